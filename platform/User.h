@@ -1,0 +1,45 @@
+#pragma once
+// The user as the program meets them: modal message boxes, the beep, and the yield to the window
+// system. All three go through one replaceable object so tests can play the user.
+
+#include <QString>
+
+class QWidget;
+
+namespace porukano::platform {
+
+// Message box styles: 0 OK only, 1 OK and Cancel, 48 OK with the exclamation icon.
+enum MsgBoxStyle : int { MbOkOnly = 0, MbOkCancel = 1, MbExclamation = 48 };
+// Answers: 1 OK, 2 Cancel.
+enum MsgBoxAnswer : int { IdOk = 1, IdCancel = 2 };
+
+inline const QString kApplicationTitle = QStringLiteral("ポルカノ");
+
+class User {
+public:
+    virtual ~User() = default;
+    virtual int msgBox(const QString& text, int style) = 0;
+    virtual void beep() = 0;
+    virtual void doEvents() = 0;
+};
+
+// The real user: QMessageBox titled "ポルカノ", modal to the application; QApplication::beep();
+// processEvents.
+class DesktopUser : public User {
+public:
+    int msgBox(const QString& text, int style) override;
+    void beep() override;
+    void doEvents() override;
+};
+
+// Installs `user` (nullptr: the desktop user again). The caller keeps ownership.
+void SetUser(User* user);
+User& CurrentUser();
+
+inline int MsgBox(const QString& text, int style = MbOkOnly) {
+    return CurrentUser().msgBox(text, style);
+}
+inline void Beep() { CurrentUser().beep(); }
+inline void DoEvents() { CurrentUser().doEvents(); }
+
+}  // namespace porukano::platform

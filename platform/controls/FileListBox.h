@@ -1,0 +1,30 @@
+#pragma once
+// A list of the files of one directory that match a DOS pattern.
+
+#include <QListWidget>
+
+namespace porukano::platform {
+
+class FileListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit FileListBox(QWidget* parent = nullptr);
+    QString path() const { return path_; }
+    void setPath(const QString& path);  // relists; a directory that cannot be read lists nothing
+    QString pattern() const { return pattern_; }
+    void setPattern(const QString& pattern);  // relists
+    // The chosen name, without directory; "" when none is chosen.
+    QString fileName() const;
+    // Chooses a name from code (tests, keyboard); emits clicked like a user's click.
+    void setFileName(const QString& name);
+    void refresh();
+
+signals:
+    void clicked();  // the user (or setFileName) chose a file
+
+private:
+    QString path_;
+    QString pattern_ = QStringLiteral("*.*");
+};
+
+}  // namespace porukano::platform

@@ -1,0 +1,82 @@
+#pragma once
+// The lettered drives the program sees, and the one place where its DOS-style paths
+// (A:\DATA\REPORT.pkn, directories ending in one "\") become host paths.
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace porukano::platform {
+
+class SimulatedDrive;
+
+enum class DriveKind { Fixed, Removable, Simulated };
+
+struct Drive {
+    QChar letter;           // upper case, 'A' .. 'Z'
+    DriveKind kind = DriveKind::Fixed;
+    QString hostRoot;       // Fixed: the directory. Removable: a mount point, or empty for
+                            // "the one removable volume mounted now under /media/$USER or
+                            // /run/media/$USER". Simulated: unused.
+    QString currentDir;     // this drive's own current directory, DOS form "\" or "\DATA\SUB"
+    std::shared_ptr<SimulatedDrive> simulated;  // Simulated only
+};
+
+// A DOS path resolved onto the host.
+struct HostPath {
+    QChar drive;                     // the drive letter it lies on
+    std::filesystem::path path;      // the host path
+    QString dosPath;                 // the full DOS path, "A:\DATA\X.pkn"
+};
+
+class DriveTable {
+public:
+    // The table the program uses: from $XDG_CONFIG_HOME/porukano/drives.ini (default
+    // ~/.config/porukano/drives.ini) when it exists, else the defaults (C: fixed "/", A: the
+    // removable volume mounted now).
+    static DriveTable& instance();
+
+    // Replaces the whole table (tests; and instance() on first use).
+    void clear();
+    void addDrive(Drive drive);
+    void removeDrive(QChar letter);
+    void loadDefaults();
+    // Reads a settings file; returns false (and keeps the defaults) when it cannot be read.
+    bool loadSettings(const QString& iniPath);
+
+    QList<QChar> letters() const;           // sorted
+    const Drive* find(QChar letter) const;  // nullptr when not in the table
+    Drive* find(QChar letter);
+
+    // The drive whose host directory holds the process's working directory (longest match),
+    // and its current directory is that working directory. Recomputed on each call.
+    QChar currentDrive() const;
+    QString currentDir(QChar letter) const;              // "\DATA" form
+    void setCurrentDir(QChar letter, const QString& dir);  // checks nothing
+
+    // The host directory a drive stands for right now. Throws FileError 71 when a removable
+    // drive has nothing mounted (or its directory is missing), or a simulated drive's slot is
+    // empty.
+    std::filesystem::path hostRootOf(QChar letter) const;
+
+    // Turns a DOS path into a host path. An empty directory part is relative to the current
+    // drive's current directory; "A:NAME" is relative to A:'s current directory. ".." never
+    // climbs above the drive's root. Throws FileError (64 bad file name) for a name with "/" or
+    // NUL in it, (68 device unavailable) for a drive not in the table, 71 as hostRootOf.
+    HostPath resolve(const QString& dosPath) const;
+
+    // The canonical full DOS form of a path: "A:\DATA\SUB" (no trailing "\" except the root).
+    QString fullPath(const QString& dosPath) const;
+
+    // What a drive list shows for a drive: "a:" or "c: [label]".
+    QString displayName(QChar letter) const;
+
+private:
+    std::map<QChar, Drive> drives_;
+};
+
+}  // namespace porukano::platform

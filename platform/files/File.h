@@ -1,0 +1,56 @@
+#pragma once
+// An open file on a lettered drive: raw bytes, one position shared by reads and writes (as a DOS
+// file handle has). Every failure throws FileError; the destructor closes quietly.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+namespace porukano::platform {
+
+class SimulatedDisk;
+class SimulatedDrive;
+
+class File {
+public:
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Creates the file for reading and writing, empty: a file of that name is replaced and
+    // nothing of it remains.
+    static File create(const QString& dosPath);
+    static File openRead(const QString& dosPath);
+    // Opens an existing file for reading and writing, keeping its contents, at position 0.
+    static File openReadWrite(const QString& dosPath);
+
+    bool isOpen() const noexcept { return fd_ >= 0; }
+    const QString& dosPath() const noexcept { return dosPath_; }
+
+    // Reads up to n bytes at the current position; returns how many were read (0 at the end).
+    qint64 read(char* buffer, qint64 n);
+    // Writes all n bytes at the current position. A disk that runs full keeps the bytes that
+    // fitted and then throws 61, as a real full disk does.
+    void write(const char* buffer, qint64 n);
+    void seek(qint64 offset);
+    qint64 position() const;
+    qint64 length() const;
+    // Closes; throws when the system reports the close failed. Closing a closed file does
+    // nothing.
+    void close();
+
+private:
+    void checkDisk() const;  // simulated disks: the disk it was opened on is still inserted
+
+    int fd_ = -1;
+    QString dosPath_;
+    // Set when the file lies on a simulated drive: the drive, and the disk it was opened on.
+    std::shared_ptr<SimulatedDrive> drive_;
+    std::shared_ptr<SimulatedDisk> disk_;
+};
+
+}  // namespace porukano::platform

@@ -1,0 +1,55 @@
+#pragma once
+// Every failure of the file layer is one exception carrying the program's error number, so the
+// operations can decide by number (disk full, write-protected, not ready ...) in one place.
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace porukano::platform {
+
+// The error numbers the program knows. The four the operations react to are 57, 61, 70 and 71;
+// the others only choose the text of a message.
+enum ErrorNumber : int {
+    ErrDivisionByZero = 11,
+    ErrBadFileNameOrNumber = 52,
+    ErrFileNotFound = 53,
+    ErrDeviceIO = 57,
+    ErrFileAlreadyExists = 58,
+    ErrDiskFull = 61,
+    ErrInputPastEnd = 62,
+    ErrBadFileName = 64,
+    ErrTooManyFiles = 67,
+    ErrDeviceUnavailable = 68,
+    ErrPermissionDenied = 70,
+    ErrDiskNotReady = 71,
+    ErrPathFileAccess = 75,
+    ErrPathNotFound = 76,
+    ErrOther = 1000,  // anything the host reports that has no number of its own
+};
+
+// The standard Japanese text for an error number (a text of its own for every number above; a
+// general text naming the number for any other).
+QString ErrorText(int number);
+
+// Maps a host errno onto the program's error numbers. `pathKind` tells ENOENT apart: a missing
+// file (53) or a missing directory on the way (76).
+enum class Missing { File, Path };
+int ErrorNumberFromErrno(int err, Missing pathKind = Missing::File);
+
+class FileError : public std::runtime_error {
+public:
+    explicit FileError(int number, QString detail = {});
+    int number() const noexcept { return number_; }
+    QString text() const { return ErrorText(number_); }
+    const QString& detail() const noexcept { return detail_; }
+
+private:
+    int number_;
+    QString detail_;
+};
+
+// Throws FileError for the current errno.
+[[noreturn]] void ThrowErrno(int err, const QString& detail, Missing pathKind = Missing::File);
+
+}  // namespace porukano::platform

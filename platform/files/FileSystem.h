@@ -1,0 +1,35 @@
+#pragma once
+// Operations on files and directories of the lettered drives that need no open handle.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace porukano::platform {
+
+// Attribute bits as a DOS program sees them.
+enum FileAttribute : qint16 {
+    AttrReadOnly = 0x01,
+    AttrHidden = 0x02,
+    AttrSystem = 0x04,
+    AttrArchive = 0x20,
+};
+
+qint64 FileLength(const QString& dosPath);
+QDateTime FileDateTime(const QString& dosPath);  // last modification, local time
+qint16 FileAttributes(const QString& dosPath);
+bool FileExists(const QString& dosPath);  // a regular file; false also when the drive is not ready
+bool DirExists(const QString& dosPath);   // a directory; false also when the drive is not ready
+void DeleteFile(const QString& dosPath);
+void MakeDir(const QString& dosPath);
+
+// The names (not paths) of a directory's subdirectories, sorted case-insensitively, without "."
+// and "..". Throws when the directory cannot be read.
+QStringList SubDirs(const QString& dosDir);
+// The names of a directory's regular files matching a DOS pattern ("*.*", "*.pkn", "A?C.*"),
+// case-insensitively, sorted. "*.*" matches every name, also one without a dot.
+QStringList Files(const QString& dosDir, const QString& pattern);
+bool MatchesDosPattern(const QString& name, const QString& pattern);
+
+}  // namespace porukano::platform

@@ -1,0 +1,88 @@
+#include "tests/support/ScriptedUser.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace porukano::testing {
+
+ScriptedUser::ScriptedUser() {
+    fallback_ = [](const QString& text, int style) {
+        ADD_FAILURE() << "unexpected message box (style " << style << "): " << text.toStdString();
+        return int(platform::IdCancel);
+    };
+    platform::SetUser(this);
+}
+
+ScriptedUser::~ScriptedUser() { platform::SetUser(nullptr); }
+
+ScriptedUser& ScriptedUser::then(BoxHandler handler) {
+    queue_.push_back(std::move(handler));
+    return *this;
+}
+
+ScriptedUser& ScriptedUser::thenAnswer(int answer, int times) {
+    for (int i = 0; i < times; ++i) {
+        queue_.push_back([answer](const QString&, int) { return answer; });
+    }
+    return *this;
+}
+
+int ScriptedUser::msgBox(const QString& text, int style) {
+    events_.push_back({UserEvent::Box, text, style, statusProbe ? statusProbe() : QString()});
+    BoxHandler handler = fallback_;
+    if (!queue_.empty()) {
+        handler = std::move(queue_.front());
+        queue_.pop_front();
+    }
+    return handler(text, style);
+}
+
+void ScriptedUser::beep() {
+    events_.push_back({UserEvent::Beep, {}, 0, statusProbe ? statusProbe() : QString()});
+}
+
+void ScriptedUser::doEvents() {
+    ++yields_;
+    if (processRealEvents) {
+        QCoreApplication::processEvents();
+    }
+    if (onYield) {
+        onYield();
+    }
+}
+
+QStringList ScriptedUser::boxTexts() const {
+    QStringList texts;
+    for (const auto& e : events_) {
+        if (e.kind == UserEvent::Box) {
+            texts << e.text;
+        }
+    }
+    return texts;
+}
+
+QStringList ScriptedUser::transcript() const {
+    QStringList lines;
+    for (const auto& e : events_) {
+        QString line = e.kind == UserEvent::Box
+                           ? QStringLiteral("box %1 %2").arg(e.style).arg(e.text)
+                           : QStringLiteral("beep");
+        if (statusProbe) {
+            line += QStringLiteral(" [%1]").arg(e.status);
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+int ScriptedUser::beeps() const {
+    int n = 0;
+    for (const auto& e : events_) {
+        n += e.kind == UserEvent::Beep;
+    }
+    return n;
+}
+
+int ScriptedUser::boxes() const { return int(events_.size()) - beeps(); }
+
+}  // namespace porukano::testing

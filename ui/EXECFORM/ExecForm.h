@@ -1,0 +1,49 @@
+#pragma once
+// The progress window: the file's name, size and time stamp, a status line, a percentage and a
+// bar, and a Stop button that presses the main window's StopPush.
+
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/SSPanel.h"
+#include "platform/controls/Shape.h"
+
+#include <QWidget>
+
+namespace porukano {
+
+class ExecForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExecForm(QWidget* parent = nullptr);
+
+    platform::SSPanel* Panel3D1;
+    platform::CommandButton* StopCommand;
+    platform::Label* FileTimeLabel;
+    platform::Label* MessageLabel;
+    platform::Label* Label1;
+    platform::Label* FileSizeLabel;
+    platform::Label* FileNameLabel;
+    platform::Label* ProcessLabel;
+    platform::Shape* ProcessShape;
+    platform::Shape* Shape1;
+
+    // Progress state of the running operation: the last percentage shown and bar width set.
+    int LastPercent = 0;
+    int LastWidth = 0;
+    // How often the label and the bar were changed since the window was created (tests, bench).
+    int LabelChanges = 0;
+    int WidthChanges = 0;
+};
+
+// The progress window, created when first touched.
+ExecForm& TheExecForm();
+bool ExecFormExists();
+void DestroyExecForm();  // tests
+
+// Shows the window, empties the file labels, "0 ％", the shortest bar.
+void ProgressReset();
+// After each block: `blocks` moved so far (counting the one just written) of a file of `total`
+// bytes. A total of 0 throws FileError 11 (division by zero) into the calling operation.
+void ProgressUpdate(qint32 blocks, qint32 total);
+
+}  // namespace porukano
