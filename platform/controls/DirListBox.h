@@ -15,7 +15,7 @@ public:
     // Moves to `path`: a full path, a path relative to the current one, or a drive alone ("a:"),
     // which means that drive's current directory. Throws FileError when the path cannot be read
     // (the list is then unchanged). Emits pathChanged when the path changes, whether the user or
-    // the program changed it; the drive's current directory follows.
+    // the program changed it. The drive's own current directory is not changed.
     void setPath(const QString& path);
     void refresh();
 
