@@ -1,0 +1,433 @@
+#include "engine/SplitFile.h"
+
+#include "app/Globals.h"
+#include "engine/FileTime.h"
+#include "engine/PieceHeader.h"
+#include "platform/User.h"
+#include "platform/files/File.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileSystem.h"
+#include "ui/BACKUPFO/BackupForm.h"
+#include "ui/EXECFORM/ExecForm.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace porukano {
+
+namespace {
+
+using platform::File;
+using platform::FileError;
+
+// The kind of step under way; it alone decides how a failure is handled.
+enum class PhaseWord { None, InfoRead, InfoWrite, DataRead, DataWrite };
+
+// Where a pass of the block loop begins: at the top (yield and the two tests), at the resume
+// point after a disk change or a disk that was not ready, or at the write step that a
+// write-protected disk refused and the user asked to try again.
+enum class Entry { Top, ResumePoint, MakeDirs, CreatePiece, WriteHeader, WriteBlock };
+
+// How the error handling lets the split go on.
+enum class Continuation { CommonEnd, ResumePoint, FailedStep };
+
+const QString kPreparing = QStringLiteral(" 分割準備");
+const QString kWriting = QStringLiteral(" 分割中");
+const QString kFinished = QStringLiteral(" 分割終了");
+const QString kInterrupted = QStringLiteral(" 分割中断");
+
+QString DiskStatus(const QString& stage) {
+    return QStringLiteral("ディスク #") + QString::number(DiskNumber) + stage;
+}
+
+void ShowStatus(const QString& stage) {
+    auto* label = TheExecForm().MessageLabel;
+    label->setCaption(DiskStatus(stage));
+    label->refresh();
+}
+
+void ShowLabel(platform::Label* label, const QString& text) {
+    label->setCaption(text);
+    label->refresh();
+}
+
+// The destructor closes without a word: for files whose close can no longer change the outcome
+// (the run is already failing, or the piece is being given up on a disk that is gone).
+void Drop(File& file) {
+    File dropped(std::move(file));
+}
+
+class SplitRun {
+  public:
+    void Run();
+
+  private:
+    bool Start();
+    bool BlockLoop();
+    bool BlockStep(Entry entry);
+    bool AskForDisk();
+    void MakeTargetDirs();
+    void ReadBlock();
+    void WriteBlock(bool again);
+    Continuation HandleError(const FileError& error);
+    bool DiskChange();
+    void WritePieceAgain();
+    void Ending();
+    void CommonEnd();
+    void Refuse(const QString& text);
+    void Fail(const FileError& error);
+    void DropAll();
+
+    QString SourceName;  // the file being split
+    QString PieceName;   // the piece file on every disk
+    File SourceFile;
+    File PieceFile;  // open exactly while a piece is under way
+    std::vector<char> BlockData;
+    qint64 BlockLength = 0;  // bytes of BlockData in use: BlockSize, or less for the last block
+    qint64 SourceRead = 0;   // bytes of the source read so far
+    bool BlockPending = false;
+    bool NeedDisk = true;
+    PhaseWord Phase = PhaseWord::None;
+    Entry CurrentStep = Entry::Top;  // the write step under way, to be tried again on request
+};
+
+void SplitRun::Run() {
+    DiskNumber = 1;
+    BlockNumber = 1;
+    NeedDisk = true;
+    BlockPending = false;
+    SourceName = SourcePath + SourceFileName;
+    PieceName = TargetPath + TargetFileName;
+    BlockData.assign(std::size_t(BlockSize), 0);
+
+    if (Start() && BlockLoop()) {
+        Ending();
+    }
+    CommonEnd();
+}
+
+// Opens the source and takes its particulars. False when the split ends here.
+bool SplitRun::Start() {
+    try {
+        ProgressReset();
+        Phase = PhaseWord::InfoRead;
+        SourceFile = File::openRead(SourceName);
+        auto& form = TheExecForm();
+
+        CurrentHeader.FileName = SourceFileName;
+        ShowLabel(form.FileNameLabel, SourceFileName);
+
+        const qint64 length = SourceFile.length();
+        ShowLabel(form.FileSizeLabel, QString::number(length));
+        // The header counts bytes in 32 bits, and so does the progress of the last block.
+        const qint64 largest = qint64(std::numeric_limits<qint32>::max() / BlockSize) * BlockSize;
+        if (length > largest) {
+            Refuse(QStringLiteral("ファイルが大きすぎるため分割できません"));
+            return false;
+        }
+        // Without a block there would be no piece to mark as the last, and no set to assemble.
+        if (length == 0) {
+            Refuse(QStringLiteral("空のファイルは分割できません"));
+            return false;
+        }
+        FileSize = qint32(length);
+        CurrentHeader.TotalSize = FileSize;
+
+        const QDateTime modified = platform::FileDateTime(SourceName);
+        CurrentHeader.FileTime = FileTimeText(modified);
+        ShowLabel(form.FileTimeLabel, FormatDateTime(modified));
+
+        CurrentHeader.FileAttributes = platform::FileAttributes(SourceName);
+        CurrentHeader.SplitStamp = NewSplitStamp();
+        return true;
+    } catch (const FileError& error) {
+        HandleError(error);
+        return false;
+    }
+}
+
+// Runs block steps until the loop is left. False when the split ended on the way.
+bool SplitRun::BlockLoop() {
+    Entry entry = Entry::Top;
+    for (;;) {
+        try {
+            if (!BlockStep(entry)) {
+                return true;
+            }
+            entry = Entry::Top;
+        } catch (const FileError& error) {
+            switch (HandleError(error)) {
+                case Continuation::CommonEnd:
+                    return false;
+                case Continuation::ResumePoint:
+                    entry = Entry::ResumePoint;
+                    break;
+                case Continuation::FailedStep:
+                    entry = CurrentStep;
+                    break;
+            }
+        }
+    }
+}
+
+// One pass of the loop; false when the loop is left.
+bool SplitRun::BlockStep(Entry entry) {
+    if (entry == Entry::Top) {
+        platform::DoEvents();
+        if (SourceRead >= FileSize) {
+            return false;
+        }
+        if (ProcessMode < 0) {
+            return false;
+        }
+        entry = Entry::ResumePoint;
+    }
+
+    if (entry == Entry::ResumePoint && NeedDisk) {
+        if (AskForDisk()) {
+            entry = Entry::MakeDirs;
+        } else {
+            ProcessMode = -1;
+        }
+    }
+    if (entry == Entry::MakeDirs) {
+        CurrentStep = Entry::MakeDirs;
+        MakeTargetDirs();
+        entry = Entry::CreatePiece;
+    }
+    if (entry == Entry::CreatePiece) {
+        CurrentStep = Entry::CreatePiece;
+        PieceFile = File::create(PieceName);
+        entry = Entry::WriteHeader;
+    }
+    if (entry == Entry::WriteHeader) {
+        CurrentStep = Entry::WriteHeader;
+        WriteHeader(PieceFile, CurrentHeader);
+    }
+
+    if (ProcessMode > 0) {
+        if (!BlockPending) {
+            Phase = PhaseWord::DataRead;
+            ReadBlock();
+            BlockPending = true;
+        }
+        Phase = PhaseWord::DataWrite;
+        CurrentStep = Entry::WriteBlock;
+        WriteBlock(entry == Entry::WriteBlock);
+        BlockPending = false;
+        ProgressUpdate(BlockNumber, FileSize);
+        ++BlockNumber;
+    }
+    NeedDisk = false;
+    return true;
+}
+
+// The prompt for disk DiskNumber; on OK the header is made ready for its piece.
+bool SplitRun::AskForDisk() {
+    ShowStatus(kPreparing);
+    const QString prompt = QStringLiteral("ディスク #") + QString::number(DiskNumber) +
+                           QStringLiteral(" をセットしてください");
+    if (platform::MsgBox(prompt, platform::MbOkCancel) != platform::IdOk) {
+        return false;
+    }
+    ShowStatus(kWriting);
+    Phase = PhaseWord::InfoWrite;
+    CurrentHeader.PieceNumber = DiskNumber;
+    CurrentHeader.FirstBlock = BlockNumber;
+    CurrentHeader.LastBlock = 0;
+    CurrentHeader.LastPiece = 0;
+    return true;
+}
+
+// A fresh disk lacks the target's directories; every one of them is made, outermost first.
+// The drive's root ("A:\") is never a directory to make, so the search starts past it.
+void SplitRun::MakeTargetDirs() {
+    const QString& path = TargetPath;
+    for (qsizetype at = path.indexOf(QLatin1Char('\\'), 3); at >= 0;
+         at = path.indexOf(QLatin1Char('\\'), at + 1)) {
+        const QString dir = path.left(at);
+        if (!platform::DirExists(dir)) {
+            platform::MakeDir(dir);
+        }
+    }
+}
+
+void SplitRun::ReadBlock() {
+    const qint64 wanted = std::min<qint64>(BlockSize, qint64(FileSize) - SourceRead);
+    qint64 got = 0;
+    while (got < wanted) {
+        const qint64 n = SourceFile.read(BlockData.data() + got, wanted - got);
+        // A source that shrank under us would give a set shorter than its headers claim.
+        if (n <= 0) {
+            throw FileError(platform::ErrInputPastEnd, SourceName);
+        }
+        got += n;
+    }
+    BlockLength = wanted;
+    SourceRead += wanted;
+}
+
+void SplitRun::WriteBlock(bool again) {
+    // A refused write may have left part of the block behind; the block goes to its own place.
+    if (again) {
+        PieceFile.seek(kHeaderSize +
+                       qint64(BlockNumber - CurrentHeader.FirstBlock) * qint64(BlockSize));
+    }
+    PieceFile.write(BlockData.data(), BlockLength);
+}
+
+Continuation SplitRun::HandleError(const FileError& error) {
+    const int number = error.number();
+    switch (Phase) {
+        case PhaseWord::None:
+            return Continuation::CommonEnd;
+
+        case PhaseWord::InfoRead:
+        case PhaseWord::DataRead:
+            DropAll();
+            platform::Beep();
+            if (number == platform::ErrDeviceIO) {
+                platform::MsgBox(QStringLiteral("ファイルを読込むことができません"),
+                                 platform::MbExclamation);
+            } else if (number == platform::ErrPermissionDenied) {
+                platform::MsgBox(QStringLiteral("他のアプリケーションでファイルが占有されています"),
+                                 platform::MbExclamation);
+            } else {
+                platform::MsgBox(error.text(), platform::MbExclamation);
+            }
+            return Continuation::CommonEnd;
+
+        case PhaseWord::InfoWrite:
+        case PhaseWord::DataWrite:
+            break;
+    }
+
+    switch (number) {
+        case platform::ErrDiskFull:
+            return DiskChange() ? Continuation::ResumePoint : Continuation::CommonEnd;
+
+        case platform::ErrPermissionDenied:
+            platform::Beep();
+            if (platform::MsgBox(QStringLiteral("ディスクの書込みができません"),
+                                 platform::MbOkCancel) == platform::IdOk) {
+                return Continuation::FailedStep;
+            }
+            Drop(SourceFile);
+            return Continuation::CommonEnd;
+
+        case platform::ErrDiskNotReady:
+            // Nothing more can be done with the piece on a disk that is gone.
+            Drop(PieceFile);
+            platform::Beep();
+            if (!NeedDisk) {
+                try {
+                    WritePieceAgain();
+                } catch (const FileError& again) {
+                    Fail(again);
+                    return Continuation::CommonEnd;
+                }
+            }
+            return Continuation::ResumePoint;
+
+        default:
+            Fail(error);
+            return Continuation::CommonEnd;
+    }
+}
+
+// The disk ran full: finish its piece (or drop it, when not one block is on it) and make ready
+// to ask for the next disk. False when that failed and the split has ended.
+bool SplitRun::DiskChange() {
+    try {
+        PieceFile.close();
+        if (BlockNumber > CurrentHeader.FirstBlock) {
+            PieceFile = File::openReadWrite(PieceName);
+            CurrentHeader.LastBlock = BlockNumber - 1;
+            WriteHeader(PieceFile, CurrentHeader);
+            PieceFile.close();
+            ++DiskNumber;
+        } else if (platform::FileExists(PieceName)) {
+            platform::DeleteFile(PieceName);
+        }
+    } catch (const FileError& error) {
+        Fail(error);
+        return false;
+    }
+    NeedDisk = true;
+    platform::Beep();
+    return true;
+}
+
+// A disk that went away in the middle of its piece may hold anything up to the failed write, so
+// the piece is written again from its first block, on the disk given at the next prompt.
+void SplitRun::WritePieceAgain() {
+    Phase = PhaseWord::DataRead;
+    BlockNumber = CurrentHeader.FirstBlock;
+    BlockPending = false;
+    SourceRead = qint64(BlockNumber - 1) * qint64(BlockSize);
+    SourceFile.seek(SourceRead);
+    NeedDisk = true;
+}
+
+void SplitRun::Ending() {
+    const bool finished = ProcessMode > 0;
+    try {
+        if (finished) {
+            CurrentHeader.LastBlock = BlockNumber - 1;
+            CurrentHeader.LastPiece = 1;
+            WriteHeader(PieceFile, CurrentHeader);
+        } else if (PieceFile.isOpen()) {
+            PieceFile.close();
+            platform::DeleteFile(PieceName);
+        }
+        // Only a piece whose header reached the disk is finished; a failed close can mean it
+        // did not.
+        PieceFile.close();
+        SourceFile.close();
+    } catch (const FileError& error) {
+        Fail(error);
+        return;
+    }
+    TheExecForm().MessageLabel->setCaption(DiskStatus(finished ? kFinished : kInterrupted));
+    platform::Beep();
+    platform::MsgBox(finished ? QStringLiteral("ファイルの分割を終了しました")
+                              : QStringLiteral("ファイルの分割を中断しました"),
+                     platform::MbOkOnly);
+}
+
+void SplitRun::CommonEnd() {
+    DropAll();
+    TheExecForm().hide();
+    TheBackupForm().StopPush->setValue(true);
+    ProcessMode = 0;
+}
+
+void SplitRun::Refuse(const QString& text) {
+    DropAll();
+    platform::Beep();
+    platform::MsgBox(text, platform::MbExclamation);
+}
+
+void SplitRun::Fail(const FileError& error) {
+    DropAll();
+    platform::Beep();
+    platform::MsgBox(error.text(), platform::MbExclamation);
+}
+
+void SplitRun::DropAll() {
+    Drop(PieceFile);
+    Drop(SourceFile);
+}
+
+}  // namespace
+
+void SplitFile() {
+    SplitRun run;
+    run.Run();
+}
+
+}  // namespace porukano
