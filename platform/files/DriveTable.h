@@ -17,35 +17,42 @@ class SimulatedDrive;
 enum class DriveKind { Fixed, Removable, Simulated };
 
 struct Drive {
-    QChar letter;           // upper case, 'A' .. 'Z'
+    QChar letter;  // upper case, 'A' .. 'Z'
     DriveKind kind = DriveKind::Fixed;
-    QString hostRoot;       // Fixed: the directory. Removable: a mount point, or empty for
-                            // "the one removable volume mounted now under /media/$USER or
-                            // /run/media/$USER". Simulated: unused.
-    QString currentDir;     // this drive's own current directory, DOS form "\" or "\DATA\SUB"
+    QString hostRoot;    // Fixed: the directory. Removable: a mount point, or empty for
+                         // "the one removable volume mounted now under /media/$USER or
+                         // /run/media/$USER". Simulated: unused.
+    QString currentDir;  // this drive's own current directory, DOS form "\" or "\DATA\SUB"
     std::shared_ptr<SimulatedDrive> simulated;  // Simulated only
 };
 
 // A DOS path resolved onto the host.
 struct HostPath {
-    QChar drive;                     // the drive letter it lies on
-    std::filesystem::path path;      // the host path
-    QString dosPath;                 // the full DOS path, "A:\DATA\X.pkn"
+    QChar drive;                 // the drive letter it lies on
+    std::filesystem::path path;  // the host path
+    QString dosPath;             // the full DOS path, "A:\DATA\X.pkn"
 };
 
 class DriveTable {
-public:
+  public:
     // The table the program uses: from $XDG_CONFIG_HOME/porukano/drives.ini (default
     // ~/.config/porukano/drives.ini) when it exists, else the defaults (C: fixed "/", A: the
     // removable volume mounted now).
     static DriveTable& instance();
+    // Where instance() looks for the settings file.
+    static QString settingsPath();
 
     // Replaces the whole table (tests; and instance() on first use).
     void clear();
     void addDrive(Drive drive);
     void removeDrive(QChar letter);
     void loadDefaults();
-    // Reads a settings file; returns false (and keeps the defaults) when it cannot be read.
+    // Reads a settings file; returns false (and keeps the table as it was) when it cannot be read
+    // or names no usable drive. Otherwise its [drives] section becomes the whole table:
+    //   A = removable:/media/floppy     a mount point
+    //   B = removable:                  the one removable volume mounted now
+    //   C = fixed:/                     a directory
+    // Lines it cannot use are skipped.
     bool loadSettings(const QString& iniPath);
 
     QList<QChar> letters() const;           // sorted
@@ -53,10 +60,13 @@ public:
     Drive* find(QChar letter);
 
     // The drive whose host directory holds the process's working directory (longest match),
-    // and its current directory is that working directory. Recomputed on each call.
+    // and its current directory is that working directory. Recomputed on each call. When no
+    // drive holds it: the first fixed drive, else the first drive, else a null QChar.
     QChar currentDrive() const;
-    QString currentDir(QChar letter) const;              // "\DATA" form
-    void setCurrentDir(QChar letter, const QString& dir);  // checks nothing
+    QString currentDir(QChar letter) const;  // "\DATA" form
+    // Checks nothing. On the drive that holds the working directory this also moves the working
+    // directory there (when it exists), since that drive's current directory follows it.
+    void setCurrentDir(QChar letter, const QString& dir);
 
     // The host directory a drive stands for right now. Throws FileError 71 when a removable
     // drive has nothing mounted (or its directory is missing), or a simulated drive's slot is
@@ -75,7 +85,15 @@ public:
     // What a drive list shows for a drive: "a:" or "c: [label]".
     QString displayName(QChar letter) const;
 
-private:
+  private:
+    struct WorkingDirMatch {
+        QChar letter;
+        QStringList components;  // the working directory below that drive's root
+        std::size_t rootDepth = 0;
+    };
+    WorkingDirMatch workingDirMatch() const;
+    QStringList absoluteComponents(const QString& dosPath, QChar* letter) const;
+
     std::map<QChar, Drive> drives_;
 };
 

@@ -13,7 +13,7 @@ class SimulatedDisk;
 class SimulatedDrive;
 
 class File {
-public:
+  public:
     File() = default;
     ~File();
     File(File&& other) noexcept;
@@ -43,8 +43,14 @@ public:
     // nothing.
     void close();
 
-private:
-    void checkDisk() const;  // simulated disks: the disk it was opened on is still inserted
+  private:
+    enum class Access { Create, Read, ReadWrite };
+    static File open(const QString& dosPath, Access access);
+    void requireOpen() const;  // throws 52 on a closed handle
+    void checkDisk() const;    // simulated disks: the disk it was opened on is still inserted
+    // On a simulated disk: how many of `n` bytes written at the current position still fit.
+    qint64 room(qint64 n) const;
+    void writeAll(const char* buffer, qint64 n);
 
     int fd_ = -1;
     QString dosPath_;

@@ -38,13 +38,13 @@ enum class Missing { File, Path };
 int ErrorNumberFromErrno(int err, Missing pathKind = Missing::File);
 
 class FileError : public std::runtime_error {
-public:
+  public:
     explicit FileError(int number, QString detail = {});
     int number() const noexcept { return number_; }
     QString text() const { return ErrorText(number_); }
     const QString& detail() const noexcept { return detail_; }
 
-private:
+  private:
     int number_;
     QString detail_;
 };

@@ -13,6 +13,7 @@ enum FileAttribute : qint16 {
     AttrReadOnly = 0x01,
     AttrHidden = 0x02,
     AttrSystem = 0x04,
+    AttrDirectory = 0x10,
     AttrArchive = 0x20,
 };
 

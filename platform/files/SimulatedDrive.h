@@ -17,7 +17,7 @@ namespace porukano::platform {
 enum class SimOp { Create, Open, Read, Write, Seek, Close, Delete, MakeDir };
 
 class SimulatedDisk {
-public:
+  public:
     SimulatedDisk(std::filesystem::path root, qint64 capacity);
     const std::filesystem::path& root() const noexcept { return root_; }
     qint64 capacity() const noexcept { return capacity_; }
@@ -25,13 +25,13 @@ public:
     qint64 used() const;
     bool writeProtected = false;
 
-private:
+  private:
     std::filesystem::path root_;
     qint64 capacity_;
 };
 
 class SimulatedDrive {
-public:
+  public:
     // Disks live in directories below `workDir` (which must exist), one per disk.
     explicit SimulatedDrive(std::filesystem::path workDir);
 
@@ -53,8 +53,12 @@ public:
     // Used by the file layer before each operation: consumes a due fault and returns its number,
     // or 0 when the operation may go ahead.
     int takeFault(SimOp op);
+    // What the file layer does before an operation that needs no open file, in this order:
+    // an empty slot throws FileError 71, a due fault throws its number, and an operation that
+    // `modifies` the disk throws 70 when the disk is write-protected. Returns the disk in the slot.
+    std::shared_ptr<SimulatedDisk> check(SimOp op, bool modifies);
 
-private:
+  private:
     std::filesystem::path workDir_;
     std::vector<std::shared_ptr<SimulatedDisk>> disks_;
     std::optional<int> inserted_;

@@ -1,0 +1,375 @@
+#include "platform/files/DriveTable.h"
+
+#include "platform/files/FileError.h"
+#include "platform/files/HostPaths.h"
+#include "platform/files/MountTable.h"
+#include "platform/files/SimulatedDrive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTextStream>
+
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace porukano::platform {
+
+namespace {
+
+const QChar kSeparator = QLatin1Char('\\');
+
+bool IsDriveLetter(QChar c) {
+    const char16_t u = c.toUpper().unicode();
+    return u >= u'A' && u <= u'Z';
+}
+
+// The host directory a drive stands for right now, or nothing when it is not ready.
+std::optional<fs::path> LiveRoot(const Drive& drive) {
+    switch (drive.kind) {
+        case DriveKind::Fixed:
+            return detail::ToHost(drive.hostRoot);
+        case DriveKind::Removable:
+            if (drive.hostRoot.isEmpty()) {
+                return FirstMountedVolume(RemovableMountBases());
+            }
+            if (IsMountPoint(detail::ToHost(drive.hostRoot))) {
+                return detail::ToHost(drive.hostRoot);
+            }
+            return std::nullopt;
+        case DriveKind::Simulated:
+            if (drive.simulated) {
+                if (auto disk = drive.simulated->insertedDisk()) {
+                    return disk->root();
+                }
+            }
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Applies "." and ".." to a list of names; ".." at the root stays at the root.
+QStringList Normalized(const QStringList& components) {
+    QStringList out;
+    for (const QString& name : components) {
+        if (name == QLatin1String(".")) {
+            continue;
+        }
+        if (name == QLatin1String("..")) {
+            if (!out.isEmpty()) {
+                out.removeLast();
+            }
+            continue;
+        }
+        out.append(name);
+    }
+    return out;
+}
+
+QString DosDir(const QStringList& components) {
+    return kSeparator + components.join(kSeparator);
+}
+
+std::optional<Drive> ParseDriveLine(QChar letter, const QString& value) {
+    const qsizetype colon = value.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        return std::nullopt;
+    }
+    const QString kind = value.left(colon).trimmed().toLower();
+    const QString path = value.mid(colon + 1).trimmed();
+    Drive drive{letter, DriveKind::Fixed, {}, QString(kSeparator), nullptr};
+    if (!path.isEmpty()) {
+        if (!QDir::isAbsolutePath(path)) {
+            return std::nullopt;
+        }
+        drive.hostRoot = QDir::cleanPath(path);
+    }
+    if (kind == QLatin1String("fixed") && !path.isEmpty()) {
+        drive.kind = DriveKind::Fixed;
+    } else if (kind == QLatin1String("removable")) {
+        drive.kind = DriveKind::Removable;
+    } else {
+        return std::nullopt;
+    }
+    return drive;
+}
+
+}  // namespace
+
+DriveTable& DriveTable::instance() {
+    static DriveTable table = [] {
+        DriveTable loaded;
+        loaded.loadDefaults();
+        const QString ini = settingsPath();
+        if (QFileInfo::exists(ini)) {
+            loaded.loadSettings(ini);
+        }
+        return loaded;
+    }();
+    return table;
+}
+
+QString DriveTable::settingsPath() {
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // A relative value is to be ignored, as the base directory rules say.
+    if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
+        config = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return config + QStringLiteral("/porukano/drives.ini");
+}
+
+void DriveTable::clear() {
+    drives_.clear();
+}
+
+void DriveTable::addDrive(Drive drive) {
+    drive.letter = drive.letter.toUpper();
+    if (drive.currentDir.isEmpty()) {
+        drive.currentDir = kSeparator;
+    }
+    const QChar letter = drive.letter;
+    drives_[letter] = std::move(drive);
+}
+
+void DriveTable::removeDrive(QChar letter) {
+    drives_.erase(letter.toUpper());
+}
+
+void DriveTable::loadDefaults() {
+    clear();
+    addDrive({QLatin1Char('C'), DriveKind::Fixed, QStringLiteral("/"), kSeparator, nullptr});
+    addDrive({QLatin1Char('A'), DriveKind::Removable, {}, kSeparator, nullptr});
+}
+
+bool DriveTable::loadSettings(const QString& iniPath) {
+    QFile file(iniPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return false;
+    }
+    std::map<QChar, Drive> parsed;
+    bool inDrives = false;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inDrives = line.mid(1, line.size() - 2)
+                           .trimmed()
+                           .compare(QLatin1String("drives"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!inDrives || equals < 0) {
+            continue;
+        }
+        QString key = line.left(equals).trimmed();
+        if (key.endsWith(QLatin1Char(':'))) {
+            key.chop(1);
+        }
+        if (key.size() != 1 || !IsDriveLetter(key[0])) {
+            continue;
+        }
+        const QChar letter = key[0].toUpper();
+        if (auto drive = ParseDriveLine(letter, line.mid(equals + 1))) {
+            parsed[letter] = std::move(*drive);
+        }
+    }
+    if (parsed.empty()) {
+        return false;
+    }
+    drives_ = std::move(parsed);
+    return true;
+}
+
+QList<QChar> DriveTable::letters() const {
+    QList<QChar> out;
+    for (const auto& entry : drives_) {
+        out.append(entry.first);
+    }
+    return out;
+}
+
+const Drive* DriveTable::find(QChar letter) const {
+    const auto it = drives_.find(letter.toUpper());
+    return it == drives_.end() ? nullptr : &it->second;
+}
+
+Drive* DriveTable::find(QChar letter) {
+    const auto it = drives_.find(letter.toUpper());
+    return it == drives_.end() ? nullptr : &it->second;
+}
+
+DriveTable::WorkingDirMatch DriveTable::workingDirMatch() const {
+    WorkingDirMatch best;
+    std::error_code ec;
+    const fs::path cwd = fs::current_path(ec);
+    if (ec) {
+        return best;
+    }
+    for (const auto& [letter, drive] : drives_) {
+        const auto root = LiveRoot(drive);
+        if (!root) {
+            continue;
+        }
+        const fs::path real = fs::weakly_canonical(*root, ec);
+        if (ec) {
+            continue;
+        }
+        // Trailing separators give an empty last element; they are no part of the root.
+        std::vector<fs::path> rootParts;
+        for (const auto& part : real) {
+            if (!part.empty()) {
+                rootParts.push_back(part);
+            }
+        }
+        auto cwdPart = cwd.begin();
+        bool inside = true;
+        for (const auto& part : rootParts) {
+            if (cwdPart == cwd.end() || *cwdPart != part) {
+                inside = false;
+                break;
+            }
+            ++cwdPart;
+        }
+        if (!inside || (!best.letter.isNull() && rootParts.size() <= best.rootDepth)) {
+            continue;
+        }
+        best.letter = letter;
+        best.rootDepth = rootParts.size();
+        best.components.clear();
+        for (; cwdPart != cwd.end(); ++cwdPart) {
+            if (!cwdPart->empty()) {
+                best.components.append(detail::FromHost(*cwdPart));
+            }
+        }
+    }
+    return best;
+}
+
+QChar DriveTable::currentDrive() const {
+    const WorkingDirMatch match = workingDirMatch();
+    if (!match.letter.isNull()) {
+        return match.letter;
+    }
+    for (const auto& [letter, drive] : drives_) {
+        if (drive.kind == DriveKind::Fixed) {
+            return letter;
+        }
+    }
+    return drives_.empty() ? QChar() : drives_.begin()->first;
+}
+
+QString DriveTable::currentDir(QChar letter) const {
+    const WorkingDirMatch match = workingDirMatch();
+    if (!match.letter.isNull() && match.letter == letter.toUpper()) {
+        return DosDir(match.components);
+    }
+    const Drive* drive = find(letter);
+    return drive ? drive->currentDir : QString(kSeparator);
+}
+
+void DriveTable::setCurrentDir(QChar letter, const QString& dir) {
+    Drive* drive = find(letter);
+    if (!drive) {
+        return;
+    }
+    const QStringList components = Normalized(dir.split(kSeparator, Qt::SkipEmptyParts));
+    drive->currentDir = DosDir(components);
+    if (workingDirMatch().letter != drive->letter) {
+        return;
+    }
+    if (const auto root = LiveRoot(*drive)) {
+        fs::path target = *root;
+        for (const QString& name : components) {
+            target /= detail::ToHost(name);
+        }
+        std::error_code ec;
+        fs::current_path(target, ec);
+    }
+}
+
+fs::path DriveTable::hostRootOf(QChar letter) const {
+    const Drive* drive = find(letter);
+    if (!drive) {
+        throw FileError(ErrDeviceUnavailable, QStringLiteral("no drive %1:").arg(letter));
+    }
+    const auto root = LiveRoot(*drive);
+    if (!root) {
+        throw FileError(ErrDiskNotReady,
+                        QStringLiteral("nothing mounted on drive %1:").arg(letter));
+    }
+    return *root;
+}
+
+QStringList DriveTable::absoluteComponents(const QString& dosPath, QChar* letter) const {
+    QString rest = dosPath;
+    QChar drive;
+    if (rest.size() >= 2 && rest[1] == QLatin1Char(':') && IsDriveLetter(rest[0])) {
+        drive = rest[0].toUpper();
+        rest = rest.mid(2);
+    } else {
+        drive = currentDrive();
+    }
+    if (drive.isNull() || !find(drive)) {
+        throw FileError(ErrDeviceUnavailable, QStringLiteral("no drive for %1").arg(dosPath));
+    }
+    QStringList components;
+    if (!rest.startsWith(kSeparator)) {
+        components = currentDir(drive).split(kSeparator, Qt::SkipEmptyParts);
+    }
+    components.append(rest.split(kSeparator, Qt::SkipEmptyParts));
+    // A host name cannot hold these; letting "/" through would reach another directory.
+    for (const QString& name : components) {
+        if (name.contains(QLatin1Char('/')) || name.contains(QChar(0))) {
+            throw FileError(ErrBadFileName, QStringLiteral("bad name in %1").arg(dosPath));
+        }
+    }
+    *letter = drive;
+    return Normalized(components);
+}
+
+HostPath DriveTable::resolve(const QString& dosPath) const {
+    QChar letter;
+    const QStringList components = absoluteComponents(dosPath, &letter);
+    fs::path path = hostRootOf(letter);
+    for (const QString& name : components) {
+        path /= detail::ToHost(name);
+    }
+    return {letter, path, letter + QStringLiteral(":") + DosDir(components)};
+}
+
+QString DriveTable::fullPath(const QString& dosPath) const {
+    QChar letter;
+    const QStringList components = absoluteComponents(dosPath, &letter);
+    return letter + QStringLiteral(":") + DosDir(components);
+}
+
+QString DriveTable::displayName(QChar letter) const {
+    const QString name = QString(letter.toLower()) + QLatin1Char(':');
+    const Drive* drive = find(letter);
+    if (!drive || drive->kind == DriveKind::Simulated) {
+        return name;
+    }
+    const auto root = LiveRoot(*drive);
+    if (!root) {
+        return name;
+    }
+    QString label;
+    for (const auto& part : *root) {
+        if (!part.empty() && part != root->root_path()) {
+            label = detail::FromHost(part);
+        }
+    }
+    if (label.isEmpty()) {
+        // The whole host file system: name it after the machine, as a disk label would.
+        label = QSysInfo::machineHostName();
+    }
+    return label.isEmpty() ? name : name + QStringLiteral(" [%1]").arg(label);
+}
+
+}  // namespace porukano::platform

@@ -1,0 +1,104 @@
+#include "platform/files/FileError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace porukano::platform {
+
+QString ErrorText(int number) {
+    switch (number) {
+        case ErrDivisionByZero:
+            return QStringLiteral("0 で除算しました");
+        case ErrBadFileNameOrNumber:
+            return QStringLiteral("ファイル名またはファイル番号が正しくありません");
+        case ErrFileNotFound:
+            return QStringLiteral("ファイルが見つかりません");
+        case ErrDeviceIO:
+            return QStringLiteral("デバイス入出力エラーです");
+        case ErrFileAlreadyExists:
+            return QStringLiteral("同じ名前のファイルが既にあります");
+        case ErrDiskFull:
+            return QStringLiteral("ディスクの空き容量が足りません");
+        case ErrInputPastEnd:
+            return QStringLiteral("ファイルの終わりを越えて読み込もうとしました");
+        case ErrBadFileName:
+            return QStringLiteral("ファイル名が正しくありません");
+        case ErrTooManyFiles:
+            return QStringLiteral("開いているファイルが多すぎます");
+        case ErrDeviceUnavailable:
+            return QStringLiteral("デバイスが使用できません");
+        case ErrPermissionDenied:
+            return QStringLiteral("書き込みが禁止されているか、アクセスが拒否されました");
+        case ErrDiskNotReady:
+            return QStringLiteral("ディスクの準備ができていません");
+        case ErrPathFileAccess:
+            return QStringLiteral("パスまたはファイルにアクセスできません");
+        case ErrPathNotFound:
+            return QStringLiteral("パスが見つかりません");
+        case ErrOther:
+            return QStringLiteral("ファイルの操作中に予期しないエラーが発生しました");
+        default:
+            return QStringLiteral("エラーが発生しました（エラー番号 %1）").arg(number);
+    }
+}
+
+int ErrorNumberFromErrno(int err, Missing pathKind) {
+    switch (err) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return ErrDiskFull;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+        case EBUSY:
+        case ETXTBSY:
+            return ErrPermissionDenied;
+        case ENOMEDIUM:
+        case ENXIO:
+        case ENODEV:
+            return ErrDiskNotReady;
+        case EIO:
+            return ErrDeviceIO;
+        case ENOENT:
+            return pathKind == Missing::Path ? ErrPathNotFound : ErrFileNotFound;
+        case ENOTDIR:
+            // Some directory on the way is a file: the path, not the file, is wrong.
+            return ErrPathNotFound;
+        case EISDIR:
+            return ErrPathFileAccess;
+        case EEXIST:
+            return ErrFileAlreadyExists;
+        case ENAMETOOLONG:
+            return ErrBadFileName;
+        case EMFILE:
+        case ENFILE:
+            return ErrTooManyFiles;
+        default:
+            return ErrOther;
+    }
+}
+
+namespace {
+
+std::string WhatOf(int number, const QString& detail) {
+    QString what = QStringLiteral("error %1: %2").arg(number).arg(ErrorText(number));
+    if (!detail.isEmpty()) {
+        what += QStringLiteral(" (%1)").arg(detail);
+    }
+    return what.toStdString();
+}
+
+}  // namespace
+
+FileError::FileError(int number, QString detail)
+    : std::runtime_error(WhatOf(number, detail)), number_(number), detail_(std::move(detail)) {}
+
+void ThrowErrno(int err, const QString& detail, Missing pathKind) {
+    const QString host = QString::fromLocal8Bit(std::strerror(err));
+    throw FileError(ErrorNumberFromErrno(err, pathKind),
+                    detail.isEmpty() ? host : detail + QStringLiteral(": ") + host);
+}
+
+}  // namespace porukano::platform

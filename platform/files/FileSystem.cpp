@@ -1,0 +1,161 @@
+#include "platform/files/FileSystem.h"
+
+#include "platform/files/FileError.h"
+#include "platform/files/HostPaths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace porukano::platform {
+
+namespace {
+
+struct stat StatOf(const detail::Located& at) {
+    struct stat st {};
+    if (::stat(at.host.path.c_str(), &st) != 0) {
+        detail::ThrowHostError(errno, "stat", at.host.path);
+    }
+    return st;
+}
+
+bool IsA(const QString& dosPath, mode_t type) {
+    try {
+        struct stat st {};
+        return ::stat(detail::Locate(dosPath).host.path.c_str(), &st) == 0 &&
+               (st.st_mode & S_IFMT) == type;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+// The names in a directory whose host type is `type`. Names with a "\" in them are left out:
+// a DOS path cannot name them, and taking one apart at its "\" would reach another file.
+QStringList NamesOf(const QString& dosDir, fs::file_type type, const QString* pattern) {
+    const detail::Located at = detail::Locate(dosDir);
+    std::error_code ec;
+    fs::directory_iterator it(at.host.path, ec);
+    if (ec) {
+        detail::ThrowHostError(ec.value(), "list", at.host.path);
+    }
+    QStringList names;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->status(typeError).type() != type) {
+            continue;
+        }
+        const QString name = detail::FromHost(it->path().filename());
+        if (name.contains(QLatin1Char('\\')) || (pattern && !MatchesDosPattern(name, *pattern))) {
+            continue;
+        }
+        names.append(name);
+    }
+    if (ec) {
+        detail::ThrowHostError(ec.value(), "list", at.host.path);
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return names;
+}
+
+}  // namespace
+
+qint64 FileLength(const QString& dosPath) {
+    const detail::Located at = detail::Locate(dosPath);
+    const struct stat st = StatOf(at);
+    if (S_ISDIR(st.st_mode)) {
+        throw FileError(ErrFileNotFound, QStringLiteral("%1 is a directory").arg(dosPath));
+    }
+    return st.st_size;
+}
+
+QDateTime FileDateTime(const QString& dosPath) {
+    const struct stat st = StatOf(detail::Locate(dosPath));
+    return QDateTime::fromMSecsSinceEpoch(
+        qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::LocalTime);
+}
+
+qint16 FileAttributes(const QString& dosPath) {
+    const detail::Located at = detail::Locate(dosPath);
+    const struct stat st = StatOf(at);
+    qint16 bits = 0;
+    if (!(st.st_mode & S_IWUSR)) {
+        bits |= AttrReadOnly;
+    }
+    if (detail::FromHost(at.host.path.filename()).startsWith(QLatin1Char('.'))) {
+        bits |= AttrHidden;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        bits |= AttrDirectory;
+    } else if (S_ISREG(st.st_mode)) {
+        bits |= AttrArchive;
+    }
+    return bits;
+}
+
+bool FileExists(const QString& dosPath) {
+    return IsA(dosPath, S_IFREG);
+}
+
+bool DirExists(const QString& dosPath) {
+    return IsA(dosPath, S_IFDIR);
+}
+
+void DeleteFile(const QString& dosPath) {
+    const detail::Located at = detail::Locate(dosPath, SimOp::Delete, true);
+    if (::unlink(at.host.path.c_str()) != 0) {
+        detail::ThrowHostError(errno, "delete", at.host.path);
+    }
+}
+
+void MakeDir(const QString& dosPath) {
+    const detail::Located at = detail::Locate(dosPath, SimOp::MakeDir, true);
+    if (::mkdir(at.host.path.c_str(), 0777) != 0) {
+        detail::ThrowHostError(errno, "mkdir", at.host.path);
+    }
+}
+
+QStringList SubDirs(const QString& dosDir) {
+    return NamesOf(dosDir, fs::file_type::directory, nullptr);
+}
+
+QStringList Files(const QString& dosDir, const QString& pattern) {
+    return NamesOf(dosDir, fs::file_type::regular, &pattern);
+}
+
+bool MatchesDosPattern(const QString& name, const QString& pattern) {
+    if (pattern.isEmpty() || pattern == QLatin1String("*.*")) {
+        return true;
+    }
+    const QString n = name.toCaseFolded();
+    const QString p = pattern.toCaseFolded();
+    // Greedy match with one step back to the last "*", which is enough for "*" and "?".
+    qsizetype i = 0, j = 0, star = -1, mark = 0;
+    while (i < n.size()) {
+        if (j < p.size() && (p[j] == QLatin1Char('?') || p[j] == n[i])) {
+            ++i;
+            ++j;
+        } else if (j < p.size() && p[j] == QLatin1Char('*')) {
+            star = j++;
+            mark = i;
+        } else if (star >= 0) {
+            j = star + 1;
+            i = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (j < p.size() && p[j] == QLatin1Char('*')) {
+        ++j;
+    }
+    return j == p.size();
+}
+
+}  // namespace porukano::platform
