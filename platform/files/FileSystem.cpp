@@ -41,7 +41,9 @@ QStringList NamesOf(const QString& dosDir, fs::file_type type, const QString* pa
     std::error_code ec;
     fs::directory_iterator it(at.host.path, ec);
     if (ec) {
-        detail::ThrowHostError(ec.value(), "list", at.host.path);
+        // What is missing here is a directory, never a file.
+        ThrowErrno(ec.value(), QStringLiteral("list %1").arg(detail::FromHost(at.host.path)),
+                   Missing::Path);
     }
     QStringList names;
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
