@@ -1,0 +1,95 @@
+#include "engine/PieceHeader.h"
+
+#include "platform/ShiftJis.h"
+#include "platform/files/File.h"
+#include "platform/files/FileError.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace porukano {
+
+namespace {
+
+constexpr int kFileNameAt = 0;
+constexpr int kTotalSizeAt = 256;
+constexpr int kFileTimeAt = 260;
+constexpr int kFileAttributesAt = 276;
+constexpr int kPieceNumberAt = 278;
+constexpr int kSplitStampAt = 280;
+constexpr int kFirstBlockAt = 296;
+constexpr int kLastBlockAt = 300;
+constexpr int kLastPieceAt = 304;
+constexpr int kReservedAt = 306;
+static_assert(kReservedAt + kReservedWidth == kHeaderSize);
+
+void PutText(HeaderBytes& bytes, int at, int width, const QString& text) {
+    const QByteArray field = platform::ToField(text, width);
+    std::copy(field.begin(), field.end(), bytes.begin() + at);
+}
+
+QString GetText(const HeaderBytes& bytes, int at, int width) {
+    return platform::FromField(bytes.data() + at, width);
+}
+
+template <typename T>
+void PutNumber(HeaderBytes& bytes, int at, T value) {
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+template <typename T>
+T GetNumber(const HeaderBytes& bytes, int at) {
+    return qFromLittleEndian<T>(bytes.data() + at);
+}
+
+}  // namespace
+
+HeaderBytes EncodeHeader(const PieceHeader& header) {
+    HeaderBytes bytes{};
+    PutText(bytes, kFileNameAt, kFileNameWidth, header.FileName);
+    PutNumber<qint32>(bytes, kTotalSizeAt, header.TotalSize);
+    PutText(bytes, kFileTimeAt, kFileTimeWidth, header.FileTime);
+    PutNumber<qint16>(bytes, kFileAttributesAt, header.FileAttributes);
+    PutNumber<qint16>(bytes, kPieceNumberAt, header.PieceNumber);
+    PutText(bytes, kSplitStampAt, kSplitStampWidth, header.SplitStamp);
+    PutNumber<qint32>(bytes, kFirstBlockAt, header.FirstBlock);
+    PutNumber<qint32>(bytes, kLastBlockAt, header.LastBlock);
+    PutNumber<qint16>(bytes, kLastPieceAt, header.LastPiece);
+    std::copy(header.Reserved.begin(), header.Reserved.end(), bytes.begin() + kReservedAt);
+    return bytes;
+}
+
+PieceHeader DecodeHeader(const HeaderBytes& bytes) {
+    PieceHeader header;
+    header.FileName = GetText(bytes, kFileNameAt, kFileNameWidth);
+    header.TotalSize = GetNumber<qint32>(bytes, kTotalSizeAt);
+    header.FileTime = GetText(bytes, kFileTimeAt, kFileTimeWidth);
+    header.FileAttributes = GetNumber<qint16>(bytes, kFileAttributesAt);
+    header.PieceNumber = GetNumber<qint16>(bytes, kPieceNumberAt);
+    header.SplitStamp = GetText(bytes, kSplitStampAt, kSplitStampWidth);
+    header.FirstBlock = GetNumber<qint32>(bytes, kFirstBlockAt);
+    header.LastBlock = GetNumber<qint32>(bytes, kLastBlockAt);
+    header.LastPiece = GetNumber<qint16>(bytes, kLastPieceAt);
+    std::copy(bytes.begin() + kReservedAt, bytes.end(), header.Reserved.begin());
+    return header;
+}
+
+void WriteHeader(platform::File& file, const PieceHeader& header) {
+    const HeaderBytes bytes = EncodeHeader(header);
+    file.seek(0);
+    file.write(bytes.data(), kHeaderSize);
+}
+
+PieceHeader ReadHeader(platform::File& file) {
+    HeaderBytes bytes{};
+    file.seek(0);
+    if (file.read(bytes.data(), kHeaderSize) < kHeaderSize) {
+        throw platform::FileError(
+            platform::ErrInputPastEnd,
+            QStringLiteral("%1 is shorter than a piece header").arg(file.dosPath()));
+    }
+    return DecodeHeader(bytes);
+}
+
+}  // namespace porukano

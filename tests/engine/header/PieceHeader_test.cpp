@@ -1,0 +1,233 @@
+// The 512 bytes at the start of every piece file: byte for byte, and through an open file.
+
+#include "engine/PieceHeader.h"
+#include "platform/files/File.h"
+#include "platform/files/FileError.h"
+#include "tests/support/TestDrives.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace porukano;
+using porukano::testing::TestDrives;
+
+namespace {
+
+// Disk 2 of a two-disk set of 報告書.DOC (1000000 bytes), as a Shift-JIS system would write it,
+// with bytes of some other program in the reserved area.
+constexpr const char* kPieceTwoHex =
+    "95f18d908f912e444f43202020202020"   // 0    FileName
+    "20202020202020202020202020202020"   // 16
+    "20202020202020202020202020202020"   // 32
+    "20202020202020202020202020202020"   // 48
+    "20202020202020202020202020202020"   // 64
+    "20202020202020202020202020202020"   // 80
+    "20202020202020202020202020202020"   // 96
+    "20202020202020202020202020202020"   // 112
+    "20202020202020202020202020202020"   // 128
+    "20202020202020202020202020202020"   // 144
+    "20202020202020202020202020202020"   // 160
+    "20202020202020202020202020202020"   // 176
+    "20202020202020202020202020202020"   // 192
+    "20202020202020202020202020202020"   // 208
+    "20202020202020202020202020202020"   // 224
+    "20202020202020202020202020202020"   // 240
+    "40420f00313939363033303754303930"   // 256  TotalSize, FileTime
+    "3530322021000200304c5452354b3251"   // 272  FileAttributes, PieceNumber, SplitStamp
+    "5a3030413142324379050000a2070000"   // 288  FirstBlock, LastBlock
+    "0100deadbeef00000000000000000000"   // 304  LastPiece, Reserved
+    "00000000000000000000000000000000"   // 320
+    "00000000000000000000000000000000"   // 336
+    "00000000000000000000000000000000"   // 352
+    "00000000000000000000000000000000"   // 368
+    "00000000000000000000000000000000"   // 384
+    "00000000000000000000000000000000"   // 400
+    "00000000000000000000000000000000"   // 416
+    "00000000000000000000000000000000"   // 432
+    "00000000000000000000000000000000"   // 448
+    "00000000000000000000000000000000"   // 464
+    "00000000000000000000000000000000"   // 480
+    "000000000000000000000000000055aa";  // 496
+
+HeaderBytes BytesOfHex(const char* hex) {
+    const QByteArray raw = QByteArray::fromHex(hex);
+    HeaderBytes bytes{};
+    EXPECT_EQ(raw.size(), kHeaderSize);
+    std::copy_n(raw.begin(), std::min<qsizetype>(raw.size(), kHeaderSize), bytes.begin());
+    return bytes;
+}
+
+QByteArray HexOf(const HeaderBytes& bytes) {
+    return QByteArray(bytes.data(), kHeaderSize).toHex();
+}
+
+PieceHeader PieceTwo() {
+    PieceHeader h;
+    h.FileName = QStringLiteral("報告書.DOC");
+    h.TotalSize = 1000000;
+    h.FileTime = QStringLiteral("19960307T090502");
+    h.FileAttributes = 0x21;
+    h.PieceNumber = 2;
+    h.SplitStamp = QStringLiteral("0LTR5K2QZ00A1B2C");
+    h.FirstBlock = 1401;
+    h.LastBlock = 1954;
+    h.LastPiece = 1;
+    h.Reserved[0] = char(0xDE);
+    h.Reserved[1] = char(0xAD);
+    h.Reserved[2] = char(0xBE);
+    h.Reserved[3] = char(0xEF);
+    h.Reserved[204] = char(0x55);
+    h.Reserved[205] = char(0xAA);
+    return h;
+}
+
+TEST(PieceHeaderCodec, EncodesTheHandMadeFixtureByteForByte) {
+    EXPECT_EQ(HexOf(EncodeHeader(PieceTwo())), QByteArray(kPieceTwoHex));
+}
+
+TEST(PieceHeaderCodec, DecodesTheHandMadeFixture) {
+    EXPECT_EQ(DecodeHeader(BytesOfHex(kPieceTwoHex)), PieceTwo());
+}
+
+TEST(PieceHeaderCodec, NumbersAreLittleEndianSignedAtTheirOffsets) {
+    const struct {
+        const char* field;
+        void (*set)(PieceHeader&);
+        int offset;
+        const char* hex;
+    } table[] = {
+        {"TotalSize", [](PieceHeader& h) { h.TotalSize = -2; }, 256, "feffffff"},
+        {"FileAttributes", [](PieceHeader& h) { h.FileAttributes = 0x1234; }, 276, "3412"},
+        {"PieceNumber", [](PieceHeader& h) { h.PieceNumber = -1; }, 278, "ffff"},
+        {"FirstBlock", [](PieceHeader& h) { h.FirstBlock = std::numeric_limits<qint32>::min(); },
+         296, "00000080"},
+        {"LastBlock", [](PieceHeader& h) { h.LastBlock = std::numeric_limits<qint32>::max(); }, 300,
+         "ffffff7f"},
+        {"LastPiece", [](PieceHeader& h) { h.LastPiece = std::numeric_limits<qint16>::min(); }, 304,
+         "0080"},
+    };
+    for (const auto& row : table) {
+        PieceHeader header = PieceTwo();
+        row.set(header);
+        const HeaderBytes bytes = EncodeHeader(header);
+        const QByteArray expected = QByteArray::fromHex(row.hex);
+        EXPECT_EQ(QByteArray(bytes.data() + row.offset, expected.size()).toHex(), expected.toHex())
+            << row.field;
+        EXPECT_EQ(DecodeHeader(bytes), header) << row.field;
+    }
+}
+
+TEST(PieceHeaderCodec, RoundTrips) {
+    const struct {
+        const char* what;
+        void (*change)(PieceHeader&);
+        QString nameBack;
+    } table[] = {
+        {"a 12-character name", [](PieceHeader& h) { h.FileName = QStringLiteral("ABCDEFGH.TXT"); },
+         QStringLiteral("ABCDEFGH.TXT")},
+        {"a Japanese name",
+         [](PieceHeader& h) { h.FileName = QStringLiteral("議事録（最終）.TXT"); },
+         QStringLiteral("議事録（最終）.TXT")},
+        {"a name Shift-JIS cannot hold",
+         [](PieceHeader& h) { h.FileName = QStringLiteral("Crème brûlée ¥.txt"); },
+         QStringLiteral("Crème brûlée ¥.txt")},
+        // 261 bytes in Shift-JIS: the cut falls before the last byte of the 128th character.
+        {"a name longer than the field",
+         [](PieceHeader& h) { h.FileName = QStringLiteral("A") + QString(130, QChar(0x3042)); },
+         QStringLiteral("A") + QString(127, QChar(0x3042))},
+        {"an unfinished piece",
+         [](PieceHeader& h) {
+             h.PieceNumber = 3;
+             h.FirstBlock = 1955;
+             h.LastBlock = 0;
+             h.LastPiece = 0;
+         },
+         QStringLiteral("報告書.DOC")},
+        {"foreign reserved bytes",
+         [](PieceHeader& h) {
+             for (int i = 0; i < kReservedWidth; ++i) {
+                 h.Reserved[i] = char(255 - i);
+             }
+         },
+         QStringLiteral("報告書.DOC")},
+        {"negative and large numbers",
+         [](PieceHeader& h) {
+             h.TotalSize = std::numeric_limits<qint32>::max();
+             h.FileAttributes = -1;
+             h.PieceNumber = std::numeric_limits<qint16>::max();
+             h.FirstBlock = -7;
+             h.LastBlock = std::numeric_limits<qint32>::min();
+             h.LastPiece = -1;
+         },
+         QStringLiteral("報告書.DOC")},
+    };
+    for (const auto& row : table) {
+        PieceHeader header = PieceTwo();
+        row.change(header);
+        PieceHeader expected = header;
+        expected.FileName = row.nameBack;
+        EXPECT_EQ(DecodeHeader(EncodeHeader(header)), expected) << row.what;
+    }
+}
+
+TEST(PieceHeaderCodec, ATwelveCharacterNameIsTwelveBytesThenBlanks) {
+    PieceHeader header = PieceTwo();
+    header.FileName = QStringLiteral("ABCDEFGH.TXT");
+    const HeaderBytes bytes = EncodeHeader(header);
+    EXPECT_EQ(QByteArray(bytes.data(), kFileNameWidth),
+              QByteArray("ABCDEFGH.TXT") + QByteArray(244, ' '));
+}
+
+class PieceHeaderFile : public ::testing::Test {
+  protected:
+    TestDrives drives;
+    const QString path = QStringLiteral("C:\\REPORT.pkn");
+};
+
+TEST_F(PieceHeaderFile, WriteLeavesThePositionWhereTheDataBeginAndRewritesInPlace) {
+    const QByteArray data = TestDrives::pattern(700);
+    PieceHeader header = PieceTwo();
+    header.LastBlock = 0;
+    {
+        platform::File file = platform::File::create(path);
+        WriteHeader(file, header);
+        EXPECT_EQ(file.position(), kHeaderSize);
+        file.write(data.constData(), data.size());
+        header.LastBlock = 1954;
+        WriteHeader(file, header);
+        EXPECT_EQ(file.position(), kHeaderSize);
+        file.close();
+    }
+    const QByteArray onDisk = TestDrives::readHostFile(drives.cRoot() / "REPORT.pkn");
+    const HeaderBytes expected = EncodeHeader(header);
+    EXPECT_EQ(onDisk.left(kHeaderSize), QByteArray(expected.data(), kHeaderSize));
+    EXPECT_EQ(onDisk.mid(kHeaderSize), data);
+}
+
+TEST_F(PieceHeaderFile, ReadTakesTheFirst512BytesFromAnyPosition) {
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.pkn",
+                              QByteArray::fromHex(kPieceTwoHex) + QByteArray("block one"));
+    platform::File file = platform::File::openRead(path);
+    file.seek(600);
+    EXPECT_EQ(ReadHeader(file), PieceTwo());
+    EXPECT_EQ(file.position(), kHeaderSize);
+    char first[5] = {};
+    EXPECT_EQ(file.read(first, 5), 5);
+    EXPECT_EQ(QByteArray(first, 5), QByteArray("block"));
+}
+
+TEST_F(PieceHeaderFile, AFileShorterThanAHeaderIsInputPastTheEnd) {
+    for (const int size : {0, 1, 511}) {
+        TestDrives::writeHostFile(drives.cRoot() / "REPORT.pkn", QByteArray(size, ' '));
+        platform::File file = platform::File::openRead(path);
+        try {
+            ReadHeader(file);
+            ADD_FAILURE() << "read a header from " << size << " bytes";
+        } catch (const platform::FileError& e) {
+            EXPECT_EQ(e.number(), platform::ErrInputPastEnd) << size;
+        }
+    }
+}
+
+}  // namespace
