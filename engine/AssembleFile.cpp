@@ -1,0 +1,392 @@
+#include "engine/AssembleFile.h"
+
+#include "app/Globals.h"
+#include "engine/FileTime.h"
+#include "engine/PieceHeader.h"
+#include "engine/PlainName.h"
+#include "platform/User.h"
+#include "platform/files/File.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileSystem.h"
+#include "ui/BACKUPFO/BackupForm.h"
+#include "ui/EXECFORM/ExecForm.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace porukano {
+
+namespace {
+
+using platform::File;
+using platform::FileError;
+
+// The kind of step under way; it alone decides how a failure is handled.
+enum class PhaseWord { None, InfoWrite, InfoRead, DataRead, DataWrite };
+
+// Where a pass of the loop begins: at its top (the yield and the stop test), or straight at the
+// disk step, when a disk has just been refused by a failure or was not ready.
+enum class Entry { Top, DiskStep };
+
+// How the failure handling lets the assemble go on.
+enum class Continuation { CommonEnd, DiskStep };
+
+const QString kPreparing = QStringLiteral(" 組立準備");
+const QString kReading = QStringLiteral(" 組立中");
+const QString kFinished = QStringLiteral(" 組立終了");
+const QString kInterrupted = QStringLiteral(" 組立中断");
+const QString kCannotRead = QStringLiteral("ファイルを読込むことができません");
+const QString kHeldElsewhere = QStringLiteral("他のアプリケーションでファイルが占有されています");
+const QString kDiskFull = QStringLiteral("ディスクの容量不足です");
+const QString kCannotWrite = QStringLiteral("ディスクの書込みができません");
+const QString kBadName = QStringLiteral("ファイル名が正しくないため組立てできません");
+
+QString DiskStatus(const QString& stage) {
+    return QStringLiteral("ディスク #") + QString::number(DiskNumber) + stage;
+}
+
+void ShowLabel(platform::Label* label, const QString& text) {
+    label->setCaption(text);
+    label->refresh();
+}
+
+void ShowStatus(const QString& stage) {
+    ShowLabel(TheExecForm().MessageLabel, DiskStatus(stage));
+}
+
+// The destructor closes without a word: for files whose close can no longer change the outcome
+// (the run is already failing, or the disk they were on is gone).
+void Drop(File& file) {
+    File dropped(std::move(file));
+}
+
+class AssembleRun {
+  public:
+    void Run();
+
+  private:
+    bool SetUp();
+    bool Loop();
+    bool DiskStep();
+    bool TakeParticulars();
+    bool ContinuesTheSet(const PieceHeader& header) const;
+    bool BlockStep();
+    Continuation HandleFailure(const FileError& error);
+    void Ending();
+    void CommonEnd();
+    void Refuse(const QString& text);
+    void DeleteRebuilt();
+    void ForgetRebuilt();
+    void DropAll();
+
+    QString PieceName;    // the piece file, the same on every disk
+    QString RebuiltName;  // the file set-up created; it keeps this name to the end
+    File PieceFile;
+    File TargetFile;
+    bool RebuiltCreated = false;
+    std::vector<char> BlockData;
+    PhaseWord Phase = PhaseWord::None;
+    bool NeedDisk = true;
+    QString DiskOneStamp;
+    qint32 FileBlocks = 0;  // blocks the file needs, by disk 1's TotalSize
+    // Set when the disk of the piece being copied went away: that disk is asked for again, and
+    // the same piece (number, first and last block, stamp) is taken up at block BlockNumber.
+    bool Rejoin = false;
+    qint32 RejoinFirst = 0;
+    qint32 RejoinLast = 0;
+};
+
+void AssembleRun::Run() {
+    DiskNumber = 1;
+    BlockNumber = 1;
+    NeedDisk = true;
+    PieceName = SourcePath + SourceFileName;
+    RebuiltName = TargetPath + TargetFileName;
+    BlockData.assign(std::size_t(BlockSize), 0);
+
+    if (SetUp() && Loop()) {
+        Ending();
+    }
+    CommonEnd();
+}
+
+// Creates the rebuilt file, empty. False when the assemble ends here.
+bool AssembleRun::SetUp() {
+    try {
+        ProgressReset();
+        // The name comes from a piece header, and a piece file is anybody's file: it must not
+        // pick a place outside the target directory.
+        if (!IsPlainFileName(TargetFileName)) {
+            Refuse(kBadName);
+            return false;
+        }
+        Phase = PhaseWord::InfoWrite;
+        TargetFile = File::create(RebuiltName);
+        RebuiltCreated = true;
+        return true;
+    } catch (const FileError& error) {
+        HandleFailure(error);
+        return false;
+    }
+}
+
+// Runs passes until the loop is left. False when the assemble ended on the way.
+bool AssembleRun::Loop() {
+    Entry entry = Entry::Top;
+    for (;;) {
+        try {
+            if (entry == Entry::Top) {
+                platform::DoEvents();
+                if (ProcessMode < 0) {
+                    return true;
+                }
+            }
+            entry = Entry::Top;
+            if (NeedDisk && !DiskStep()) {
+                return false;
+            }
+            if (ProcessMode > 0 && BlockStep()) {
+                return true;
+            }
+        } catch (const FileError& error) {
+            if (HandleFailure(error) == Continuation::CommonEnd) {
+                return false;
+            }
+            entry = Entry::DiskStep;
+        }
+    }
+}
+
+// Asks for disk DiskNumber until one continues the set or the user cancels. False when the
+// assemble ends here.
+bool AssembleRun::DiskStep() {
+    const QString prompt = QStringLiteral("ディスク #") + QString::number(DiskNumber) +
+                           QStringLiteral(" をセットしてください");
+    for (;;) {
+        ShowStatus(kPreparing);
+        if (platform::MsgBox(prompt, platform::MbOkCancel) != platform::IdOk) {
+            ProcessMode = -1;
+            return true;
+        }
+        ShowStatus(kReading);
+        Phase = PhaseWord::InfoRead;
+        PieceFile = File::openRead(PieceName);
+        CurrentHeader = ReadHeader(PieceFile);
+        // A disk asked for again keeps the particulars of the disk 1 already accepted.
+        if (DiskNumber == 1 && !Rejoin && !TakeParticulars()) {
+            return false;
+        }
+        if (ContinuesTheSet(CurrentHeader)) {
+            break;
+        }
+        PieceFile.close();
+    }
+    NeedDisk = false;
+    if (Rejoin) {
+        PieceFile.seek(kHeaderSize + qint64(BlockNumber - CurrentHeader.FirstBlock) * BlockSize);
+        Rejoin = false;
+    }
+    return true;
+}
+
+// Disk 1's header names the file and gives its size, time and the stamp of the set.
+bool AssembleRun::TakeParticulars() {
+    const PieceHeader& header = CurrentHeader;
+    if (!IsPlainFileName(header.FileName)) {
+        Refuse(kBadName);
+        return false;
+    }
+    auto& form = TheExecForm();
+    TargetFileName = header.FileName;
+    ShowLabel(form.FileNameLabel, TargetFileName);
+    FileSize = header.TotalSize;
+    ShowLabel(form.FileSizeLabel, QString::number(FileSize));
+    ShowLabel(form.FileTimeLabel, FormatDateTimeOf(header.FileTime));
+    DiskOneStamp = header.SplitStamp;
+    FileBlocks = FileSize > 0 ? qint32((qint64(FileSize) + BlockSize - 1) / BlockSize) : 0;
+    return true;
+}
+
+bool AssembleRun::ContinuesTheSet(const PieceHeader& header) const {
+    if (header.PieceNumber != DiskNumber) {
+        return false;
+    }
+    if (header.FirstBlock != (Rejoin ? RejoinFirst : BlockNumber)) {
+        return false;
+    }
+    if (header.LastBlock < header.FirstBlock) {
+        return false;
+    }
+    if (Rejoin && header.LastBlock != RejoinLast) {
+        return false;
+    }
+    return header.SplitStamp == DiskOneStamp;
+}
+
+// Copies block BlockNumber. True when it completed the last piece.
+bool AssembleRun::BlockStep() {
+    Phase = PhaseWord::DataRead;
+    // The file's last block holds only what TotalSize leaves of it.
+    const qint64 wanted =
+        std::clamp<qint64>(qint64(FileSize) - qint64(BlockNumber - 1) * BlockSize, 0, BlockSize);
+    if (PieceFile.read(BlockData.data(), wanted) < wanted) {
+        throw FileError(platform::ErrDeviceIO, QStringLiteral("the piece ends before its blocks"));
+    }
+
+    Phase = PhaseWord::DataWrite;
+    TargetFile.write(BlockData.data(), wanted);
+    ProgressUpdate(BlockNumber, FileSize);
+    ++BlockNumber;
+
+    const qint32 written = BlockNumber - 1;
+    const bool setComplete = written >= CurrentHeader.LastBlock && CurrentHeader.LastPiece > 0;
+    // The set and the file must end together: a set that stops short would leave a file too
+    // short looking whole, and one that runs on would carry blocks the file does not have.
+    if (written > FileBlocks || setComplete != (written == FileBlocks)) {
+        Phase = PhaseWord::DataRead;
+        throw FileError(platform::ErrDeviceIO, QStringLiteral("the set does not fit its file"));
+    }
+    if (written < CurrentHeader.LastBlock) {
+        return false;
+    }
+    PieceFile.close();
+    platform::Beep();
+    if (setComplete) {
+        return true;
+    }
+    ++DiskNumber;
+    NeedDisk = true;
+    return false;
+}
+
+Continuation AssembleRun::HandleFailure(const FileError& error) {
+    const int number = error.number();
+    switch (Phase) {
+        case PhaseWord::None:
+            return Continuation::CommonEnd;
+
+        case PhaseWord::InfoRead:
+        case PhaseWord::DataRead:
+            if (Phase == PhaseWord::InfoRead &&
+                (number == platform::ErrFileNotFound || number == platform::ErrPathNotFound ||
+                 number == platform::ErrInputPastEnd)) {
+                // No piece file on this disk, or one too short to hold a header: a disk that
+                // does not continue the set, refused like any other.
+                Drop(PieceFile);
+                return Continuation::DiskStep;
+            }
+            if (number == platform::ErrDiskNotReady) {
+                Drop(PieceFile);
+                platform::Beep();
+                if (Phase == PhaseWord::DataRead) {
+                    Rejoin = true;
+                    RejoinFirst = CurrentHeader.FirstBlock;
+                    RejoinLast = CurrentHeader.LastBlock;
+                    NeedDisk = true;
+                }
+                return Continuation::DiskStep;
+            }
+            DropAll();
+            platform::Beep();
+            if (number == platform::ErrDeviceIO) {
+                platform::MsgBox(kCannotRead, platform::MbExclamation);
+            } else if (number == platform::ErrPermissionDenied) {
+                platform::MsgBox(kHeldElsewhere, platform::MbExclamation);
+            } else {
+                platform::MsgBox(error.text(), platform::MbExclamation);
+            }
+            return Continuation::CommonEnd;
+
+        case PhaseWord::InfoWrite:
+        case PhaseWord::DataWrite:
+            DropAll();
+            // Half a file under the real name would look whole later on.
+            ForgetRebuilt();
+            platform::Beep();
+            if (number == platform::ErrDiskFull) {
+                platform::MsgBox(kDiskFull, platform::MbExclamation);
+            } else if (number == platform::ErrPermissionDenied) {
+                platform::MsgBox(kCannotWrite, platform::MbExclamation);
+            } else {
+                platform::MsgBox(error.text(), platform::MbExclamation);
+            }
+            return Continuation::CommonEnd;
+    }
+    return Continuation::CommonEnd;
+}
+
+void AssembleRun::Ending() {
+    const bool finished = ProcessMode > 0;
+    try {
+        // Only a file whose last bytes reached the disk is rebuilt; a failed close can mean
+        // they did not.
+        PieceFile.close();
+        TargetFile.close();
+        if (!finished) {
+            DeleteRebuilt();
+        }
+    } catch (const FileError& error) {
+        // A failure that would send us back to a prompt has no prompt to go back to here.
+        if (HandleFailure(error) != Continuation::CommonEnd) {
+            DropAll();
+            platform::MsgBox(error.text(), platform::MbExclamation);
+        }
+        return;
+    }
+    TheExecForm().MessageLabel->setCaption(DiskStatus(finished ? kFinished : kInterrupted));
+    platform::Beep();
+    platform::MsgBox(finished ? QStringLiteral("ファイルの組立てを終了しました")
+                              : QStringLiteral("ファイルの組立てを中断しました"),
+                     platform::MbOkOnly);
+}
+
+void AssembleRun::CommonEnd() {
+    DropAll();
+    TheExecForm().hide();
+    TheBackupForm().StopPush->setValue(true);
+    ProcessMode = 0;
+}
+
+// Ends the assemble before anything of it is left: the empty rebuilt file goes again.
+void AssembleRun::Refuse(const QString& text) {
+    DropAll();
+    ForgetRebuilt();
+    platform::Beep();
+    platform::MsgBox(text, platform::MbExclamation);
+}
+
+// Only the file set-up created is ever deleted: a failed creation may have left a user's file
+// of that name untouched.
+void AssembleRun::DeleteRebuilt() {
+    if (RebuiltCreated && platform::FileExists(RebuiltName)) {
+        platform::DeleteFile(RebuiltName);
+    }
+    RebuiltCreated = false;
+}
+
+// On the way out of a failure: the disk that refused the writes may refuse the delete too, and
+// the failure message goes out all the same.
+void AssembleRun::ForgetRebuilt() {
+    try {
+        DeleteRebuilt();
+    } catch (const FileError&) {
+        RebuiltCreated = false;
+    }
+}
+
+void AssembleRun::DropAll() {
+    Drop(PieceFile);
+    Drop(TargetFile);
+}
+
+}  // namespace
+
+void AssembleFile() {
+    AssembleRun run;
+    run.Run();
+}
+
+}  // namespace porukano
