@@ -1,0 +1,192 @@
+#include "tests/engine/split/SplitRig.h"
+
+#include "app/Globals.h"
+#include "engine/FileTime.h"
+#include "engine/SplitFile.h"
+#include "platform/files/FileSystem.h"
+#include "ui/BACKUPFO/BackupForm.h"
+#include "ui/EXECFORM/ExecForm.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cstring>
+
+namespace fs = std::filesystem;
+
+namespace porukano::testing {
+
+namespace {
+const QString kSourceDos = QStringLiteral("C:\\REPORT.DOC");
+}
+
+SplitTest::SplitTest() {
+    ResetGlobals();
+    BlockSize = 512;
+    PieceExtension = QStringLiteral(".pkn");
+    SourcePath = QStringLiteral("C:\\");
+    SourceFileName = QStringLiteral("REPORT.DOC");
+    TargetPath = QStringLiteral("A:\\");
+    TargetFileName = QStringLiteral("REPORT.pkn");
+    TheExecForm().MessageLabel->setCaption(QString());
+    user.statusProbe = [] { return TheExecForm().MessageLabel->caption(); };
+    // Messages are acknowledged; every disk prompt must be scripted by the test.
+    user.setFallback([](const QString& text, int style) {
+        if (style == platform::MbOkCancel) {
+            ADD_FAILURE() << "unscripted prompt: " << text.toStdString();
+            return int(platform::IdCancel);
+        }
+        return int(platform::IdOk);
+    });
+}
+
+SplitTest::~SplitTest() {
+    DestroyExecForm();
+    DestroyBackupForm();
+    ResetGlobals();
+}
+
+QByteArray SplitTest::MakeSource(qint64 size) {
+    const QByteArray bytes = TestDrives::pattern(size, unsigned(size) + 7);
+    const fs::path path = drives.cRoot() / "REPORT.DOC";
+    TestDrives::writeHostFile(path, bytes);
+    QFile file(QString::fromStdString(path.string()));
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    EXPECT_TRUE(file.setFileTime(QDateTime(QDate(1996, 3, 7), QTime(9, 5, 2)),
+                                 QFileDevice::FileModificationTime));
+    return bytes;
+}
+
+void SplitTest::AddDisks(std::initializer_list<qint64> capacities) {
+    for (const qint64 capacity : capacities) {
+        drives.a().addDisk(capacity);
+    }
+}
+
+ScriptedUser::BoxHandler SplitTest::Insert(int index) {
+    return [this, index](const QString&, int) {
+        drives.a().insert(index);
+        return int(platform::IdOk);
+    };
+}
+
+void SplitTest::InsertInTurn(int disks) {
+    for (int i = 0; i < disks; ++i) {
+        user.then(Insert(i));
+    }
+}
+
+void SplitTest::PressStop() {
+    TheBackupForm().StopPush->setValue(true);
+}
+
+void SplitTest::Run() {
+    auto& main = TheBackupForm();
+    {
+        // The Start handler has already run when the split is called: only its switch state.
+        const QSignalBlocker hold(main.StartPush);
+        main.StartPush->setValue(true);
+    }
+    ASSERT_FALSE(main.StopPush->value());
+    TheExecForm().show();
+    TheExecForm().hide();
+    const int descriptors = TestDrives::openDescriptors();
+
+    ProcessMode = 1;
+    SplitFile();
+
+    EXPECT_EQ(ProcessMode, 0);
+    EXPECT_TRUE(main.StopPush->value());
+    EXPECT_FALSE(TheExecForm().isVisible());
+    EXPECT_EQ(TestDrives::openDescriptors(), descriptors);
+}
+
+std::optional<PieceOnDisk> SplitTest::PieceOn(int disk) {
+    const fs::path path = drives.diskRoot(disk) / PieceRelative;
+    if (!fs::exists(path)) {
+        return std::nullopt;
+    }
+    PieceOnDisk piece;
+    piece.bytes = TestDrives::readHostFile(path);
+    HeaderBytes head{};
+    std::memcpy(head.data(), piece.bytes.constData(),
+                std::min<std::size_t>(head.size(), std::size_t(piece.bytes.size())));
+    piece.header = DecodeHeader(head);
+    return piece;
+}
+
+QStringList SplitTest::Prompts() const {
+    QStringList prompts;
+    for (const auto& e : user.events()) {
+        if (e.kind == UserEvent::Box && e.text.endsWith(QStringLiteral(" をセットしてください"))) {
+            prompts << e.text;
+        }
+    }
+    return prompts;
+}
+
+QString SplitTest::Prompt(int disk) {
+    return QStringLiteral("ディスク #%1 をセットしてください").arg(disk);
+}
+
+void SplitTest::ExpectSet(const std::vector<int>& disks, const QByteArray& source) {
+    QByteArray carried;
+    QString stamp;
+    const int blocks = int((source.size() + 511) / 512);
+    for (std::size_t i = 0; i < disks.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "disk " << disks[i]);
+        const auto piece = PieceOn(disks[i]);
+        ASSERT_TRUE(piece.has_value());
+        const PieceHeader& h = piece->header;
+        const bool last = i + 1 == disks.size();
+        EXPECT_EQ(h.FileName, QStringLiteral("REPORT.DOC"));
+        EXPECT_EQ(h.TotalSize, source.size());
+        EXPECT_EQ(FormatDateTimeOf(h.FileTime), QStringLiteral("96/03/07    09:05:02"));
+        EXPECT_EQ(h.FileAttributes, platform::FileAttributes(kSourceDos));
+        EXPECT_EQ(h.PieceNumber, int(i) + 1);
+        EXPECT_EQ(h.FirstBlock, carried.size() / 512 + 1);
+        EXPECT_GE(h.LastBlock, h.FirstBlock);
+        EXPECT_EQ(h.LastPiece, last ? 1 : 0);
+        if (i == 0) {
+            stamp = h.SplitStamp;
+            EXPECT_FALSE(stamp.isEmpty());
+        }
+        EXPECT_EQ(h.SplitStamp, stamp);
+        const qint64 from = qint64(h.FirstBlock - 1) * 512;
+        const qint64 length = std::min<qint64>(qint64(h.LastBlock) * 512, source.size()) - from;
+        ASSERT_GE(piece->bytes.size(), kHeaderSize + length);
+        if (last) {
+            EXPECT_EQ(h.LastBlock, blocks);
+            EXPECT_EQ(piece->bytes.size(), kHeaderSize + length);
+        }
+        carried += piece->bytes.mid(kHeaderSize, length);
+    }
+    EXPECT_TRUE(carried == source) << "the pieces carry " << carried.size() << " bytes of "
+                                   << source.size() << ", or different ones";
+}
+
+void SplitTest::ExpectFinishedPiece(int disk, int number, int first, int last,
+                                    const QByteArray& source) {
+    SCOPED_TRACE(::testing::Message() << "disk " << disk);
+    const auto piece = PieceOn(disk);
+    ASSERT_TRUE(piece.has_value());
+    EXPECT_EQ(piece->header.PieceNumber, number);
+    EXPECT_EQ(piece->header.FirstBlock, first);
+    EXPECT_EQ(piece->header.LastBlock, last);
+    EXPECT_EQ(piece->header.LastPiece, 0);
+    const qint64 length = qint64(last - first + 1) * 512;
+    EXPECT_TRUE(piece->bytes.mid(kHeaderSize, length) == source.mid((first - 1) * 512, length));
+}
+
+void SplitTest::ExpectNoFinishedPiece(int disk) {
+    SCOPED_TRACE(::testing::Message() << "disk " << disk);
+    const auto piece = PieceOn(disk);
+    if (piece.has_value()) {
+        EXPECT_EQ(piece->header.LastBlock, 0);
+        EXPECT_EQ(piece->header.LastPiece, 0);
+    }
+}
+
+}  // namespace porukano::testing

@@ -1,0 +1,77 @@
+// A split that the user ends: Cancel at a disk prompt, or Stop while a disk is written.
+
+#include "app/Globals.h"
+#include "tests/engine/split/SplitRig.h"
+#include "ui/EXECFORM/ExecForm.h"
+
+namespace fs = std::filesystem;
+
+namespace porukano::testing {
+namespace {
+
+TEST_F(SplitTest, CancelAtTheFirstPromptCreatesNothing) {
+    TargetPath = QStringLiteral("A:\\DATA\\");
+    MakeSource(3000);
+    AddDisks({Blocks(10)});
+    user.then([this](const QString&, int) {
+        drives.a().insert(0);
+        return int(platform::IdCancel);
+    });
+    Run();
+
+    EXPECT_EQ(user.transcript(),
+              QStringList({
+                  QStringLiteral("box 1 ディスク #1 をセットしてください [ディスク #1 分割準備]"),
+                  QStringLiteral("beep [ディスク #1 分割中断]"),
+                  QStringLiteral("box 0 ファイルの分割を中断しました [ディスク #1 分割中断]"),
+              }));
+    EXPECT_TRUE(fs::is_empty(drives.diskRoot(0)));
+}
+
+// How the user ends the split during the third disk.
+enum class Ending { CancelAtPrompt, StopWhileWriting };
+
+class SplitInterrupted : public SplitTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(SplitInterrupted, OnDiskThreeKeepsTheFinishedPiecesOfDisksOneAndTwo) {
+    const QByteArray source = MakeSource(25 * 512);
+    AddDisks({Blocks(10), Blocks(10), Blocks(10)});
+    InsertInTurn(2);
+    if (GetParam() == Ending::CancelAtPrompt) {
+        user.then([this](const QString&, int) {
+            drives.a().insert(2);
+            return int(platform::IdCancel);
+        });
+    } else {
+        user.then(Insert(2));
+        int onDiskThree = 0;
+        user.onYield = [this, onDiskThree]() mutable {
+            if (drives.a().inserted() == 2 && ++onDiskThree == 4) {
+                PressStop();
+            }
+        };
+    }
+    Run();
+
+    EXPECT_EQ(Prompts(), QStringList({Prompt(1), Prompt(2), Prompt(3)}));
+    ExpectFinishedPiece(0, 1, 1, 10, source);
+    ExpectFinishedPiece(1, 2, 11, 20, source);
+    EXPECT_FALSE(PieceOn(2).has_value());
+    const QStringList transcript = user.transcript();
+    ASSERT_GE(transcript.size(), 2);
+    EXPECT_EQ(transcript.mid(transcript.size() - 2),
+              QStringList({
+                  QStringLiteral("beep [ディスク #3 分割中断]"),
+                  QStringLiteral("box 0 ファイルの分割を中断しました [ディスク #3 分割中断]"),
+              }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SplitInterrupted,
+                         ::testing::Values(Ending::CancelAtPrompt, Ending::StopWhileWriting),
+                         [](const auto& info) {
+                             return info.param == Ending::CancelAtPrompt ? "CancelAtPrompt"
+                                                                         : "StopWhileWriting";
+                         });
+
+}  // namespace
+}  // namespace porukano::testing
