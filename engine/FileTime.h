@@ -13,7 +13,9 @@ QString FileTimeText(const QDateTime& time);
 
 // Reads a header's time text back. Besides our own form it reads what older Japanese systems
 // wrote ("96/03/07 9:05:02", "1996/03/07 9:05:", cut at 16 bytes; two-digit years 80-99 as 19xx
-// and 00-79 as 20xx). Anything it cannot read with confidence gives nothing, never a wrong date.
+// and 00-79 as 20xx) and hyphenated dates ("1996-03-07 09:05:02"). Anything it cannot read with
+// confidence gives nothing, never a wrong date. The result is the wall-clock time as written,
+// held as UTC so that no local daylight-saving rule shifts it.
 std::optional<QDateTime> ParseFileTime(const QString& text);
 
 // "yy/mm/dd", "hh:mm:ss", and the progress window's "yy/mm/dd    hh:mm:ss".
