@@ -1,0 +1,217 @@
+#include "tests/engine/assemble/AssembleRig.h"
+
+#include "app/Globals.h"
+#include "engine/AssembleFile.h"
+#include "engine/FileTime.h"
+#include "engine/SplitFile.h"
+#include "ui/BACKUPFO/BackupForm.h"
+#include "ui/EXECFORM/ExecForm.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSignalBlocker>
+
+namespace fs = std::filesystem;
+
+namespace porukano::testing {
+
+namespace {
+
+const QString kStamp = QStringLiteral("STAMP-1");
+
+void SetAssembleValues() {
+    SourcePath = QStringLiteral("A:\\");
+    SourceFileName = QStringLiteral("REPORT.pkn");
+    TargetPath = QStringLiteral("C:\\OUT\\");
+    TargetFileName = QStringLiteral("REPORT.DOC");
+}
+
+// The Start handler has already run when an operation is called: only its switch state.
+void StartPushDown() {
+    auto& main = TheBackupForm();
+    const QSignalBlocker hold(main.StartPush);
+    main.StartPush->setValue(true);
+}
+
+}  // namespace
+
+AssembleTest::AssembleTest() {
+    ResetGlobals();
+    BlockSize = 512;
+    PieceExtension = QStringLiteral(".pkn");
+    SetAssembleValues();
+    fs::create_directories(OutDir());
+    TheExecForm().MessageLabel->setCaption(QString());
+    user.statusProbe = [] { return TheExecForm().MessageLabel->caption(); };
+    // Closing messages are acknowledged; every disk prompt must be scripted by the test.
+    user.setFallback([](const QString& text, int style) {
+        if (style == platform::MbOkCancel) {
+            ADD_FAILURE() << "unscripted prompt: " << text.toStdString();
+            return int(platform::IdCancel);
+        }
+        return int(platform::IdOk);
+    });
+}
+
+AssembleTest::~AssembleTest() {
+    DestroyExecForm();
+    DestroyBackupForm();
+    ResetGlobals();
+}
+
+QByteArray AssembleTest::SplitOnto(qint64 size, const std::vector<qint64>& capacities) {
+    const QByteArray bytes = TestDrives::pattern(size, unsigned(size) + 11);
+    const fs::path path = drives.cRoot() / "REPORT.DOC";
+    TestDrives::writeHostFile(path, bytes);
+    {
+        QFile file(QString::fromStdString(path.string()));
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(file.setFileTime(QDateTime(QDate(1996, 3, 7), QTime(9, 5, 2)),
+                                     QFileDevice::FileModificationTime));
+    }
+    {
+        ScriptedUser splitter;
+        splitter.setFallback([](const QString&, int) { return int(platform::IdOk); });
+        for (const qint64 capacity : capacities) {
+            const int index = drives.a().addDisk(capacity);
+            splitter.then([this, index](const QString&, int) {
+                drives.a().insert(index);
+                return int(platform::IdOk);
+            });
+        }
+        SourcePath = QStringLiteral("C:\\");
+        SourceFileName = QStringLiteral("REPORT.DOC");
+        TargetPath = QStringLiteral("A:\\");
+        TargetFileName = QStringLiteral("REPORT.pkn");
+        StartPushDown();
+        ProcessMode = 1;
+        SplitFile();
+        EXPECT_TRUE(splitter.boxTexts().endsWith(QStringLiteral("ファイルの分割を終了しました")))
+            << splitter.boxTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(splitter.scriptExhausted()) << "the split used fewer disks than given";
+    }
+    platform::SetUser(&user);
+    fs::remove(path);
+    drives.a().eject();
+    SetAssembleValues();
+    return bytes;
+}
+
+PieceHeader AssembleTest::Header(int number, int first, int last, bool lastPiece, qint32 total) {
+    PieceHeader h;
+    h.FileName = QStringLiteral("REPORT.DOC");
+    h.TotalSize = total;
+    h.FileTime = FileTimeText(QDateTime(QDate(1996, 3, 7), QTime(9, 5, 2)));
+    h.FileAttributes = 0x20;
+    h.PieceNumber = qint16(number);
+    h.SplitStamp = kStamp;
+    h.FirstBlock = first;
+    h.LastBlock = last;
+    h.LastPiece = lastPiece ? 1 : 0;
+    return h;
+}
+
+int AssembleTest::AddPiece(const PieceHeader& header, const QByteArray& data) {
+    const int index = drives.a().addDisk(1 << 30);
+    const HeaderBytes head = EncodeHeader(header);
+    TestDrives::writeHostFile(drives.diskRoot(index) / "REPORT.pkn",
+                              QByteArray(head.data(), kHeaderSize) + data);
+    return index;
+}
+
+std::vector<int> AssembleTest::AddSet(const QByteArray& source,
+                                      const std::vector<int>& blocksPerPiece) {
+    std::vector<int> disks;
+    int first = 1;
+    for (std::size_t i = 0; i < blocksPerPiece.size(); ++i) {
+        const int last = first + blocksPerPiece[i] - 1;
+        const bool lastPiece = i + 1 == blocksPerPiece.size();
+        disks.push_back(
+            AddPiece(Header(int(i) + 1, first, last, lastPiece, qint32(source.size())),
+                     source.mid(qint64(first - 1) * 512, qint64(last - first + 1) * 512)));
+        first = last + 1;
+    }
+    return disks;
+}
+
+ScriptedUser::BoxHandler AssembleTest::Insert(int index) {
+    return [this, index](const QString&, int) {
+        drives.a().insert(index);
+        return int(platform::IdOk);
+    };
+}
+
+void AssembleTest::InsertInTurn(const std::vector<int>& disks) {
+    for (const int disk : disks) {
+        user.then(Insert(disk));
+    }
+}
+
+void AssembleTest::PressStop() {
+    TheBackupForm().StopPush->setValue(true);
+}
+
+void AssembleTest::Run() {
+    StartPushDown();
+    auto& main = TheBackupForm();
+    ASSERT_FALSE(main.StopPush->value());
+    TheExecForm().show();
+    TheExecForm().hide();
+    const int descriptors = TestDrives::openDescriptors();
+
+    ProcessMode = 2;
+    AssembleFile();
+
+    EXPECT_EQ(ProcessMode, 0);
+    EXPECT_TRUE(main.StopPush->value());
+    EXPECT_FALSE(TheExecForm().isVisible());
+    EXPECT_EQ(TestDrives::openDescriptors(), descriptors);
+}
+
+fs::path AssembleTest::OutDir() const {
+    return drives.cRoot() / "OUT";
+}
+
+fs::path AssembleTest::RebuiltPath() const {
+    return OutDir() / "REPORT.DOC";
+}
+
+QByteArray AssembleTest::Rebuilt() const {
+    return TestDrives::readHostFile(RebuiltPath());
+}
+
+std::vector<fs::path> AssembleTest::FilesBesidesPieces() const {
+    std::vector<fs::path> found;
+    const fs::path top = drives.cRoot().parent_path();
+    for (const auto& entry : fs::recursive_directory_iterator(top)) {
+        if (entry.is_regular_file() && entry.path().filename() != "REPORT.pkn") {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+QString AssembleTest::Prompt(int disk) {
+    return QStringLiteral("ディスク #%1 をセットしてください").arg(disk);
+}
+
+QStringList AssembleTest::Prompts() const {
+    QStringList prompts;
+    for (const auto& e : user.events()) {
+        if (e.kind == UserEvent::Box && e.text.endsWith(QStringLiteral(" をセットしてください"))) {
+            prompts << e.text;
+        }
+    }
+    return prompts;
+}
+
+void AssembleTest::ExpectFailureMessage(const QString& text) const {
+    const auto& events = user.events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2].kind, UserEvent::Beep);
+    EXPECT_EQ(events.back().kind, UserEvent::Box);
+    EXPECT_EQ(events.back().text, text);
+    EXPECT_EQ(events.back().style, platform::MbExclamation);
+}
+
+}  // namespace porukano::testing

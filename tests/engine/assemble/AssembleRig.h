@@ -1,0 +1,66 @@
+#pragma once
+// An assemble as the Start handler runs it: the piece A:\REPORT.pkn on the simulated drive, the
+// rebuilt file C:\OUT\REPORT.DOC, a scripted user at the prompts. Piece sets are written by the
+// real split or made by hand with the header codec.
+
+#include "engine/PieceHeader.h"
+#include "tests/support/ScriptedUser.h"
+#include "tests/support/TestDrives.h"
+
+#include <gtest/gtest.h>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <vector>
+
+namespace porukano::testing {
+
+// A disk that takes the header and exactly n blocks.
+constexpr qint64 Blocks(int n) {
+    return 512 + qint64(n) * 512;
+}
+
+class AssembleTest : public ::testing::Test {
+  protected:
+    AssembleTest();
+    ~AssembleTest() override;
+
+    // Splits `size` pattern bytes named REPORT.DOC with SplitFile onto new disks of these
+    // capacities, inserting them in turn; returns the bytes split. The disks' indexes follow
+    // those that exist already.
+    QByteArray SplitOnto(qint64 size, const std::vector<qint64>& capacities);
+
+    // The header of a hand-made piece of the set "STAMP-1" for a file of `total` bytes.
+    static PieceHeader Header(int number, int first, int last, bool lastPiece, qint32 total);
+    // Puts a piece file with these header and data bytes on a new disk; returns its index.
+    int AddPiece(const PieceHeader& header, const QByteArray& data);
+    // Hand-made pieces carrying `source`, each with the given number of blocks.
+    std::vector<int> AddSet(const QByteArray& source, const std::vector<int>& blocksPerPiece);
+
+    // An answer that puts disk `index` into the drive and presses OK.
+    ScriptedUser::BoxHandler Insert(int index);
+    void InsertInTurn(const std::vector<int>& disks);
+    void PressStop();
+
+    // Calls AssembleFile as the Start handler does: ProcessMode 2, StartPush down. Checks that
+    // it comes back idle with every file closed.
+    void Run();
+
+    std::filesystem::path OutDir() const;
+    std::filesystem::path RebuiltPath() const;
+    QByteArray Rebuilt() const;
+    // Every regular file under the test's temporary directories, outside the disks' pieces.
+    std::vector<std::filesystem::path> FilesBesidesPieces() const;
+
+    static QString Prompt(int disk);
+    QStringList Prompts() const;
+    // The last two events are a beep and a style-48 box saying `text`.
+    void ExpectFailureMessage(const QString& text) const;
+
+    TestDrives drives;
+    ScriptedUser user;
+};
+
+}  // namespace porukano::testing
