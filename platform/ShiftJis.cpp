@@ -14,7 +14,7 @@ namespace {
 constexpr char kBlank = ' ';
 constexpr char32_t kReplacement = 0xFFFD;
 
-// One iconv handle for one conversion: handles are not safe to share between threads, and a
+// An iconv handle lives for one call: handles are not safe to share between threads, and a
 // header is converted seldom enough that opening one per call costs nothing.
 class Converter {
   public:
