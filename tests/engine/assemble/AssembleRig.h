@@ -23,7 +23,7 @@ constexpr qint64 Blocks(int n) {
 }
 
 class AssembleTest : public ::testing::Test {
-  protected:
+  public:
     AssembleTest();
     ~AssembleTest() override;
 

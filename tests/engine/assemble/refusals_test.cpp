@@ -1,0 +1,198 @@
+// Disks that do not continue the set are refused without a word, and a name that would leave
+// the target directory is never used.
+
+#include "app/Globals.h"
+#include "engine/FileTime.h"
+#include "tests/engine/assemble/AssembleRig.h"
+#include "ui/EXECFORM/ExecForm.h"
+
+#include <QDateTime>
+
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace porukano::testing {
+namespace {
+
+const QString kFinishedBox =
+    QStringLiteral("box 0 ファイルの組立てを終了しました [ディスク #2 組立終了]");
+const QString kBadName = QStringLiteral("ファイル名が正しくないため組立てできません");
+
+QString PromptLine(int disk) {
+    return QStringLiteral("box 1 ディスク #%1 をセットしてください [ディスク #%1 組立準備]")
+        .arg(disk);
+}
+
+QString BeepLine(const QString& status) {
+    return QStringLiteral("beep [%1]").arg(status);
+}
+
+TEST_F(AssembleTest, DiskTwoAtThePromptForDiskOneShowsItsParticularsAndIsRefused) {
+    const QByteArray source = TestDrives::pattern(1300, 3);
+    const std::vector<int> set = AddSet(source, {2, 1});
+    // Disk 2 of this set, but with particulars of its own, so that what the labels show tells
+    // which header they came from.
+    PieceHeader odd = Header(2, 3, 3, true, 777);
+    odd.FileName = QStringLiteral("OTHER.TXT");
+    odd.FileTime = FileTimeText(QDateTime(QDate(2001, 12, 24), QTime(23, 59, 58)));
+    const int oddDisk = AddPiece(odd, source.mid(1024));
+
+    QStringList labelsAtSecondPrompt;
+    user.then(Insert(oddDisk));
+    user.then([&](const QString& text, int style) {
+        auto& form = TheExecForm();
+        labelsAtSecondPrompt << form.FileNameLabel->caption() << form.FileSizeLabel->caption()
+                             << form.FileTimeLabel->caption();
+        return Insert(set[0])(text, style);
+    });
+    user.then(Insert(oddDisk));
+    Run();
+
+    EXPECT_EQ(
+        user.transcript(),
+        QStringList({PromptLine(1), PromptLine(1), BeepLine(QStringLiteral("ディスク #1 組立中")),
+                     PromptLine(2), BeepLine(QStringLiteral("ディスク #2 組立中")),
+                     BeepLine(QStringLiteral("ディスク #2 組立終了")), kFinishedBox}));
+    EXPECT_EQ(labelsAtSecondPrompt, QStringList({QStringLiteral("OTHER.TXT"), QStringLiteral("777"),
+                                                 QStringLiteral("01/12/24    23:59:58")}));
+    // From disk 1 on, its header alone counts: its name, its size, its time.
+    auto& form = TheExecForm();
+    EXPECT_EQ(form.FileNameLabel->caption(), QStringLiteral("REPORT.DOC"));
+    EXPECT_EQ(form.FileSizeLabel->caption(), QStringLiteral("1300"));
+    EXPECT_EQ(form.FileTimeLabel->caption(), QStringLiteral("96/03/07    09:05:02"));
+    EXPECT_EQ(TargetFileName, QStringLiteral("REPORT.DOC"));
+    EXPECT_TRUE(Rebuilt() == source);
+}
+
+// What lies in the drive when disk 2 is asked for the first time.
+struct WrongDisk {
+    const char* name;
+    std::function<int(AssembleTest&, const QByteArray& source)> make;
+};
+
+class AssembleRefuses : public AssembleTest, public ::testing::WithParamInterface<WrongDisk> {};
+
+TEST_P(AssembleRefuses, AtThePromptForDiskTwoAndAsksAgain) {
+    const QByteArray source = TestDrives::pattern(1300, 5);
+    const std::vector<int> set = AddSet(source, {2, 1});
+    const int wrong = GetParam().make(*this, source);
+    InsertInTurn({set[0], wrong, set[1]});
+    Run();
+
+    EXPECT_EQ(
+        user.transcript(),
+        QStringList({PromptLine(1), BeepLine(QStringLiteral("ディスク #1 組立中")), PromptLine(2),
+                     PromptLine(2), BeepLine(QStringLiteral("ディスク #2 組立中")),
+                     BeepLine(QStringLiteral("ディスク #2 組立終了")), kFinishedBox}));
+    EXPECT_TRUE(Rebuilt() == source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, AssembleRefuses,
+    ::testing::Values(
+        WrongDisk{"DiskOneAgain", [](AssembleTest&, const QByteArray&) { return 0; }},
+        WrongDisk{"ForeignStamp",
+                  [](AssembleTest& t, const QByteArray& source) {
+                      PieceHeader h = AssembleTest::Header(2, 3, 3, true, 1300);
+                      h.SplitStamp = QStringLiteral("STAMP-2");
+                      return t.AddPiece(h, source.mid(1024));
+                  }},
+        WrongDisk{"UnfinishedPiece",
+                  [](AssembleTest& t, const QByteArray& source) {
+                      return t.AddPiece(AssembleTest::Header(2, 3, 0, false, 1300),
+                                        source.mid(1024));
+                  }},
+        WrongDisk{"WrongFirstBlock",
+                  [](AssembleTest& t, const QByteArray& source) {
+                      return t.AddPiece(AssembleTest::Header(2, 2, 3, true, 1300), source.mid(512));
+                  }},
+        WrongDisk{"NoPieceFile",
+                  [](AssembleTest& t, const QByteArray&) { return t.drives.a().addDisk(4096); }},
+        WrongDisk{"ShorterThanAHeader",
+                  [](AssembleTest& t, const QByteArray&) {
+                      const int disk = t.drives.a().addDisk(4096);
+                      TestDrives::writeHostFile(t.drives.diskRoot(disk) / "REPORT.pkn",
+                                                QByteArray(300, 'x'));
+                      return disk;
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AssembleTest, ADiskWithoutTheDirectoryOfThePieceIsRefused) {
+    SourcePath = QStringLiteral("A:\\DATA\\");
+    const QByteArray source = TestDrives::pattern(700, 9);
+    const int empty = drives.a().addDisk(4096);
+    const int disk = drives.a().addDisk(4096);
+    fs::create_directories(drives.diskRoot(disk) / "DATA");
+    fs::rename(drives.diskRoot(AddPiece(Header(1, 1, 2, true, 700), source)) / "REPORT.pkn",
+               drives.diskRoot(disk) / "DATA" / "REPORT.pkn");
+    InsertInTurn({empty, disk});
+    Run();
+
+    EXPECT_EQ(Prompts(), QStringList({Prompt(1), Prompt(1)}));
+    EXPECT_EQ(user.beeps(), 2);
+    EXPECT_TRUE(Rebuilt() == source);
+}
+
+TEST_F(AssembleTest, NoDiskAtOkCostsABeepAndTheSamePrompt) {
+    const QByteArray source = TestDrives::pattern(900, 4);
+    const std::vector<int> set = AddSet(source, {2});
+    user.then([this](const QString&, int) {
+        drives.a().eject();
+        return int(platform::IdOk);
+    });
+    user.then(Insert(set[0]));
+    Run();
+
+    EXPECT_EQ(user.transcript(),
+              QStringList(
+                  {PromptLine(1), BeepLine(QStringLiteral("ディスク #1 組立中")), PromptLine(1),
+                   BeepLine(QStringLiteral("ディスク #1 組立中")),
+                   BeepLine(QStringLiteral("ディスク #1 組立終了")),
+                   QStringLiteral("box 0 ファイルの組立てを終了しました [ディスク #1 組立終了]")}));
+    EXPECT_TRUE(Rebuilt() == source);
+}
+
+// --- Names that would put the rebuilt file somewhere else than the target directory.
+
+struct BadName {
+    const char* name;
+    const char* text;
+};
+
+const BadName kBadNames[] = {
+    {"ClimbsUp", "..\\..\\x"}, {"HostRoot", "/etc/x"}, {"OtherDrive", "C:x"}, {"Empty", ""},
+    {"DotDot", ".."},
+};
+
+class AssembleBadName : public AssembleTest, public ::testing::WithParamInterface<BadName> {};
+
+TEST_P(AssembleBadName, FromTheStartHandlerIsRefusedBeforeAnythingIsCreated) {
+    AddSet(TestDrives::pattern(700, 2), {2});
+    TargetFileName = QString::fromUtf8(GetParam().text);
+    Run();
+
+    EXPECT_EQ(user.transcript(), QStringList({QStringLiteral("beep []"),
+                                              QStringLiteral("box 48 %1 []").arg(kBadName)}));
+    EXPECT_TRUE(FilesBesidesPieces().empty());
+}
+
+TEST_P(AssembleBadName, FromDiskOnesHeaderEndsTheAssembleAndLeavesNothing) {
+    const QByteArray source = TestDrives::pattern(700, 2);
+    PieceHeader h = Header(1, 1, 2, true, 700);
+    h.FileName = QString::fromUtf8(GetParam().text);
+    user.then(Insert(AddPiece(h, source)));
+    Run();
+
+    EXPECT_EQ(user.transcript(),
+              QStringList({PromptLine(1), BeepLine(QStringLiteral("ディスク #1 組立中")),
+                           QStringLiteral("box 48 %1 [ディスク #1 組立中]").arg(kBadName)}));
+    EXPECT_EQ(TargetFileName, QStringLiteral("REPORT.DOC"));
+    EXPECT_TRUE(FilesBesidesPieces().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AssembleBadName, ::testing::ValuesIn(kBadNames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace porukano::testing
