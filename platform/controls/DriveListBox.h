@@ -8,7 +8,7 @@ namespace porukano::platform {
 
 class DriveListBox : public QComboBox {
     Q_OBJECT
-public:
+  public:
     explicit DriveListBox(QWidget* parent = nullptr);
     // The chosen drive as "a:" (lower case letter and colon), like a DOS program's Drive value.
     QString drive() const;
@@ -17,10 +17,10 @@ public:
     void setDrive(const QString& drive);
     void reloadDrives();  // reads the drive table again
 
-signals:
+  signals:
     void driveChanged();
 
-private:
+  private:
     QChar current_;
 };
 

@@ -7,7 +7,7 @@ namespace porukano::platform {
 
 class FileListBox : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit FileListBox(QWidget* parent = nullptr);
     QString path() const { return path_; }
     void setPath(const QString& path);  // relists; a directory that cannot be read lists nothing
@@ -15,14 +15,19 @@ public:
     void setPattern(const QString& pattern);  // relists
     // The chosen name, without directory; "" when none is chosen.
     QString fileName() const;
-    // Chooses a name from code (tests, keyboard); emits clicked like a user's click.
+    // Chooses a listed name from code (tests, keyboard) and emits clicked like a user's click.
+    // A name that is not listed chooses nothing and emits nothing.
     void setFileName(const QString& name);
+    // Lists the files again; the choice is kept when its name is still listed.
     void refresh();
 
-signals:
+  signals:
     void clicked();  // the user (or setFileName) chose a file
 
-private:
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
     QString path_;
     QString pattern_ = QStringLiteral("*.*");
 };

@@ -7,7 +7,7 @@ namespace porukano::platform {
 
 class Label : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit Label(QWidget* parent = nullptr);
     QString caption() const { return text(); }
     void setCaption(const QString& caption);  // sets the text; repainted at the next paint

@@ -9,7 +9,7 @@ namespace porukano::platform {
 
 class Line : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Line(QWidget* parent = nullptr);
     void setPoints(int x1, int y1, int x2, int y2);  // twips
     void setColor(unsigned rgb);
@@ -19,10 +19,10 @@ public:
     unsigned color() const { return color_; }
     int lineWidth() const { return width_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void place();
     QPoint from_, to_;
     unsigned color_ = 0;

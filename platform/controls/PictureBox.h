@@ -8,12 +8,12 @@ namespace porukano::platform {
 
 class PictureBox : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit PictureBox(QWidget* parent = nullptr);
     void setPicture(const QPixmap& picture);
     QPixmap picture() const { return picture_; }
 
-private:
+  private:
     QPixmap picture_;
 };
 

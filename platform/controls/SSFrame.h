@@ -7,10 +7,10 @@ namespace porukano::platform {
 
 class SSFrame : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit SSFrame(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 

@@ -8,19 +8,19 @@ namespace porukano::platform {
 
 class SSPanel : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit SSPanel(QWidget* parent = nullptr);
     QString caption() const { return caption_; }
     void setCaption(const QString& caption);  // repaints at once
 
-signals:
+  signals:
     void mouseMoved();  // the mouse moved over the panel's own surface
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QString caption_;
 };
 

@@ -10,7 +10,7 @@ namespace porukano::platform {
 
 class SSRibbon : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit SSRibbon(QWidget* parent = nullptr);
 
     void setPicture(const QPixmap& picture);  // the same picture up and down
@@ -20,21 +20,22 @@ public:
     bool value() const { return down_; }
     // Down from code is the same as a user's press: when the ribbon goes from up to down, its
     // partners go up and `clicked` is emitted, synchronously. Setting it up from code emits
-    // nothing (a grouped ribbon is only put up by its partner going down).
+    // nothing (a grouped ribbon is only put up by its partner going down). The user's press acts
+    // when the left button goes down, so a release handler sees the ribbon already down.
     void setValue(bool down);
 
-signals:
+  signals:
     void clicked();        // the ribbon went down (grouped) or changed (group 0)
     void mouseMoved();     // the mouse moved over it
     void mouseReleased();  // a mouse button was released over it
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QPixmap picture_;
     int group_ = 0;
     bool down_ = false;

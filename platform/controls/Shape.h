@@ -7,7 +7,7 @@ namespace porukano::platform {
 
 class Shape : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Shape(QWidget* parent = nullptr);
     void setFillColor(unsigned rgb);
     unsigned fillColor() const { return fill_; }
@@ -15,10 +15,10 @@ public:
     void setWidthTwips(int width);  // keeps left, top and height
     void refresh();                 // repaints at once
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     unsigned fill_ = 0;
 };
 

@@ -1,0 +1,91 @@
+// The help file the build puts beside the program: every page the program opens is there, every
+// link leads to a page, and the messages the program shows are explained.
+
+#include "platform/HelpDocument.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace porukano::platform {
+namespace {
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll();
+}
+
+const QString kBuilt = QStringLiteral(PORUKANO_BINARY_DIR "/Porukano.hlp");
+
+TEST(HelpFile, TheBuiltFileIsTheSourceAndHasEveryTopic) {
+    const QByteArray built = Read(kBuilt);
+    ASSERT_FALSE(built.isEmpty()) << "the build did not put Porukano.hlp beside the program";
+    EXPECT_EQ(built, Read(QStringLiteral(PORUKANO_SOURCE_DIR "/help/Porukano.hlp")));
+    const auto doc = HelpDocument::parse(built);
+    ASSERT_TRUE(doc.has_value());
+    for (const int topic : {1000, 4000, 5000, 6000, 7000, 8000, 9000}) {
+        EXPECT_TRUE(doc->hasTopic(topic)) << topic;
+    }
+}
+
+TEST(HelpFile, EveryLinkLeadsToAPage) {
+    const QByteArray built = Read(kBuilt);
+    const auto doc = HelpDocument::parse(built);
+    ASSERT_TRUE(doc.has_value());
+    const QString text = QString::fromUtf8(built);
+    const QRegularExpression link(QStringLiteral(R"re(href="#([^"]*)")re"));
+    int links = 0;
+    for (auto it = link.globalMatch(text); it.hasNext(); ++links) {
+        const QString fragment = it.next().captured(1);
+        const auto target = HelpDocument::linkTarget(fragment);
+        ASSERT_TRUE(target.has_value()) << fragment.toStdString();
+        EXPECT_TRUE(*target == 0 || doc->hasTopic(*target)) << fragment.toStdString();
+    }
+    EXPECT_GT(links, 7);
+    // Every page but the contents can be reached from the contents page.
+    for (const int topic : doc->topics()) {
+        EXPECT_TRUE(doc->contentsPage().contains(QStringLiteral("#topic%1\"").arg(topic))) << topic;
+    }
+}
+
+TEST(HelpFile, ExplainsEveryMessageTheProgramShows) {
+    const QString text = QString::fromUtf8(Read(kBuilt));
+    for (const char* message :
+         {"ディスク #n をセットしてください", "ファイル名を指定してください",
+          "ディスクの書込みができません", "ディスクの容量不足です",
+          "ファイルを読込むことができません", "他のアプリケーションでファイルが占有されています",
+          "ファイルの分割を終了しました", "ファイルの分割を中断しました",
+          "ファイルの組立てを終了しました", "ファイルの組立てを中断しました"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(message))) << message;
+    }
+}
+
+TEST(HelpDocument, CutsPagesAtTheirAnchorsAndKeepsTheStyles) {
+    const auto doc = HelpDocument::parse(
+        "<html><head><style>h1 { color: red; }</style></head><body>"
+        "<a name=\"contents\"></a><h1>Index</h1><a href=\"#topic20\">x</a>"
+        "<A NAME=\"topic20\"></A><h1>Twenty</h1>"
+        "<a name=\"topic7\"></a><h1>Seven</h1></body></html>");
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->topics(), (QList<int>{7, 20}));
+    EXPECT_TRUE(doc->contentsPage().contains(QStringLiteral("Index")));
+    EXPECT_FALSE(doc->contentsPage().contains(QStringLiteral("Twenty")));
+    EXPECT_TRUE(doc->topicPage(20).contains(QStringLiteral("Twenty")));
+    EXPECT_FALSE(doc->topicPage(20).contains(QStringLiteral("Seven")));
+    EXPECT_TRUE(doc->topicPage(20).contains(QStringLiteral("color: red")));
+    EXPECT_FALSE(doc->topicPage(7).contains(QStringLiteral("</body></html></body>")));
+    EXPECT_TRUE(doc->topicPage(99).contains(QStringLiteral("Index")));
+
+    EXPECT_FALSE(HelpDocument::parse("<a name=\"topic1\"></a>no contents").has_value());
+    EXPECT_FALSE(
+        HelpDocument::parse(QByteArray("\xff\xfe") + "<a name=\"contents\"></a>").has_value());
+    EXPECT_EQ(HelpDocument::linkTarget(QStringLiteral("contents")), 0);
+    EXPECT_EQ(HelpDocument::linkTarget(QStringLiteral("topic4000")), 4000);
+    EXPECT_EQ(HelpDocument::linkTarget(QStringLiteral("elsewhere")), std::nullopt);
+}
+
+}  // namespace
+}  // namespace porukano::platform
