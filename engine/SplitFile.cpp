@@ -72,7 +72,6 @@ class SplitRun {
     bool AskForDisk();
     void MakeTargetDirs();
     void ReadBlock();
-    void WriteBlock(bool again);
     Continuation HandleError(const FileError& error);
     bool DiskChange();
     void WritePieceAgain();
@@ -123,10 +122,9 @@ bool SplitRun::Start() {
 
         const qint64 length = SourceFile.length();
         ShowLabel(form.FileSizeLabel, QString::number(length));
-        // The header counts bytes in 32 bits, and so does the progress of the last block.
-        const qint64 largest = qint64(std::numeric_limits<qint32>::max() / BlockSize) * BlockSize;
-        if (length > largest) {
-            Refuse(QStringLiteral("ファイルが大きすぎるため分割できません"));
+        // The header keeps the size in 32 signed bits.
+        if (length > std::numeric_limits<qint32>::max()) {
+            Refuse(QStringLiteral("2GB以上のファイルは分割できません"));
             return false;
         }
         // Without a block there would be no piece to mark as the last, and no set to assemble.
@@ -217,7 +215,7 @@ bool SplitRun::BlockStep(Entry entry) {
         }
         Phase = PhaseWord::DataWrite;
         CurrentStep = Entry::WriteBlock;
-        WriteBlock(entry == Entry::WriteBlock);
+        PieceFile.write(BlockData.data(), BlockLength);
         BlockPending = false;
         ProgressUpdate(BlockNumber, FileSize);
         ++BlockNumber;
@@ -269,15 +267,6 @@ void SplitRun::ReadBlock() {
     }
     BlockLength = wanted;
     SourceRead += wanted;
-}
-
-void SplitRun::WriteBlock(bool again) {
-    // A refused write may have left part of the block behind; the block goes to its own place.
-    if (again) {
-        PieceFile.seek(kHeaderSize +
-                       qint64(BlockNumber - CurrentHeader.FirstBlock) * qint64(BlockSize));
-    }
-    PieceFile.write(BlockData.data(), BlockLength);
 }
 
 Continuation SplitRun::HandleError(const FileError& error) {

@@ -44,6 +44,10 @@ struct Protection {
     int skip;
 };
 
+void PrintTo(const Protection& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SplitProtected : public SplitTest, public ::testing::WithParamInterface<Protection> {};
 
 TEST_P(SplitProtected, OkAfterTheTabIsRemovedCarriesOn) {
@@ -116,6 +120,10 @@ struct NotReady {
     int skip;        // writes that go through before the disk stops answering
 };
 
+void PrintTo(const NotReady& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SplitNotReady : public SplitTest, public ::testing::WithParamInterface<NotReady> {};
 
 TEST_P(SplitNotReady, BeepsAndAsksForTheSameDiskAgain) {
@@ -161,6 +169,10 @@ struct Removal {
     std::vector<int> prompts;
     std::vector<int> setDisks;
 };
+
+void PrintTo(const Removal& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SplitDiskRemoved : public SplitTest, public ::testing::WithParamInterface<Removal> {};
 
@@ -220,6 +232,10 @@ struct ReadFault {
     int textOf;
     bool asksForDisk;
 };
+
+void PrintTo(const ReadFault& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SplitSourceFault : public SplitTest, public ::testing::WithParamInterface<ReadFault> {
   protected:
@@ -283,6 +299,10 @@ struct EndingFault {
     int skip;  // operations of that kind on A: that go through first
     bool pieceStaysUnfinished;
 };
+
+void PrintTo(const EndingFault& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SplitEndingFault : public SplitTest, public ::testing::WithParamInterface<EndingFault> {};
 
@@ -354,6 +374,10 @@ struct Size {
     QString refusal;  // empty: accepted
 };
 
+void PrintTo(const Size& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SplitSourceSize : public SplitTest, public ::testing::WithParamInterface<Size> {};
 
 TEST_P(SplitSourceSize, IsRefusedBeforeAnyDiskUnlessItFits) {
@@ -380,11 +404,10 @@ TEST_P(SplitSourceSize, IsRefusedBeforeAnyDiskUnlessItFits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, SplitSourceSize,
-    ::testing::Values(
-        Size{"Empty", 0, QStringLiteral("空のファイルは分割できません")},
-        Size{"LargestWhoseBlocksCountIn32Bits", 2147483136, QString()},
-        Size{"OneByteMore", 2147483137, QStringLiteral("ファイルが大きすぎるため分割できません")},
-        Size{"TwoGiB", qint64(1) << 31, QStringLiteral("ファイルが大きすぎるため分割できません")}),
+    ::testing::Values(Size{"Empty", 0, QStringLiteral("空のファイルは分割できません")},
+                      Size{"LargestThatFits", 2147483647, QString()},
+                      Size{"TwoGiB", qint64(1) << 31,
+                           QStringLiteral("2GB以上のファイルは分割できません")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,8 +7,21 @@
 
 #include <QFile>
 
-#include <unistd.h>
 #include <fstream>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PORUKANO_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PORUKANO_ASAN 1
+#endif
+#if PORUKANO_ASAN
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -23,6 +36,10 @@ struct Layout {
     std::vector<int> setDisks;    // the disks that carry the set, in piece order
     std::vector<int> lastBlocks;  // LastBlock of each of those pieces
 };
+
+void PrintTo(const Layout& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SplitLayout : public SplitTest, public ::testing::WithParamInterface<Layout> {};
 
@@ -120,6 +137,8 @@ TEST_F(SplitTest, StatusAndBeepsOfAThreeDiskRunComeInOrder) {
                                          QStringLiteral("ディスク #2 分割中"),
                                          QStringLiteral("ディスク #3 分割中")}));
     ExpectSet({0, 1, 2}, source);
+    EXPECT_EQ(TheExecForm().ProcessLabel->caption(), QStringLiteral(" 100 ％"));
+    EXPECT_EQ(TheExecForm().ProcessShape->widthTwips(), 3975);
 }
 
 TEST_F(SplitTest, MakesTheTargetDirectoriesOnEveryFreshDisk) {
@@ -144,12 +163,14 @@ TEST_F(SplitTest, ReplacesALongerOldFileOfThePiecesName) {
     ExpectSet({0}, source);
 }
 
-qint64 ResidentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    qint64 pages = 0;
-    qint64 resident = 0;
-    statm >> pages >> resident;
-    return resident * qint64(sysconf(_SC_PAGESIZE));
+// Heap bytes in use now: what the program holds, whatever the allocator keeps back for reuse.
+qint64 LiveHeapBytes() {
+#if PORUKANO_ASAN
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const auto info = ::mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#endif
 }
 
 bool SameFileData(const fs::path& a, qint64 offsetA, const fs::path& b, qint64 length) {
@@ -181,11 +202,11 @@ TEST_F(SplitTest, MemoryStaysFlatWhileALargeFileIsSplit) {
     }
     TargetPath = QStringLiteral("C:\\OUT\\");
     user.thenAnswer(platform::IdOk);
-    const qint64 before = ResidentBytes();
+    const qint64 before = LiveHeapBytes();
     qint64 peak = before;
     user.onYield = [&] {
         if (user.yields() % 256 == 0) {
-            peak = std::max(peak, ResidentBytes());
+            peak = std::max(peak, LiveHeapBytes());
         }
     };
     Run();
