@@ -19,7 +19,7 @@ namespace porukano {
 
 class BackupForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit BackupForm(QWidget* parent = nullptr);
 
     // Top level.
@@ -81,10 +81,15 @@ public:
     void ExitCommand_Click();
     void ShowHelpMessage(const QString& text);  // the mouse-move descriptions
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;  // the window's own surface
     void keyPressEvent(QKeyEvent* event) override;     // F1
+
+  private:
+    void ConnectHandlers();
+    // SourceFileName and the five file-information labels back to "".
+    void ClearFileInformation();
 };
 
 // The main window, created hidden when first touched, its lists at the current drive and

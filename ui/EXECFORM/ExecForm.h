@@ -13,7 +13,7 @@ namespace porukano {
 
 class ExecForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ExecForm(QWidget* parent = nullptr);
 
     platform::SSPanel* Panel3D1;
@@ -33,6 +33,9 @@ public:
     // How often the label and the bar were changed since the window was created (tests, bench).
     int LabelChanges = 0;
     int WidthChanges = 0;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;  // F1
 };
 
 // The progress window, created when first touched.

@@ -1,0 +1,167 @@
+// Start-up, the help file's path, and the end of the program.
+
+#include "app/Startup.h"
+#include "app/Globals.h"
+#include "platform/WinHelp.h"
+#include "platform/files/DriveTable.h"
+#include "tests/support/TestDrives.h"
+#include "ui/BACKUPFO/BackupForm.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace porukano {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TestDrives;
+
+class StartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetGlobals();
+        DestroyBackupForm();
+    }
+    void TearDown() override {
+        platform::WinHelp(nullptr, platform::HelpFile(), platform::HelpQuit, 0);
+        SetExitHook(nullptr);
+        DestroyBackupForm();
+        ResetGlobals();
+    }
+};
+
+TEST_F(StartupTest, OpensInSplitModeWithTheStopSwitchDownAndNothingChosen) {
+    TestDrives drives;
+    Startup();
+    BackupForm& form = TheBackupForm();
+
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.BackupPush->value());
+    EXPECT_FALSE(form.RestorePush->value());
+    EXPECT_TRUE(form.StopPush->value());
+    EXPECT_FALSE(form.StartPush->value());
+    EXPECT_EQ(form.BackupModeLabel->caption(), QStringLiteral("分解"));
+    EXPECT_FALSE(form.BackupSourcePicture->isHidden());
+    EXPECT_FALSE(form.BackupDistnatePicture->isHidden());
+    EXPECT_TRUE(form.RestoreSourcePicture->isHidden());
+    EXPECT_TRUE(form.RestoreDistnatePicture->isHidden());
+    EXPECT_EQ(form.SourceFile->pattern(), QStringLiteral("*.*"));
+    EXPECT_EQ(form.HelpMsgPanel->caption(), QStringLiteral("ヘルプメッセージ"));
+    for (const platform::Label* label : {form.FileNameLabel, form.FileSizeLabel, form.FileDateLabel,
+                                         form.FileTimeLabel, form.DiskNumberLabel}) {
+        EXPECT_EQ(label->caption(), QString()) << label->objectName().toStdString();
+    }
+    EXPECT_EQ(form.focusWidget(), form.StartCommand);
+
+    EXPECT_EQ(ProcessMode, 0);
+    EXPECT_EQ(PieceExtension, QStringLiteral(".pkn"));
+    EXPECT_EQ(BlockSize, 512);
+    EXPECT_EQ(SourcePath, QString());
+    EXPECT_EQ(SourceFileName, QString());
+    EXPECT_EQ(TargetPath, QString());
+    EXPECT_EQ(TargetFileName, QString());
+    // Both sides show the current drive and directory.
+    EXPECT_EQ(form.SourceDir->path(), QStringLiteral("C:\\"));
+    EXPECT_EQ(form.DistnateDir->path(), QStringLiteral("C:\\"));
+    EXPECT_EQ(form.SourceDrive->drive(), QStringLiteral("c:"));
+
+    EXPECT_EQ(HelpFilePath, FormHelpFilePath(ProgramDirectory()));
+    EXPECT_EQ(platform::HelpFile(), HelpFilePath) << "F1 uses the same help file";
+}
+
+TEST_F(StartupTest, TheHelpFileLiesInTheProgramDirectoryWithOneBackslash) {
+    struct Case {
+        const char* directory;
+        const char* help;
+    };
+    const Case cases[] = {
+        {"C:\\TOOLS", "C:\\TOOLS\\Porukano.hlp"},
+        {"A:\\", "A:\\Porukano.hlp"},
+        {"C:\\A\\B\\", "C:\\A\\B\\Porukano.hlp"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormHelpFilePath(QString::fromLatin1(c.directory)), QString::fromLatin1(c.help));
+    }
+}
+
+TEST_F(StartupTest, AHostDirectoryTakesTheDosFormOfTheDriveThatHoldsIt) {
+    TestDrives drives;
+    const fs::path c = drives.cRoot();
+    fs::create_directories(c / "TOOLS" / "my dir");
+    fs::create_directories(c.parent_path() / "c2");
+    struct Case {
+        fs::path host;
+        const char* dos;
+    };
+    const Case cases[] = {
+        {c, "C:\\"},
+        {c / "TOOLS", "C:\\TOOLS"},
+        {c / "TOOLS" / "my dir", "C:\\TOOLS\\my dir"},
+        {c.parent_path() / "c2", ""},  // beside C:'s directory, not in it
+        {c.parent_path(), ""},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(DosDirectoryOf(QString::fromStdString(k.host.string())),
+                  QString::fromLatin1(k.dos))
+            << k.host;
+    }
+}
+
+TEST_F(StartupTest, TheProgramDirectoryIsTheExecutablesOnTheDefaultDrive) {
+    auto& table = platform::DriveTable::instance();
+    table.clear();
+    table.addDrive(
+        {QChar('C'), platform::DriveKind::Fixed, QStringLiteral("/"), QStringLiteral("\\"), {}});
+    const QString host =
+        QDir(QCoreApplication::applicationDirPath()).canonicalPath();  // no symbolic links
+    const QString expected =
+        QStringLiteral("C:") + QString(host).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    EXPECT_EQ(ProgramDirectory(), expected);
+    table.clear();
+    table.loadDefaults();
+}
+
+int exits = 0;
+bool viewerOpenAtExit = true;
+
+void RecordExit() {
+    ++exits;
+    viewerOpenAtExit = platform::HelpViewerVisible();
+}
+
+TEST_F(StartupTest, EndingTheProgramClosesTheHelpViewerFirst) {
+    TestDrives drives;
+    TestDrives::writeHostFile(drives.cRoot() / "Porukano.hlp",
+                              "<html><body><a name=\"contents\"></a><p>contents</p></body></html>");
+    Startup();
+    HelpFilePath = QStringLiteral("C:\\Porukano.hlp");
+    ASSERT_TRUE(platform::WinHelp(&TheBackupForm(), HelpFilePath, platform::HelpContents, 0));
+    ASSERT_TRUE(platform::HelpViewerVisible());
+
+    exits = 0;
+    viewerOpenAtExit = true;
+    SetExitHook(RecordExit);
+    EndProgram();
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(viewerOpenAtExit);
+}
+
+TEST_F(StartupTest, WithoutAHookTheProcessEndsAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TestDrives drives;
+            Startup();
+            EndProgram();
+            // Never reached: a return would end the child with another code.
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace porukano

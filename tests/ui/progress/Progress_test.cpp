@@ -1,0 +1,185 @@
+// The progress rule: what the percentage and the bar show after each block, and that they are
+// touched only when what they show changes.
+
+#include "app/Globals.h"
+#include "platform/files/FileError.h"
+#include "tests/support/TestDrives.h"
+#include "ui/BACKUPFO/BackupForm.h"
+#include "ui/EXECFORM/ExecForm.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <limits>
+
+namespace porukano {
+namespace {
+
+class Progress : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetGlobals();
+        BlockSize = 512;
+        DestroyExecForm();
+        DestroyBackupForm();
+        ProgressReset();
+    }
+    void TearDown() override {
+        DestroyExecForm();
+        DestroyBackupForm();
+        ResetGlobals();
+    }
+
+    static QString Shown() { return TheExecForm().ProcessLabel->caption(); }
+    static int Width() { return TheExecForm().ProcessShape->widthTwips(); }
+
+    testing::TestDrives drives;  // the main window's lists read the drives
+};
+
+TEST_F(Progress, TheNumber29IsNeverShownFor100Blocks) {
+    const qint32 total = 51200;
+    QStringList shown;
+    int changesBefore29 = 0;
+    for (qint32 block = 1; block <= 100; ++block) {
+        if (block == 29) {
+            changesBefore29 = TheExecForm().LabelChanges;
+        }
+        ProgressUpdate(block, total);
+        shown << Shown();
+        if (block == 28) {
+            EXPECT_EQ(Shown(), QStringLiteral(" 28 ％"));
+        }
+        if (block == 29) {
+            EXPECT_EQ(Shown(), QStringLiteral(" 28 ％"));
+            EXPECT_EQ(TheExecForm().LabelChanges, changesBefore29) << "the label was touched";
+        }
+        if (block == 30) {
+            EXPECT_EQ(Shown(), QStringLiteral(" 30 ％"));
+        }
+    }
+    EXPECT_FALSE(shown.contains(QStringLiteral(" 29 ％")));
+    EXPECT_EQ(shown.back(), QStringLiteral(" 100 ％"));
+}
+
+TEST_F(Progress, AnExactHalfOfTheBarGoesToTheEvenWidth) {
+    const qint32 total = 4070400;  // 7950 blocks
+    struct Step {
+        qint32 block;
+        int width;
+    };
+    const Step steps[] = {{30, 15}, {31, 16}, {32, 16}, {33, 16}, {34, 17}, {35, 18}};
+    for (qint32 block = 1; block <= 35; ++block) {
+        ProgressUpdate(block, total);
+        for (const Step& step : steps) {
+            if (step.block == block) {
+                EXPECT_EQ(Width(), step.width) << "after block " << block;
+            }
+        }
+    }
+}
+
+TEST_F(Progress, ASmallFileShowsTheWholeAtTheFirstBlock) {
+    for (const qint32 total : {1, 100, 511, 512}) {
+        SCOPED_TRACE(total);
+        ProgressReset();
+        ProgressUpdate(1, total);
+        EXPECT_EQ(Shown(), QStringLiteral(" 100 ％"));
+        EXPECT_EQ(Width(), 3975);
+    }
+}
+
+TEST_F(Progress, TheBarNeverGetsNarrowerThanOnePixelAndIsSetAtTheFirstBlock) {
+    const qint32 total = 512 * 100000;
+    ProgressUpdate(1, total);
+    EXPECT_EQ(Width(), 15);
+    EXPECT_EQ(TheExecForm().WidthChanges, 1) << "the first update sets the width even at 15";
+    EXPECT_EQ(Shown(), QStringLiteral("0 ％")) << "a percentage of 0 is never written";
+    EXPECT_EQ(TheExecForm().LabelChanges, 0);
+    ProgressUpdate(2, total);
+    EXPECT_EQ(TheExecForm().WidthChanges, 1);
+}
+
+TEST_F(Progress, NinetyNinePointNineShowsNinetyNine) {
+    ProgressUpdate(999, 512 * 1000);
+    EXPECT_EQ(Shown(), QStringLiteral(" 99 ％"));
+    EXPECT_EQ(Width(), 3971);
+}
+
+TEST_F(Progress, AFullRunOfTheLargestFileChangesEachValueOnce) {
+    const qint32 blocks = std::numeric_limits<qint32>::max() / 512;
+    const qint32 total = blocks * 512;
+    for (qint32 block = 1; block <= blocks; ++block) {
+        ProgressUpdate(block, total);
+    }
+    EXPECT_EQ(TheExecForm().LabelChanges, 100);
+    EXPECT_EQ(TheExecForm().WidthChanges, 3961);
+    EXPECT_EQ(Shown(), QStringLiteral(" 100 ％"));
+    EXPECT_EQ(Width(), 3975);
+}
+
+TEST_F(Progress, ABlockCountPastTheLargestTotalIsHeldAtTheTotal) {
+    const qint32 largest = std::numeric_limits<qint32>::max();
+    ProgressUpdate(largest, largest);
+    EXPECT_EQ(Shown(), QStringLiteral(" 100 ％"));
+    EXPECT_EQ(Width(), 3975);
+}
+
+TEST_F(Progress, ATotalOfNothingFailsTheOperationWithoutTouchingTheWindow) {
+    ProgressUpdate(1, 512 * 100);
+    const QString shown = Shown();
+    const int width = Width();
+    try {
+        ProgressUpdate(2, 0);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::FileError& error) {
+        EXPECT_EQ(error.number(), platform::ErrDivisionByZero);
+    }
+    EXPECT_EQ(Shown(), shown);
+    EXPECT_EQ(Width(), width);
+}
+
+TEST_F(Progress, ResetShowsTheWindowEmptyAndKeepsTheStatusLine) {
+    ExecForm& form = TheExecForm();
+    EXPECT_EQ(form.FileNameLabel->caption(), QString()) << "the design texts are never seen";
+    EXPECT_EQ(form.FileSizeLabel->caption(), QString());
+    EXPECT_EQ(form.FileTimeLabel->caption(), QString());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.focusWidget(), form.StopCommand);
+
+    form.MessageLabel->setCaption(QStringLiteral("ディスク #3 分割終了"));
+    form.FileNameLabel->setCaption(QStringLiteral("REPORT.DOC"));
+    ProgressUpdate(60, 100 * 512);
+    ProgressReset();
+    EXPECT_EQ(form.MessageLabel->caption(), QStringLiteral("ディスク #3 分割終了"));
+    EXPECT_EQ(form.FileNameLabel->caption(), QString());
+    EXPECT_EQ(Shown(), QStringLiteral("0 ％"));
+    EXPECT_EQ(Width(), 15);
+    EXPECT_EQ(form.LastPercent, 0);
+    EXPECT_EQ(form.LastWidth, 0);
+    // A run after a reset starts over: 60 is written again.
+    ProgressUpdate(60, 100 * 512);
+    EXPECT_EQ(Shown(), QStringLiteral(" 60 ％"));
+}
+
+TEST_F(Progress, StopPressesTheMainWindowsStopPushByClickEnterOrEsc) {
+    ExecForm& form = TheExecForm();
+    BackupForm& main = TheBackupForm();
+    for (const int key : {0, int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+        SCOPED_TRACE(key);
+        // As while an operation runs: StopPush up.
+        main.StopPush->setValue(false);
+        ProcessMode = 1;
+        if (key == 0) {
+            form.StopCommand->click();
+        } else {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(form.StopCommand, &press);
+        }
+        EXPECT_TRUE(main.StopPush->value());
+        EXPECT_EQ(ProcessMode, -1);
+    }
+}
+
+}  // namespace
+}  // namespace porukano

@@ -1,0 +1,184 @@
+#include "ui/EXECFORM/ExecForm.h"
+
+#include "app/Globals.h"
+#include "platform/User.h"
+#include "platform/WinHelp.h"
+#include "platform/controls/Twips.h"
+#include "platform/files/FileError.h"
+#include "ui/BACKUPFO/BackupForm.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace porukano {
+
+using namespace platform;
+
+namespace {
+
+constexpr unsigned kGrey = 0xC0C0C0;
+constexpr int kWindowTopic = 1000;
+// The bar's track is this wide; the bar is never narrower than one pixel.
+constexpr int kTrackWidth = 3975;
+constexpr int kLeastBarWidth = 15;
+
+Label* MakeLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
+                 const QString& caption) {
+    auto* label = new Label(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    SetRectTwips(label, left, top, width, height);
+    label->setCaption(caption);
+    return label;
+}
+
+Shape* MakeShape(QWidget* parent, const char* name, int width, unsigned fill) {
+    auto* shape = new Shape(parent);
+    shape->setObjectName(QString::fromLatin1(name));
+    SetRectTwips(shape, 360, 360, width, 495);
+    shape->setFillColor(fill);
+    return shape;
+}
+
+void ShowEmpty(Label* label) {
+    label->setCaption({});
+    label->refresh();
+}
+
+ExecForm* theForm = nullptr;
+
+}  // namespace
+
+ExecForm::ExecForm(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ExecForm"));
+    setWindowTitle(kApplicationTitle);
+    setFixedSize(TwipsToPixels(4950), TwipsToPixels(3375));
+    move(TwipsToPixels(4890), TwipsToPixels(7665));
+    SetBackColor(this, kGrey);
+    SetHelpTopic(this, kWindowTopic);
+    setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
+
+    Panel3D1 = new SSPanel(this);
+    Panel3D1->setObjectName(QStringLiteral("Panel3D1"));
+    SetRectTwips(Panel3D1, 120, 120, 4695, 3135);
+    SetBackColor(Panel3D1, kGrey);
+    SetHelpTopic(Panel3D1, kWindowTopic);
+
+    StopCommand = new CommandButton(QStringLiteral("中断"), Panel3D1);
+    StopCommand->setObjectName(QStringLiteral("StopCommand"));
+    SetRectTwips(StopCommand, 1680, 2400, 1335, 375);
+    SetHelpTopic(StopCommand, 5000);
+    FileTimeLabel = MakeLabel(Panel3D1, "FileTimeLabel", 1080, 1440, 2655, 375,
+                              QStringLiteral("00/00/00    00:00:00"));
+    FileTimeLabel->setAlignmentRight();
+    MessageLabel = MakeLabel(Panel3D1, "MessageLabel", 360, 1920, 3975, 375, {});
+    MessageLabel->setAlignmentCenter();
+    SetForeColor(MessageLabel, 0xFF0000);
+    Label1 = MakeLabel(Panel3D1, "Label1", 3840, 1080, 615, 375, QStringLiteral("byte"));
+    Label1->setAlignmentLeft();
+    FileSizeLabel =
+        MakeLabel(Panel3D1, "FileSizeLabel", 2640, 1080, 1095, 375, QStringLiteral("0000"));
+    FileSizeLabel->setAlignmentRight();
+    FileNameLabel =
+        MakeLabel(Panel3D1, "FileNameLabel", 360, 1080, 2175, 375, QStringLiteral("--------"));
+    FileNameLabel->setAlignmentRight();
+    ProcessLabel =
+        MakeLabel(Panel3D1, "ProcessLabel", 1800, 480, 1095, 255, QStringLiteral("0 ％"));
+    ProcessLabel->setAlignmentCenter();
+    ProcessShape = MakeShape(Panel3D1, "ProcessShape", kLeastBarWidth, 0x00FFFF);
+    Shape1 = MakeShape(Panel3D1, "Shape1", kTrackWidth, 0xFFFFE0);
+
+    // Front-most first: the percentage over the bar, the bar over its track.
+    QWidget* const frontFirst[] = {StopCommand,  FileTimeLabel, MessageLabel,
+                                   Label1,       FileSizeLabel, FileNameLabel,
+                                   ProcessLabel, ProcessShape,  Shape1};
+    for (auto it = std::rbegin(frontFirst); it != std::rend(frontFirst); ++it) {
+        (*it)->raise();
+    }
+
+    SetDefaultAndCancel(this, StopCommand, StopCommand);
+    StopCommand->setFocus();
+    // The window asks for nothing itself: it presses the main window's StopPush, whose handler
+    // turns that into a stop request.
+    connect(StopCommand, &QPushButton::clicked, this,
+            [] { TheBackupForm().StopPush->setValue(true); });
+}
+
+void ExecForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        ShowContextHelp(focusWidget() != nullptr ? focusWidget() : this);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+ExecForm& TheExecForm() {
+    if (theForm == nullptr) {
+        theForm = new ExecForm;
+        // The window must go before the application object does, whoever touched it first.
+        static const bool cleanupAdded = (qAddPostRoutine(DestroyExecForm), true);
+        (void)cleanupAdded;
+    }
+    return *theForm;
+}
+
+bool ExecFormExists() {
+    return theForm != nullptr;
+}
+
+void DestroyExecForm() {
+    delete theForm;
+    theForm = nullptr;
+}
+
+void ProgressReset() {
+    ExecForm& form = TheExecForm();
+    form.show();
+    form.raise();
+    form.activateWindow();
+    form.StopCommand->setFocus();
+
+    ShowEmpty(form.FileNameLabel);
+    ShowEmpty(form.FileSizeLabel);
+    ShowEmpty(form.FileTimeLabel);
+    form.ProcessLabel->setCaption(QStringLiteral("0 ％"));
+    form.ProcessLabel->refresh();
+    form.ProcessShape->setWidthTwips(kLeastBarWidth);
+    form.ProcessShape->refresh();
+    form.LastPercent = 0;
+    form.LastWidth = 0;
+}
+
+void ProgressUpdate(qint32 blocks, qint32 total) {
+    if (total == 0) {
+        throw FileError(ErrDivisionByZero);
+    }
+    ExecForm& form = TheExecForm();
+
+    // Taken in 64 bits and held at the total, so the count of a large file cannot overflow.
+    const qint64 bytesDone = std::min<qint64>(qint64(blocks) * qint64(BlockSize), total);
+    const double share = double(bytesDone) / double(total);
+
+    const int percent = int(std::floor(share * 100.0));
+    if (percent != form.LastPercent) {
+        form.ProcessLabel->setCaption(QStringLiteral(" %1 ％").arg(percent));
+        form.ProcessLabel->refresh();
+        form.LastPercent = percent;
+        ++form.LabelChanges;
+    }
+
+    // nearbyint under the default rounding mode sends an exact half to the even neighbour.
+    const int width =
+        std::clamp(int(std::nearbyint(share * kTrackWidth)), kLeastBarWidth, kTrackWidth);
+    if (width != form.LastWidth) {
+        form.ProcessShape->setWidthTwips(width);
+        form.ProcessShape->refresh();
+        form.LastWidth = width;
+        ++form.WidthChanges;
+    }
+}
+
+}  // namespace porukano
