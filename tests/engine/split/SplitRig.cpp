@@ -90,8 +90,6 @@ void SplitTest::Run() {
         main.StartPush->setValue(true);
     }
     ASSERT_FALSE(main.StopPush->value());
-    TheExecForm().show();
-    TheExecForm().hide();
     const int descriptors = TestDrives::openDescriptors();
 
     ProcessMode = 1;
