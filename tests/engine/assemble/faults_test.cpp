@@ -142,10 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  nullptr, platform::ErrDeviceIO}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TargetOnDriveB, AWriteProtectedTargetRefusesTheCreationAndLeavesTheOldFileAlone) {
+TEST_F(TargetOnDriveB, ATargetThatCannotBeCreatedLeavesTheOldFileAlone) {
     PutTargetOnDriveB(1 << 20);
     TestDrives::writeHostFile(TargetOnB(), "old contents");
-    b->setWriteProtected(0, true);
+    // Refused to be replaced, though it could still be deleted: it is not ours to delete.
+    b->failNext(SimOp::Create, platform::ErrPermissionDenied);
     AddSet(TestDrives::pattern(700, 1), {2});
     Run();
 

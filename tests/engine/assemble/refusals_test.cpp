@@ -85,6 +85,8 @@ TEST_P(AssembleRefuses, AtThePromptForDiskTwoAndAsksAgain) {
         QStringList({PromptLine(1), BeepLine(QStringLiteral("ディスク #1 組立中")), PromptLine(2),
                      PromptLine(2), BeepLine(QStringLiteral("ディスク #2 組立中")),
                      BeepLine(QStringLiteral("ディスク #2 組立終了")), kFinishedBox}));
+    // The prompt comes again at once: one yield per block, none for the refusal.
+    EXPECT_EQ(user.yields(), 3);
     EXPECT_TRUE(Rebuilt() == source);
 }
 
@@ -92,6 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
     Disks, AssembleRefuses,
     ::testing::Values(
         WrongDisk{"DiskOneAgain", [](AssembleTest&, const QByteArray&) { return 0; }},
+        WrongDisk{"WrongNumber",
+                  [](AssembleTest& t, const QByteArray& source) {
+                      return t.AddPiece(AssembleTest::Header(3, 3, 3, true, 1300),
+                                        source.mid(1024));
+                  }},
         WrongDisk{"ForeignStamp",
                   [](AssembleTest& t, const QByteArray& source) {
                       PieceHeader h = AssembleTest::Header(2, 3, 3, true, 1300);
@@ -150,6 +157,7 @@ TEST_F(AssembleTest, NoDiskAtOkCostsABeepAndTheSamePrompt) {
                    BeepLine(QStringLiteral("ディスク #1 組立中")),
                    BeepLine(QStringLiteral("ディスク #1 組立終了")),
                    QStringLiteral("box 0 ファイルの組立てを終了しました [ディスク #1 組立終了]")}));
+    EXPECT_EQ(user.yields(), 2);
     EXPECT_TRUE(Rebuilt() == source);
 }
 
