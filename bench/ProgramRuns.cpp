@@ -1,0 +1,197 @@
+#include "bench/ProgramRuns.h"
+
+#include "app/Globals.h"
+#include "app/Startup.h"
+#include "engine/AssembleFile.h"
+#include "engine/SplitFile.h"
+#include "platform/User.h"
+#include "platform/files/DriveTable.h"
+#include "tests/support/ScriptedUser.h"
+#include "ui/BACKUPFO/BackupForm.h"
+#include "ui/EXECFORM/ExecForm.h"
+
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace porukano::bench {
+
+namespace {
+
+const QString kDataName = QStringLiteral("DATA.BIN");
+const QString kPieceName = QStringLiteral("DATA.pkn");
+
+using Clock = std::chrono::steady_clock;
+
+// The user of a benchmark run answers OK to everything, at once.
+struct OkUser {
+    explicit OkUser(YieldKind yield) {
+        user.processRealEvents = false;
+        if (yield == YieldKind::Program) {
+            user.onYield = [this] { desktop.doEvents(); };
+        } else if (yield == YieldKind::Sliced) {
+            user.onYield = [this] {
+                const auto now = Clock::now();
+                if (now - lastEvents >= std::chrono::milliseconds(1)) {
+                    lastEvents = now;
+                    desktop.doEvents();
+                }
+            };
+        }
+        user.setFallback([](const QString&, int) { return int(platform::IdOk); });
+    }
+    platform::DesktopUser desktop;
+    testing::ScriptedUser user;
+    Clock::time_point lastEvents;
+};
+
+// What the Start handler does before it calls an operation: StartPush goes down (and StopPush
+// up with it) without running its handler again, and ProcessMode names the operation.
+void PressStart(qint16 mode) {
+    auto* start = TheBackupForm().StartPush;
+    const QSignalBlocker quiet(start);
+    start->setValue(true);
+    ProcessMode = mode;
+}
+
+OperationRun Timed(YieldKind yield, void (*operation)()) {
+    OkUser ok(yield);
+    auto& form = TheExecForm();
+    const int labels = form.LabelChanges;
+    const int widths = form.WidthChanges;
+    Meter meter;
+    meter.start();
+    operation();
+    OperationRun run;
+    run.sample = meter.stop();
+    run.labelChanges = form.LabelChanges - labels;
+    run.widthChanges = form.WidthChanges - widths;
+    run.boxes = ok.user.boxTexts();
+    run.yields = ok.user.yields();
+    return run;
+}
+
+void SetUpSplit() {
+    SourcePath = QStringLiteral("C:\\SRC\\");
+    SourceFileName = kDataName;
+    TargetPath = QStringLiteral("C:\\PIECES\\");
+    TargetFileName = kPieceName;
+    PressStart(1);
+}
+
+void SetUpAssemble() {
+    SourcePath = QStringLiteral("C:\\PIECES\\");
+    SourceFileName = kPieceName;
+    TargetPath = QStringLiteral("C:\\OUT\\");
+    TargetFileName = kDataName;
+    PressStart(2);
+}
+
+}  // namespace
+
+BenchDrive::BenchDrive(const fs::path& root) : root_(root), oldCwd_(fs::current_path()) {
+    for (const char* dir : {"SRC", "PIECES", "OUT", "COPY"}) {
+        fs::create_directories(root_ / dir);
+    }
+    auto& table = platform::DriveTable::instance();
+    table.clear();
+    table.addDrive({QChar('C'),
+                    platform::DriveKind::Fixed,
+                    QString::fromStdString(root_.string()),
+                    QStringLiteral("\\"),
+                    {}});
+    // The drive that holds the working directory is the current drive.
+    fs::current_path(root_);
+}
+
+BenchDrive::~BenchDrive() {
+    std::error_code ec;
+    fs::current_path(oldCwd_, ec);
+}
+
+fs::path BenchDrive::source() const {
+    return root_ / "SRC" / kDataName.toStdString();
+}
+fs::path BenchDrive::piece() const {
+    return root_ / "PIECES" / kPieceName.toStdString();
+}
+fs::path BenchDrive::rebuilt() const {
+    return root_ / "OUT" / kDataName.toStdString();
+}
+fs::path BenchDrive::copy() const {
+    return root_ / "COPY" / "copy.bin";
+}
+
+void BenchDrive::clearOutputs() const {
+    std::error_code ec;
+    fs::remove(rebuilt(), ec);
+    fs::remove(copy(), ec);
+}
+
+OperationRun TimeSplit(YieldKind yield) {
+    SetUpSplit();
+    return Timed(yield, SplitFile);
+}
+
+OperationRun TimeAssemble(YieldKind yield) {
+    SetUpAssemble();
+    return Timed(yield, AssembleFile);
+}
+
+StopRun StopDuringSplit(const BenchDrive& drive, double afterSeconds) {
+    SetUpSplit();
+    OkUser ok(YieldKind::Program);
+    StopRun result;
+    Clock::time_point pressed;
+    qint64 yieldsAtPress = -1;
+    // A user's click arrives as an event while the split runs, not at a block of our choosing.
+    QTimer press;
+    press.setSingleShot(true);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        yieldsAtPress = ok.user.yields();
+        pressed = Clock::now();
+        TheExecForm().StopCommand->click();
+    });
+    press.start(std::chrono::milliseconds(qint64(afterSeconds * 1000)));
+    ok.user.setFallback([&](const QString& text, int) {
+        if (text.contains(QStringLiteral("中断しました")) && yieldsAtPress >= 0) {
+            result.pressToEndMs =
+                std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
+            result.yieldsAfterPress = ok.user.yields() - yieldsAtPress;
+        }
+        return int(platform::IdOk);
+    });
+    SplitFile();
+    result.boxes = ok.user.boxTexts();
+    result.pieceLeft = fs::exists(drive.piece());
+
+    // One block per yield: the piece held the header and the blocks written before the press.
+    if (yieldsAtPress > 0) {
+        std::FILE* alike = std::fopen(drive.copy().c_str(), "wb");
+        if (alike != nullptr) {
+            std::vector<char> chunk(1 << 20, '\x5a');
+            for (qint64 left = 512 * yieldsAtPress; left > 0; left -= qint64(chunk.size())) {
+                std::fwrite(chunk.data(), 1, std::size_t(std::min<qint64>(left, chunk.size())),
+                            alike);
+            }
+            std::fclose(alike);
+            const auto begin = Clock::now();
+            fs::remove(drive.copy());
+            result.deleteAlikeMs =
+                std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+        }
+    }
+    return result;
+}
+
+void BringUpProgram() {
+    Startup();
+}
+
+}  // namespace porukano::bench

@@ -1,0 +1,70 @@
+#pragma once
+// Runs SplitFile and AssembleFile as the Start handler calls them, with the real windows and a
+// scripted user who answers every box with OK, on a fixed drive C: whose host directory is the
+// benchmark's temporary directory.
+
+#include "bench/Measure.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+
+namespace porukano::bench {
+
+// C: is `root`; the file to split lies in C:\SRC\, its piece goes to C:\PIECES\ and the rebuilt
+// file to C:\OUT\. The drive table is the benchmark's for the lifetime of this object.
+class BenchDrive {
+  public:
+    explicit BenchDrive(const std::filesystem::path& root);
+    ~BenchDrive();
+    BenchDrive(const BenchDrive&) = delete;
+    BenchDrive& operator=(const BenchDrive&) = delete;
+
+    std::filesystem::path source() const;   // host path of C:\SRC\DATA.BIN
+    std::filesystem::path piece() const;    // host path of C:\PIECES\DATA.pkn
+    std::filesystem::path rebuilt() const;  // host path of C:\OUT\DATA.BIN
+    std::filesystem::path copy() const;     // where the copy tools write
+    // Every output of a previous step removed, so that no step pays for replacing a file.
+    void clearOutputs() const;
+
+  private:
+    std::filesystem::path root_;
+    std::filesystem::path oldCwd_;
+};
+
+// How the yield of each block is made.
+enum class YieldKind {
+    Program,   // the program's own yield: pending events are handled
+    NoEvents,  // counted but handles nothing: shows what the yield itself costs
+    Sliced,    // the program's yield, but at most once a millisecond: what a cheaper yield gains
+};
+
+struct OperationRun {
+    Sample sample;
+    int labelChanges = 0;  // of the percentage label in this run
+    int widthChanges = 0;  // of the bar in this run
+    QStringList boxes;     // every message box's text, in order
+    qint64 yields = 0;
+};
+
+OperationRun TimeSplit(YieldKind yield);
+OperationRun TimeAssemble(YieldKind yield);
+
+struct StopRun {
+    QStringList boxes;
+    qint64 yieldsAfterPress = -1;  // yields between the press and the closing message
+    double pressToEndMs = -1;      // from the press to the closing message
+    bool pieceLeft = true;         // whether the interrupted piece is still on the disk
+    // How long deleting a freshly written file of the interrupted piece's size takes: the
+    // interrupted ending deletes the piece before its closing message.
+    double deleteAlikeMs = -1;
+};
+
+// Splits and presses the progress window's Stop button after `afterSeconds`.
+StopRun StopDuringSplit(const BenchDrive& drive, double afterSeconds);
+
+// Brings up the program's windows, as the start-up routine leaves them.
+void BringUpProgram();
+
+}  // namespace porukano::bench

@@ -1,0 +1,693 @@
+// Every failure the split and the assemble handle, injected at each step where it can occur:
+// afterwards the program is idle again (no descriptor left open, ProcessMode 0, StopPush down,
+// the progress window hidden), the user saw exactly the boxes and beeps the failure calls for,
+// and every disk holds what it should; a closing "…終了しました" comes only for a whole result.
+//
+// The split reads SRC.BIN (2000 bytes: blocks of 512, 512, 512 and 464) from B: and writes
+// A:\DATA\SRC.pkn onto disks that take two blocks each; the assemble reads such a set back and
+// rebuilds into B:\OUT\. Both drives are simulated, so a fault can hit either side.
+
+#include "app/Globals.h"
+#include "engine/AssembleFile.h"
+#include "engine/PieceHeader.h"
+#include "engine/SplitFile.h"
+#include "platform/files/DriveTable.h"
+#include "platform/files/FileError.h"
+#include "platform/files/SimulatedDrive.h"
+#include "tests/support/ScriptedUser.h"
+#include "tests/support/TestDrives.h"
+#include "ui/BACKUPFO/BackupForm.h"
+#include "ui/EXECFORM/ExecForm.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace porukano {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::SimOp;
+using testing::ScriptedUser;
+using testing::TestDrives;
+
+constexpr qint64 kSourceSize = 2000;
+constexpr qint64 kTwoBlocks = 512 + 2 * 512;  // the header and two blocks
+constexpr int kOther = platform::ErrOther;
+
+const QString kCannotRead = QStringLiteral("ファイルを読込むことができません");
+const QString kHeldElsewhere = QStringLiteral("他のアプリケーションでファイルが占有されています");
+const QString kCannotWrite = QStringLiteral("ディスクの書込みができません");
+const QString kDiskFull = QStringLiteral("ディスクの容量不足です");
+
+QString Ask(int n) {
+    return QStringLiteral("box 1 ディスク #%1 をセットしてください").arg(n);
+}
+QString Warn(const QString& text) {
+    return QStringLiteral("box 48 ") + text;
+}
+QString Warn(int number) {
+    return Warn(platform::ErrorText(number));
+}
+const QString kBeep = QStringLiteral("beep");
+const QString kProtected = QStringLiteral("box 1 ") + kCannotWrite;
+const QString kSplitDone = QStringLiteral("box 0 ファイルの分割を終了しました");
+const QString kAssembleDone = QStringLiteral("box 0 ファイルの組立てを終了しました");
+
+std::optional<int> PromptedDisk(const QString& text) {
+    static const QRegularExpression prompt(
+        QStringLiteral("^ディスク #(\\d+) をセットしてください$"));
+    const auto match = prompt.match(text);
+    return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
+}
+
+// Whatever Qt opens the first time a window is shown is not the operation's to close.
+void WarmUpWindows() {
+    static bool done = false;
+    if (!done) {
+        TheBackupForm();
+        ProgressReset();
+        QCoreApplication::processEvents();
+        TheExecForm().hide();
+        done = true;
+    }
+}
+
+// What the Start handler does before the call: StartPush down (StopPush up) without running
+// its handler again, and ProcessMode naming the operation.
+void PressStart(qint16 mode) {
+    auto* start = TheBackupForm().StartPush;
+    const QSignalBlocker quiet(start);
+    start->setValue(true);
+    ProcessMode = mode;
+}
+
+// A: the disks of the set (from TestDrives); B: one large simulated disk, always inserted.
+class Bench {
+  public:
+    explicit Bench(qint64 bCapacity = qint64(1) << 30) {
+        WarmUpWindows();
+        b = std::make_shared<platform::SimulatedDrive>(fs::path(bDir.path().toStdString()));
+        b->addDisk(bCapacity);
+        b->insert(0);
+        platform::DriveTable::instance().addDrive(
+            {QChar('B'), platform::DriveKind::Simulated, {}, QStringLiteral("\\"), b});
+        ResetGlobals();
+        BlockSize = 512;
+        PieceExtension = QStringLiteral(".pkn");
+        source = TestDrives::pattern(kSourceSize, 7);
+    }
+
+    fs::path bRoot() const { return b->disk(0)->root(); }
+    fs::path pieceOn(int disk) { return drives.diskRoot(disk) / "DATA" / "SRC.pkn"; }
+
+    // The user: each prompt is answered with the disk it asks for (or Cancel at `cancelAt`),
+    // the write-protect question with `protectAnswer`, everything else with OK.
+    void script(ScriptedUser& user, int protectAnswer = platform::IdOk, int cancelAt = 0) {
+        user.setFallback([this, &user, protectAnswer, cancelAt](const QString& text, int) {
+            // A run that keeps asking has lost its way; Cancel ends it instead of hanging.
+            if (user.boxes() > 30) {
+                ADD_FAILURE() << "the operation keeps asking: " << text.toStdString();
+                return int(platform::IdCancel);
+            }
+            if (const auto n = PromptedDisk(text)) {
+                if (*n == cancelAt) {
+                    return int(platform::IdCancel);
+                }
+                drives.a().insert(*n - 1);
+                return int(platform::IdOk);
+            }
+            return text == kCannotWrite ? protectAnswer : int(platform::IdOk);
+        });
+    }
+
+    // The fault must have been used up, or the row would test nothing.
+    static void ExpectFired(platform::SimulatedDrive& drive, SimOp op, int skip) {
+        for (int i = 0; i <= skip; ++i) {
+            EXPECT_EQ(drive.takeFault(op), 0) << "the injected fault never struck";
+        }
+    }
+
+    void expectIdle(int descriptorsBefore) {
+        EXPECT_EQ(ProcessMode, 0);
+        EXPECT_TRUE(TheBackupForm().StopPush->value());
+        EXPECT_FALSE(TheExecForm().isVisible());
+        EXPECT_EQ(TestDrives::openDescriptors(), descriptorsBefore);
+    }
+
+    TestDrives drives;
+    QTemporaryDir bDir;
+    std::shared_ptr<platform::SimulatedDrive> b;
+    QByteArray source;
+};
+
+PieceHeader HeaderOf(const QByteArray& piece) {
+    HeaderBytes raw{};
+    std::copy(piece.begin(), piece.begin() + kHeaderSize, raw.begin());
+    return DecodeHeader(raw);
+}
+
+// The source's blocks first..last as a piece carries them.
+QByteArray Blocks(const QByteArray& source, int first, int last) {
+    return source.mid(qsizetype(first - 1) * 512, qsizetype(last - first + 1) * 512);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The split
+
+enum class Left {
+    Nothing,     // no piece file
+    Unfinished,  // a piece file the assemble refuses: shorter than a header, or LastBlock 0
+    Finished,    // a finished piece with exactly the blocks its header names
+    Honest,      // unfinished, or finished and true to its header
+};
+
+struct PieceWant {
+    Left left = Left::Nothing;
+    int first = 0;
+    int last = 0;
+    int lastPiece = 0;
+};
+
+const PieceWant kNone{};
+const PieceWant kUnfinished{Left::Unfinished};
+const PieceWant kHonest{Left::Honest};
+const PieceWant kFirstPiece{Left::Finished, 1, 2, 0};
+const PieceWant kLastPiece{Left::Finished, 3, 4, 1};
+
+void ExpectPiece(const fs::path& path, const PieceWant& want, int number,
+                 const QByteArray& source) {
+    SCOPED_TRACE("piece on disk " + std::to_string(number));
+    const bool exists = fs::exists(path);
+    if (want.left == Left::Nothing) {
+        EXPECT_FALSE(exists);
+        return;
+    }
+    ASSERT_TRUE(exists);
+    const QByteArray piece = TestDrives::readHostFile(path);
+    const bool unfinished = piece.size() < kHeaderSize ||
+                            (HeaderOf(piece).LastBlock == 0 && HeaderOf(piece).LastPiece == 0);
+    if (want.left == Left::Unfinished || (want.left == Left::Honest && unfinished)) {
+        EXPECT_TRUE(unfinished);
+        return;
+    }
+    ASSERT_GE(piece.size(), kHeaderSize);
+    const PieceHeader h = HeaderOf(piece);
+    EXPECT_EQ(h.PieceNumber, number);
+    EXPECT_EQ(h.FileName, QStringLiteral("SRC.BIN"));
+    EXPECT_EQ(h.TotalSize, kSourceSize);
+    if (want.left == Left::Finished) {
+        EXPECT_EQ(h.FirstBlock, want.first);
+        EXPECT_EQ(h.LastBlock, want.last);
+        EXPECT_EQ(h.LastPiece, want.lastPiece);
+    }
+    ASSERT_GE(h.LastBlock, h.FirstBlock);
+    EXPECT_EQ(piece.mid(kHeaderSize), Blocks(source, h.FirstBlock, h.LastBlock));
+}
+
+struct SplitRow {
+    const char* name;
+    char drive;  // 'A' the disks, 'B' the source
+    SimOp op;
+    int skip;
+    int error;
+    QStringList transcript;
+    PieceWant disk1;
+    PieceWant disk2;
+    int protectAnswer = platform::IdOk;
+    qint64 firstCapacity = kTwoBlocks;
+    bool stopOnDisk2 = false;  // Stop pressed once block 3 is on disk 2
+};
+
+void RunSplitRow(const SplitRow& row) {
+    SCOPED_TRACE(row.name);
+    Bench bench;
+    bench.drives.a().addDisk(row.firstCapacity);
+    bench.drives.a().addDisk(kTwoBlocks);
+    TestDrives::writeHostFile(bench.bRoot() / "SRC.BIN", bench.source);
+    SourcePath = QStringLiteral("B:\\");
+    SourceFileName = QStringLiteral("SRC.BIN");
+    TargetPath = QStringLiteral("A:\\DATA\\");
+    TargetFileName = QStringLiteral("SRC.pkn");
+
+    ScriptedUser user;
+    bench.script(user, row.protectAnswer);
+    if (row.stopOnDisk2) {
+        user.onYield = [] {
+            if (DiskNumber == 2 && BlockNumber == 4) {
+                TheExecForm().StopCommand->click();
+            }
+        };
+    }
+    platform::SimulatedDrive& faulty = row.drive == 'A' ? bench.drives.a() : *bench.b;
+    faulty.failNext(row.op, row.error, row.skip);
+    const int descriptors = TestDrives::openDescriptors();
+    PressStart(1);
+
+    SplitFile();
+
+    EXPECT_EQ(user.transcript(), row.transcript);
+    bench.expectIdle(descriptors);
+    Bench::ExpectFired(faulty, row.op, row.skip);
+    ExpectPiece(bench.pieceOn(0), row.disk1, 1, bench.source);
+    ExpectPiece(bench.pieceOn(1), row.disk2, 2, bench.source);
+}
+
+// On the A: disks, in a run without faults: MakeDir 0-1 and Create 0-1 (disks 1, 2); Seek and
+// Write of disk 1's header 0, blocks 1-2 Write 1-2, block 3 Write 3 (the disk is full), the
+// disk change Close 0, Open 0, Seek 1, Write 4, Close 1; disk 2's header Seek 2, Write 5, blocks
+// 3-4 Write 6-7; the last header Seek 3, Write 8, Close 2. On B:, the source: Open 0, block
+// reads Read 0-3, Close 0.
+const QStringList kSplitOk{Ask(1), kBeep, Ask(2), kBeep, kSplitDone};
+const QStringList kSplitDisk1Again{Ask(1), kBeep, Ask(1), kBeep, Ask(2), kBeep, kSplitDone};
+const QStringList kSplitRetried{Ask(1), kBeep, kProtected, kBeep, Ask(2), kBeep, kSplitDone};
+
+const SplitRow kSplitRows[] = {
+    // Reading the source: every failure ends the split with its message.
+    {"source open, 57", 'B', SimOp::Open, 0, 57, {kBeep, Warn(kCannotRead)}, kNone, kNone},
+    {"source open, 70", 'B', SimOp::Open, 0, 70, {kBeep, Warn(kHeldElsewhere)}, kNone, kNone},
+    {"source open, 71", 'B', SimOp::Open, 0, 71, {kBeep, Warn(71)}, kNone, kNone},
+    {"source open, other", 'B', SimOp::Open, 0, kOther, {kBeep, Warn(kOther)}, kNone, kNone},
+    {"block 1 read, 57",
+     'B',
+     SimOp::Read,
+     0,
+     57,
+     {Ask(1), kBeep, Warn(kCannotRead)},
+     kUnfinished,
+     kNone},
+    {"block 3 read, 70",
+     'B',
+     SimOp::Read,
+     2,
+     70,
+     {Ask(1), kBeep, Warn(kHeldElsewhere)},
+     kUnfinished,
+     kNone},
+    {"block 4 read, other",
+     'B',
+     SimOp::Read,
+     3,
+     kOther,
+     {Ask(1), kBeep, Ask(2), kBeep, Warn(kOther)},
+     kFirstPiece,
+     kUnfinished},
+
+    // Starting disk 1: a full or missing disk asks for it again; write-protection asks to
+    // retry; anything else ends the split.
+    {"disk 1 directory, 61", 'A', SimOp::MakeDir, 0, 61, kSplitDisk1Again, kFirstPiece, kLastPiece},
+    {"disk 1 directory, 70 then OK", 'A', SimOp::MakeDir, 0, 70, kSplitRetried, kFirstPiece,
+     kLastPiece},
+    {"disk 1 directory, 70 then Cancel",
+     'A',
+     SimOp::MakeDir,
+     0,
+     70,
+     {Ask(1), kBeep, kProtected},
+     kNone,
+     kNone,
+     platform::IdCancel},
+    {"disk 1 directory, 71", 'A', SimOp::MakeDir, 0, 71, kSplitDisk1Again, kFirstPiece, kLastPiece},
+    {"disk 1 directory, 57", 'A', SimOp::MakeDir, 0, 57, {Ask(1), kBeep, Warn(57)}, kNone, kNone},
+    {"disk 1 piece creation, 70 then OK", 'A', SimOp::Create, 0, 70, kSplitRetried, kFirstPiece,
+     kLastPiece},
+    {"disk 1 piece creation, other",
+     'A',
+     SimOp::Create,
+     0,
+     kOther,
+     {Ask(1), kBeep, Warn(kOther)},
+     kNone,
+     kNone},
+    {"disk 1 header, 61", 'A', SimOp::Write, 0, 61, kSplitDisk1Again, kFirstPiece, kLastPiece},
+    {"disk 1 header, 71", 'A', SimOp::Write, 0, 71, kSplitDisk1Again, kFirstPiece, kLastPiece},
+    {"disk 1 header, 57", 'A', SimOp::Write, 0, 57, {Ask(1), kBeep, Warn(57)}, kUnfinished, kNone},
+    {"disk 1 header seek, 70 then OK", 'A', SimOp::Seek, 0, 70, kSplitRetried, kFirstPiece,
+     kLastPiece},
+
+    // The first block of a disk, then a block in the middle of its piece.
+    {"block 1 write, 61", 'A', SimOp::Write, 1, 61, kSplitDisk1Again, kFirstPiece, kLastPiece},
+    {"block 1 write, 71", 'A', SimOp::Write, 1, 71, kSplitDisk1Again, kFirstPiece, kLastPiece},
+    {"block 1 write, 70 then Cancel",
+     'A',
+     SimOp::Write,
+     1,
+     70,
+     {Ask(1), kBeep, kProtected},
+     kUnfinished,
+     kNone,
+     platform::IdCancel},
+    // The disk went away mid-piece: the same disk again, and its piece written afresh.
+    {"block 2 write, 71", 'A', SimOp::Write, 2, 71, kSplitDisk1Again, kFirstPiece, kLastPiece},
+    {"block 2 write, 70 then OK", 'A', SimOp::Write, 2, 70, kSplitRetried, kFirstPiece, kLastPiece},
+    {"block 2 write, other",
+     'A',
+     SimOp::Write,
+     2,
+     kOther,
+     {Ask(1), kBeep, Warn(kOther)},
+     kUnfinished,
+     kNone},
+
+    // Starting disk 2.
+    {"disk 2 piece creation, 71",
+     'A',
+     SimOp::Create,
+     1,
+     71,
+     {Ask(1), kBeep, Ask(2), kBeep, Ask(2), kBeep, kSplitDone},
+     kFirstPiece,
+     kLastPiece},
+    {"disk 2 directory, 70 then Cancel",
+     'A',
+     SimOp::MakeDir,
+     1,
+     70,
+     {Ask(1), kBeep, Ask(2), kBeep, kProtected},
+     kFirstPiece,
+     kNone,
+     platform::IdCancel},
+
+    // The disk change itself fails: the split ends, and disk 1's piece is never left looking
+    // finished when its header was not.
+    {"disk change close, 57",
+     'A',
+     SimOp::Close,
+     0,
+     57,
+     {Ask(1), kBeep, Warn(57)},
+     kUnfinished,
+     kNone},
+    {"disk change reopen, 71",
+     'A',
+     SimOp::Open,
+     0,
+     71,
+     {Ask(1), kBeep, Warn(71)},
+     kUnfinished,
+     kNone},
+    {"disk change header, 61",
+     'A',
+     SimOp::Write,
+     4,
+     61,
+     {Ask(1), kBeep, Warn(61)},
+     kUnfinished,
+     kNone},
+    {"disk change header seek, 57",
+     'A',
+     SimOp::Seek,
+     1,
+     57,
+     {Ask(1), kBeep, Warn(57)},
+     kUnfinished,
+     kNone},
+    {"disk change close after the header, 57",
+     'A',
+     SimOp::Close,
+     1,
+     57,
+     {Ask(1), kBeep, Warn(57)},
+     kHonest,
+     kNone},
+    {"disk change delete of a blockless piece, 57",
+     'A',
+     SimOp::Delete,
+     0,
+     57,
+     {Ask(1), kBeep, Warn(57)},
+     kUnfinished,
+     kNone,
+     platform::IdOk,
+     512},
+
+    // The endings.
+    {"last header, 70",
+     'A',
+     SimOp::Write,
+     8,
+     70,
+     {Ask(1), kBeep, Ask(2), kBeep, Warn(70)},
+     kFirstPiece,
+     kUnfinished},
+    {"last header seek, 71",
+     'A',
+     SimOp::Seek,
+     3,
+     71,
+     {Ask(1), kBeep, Ask(2), kBeep, Warn(71)},
+     kFirstPiece,
+     kUnfinished},
+    {"last piece close, 57",
+     'A',
+     SimOp::Close,
+     2,
+     57,
+     {Ask(1), kBeep, Ask(2), kBeep, Warn(57)},
+     kFirstPiece,
+     kHonest},
+    {"source close, 57",
+     'B',
+     SimOp::Close,
+     0,
+     57,
+     {Ask(1), kBeep, Ask(2), kBeep, Warn(57)},
+     kFirstPiece,
+     kLastPiece},
+    {"stopped, delete of the piece, 57",
+     'A',
+     SimOp::Delete,
+     0,
+     57,
+     {Ask(1), kBeep, Ask(2), kBeep, Warn(57)},
+     kFirstPiece,
+     kUnfinished,
+     platform::IdOk,
+     kTwoBlocks,
+     true},
+    {"stopped, close of the piece, 57",
+     'A',
+     SimOp::Close,
+     2,
+     57,
+     {Ask(1), kBeep, Ask(2), kBeep, Warn(57)},
+     kFirstPiece,
+     kUnfinished,
+     platform::IdOk,
+     kTwoBlocks,
+     true},
+};
+
+TEST(SplitFaults, EveryFailureEndsOrRecoversAsItsRowSays) {
+    for (const SplitRow& row : kSplitRows) {
+        RunSplitRow(row);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The assemble
+
+enum class Rebuilt { Absent, Whole, Prefix };
+
+struct AssembleRow {
+    const char* name;
+    char drive;  // 'A' the disks, 'B' the rebuilt file
+    SimOp op;
+    int skip;
+    int error;
+    QStringList transcript;
+    Rebuilt rebuilt;
+    qint64 prefix = 0;  // bytes of the source that a partly rebuilt file holds
+    QString status{};   // the status line afterwards, when the row fixes it
+    int cancelAt = 0;   // the prompt answered with Cancel
+};
+
+// A set written by the program's own split: disk 1 blocks 1-2, disk 2 blocks 3-4.
+void SplitTheSource(Bench& bench) {
+    bench.drives.a().addDisk(kTwoBlocks);
+    bench.drives.a().addDisk(kTwoBlocks);
+    TestDrives::writeHostFile(bench.drives.cRoot() / "SRC.BIN", bench.source);
+    SourcePath = QStringLiteral("C:\\");
+    SourceFileName = QStringLiteral("SRC.BIN");
+    TargetPath = QStringLiteral("A:\\DATA\\");
+    TargetFileName = QStringLiteral("SRC.pkn");
+    ScriptedUser user;
+    bench.script(user);
+    PressStart(1);
+    SplitFile();
+    ASSERT_EQ(user.transcript(), kSplitOk);
+}
+
+void RunAssembleRow(const AssembleRow& row, qint64 bCapacity = qint64(1) << 30,
+                    qint64 cutDisk2To = -1) {
+    SCOPED_TRACE(row.name);
+    Bench bench(bCapacity);
+    SplitTheSource(bench);
+    if (cutDisk2To >= 0) {
+        fs::resize_file(bench.pieceOn(1), std::uintmax_t(cutDisk2To));
+    }
+    fs::create_directories(bench.bRoot() / "OUT");
+    bench.drives.a().eject();
+    SourcePath = QStringLiteral("A:\\DATA\\");
+    SourceFileName = QStringLiteral("SRC.pkn");
+    TargetPath = QStringLiteral("B:\\OUT\\");
+    TargetFileName = QStringLiteral("SRC.BIN");
+
+    ScriptedUser user;
+    bench.script(user, platform::IdOk, row.cancelAt);
+    platform::SimulatedDrive& faulty = row.drive == 'A' ? bench.drives.a() : *bench.b;
+    if (row.error != 0) {
+        faulty.failNext(row.op, row.error, row.skip);
+    }
+    const int descriptors = TestDrives::openDescriptors();
+    PressStart(2);
+
+    AssembleFile();
+
+    EXPECT_EQ(user.transcript(), row.transcript);
+    bench.expectIdle(descriptors);
+    if (row.error != 0) {
+        Bench::ExpectFired(faulty, row.op, row.skip);
+    }
+    if (!row.status.isEmpty()) {
+        EXPECT_EQ(TheExecForm().MessageLabel->caption(), row.status);
+    }
+    const fs::path rebuilt = bench.bRoot() / "OUT" / "SRC.BIN";
+    switch (row.rebuilt) {
+        case Rebuilt::Absent:
+            EXPECT_FALSE(fs::exists(rebuilt));
+            break;
+        case Rebuilt::Whole:
+            EXPECT_EQ(TestDrives::readHostFile(rebuilt), bench.source);
+            break;
+        case Rebuilt::Prefix:
+            ASSERT_TRUE(fs::exists(rebuilt));
+            EXPECT_EQ(TestDrives::readHostFile(rebuilt), bench.source.left(row.prefix));
+            break;
+    }
+    // The pieces are only ever read.
+    EXPECT_EQ(TestDrives::readHostFile(bench.pieceOn(0)).mid(kHeaderSize),
+              Blocks(bench.source, 1, 2));
+}
+
+// On the A: disks, in a run without faults: disk 1 Open 0, Seek 0, header Read 0, blocks Read
+// 1-2, Close 0; disk 2 Open 1, Seek 1, header Read 3, blocks Read 4-5, Close 1. On B:, the
+// rebuilt file: Create 0, blocks Write 0-3, Close 0, and Delete 0 when it is given up.
+const QStringList kAssembleOk{Ask(1), kBeep, Ask(2), kBeep, kBeep, kAssembleDone};
+const QStringList kAssembleDisk1Again{Ask(1), kBeep, Ask(1), kBeep,
+                                      Ask(2), kBeep, kBeep,  kAssembleDone};
+const QStringList kAssembleDisk2Again{Ask(1), kBeep, Ask(2), kBeep,
+                                      Ask(2), kBeep, kBeep,  kAssembleDone};
+const QStringList kFailsOnDisk1 = {Ask(1), kBeep};
+const QStringList kFailsOnDisk2 = {Ask(1), kBeep, Ask(2), kBeep};
+
+QStringList Then(QStringList head, const QString& last) {
+    head << last;
+    return head;
+}
+
+const AssembleRow kAssembleRows[] = {
+    // Creating the rebuilt file.
+    {"rebuilt file creation, 61",
+     'B',
+     SimOp::Create,
+     0,
+     61,
+     {kBeep, Warn(kDiskFull)},
+     Rebuilt::Absent},
+    {"rebuilt file creation, 70",
+     'B',
+     SimOp::Create,
+     0,
+     70,
+     {kBeep, Warn(kCannotWrite)},
+     Rebuilt::Absent},
+    {"rebuilt file creation, 71", 'B', SimOp::Create, 0, 71, {kBeep, Warn(71)}, Rebuilt::Absent},
+
+    // Opening a piece and reading its header: a missing disk is asked for again, any other
+    // failure ends the assemble and leaves what was rebuilt so far.
+    {"disk 1 open, 57", 'A', SimOp::Open, 0, 57, Then(kFailsOnDisk1, Warn(kCannotRead)),
+     Rebuilt::Prefix, 0},
+    {"disk 1 open, 70", 'A', SimOp::Open, 0, 70, Then(kFailsOnDisk1, Warn(kHeldElsewhere)),
+     Rebuilt::Prefix, 0},
+    {"disk 1 open, 71", 'A', SimOp::Open, 0, 71, kAssembleDisk1Again, Rebuilt::Whole},
+    {"disk 2 open, other", 'A', SimOp::Open, 1, kOther, Then(kFailsOnDisk2, Warn(kOther)),
+     Rebuilt::Prefix, 1024},
+    {"disk 1 header, 71", 'A', SimOp::Read, 0, 71, kAssembleDisk1Again, Rebuilt::Whole},
+    {"disk 2 header, 70", 'A', SimOp::Read, 3, 70, Then(kFailsOnDisk2, Warn(kHeldElsewhere)),
+     Rebuilt::Prefix, 1024},
+    {"disk 2 header seek, 57", 'A', SimOp::Seek, 1, 57, Then(kFailsOnDisk2, Warn(kCannotRead)),
+     Rebuilt::Prefix, 1024},
+
+    // Reading a block: a disk gone mid-piece is asked for again and the copy goes on at its
+    // place; any other failure ends it.
+    {"block 2 read, 57", 'A', SimOp::Read, 2, 57, Then(kFailsOnDisk1, Warn(kCannotRead)),
+     Rebuilt::Prefix, 512},
+    {"block 2 read, 71", 'A', SimOp::Read, 2, 71, kAssembleDisk1Again, Rebuilt::Whole},
+    {"block 4 read, 71", 'A', SimOp::Read, 5, 71, kAssembleDisk2Again, Rebuilt::Whole},
+    {"block 3 read, other", 'A', SimOp::Read, 4, kOther, Then(kFailsOnDisk2, Warn(kOther)),
+     Rebuilt::Prefix, 1024},
+
+    // Writing the rebuilt file: every failure ends the assemble and takes the partly rebuilt
+    // file away; the status line keeps its last text.
+    {"block 1 write, 61", 'B', SimOp::Write, 0, 61, Then(kFailsOnDisk1, Warn(kDiskFull)),
+     Rebuilt::Absent, 0, QStringLiteral("ディスク #1 組立中")},
+    {"block 3 write, 70", 'B', SimOp::Write, 2, 70, Then(kFailsOnDisk2, Warn(kCannotWrite)),
+     Rebuilt::Absent, 0, QStringLiteral("ディスク #2 組立中")},
+    {"block 4 write, 57", 'B', SimOp::Write, 3, 57, Then(kFailsOnDisk2, Warn(57)), Rebuilt::Absent},
+    {"block 4 write, 71", 'B', SimOp::Write, 3, 71, Then(kFailsOnDisk2, Warn(71)), Rebuilt::Absent},
+
+    // Closing: a complete piece (its step belongs to the writing), and the rebuilt file.
+    {"disk 1 piece close, 57", 'A', SimOp::Close, 0, 57, Then(kFailsOnDisk1, Warn(57)),
+     Rebuilt::Absent},
+    {"rebuilt file close, 57",
+     'B',
+     SimOp::Close,
+     0,
+     57,
+     {Ask(1), kBeep, Ask(2), kBeep, kBeep, Warn(57)},
+     Rebuilt::Absent},
+
+    // Cancel at disk 2, and the partly rebuilt file refuses to go at the first try.
+    {"interrupted, delete of the rebuilt file, 57",
+     'B',
+     SimOp::Delete,
+     0,
+     57,
+     Then(kFailsOnDisk2, Warn(57)),
+     Rebuilt::Absent,
+     0,
+     {},
+     2},
+};
+
+TEST(AssembleFaults, EveryFailureEndsOrRecoversAsItsRowSays) {
+    for (const AssembleRow& row : kAssembleRows) {
+        RunAssembleRow(row);
+    }
+}
+
+TEST(AssembleFaults, TargetDiskRunningFullEndsWithItsMessage) {
+    RunAssembleRow(
+        {"target disk full", 'B', SimOp::Write, 0, 0, Then(kFailsOnDisk2, Warn(kDiskFull)),
+         Rebuilt::Absent, 0, QStringLiteral("ディスク #2 組立中")},
+        1024);
+}
+
+TEST(AssembleFaults, PieceShorterThanItsHeaderIsAReadFailure) {
+    // Disk 2's last block should hold 464 bytes; it holds 200.
+    RunAssembleRow({"disk 2 cut short", 'A', SimOp::Read, 0, 0,
+                    Then(kFailsOnDisk2, Warn(kCannotRead)), Rebuilt::Prefix, 1536},
+                   qint64(1) << 30, kHeaderSize + 512 + 200);
+}
+
+}  // namespace
+}  // namespace porukano
