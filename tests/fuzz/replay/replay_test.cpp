@@ -1,0 +1,85 @@
+// Replays the fuzz seed corpus through the same checks the fuzz targets make, on every run of
+// the suite, so a change that breaks a rule for one of the stored inputs shows at once.
+
+#include "fuzz/AssembleCheck.h"
+#include "fuzz/FuzzDrives.h"
+#include "fuzz/HeaderCheck.h"
+
+#include <gtest/gtest.h>
+#include <QByteArray>
+#include <QFile>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace porukano {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> Seeds(const char* target) {
+    std::vector<fs::path> seeds;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(PORUKANO_SOURCE_DIR) / "fuzz" / "corpus" / target)) {
+        seeds.push_back(entry.path());
+    }
+    std::sort(seeds.begin(), seeds.end());
+    return seeds;
+}
+
+QByteArray Read(const fs::path& path) {
+    QFile file(QString::fromStdString(path.string()));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const std::uint8_t* Bytes(const QByteArray& bytes) {
+    return reinterpret_cast<const std::uint8_t*>(bytes.constData());
+}
+
+TEST(SeedCorpus, EveryHeaderSeedKeepsTheRules) {
+    fuzzcheck::FuzzDrives drives;
+    ASSERT_TRUE(drives.valid());
+    const auto seeds = Seeds("header");
+    ASSERT_FALSE(seeds.empty());
+    for (const auto& seed : seeds) {
+        const QByteArray bytes = Read(seed);
+        EXPECT_EQ(fuzzcheck::CheckHeaderInput(Bytes(bytes), std::size_t(bytes.size()), drives), "")
+            << seed.filename();
+    }
+}
+
+TEST(SeedCorpus, EveryAssembleSeedKeepsTheRules) {
+    fuzzcheck::FuzzDrives drives;
+    ASSERT_TRUE(drives.valid());
+    const auto seeds = Seeds("assemble");
+    ASSERT_FALSE(seeds.empty());
+    for (const auto& seed : seeds) {
+        const QByteArray bytes = Read(seed);
+        EXPECT_EQ(fuzzcheck::CheckAssembleInput(Bytes(bytes), std::size_t(bytes.size()), drives),
+                  "")
+            << seed.filename();
+    }
+}
+
+// What the check expects of a rebuilt file follows the headers: a whole one-disk set promises
+// its blocks with the last one cut to TotalSize, and a piece cut short promises nothing.
+TEST(SeedCorpus, ThePromiseOfASetFollowsItsHeaders) {
+    fuzzcheck::FuzzDrives drives;
+    ASSERT_TRUE(drives.valid());
+    const QByteArray whole =
+        Read(fs::path(PORUKANO_SOURCE_DIR) / "fuzz/corpus/assemble/three-blocks");
+    ASSERT_EQ(whole.size(), 512 + 1300);
+    const auto promise = fuzzcheck::assemble_detail::PromiseOf({whole, whole});
+    EXPECT_TRUE(promise.complete);
+    EXPECT_EQ(promise.whole, whole.mid(512, 1024));
+    EXPECT_EQ(promise.lastWanted, 1300 - 1024);
+
+    QByteArray cut = whole;
+    cut.chop(300);
+    EXPECT_FALSE(fuzzcheck::assemble_detail::PromiseOf({cut, cut}).complete);
+}
+
+}  // namespace
+}  // namespace porukano
