@@ -23,7 +23,11 @@ class KeyRouter : public QObject {
     explicit KeyRouter(QWidget* window) : QObject(window), window_(window) {
         qApp->installEventFilter(this);
     }
-    ~KeyRouter() override { qApp->removeEventFilter(this); }
+    ~KeyRouter() override {
+        if (qApp != nullptr) {
+            qApp->removeEventFilter(this);
+        }
+    }
 
     QPointer<CommandButton> defaultButton;
     QPointer<CommandButton> cancelButton;

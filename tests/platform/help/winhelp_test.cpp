@@ -8,6 +8,8 @@
 #include "tests/support/TestDrives.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 
 #include <filesystem>
@@ -48,6 +50,17 @@ TEST_F(Help, ContentsTopicAndQuit) {
     EXPECT_EQ(HelpViewerTopic(), 4000);
     EXPECT_TRUE(HelpViewerText().contains(QStringLiteral("フォルダ一覧")));
     EXPECT_FALSE(HelpViewerText().contains(QStringLiteral("ポルカノ ヘルプ 目次")));
+
+    QWidget* viewer = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->windowTitle() == QStringLiteral("ポルカノ ヘルプ")) {
+            viewer = top;
+        }
+    }
+    ASSERT_NE(viewer, nullptr);
+    if (const QString dir = qEnvironmentVariable("PORUKANO_GRAB_DIR"); !dir.isEmpty()) {
+        EXPECT_TRUE(viewer->grab().save(QDir(dir).filePath(QStringLiteral("help-4000.png"))));
+    }
 
     ASSERT_TRUE(WinHelp(&window, kHelpPath, HelpContext, 4321));  // a topic the file lacks
     EXPECT_EQ(HelpViewerTopic(), 0);
