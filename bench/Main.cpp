@@ -207,6 +207,7 @@ SizeResult MeasureSize(const BenchDrive& drive, int sizeMiB, int runs) {
             const char* assembleRow = yield == YieldKind::Program    ? kAssemble
                                       : yield == YieldKind::NoEvents ? kAssembleQuiet
                                                                      : kAssembleSliced;
+            drive.clearPiece();
             settle();
             const OperationRun split = TimeSplit(yield);
             CheckRun(split, QStringLiteral("ファイルの分割を終了しました"), "the split");
@@ -315,6 +316,7 @@ int main(int argc, char** argv) {
             // The source of the largest size is still in place; press Stop halfway through.
             const double half = largest.series.at(kSplit).medianSeconds() / 2;
             drive.clearOutputs();
+            drive.clearPiece();
             SettleDisk();
             stop = StopDuringSplit(drive, half);
             Expect(!stop.boxes.isEmpty() &&
@@ -352,13 +354,13 @@ int main(int argc, char** argv) {
             std::printf(
                 "  Stop during the split within 50 ms: %.1f ms to the closing message, "
                 "%lld blocks after the press, piece %s  %s\n"
-                "    (deleting a just-written file of the interrupted piece's size takes %.1f "
-                "ms)\n",
+                "    (the press's own handlers take %.1f ms; deleting a just-written file of the "
+                "interrupted piece's size takes %.1f ms)\n",
                 stop.pressToEndMs, static_cast<long long>(stop.yieldsAfterPress),
                 stop.pieceLeft ? "LEFT BEHIND" : "deleted",
                 Verdict(stop.pressToEndMs >= 0 && stop.pressToEndMs <= 50 &&
                         stop.yieldsAfterPress == 0 && !stop.pieceLeft),
-                stop.deleteAlikeMs);
+                stop.pressHandledMs, stop.deleteAlikeMs);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());

@@ -134,6 +134,11 @@ void BenchDrive::clearOutputs() const {
     fs::remove(copy(), ec);
 }
 
+void BenchDrive::clearPiece() const {
+    std::error_code ec;
+    fs::remove(piece(), ec);
+}
+
 OperationRun TimeSplit(YieldKind yield) {
     SetUpSplit();
     return Timed(yield, SplitFile);
@@ -157,6 +162,8 @@ StopRun StopDuringSplit(const BenchDrive& drive, double afterSeconds) {
         yieldsAtPress = ok.user.yields();
         pressed = Clock::now();
         TheExecForm().StopCommand->click();
+        result.pressHandledMs =
+            std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
     });
     press.start(std::chrono::milliseconds(qint64(afterSeconds * 1000)));
     ok.user.setFallback([&](const QString& text, int) {

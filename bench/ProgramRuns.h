@@ -25,8 +25,10 @@ class BenchDrive {
     std::filesystem::path piece() const;    // host path of C:\PIECES\DATA.pkn
     std::filesystem::path rebuilt() const;  // host path of C:\OUT\DATA.BIN
     std::filesystem::path copy() const;     // where the copy tools write
-    // Every output of a previous step removed, so that no step pays for replacing a file.
+    // Every output of a previous step removed, so that no step pays for replacing a file (on
+    // ext4, closing a file that replaced another by truncation also starts writing it out).
     void clearOutputs() const;
+    void clearPiece() const;
 
   private:
     std::filesystem::path root_;
@@ -55,6 +57,7 @@ struct StopRun {
     QStringList boxes;
     qint64 yieldsAfterPress = -1;  // yields between the press and the closing message
     double pressToEndMs = -1;      // from the press to the closing message
+    double pressHandledMs = -1;    // from the press until its handlers have run
     bool pieceLeft = true;         // whether the interrupted piece is still on the disk
     // How long deleting a freshly written file of the interrupted piece's size takes: the
     // interrupted ending deletes the piece before its closing message.
