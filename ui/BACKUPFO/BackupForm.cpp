@@ -230,12 +230,6 @@ BackupForm::BackupForm(QWidget* parent) : QWidget(parent) {
     ConnectHandlers();
 }
 
-void BackupForm::ConnectHandlers() {
-    connect(BackupPush, &SSRibbon::clicked, this, &BackupForm::BackupPush_Click);
-    connect(RestorePush, &SSRibbon::clicked, this, &BackupForm::RestorePush_Click);
-    connect(StopPush, &SSRibbon::clicked, this, &BackupForm::StopPush_Click);
-}
-
 void BackupForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
         ShowContextHelp(focusWidget() != nullptr ? focusWidget() : this);

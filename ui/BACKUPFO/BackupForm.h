@@ -90,6 +90,9 @@ class BackupForm : public QWidget {
     void ConnectHandlers();
     // SourceFileName and the five file-information labels back to "".
     void ClearFileInformation();
+    // Moves a directory list to its drive list's drive, falling back when that cannot be read.
+    void FollowDrive(platform::DriveListBox* drives, platform::DirListBox* dirs);
+    bool fallingBack_ = false;
 };
 
 // The main window, created hidden when first touched, its lists at the current drive and

@@ -4,6 +4,17 @@
 
 #include "app/Globals.h"
 #include "app/Startup.h"
+#include "engine/AssembleFile.h"
+#include "engine/FileTime.h"
+#include "engine/PieceHeader.h"
+#include "engine/PlainName.h"
+#include "engine/SplitFile.h"
+#include "platform/User.h"
+#include "platform/WinHelp.h"
+#include "platform/files/DriveTable.h"
+#include "platform/files/File.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileSystem.h"
 #include "ui/BACKUPFO/BackupForm.h"
 
 #include <QCloseEvent>
@@ -11,13 +22,104 @@
 
 namespace porukano {
 
+using platform::FileError;
+
 namespace {
 
 bool Idle() {
     return ProcessMode == 0;
 }
 
+// The extension marks a piece file wherever it stands in the name.
+bool IsPieceFile(const QString& name) {
+    return name.contains(PieceExtension);
+}
+
+// A directory value always ends in one "\", so that a name can simply follow it.
+QString DirectoryValue(const QString& path) {
+    if (path.isEmpty() || path.endsWith(QLatin1Char('\\'))) {
+        return path;
+    }
+    return path + QLatin1Char('\\');
+}
+
+// Everything before the first ".": REPORT.DOC and REPORT.TAR.GZ both give REPORT.
+QString BaseName(const QString& name) {
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+PieceHeader ReadPieceHeader(const QString& path) {
+    platform::File file = platform::File::openRead(path);
+    PieceHeader header = ReadHeader(file);
+    file.close();
+    return header;
+}
+
+void ReportFailure(const QString& text) {
+    platform::Beep();
+    platform::MsgBox(text, platform::MbExclamation);
+}
+
+bool TryPath(platform::DirListBox* dirs, const QString& drive) {
+    try {
+        dirs->setPath(drive);
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+bool TryDrive(platform::DriveListBox* drives, const QString& drive) {
+    try {
+        drives->setDrive(drive);
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
 }  // namespace
+
+void BackupForm::ConnectHandlers() {
+    using platform::SSRibbon;
+    connect(BackupPush, &SSRibbon::clicked, this, &BackupForm::BackupPush_Click);
+    connect(RestorePush, &SSRibbon::clicked, this, &BackupForm::RestorePush_Click);
+    connect(StartPush, &SSRibbon::clicked, this, &BackupForm::StartPush_Click);
+    connect(StopPush, &SSRibbon::clicked, this, &BackupForm::StopPush_Click);
+    connect(ExitPush, &SSRibbon::clicked, this, &BackupForm::ExitPush_Click);
+    connect(HelpPush, &SSRibbon::mouseReleased, this, &BackupForm::HelpPush_MouseUp);
+    connect(StartCommand, &QPushButton::clicked, this, &BackupForm::StartCommand_Click);
+    connect(ExitCommand, &QPushButton::clicked, this, &BackupForm::ExitCommand_Click);
+    connect(SourceDrive, &platform::DriveListBox::driveChanged, this,
+            &BackupForm::SourceDrive_Change);
+    connect(SourceDir, &platform::DirListBox::pathChanged, this, &BackupForm::SourceDir_Change);
+    connect(SourceFile, &platform::FileListBox::clicked, this, &BackupForm::SourceFile_Click);
+    connect(DistnateDrive, &platform::DriveListBox::driveChanged, this,
+            &BackupForm::DistnateDrive_Change);
+    connect(DistnateDir, &platform::DirListBox::pathChanged, this, &BackupForm::DistnateDir_Change);
+
+    const struct {
+        SSRibbon* button;
+        QString text;
+    } descriptions[] = {
+        {BackupPush, QStringLiteral("ファイル分割の設定を行います")},
+        {RestorePush, QStringLiteral("ファイル組立の設定を行います")},
+        {StartPush, QStringLiteral("ファイルの分割・組立てを実行します")},
+        {HelpPush, QStringLiteral("オンラインヘルプを表示します")},
+        {ExitPush, QStringLiteral("ポルカノを終了します")},
+    };
+    for (const auto& d : descriptions) {
+        connect(d.button, &SSRibbon::mouseMoved, this,
+                [this, text = d.text] { ShowHelpMessage(text); });
+    }
+    // Stopping means something only while an operation runs.
+    connect(StopPush, &SSRibbon::mouseMoved, this, [this] {
+        if (ProcessMode > 0) {
+            ShowHelpMessage(QStringLiteral("ファイルの分割・組立てを中止します"));
+        }
+    });
+}
 
 void BackupForm::ClearFileInformation() {
     SourceFileName.clear();
@@ -54,10 +156,164 @@ void BackupForm::RestorePush_Click() {
     BackupDistnatePicture->setVisible(false);
 }
 
+// A drive that cannot be read sends the drive list back to the drive its directory list is on.
+// Setting it back runs the drive list's handler once more, nested, and that one moves the
+// directory list there as well. Should that drive be gone too, the current drive is the last
+// resort; the nested runs make no fall-back of their own, so nothing goes round for ever.
+void BackupForm::FollowDrive(platform::DriveListBox* drives, platform::DirListBox* dirs) {
+    if (TryPath(dirs, drives->drive()) || fallingBack_) {
+        return;
+    }
+    fallingBack_ = true;
+    const QString previous = dirs->path();
+    if (!(!previous.isEmpty() && TryDrive(drives, previous) && TryPath(dirs, drives->drive()))) {
+        const QChar current = platform::DriveTable::instance().currentDrive();
+        if (!current.isNull() && TryDrive(drives, QString(current) + QLatin1Char(':'))) {
+            TryPath(dirs, drives->drive());
+        }
+    }
+    fallingBack_ = false;
+}
+
+void BackupForm::SourceDrive_Change() {
+    if (!StopPush->value()) {
+        return;
+    }
+    FollowDrive(SourceDrive, SourceDir);
+    ClearFileInformation();
+}
+
+void BackupForm::SourceDir_Change() {
+    if (!Idle()) {
+        return;
+    }
+    SourceFile->setPath(SourceDir->path());
+    SourcePath = DirectoryValue(SourceDir->path());
+    ClearFileInformation();
+}
+
+// The particulars of the chosen file, or for a piece file those its header keeps of the file
+// that was split. A file that cannot be read is reported and changes nothing.
+void BackupForm::SourceFile_Click() {
+    if (!StopPush->value()) {
+        return;
+    }
+    const QString name = SourceFile->fileName();
+    const QString path = SourcePath + name;
+    try {
+        if (!IsPieceFile(name)) {
+            const qint64 size = platform::FileLength(path);
+            const QDateTime modified = platform::FileDateTime(path);
+            SourceFileName = name;
+            FileNameLabel->setCaption(name);
+            FileSizeLabel->setCaption(QString::number(size));
+            FileDateLabel->setCaption(FormatDate(modified));
+            FileTimeLabel->setCaption(FormatTime(modified));
+            DiskNumberLabel->setCaption({});
+            return;
+        }
+        const PieceHeader header = ReadPieceHeader(path);
+        SourceFileName = name;
+        CurrentHeader = header;
+        FileNameLabel->setCaption(header.FileName);
+        FileSizeLabel->setCaption(QString::number(header.TotalSize));
+        FileDateLabel->setCaption(FormatDateOf(header.FileTime));
+        FileTimeLabel->setCaption(FormatTimeOf(header.FileTime));
+        DiskNumberLabel->setCaption(QStringLiteral("DISK ") + QString::number(header.PieceNumber) +
+                                    (header.LastPiece > 0 ? QStringLiteral("(最終)") : QString()));
+    } catch (const FileError& error) {
+        ReportFailure(error.text());
+    }
+}
+
+void BackupForm::DistnateDrive_Change() {
+    if (!StopPush->value()) {
+        return;
+    }
+    FollowDrive(DistnateDrive, DistnateDir);
+}
+
+void BackupForm::DistnateDir_Change() {
+    if (!Idle()) {
+        return;
+    }
+    TargetPath = DirectoryValue(DistnateDir->path());
+}
+
+// Every way out that starts nothing puts the switches back to Stop; an operation that ran has
+// already done so at its end.
+void BackupForm::StartPush_Click() {
+    if (!Idle()) {
+        StopPush->setValue(true);
+        return;
+    }
+    if (SourceFileName.isEmpty()) {
+        platform::MsgBox(QStringLiteral("ファイル名を指定してください"), platform::MbOkOnly);
+        StopPush->setValue(true);
+        return;
+    }
+    const bool piece = IsPieceFile(SourceFileName);
+
+    if (BackupPush->value() && !piece) {
+        TargetFileName = BaseName(SourceFileName) + PieceExtension;
+        ProcessMode = 1;
+        SplitFile();
+        return;
+    }
+
+    if (RestorePush->value() && piece) {
+        PieceHeader header;
+        try {
+            header = ReadPieceHeader(SourcePath + SourceFileName);
+        } catch (const FileError& error) {
+            ReportFailure(error.text());
+            StopPush->setValue(true);
+            return;
+        }
+        // The header is anybody's file: its name must not reach outside the target directory.
+        if (!IsPlainFileName(header.FileName)) {
+            ReportFailure(QStringLiteral("ファイル名が正しくないため組立てできません"));
+            StopPush->setValue(true);
+            return;
+        }
+        CurrentHeader = header;
+        TargetFileName = header.FileName;
+        ProcessMode = 2;
+        AssembleFile();
+        return;
+    }
+
+    StopPush->setValue(true);
+}
+
+void BackupForm::StartCommand_Click() {
+    StartPush->setValue(true);
+}
+
 // A stop is only a request: the running operation sees it at its next block.
 void BackupForm::StopPush_Click() {
     if (ProcessMode > 0) {
         ProcessMode = -1;
+    }
+}
+
+void BackupForm::HelpPush_MouseUp() {
+    if (!Idle()) {
+        return;
+    }
+    HelpPush->setValue(false);
+    platform::WinHelp(this, HelpFilePath, platform::HelpContents, 0);
+}
+
+void BackupForm::ExitPush_Click() {
+    if (Idle()) {
+        EndProgram();
+    }
+}
+
+void BackupForm::ExitCommand_Click() {
+    if (Idle()) {
+        EndProgram();
     }
 }
 

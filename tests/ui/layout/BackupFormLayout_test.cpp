@@ -2,8 +2,10 @@
 // text, colours, picture, stacking, help topic and keyboard order.
 
 #include "app/Globals.h"
+#include "app/Startup.h"
 #include "platform/WinHelp.h"
 #include "platform/controls/Twips.h"
+#include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
 #include "tests/ui/layout/LayoutCheck.h"
 #include "ui/BACKUPFO/BackupForm.h"
@@ -26,10 +28,18 @@ class BackupFormLayout : public ::testing::Test {
     void SetUp() override {
         ResetGlobals();
         DestroyBackupForm();
+        exits = 0;
+        SetExitHook([] { ++exits; });
     }
-    void TearDown() override { DestroyBackupForm(); }
+    void TearDown() override {
+        SetExitHook(nullptr);
+        DestroyBackupForm();
+        ResetGlobals();
+    }
 
+    static inline int exits = 0;
     testing::TestDrives drives;
+    testing::ScriptedUser user;  // answers what the buttons' handlers ask
 };
 
 constexpr unsigned kGrey = 0xC0C0C0;
@@ -227,17 +237,20 @@ TEST_F(BackupFormLayout, EnterPressesStartCommandAndEscExitCommand) {
     BackupForm& form = TheBackupForm();
     form.show();
     int starts = 0;
-    int exits = 0;
+    int cancels = 0;
     QObject::connect(form.StartCommand, &QPushButton::clicked, [&] { ++starts; });
-    QObject::connect(form.ExitCommand, &QPushButton::clicked, [&] { ++exits; });
+    QObject::connect(form.ExitCommand, &QPushButton::clicked, [&] { ++cancels; });
     // Wherever the focus is: the file list holds it here.
+    user.thenAnswer(IdOk);  // Start, with no file chosen, asks for one
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(form.SourceFile, &enter);
     EXPECT_EQ(starts, 1);
-    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(cancels, 0);
+    EXPECT_EQ(user.boxes(), 1);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(form.SourceFile, &escape);
     EXPECT_EQ(starts, 1);
+    EXPECT_EQ(cancels, 1);
     EXPECT_EQ(exits, 1);
 }
 

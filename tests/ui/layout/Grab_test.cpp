@@ -3,12 +3,15 @@
 
 #include "app/Globals.h"
 #include "app/Startup.h"
+#include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
@@ -42,6 +45,7 @@ class Grab : public ::testing::Test {
     QTemporaryDir tmp;
     QString dir;
     TestDrives drives;
+    testing::ScriptedUser user;
 };
 
 TEST_F(Grab, BothWindowsDrawnWithJapaneseGlyphs) {
@@ -51,6 +55,12 @@ TEST_F(Grab, BothWindowsDrawnWithJapaneseGlyphs) {
     }
     TestDrives::writeHostFile(c / "REPORT.DOC", TestDrives::pattern(1000000));
     TestDrives::writeHostFile(c / "README", "read me");
+    {
+        QFile report(QString::fromStdString((c / "REPORT.DOC").string()));
+        ASSERT_TRUE(report.open(QIODevice::ReadWrite));
+        report.setFileTime(QDateTime(QDate(1996, 3, 7), QTime(9, 5, 2)),
+                           QFileDevice::FileModificationTime);
+    }
 
     Startup();
     BackupForm& form = TheBackupForm();
@@ -62,6 +72,9 @@ TEST_F(Grab, BothWindowsDrawnWithJapaneseGlyphs) {
             EXPECT_TRUE(QFontMetrics(form.font()).inFont(ch)) << text.toStdString();
         }
     }
+    // As a user sees it with a file chosen: its particulars in the panel.
+    form.SourceFile->setFileName(QStringLiteral("REPORT.DOC"));
+    EXPECT_EQ(form.FileSizeLabel->caption(), QStringLiteral("1000000"));
     Save(form, QStringLiteral("main-window.png"));
 
     ProgressReset();

@@ -3,6 +3,7 @@
 
 #include "app/Globals.h"
 #include "platform/files/FileError.h"
+#include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
@@ -35,6 +36,7 @@ class Progress : public ::testing::Test {
     static int Width() { return TheExecForm().ProcessShape->widthTwips(); }
 
     testing::TestDrives drives;  // the main window's lists read the drives
+    testing::ScriptedUser user;
 };
 
 TEST_F(Progress, TheNumber29IsNeverShownFor100Blocks) {
