@@ -1,10 +1,13 @@
 // The progress window as it is created, before any operation has written to it.
 
+#include "platform/WinHelp.h"
 #include "platform/controls/Twips.h"
 #include "tests/ui/layout/LayoutCheck.h"
 #include "ui/EXECFORM/ExecForm.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QKeyEvent>
 
 namespace porukano {
 namespace {
@@ -70,6 +73,20 @@ TEST_F(ExecFormLayout, TheWindowItself) {
             EXPECT_FALSE(child->focusPolicy() & Qt::TabFocus) << child->objectName().toStdString();
         }
     }
+}
+
+TEST_F(ExecFormLayout, F1OnTheStopButtonOpensItsTopic) {
+    testing::TestDrives drives;
+    const QString helpFile = testing::WriteHelpFixture(drives.cRoot());
+    SetHelpFile(helpFile);
+    ExecForm& form = TheExecForm();
+    form.show();
+    form.StopCommand->setFocus();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(form.StopCommand, &f1);
+    EXPECT_TRUE(HelpViewerVisible());
+    EXPECT_EQ(HelpViewerTopic(), 5000);
+    WinHelp(&form, helpFile, HelpQuit, 0);
 }
 
 }  // namespace
