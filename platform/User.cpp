@@ -29,12 +29,29 @@ int DesktopUser::msgBox(const QString& text, int style) {
     return box.exec() == QMessageBox::Ok ? IdOk : IdCancel;
 }
 
-void DesktopUser::beep() { QApplication::beep(); }
+void DesktopUser::beep() {
+    QApplication::beep();
+}
 
-void DesktopUser::doEvents() { QCoreApplication::processEvents(); }
+// The operations yield once per 512-byte block, and handling events costs more than moving the
+// block. A person cannot tell a millisecond, so events are handled at most once a millisecond:
+// a press of Stop is still seen within that time, and the operation tests it right after the
+// yield that handled it, before another block is read.
+void DesktopUser::doEvents() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastYield_ < std::chrono::milliseconds(1)) {
+        return;
+    }
+    QCoreApplication::processEvents();
+    lastYield_ = std::chrono::steady_clock::now();
+}
 
-void SetUser(User* user) { currentUser = user != nullptr ? user : &desktopUser; }
+void SetUser(User* user) {
+    currentUser = user != nullptr ? user : &desktopUser;
+}
 
-User& CurrentUser() { return *currentUser; }
+User& CurrentUser() {
+    return *currentUser;
+}
 
 }  // namespace porukano::platform

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 class QWidget;
 
 namespace porukano::platform {
@@ -16,7 +18,7 @@ enum MsgBoxAnswer : int { IdOk = 1, IdCancel = 2 };
 inline const QString kApplicationTitle = QStringLiteral("ポルカノ");
 
 class User {
-public:
+  public:
     virtual ~User() = default;
     virtual int msgBox(const QString& text, int style) = 0;
     virtual void beep() = 0;
@@ -24,12 +26,15 @@ public:
 };
 
 // The real user: QMessageBox titled "ポルカノ", modal to the application; QApplication::beep();
-// processEvents.
+// processEvents, at most once a millisecond.
 class DesktopUser : public User {
-public:
+  public:
     int msgBox(const QString& text, int style) override;
     void beep() override;
     void doEvents() override;
+
+  private:
+    std::chrono::steady_clock::time_point lastYield_{};
 };
 
 // Installs `user` (nullptr: the desktop user again). The caller keeps ownership.
@@ -39,7 +44,11 @@ User& CurrentUser();
 inline int MsgBox(const QString& text, int style = MbOkOnly) {
     return CurrentUser().msgBox(text, style);
 }
-inline void Beep() { CurrentUser().beep(); }
-inline void DoEvents() { CurrentUser().doEvents(); }
+inline void Beep() {
+    CurrentUser().beep();
+}
+inline void DoEvents() {
+    CurrentUser().doEvents();
+}
 
 }  // namespace porukano::platform
