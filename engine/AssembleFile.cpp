@@ -74,7 +74,8 @@ class AssembleRun {
     bool TakeParticulars();
     bool ContinuesTheSet(const PieceHeader& header) const;
     bool BlockStep();
-    Continuation HandleFailure(const FileError& error);
+    // `canAskAgain` is false in the endings, where there is no prompt left to go back to.
+    Continuation HandleFailure(const FileError& error, bool canAskAgain = true);
     void Ending();
     void CommonEnd();
     void Refuse(const QString& text);
@@ -262,7 +263,7 @@ bool AssembleRun::BlockStep() {
     return false;
 }
 
-Continuation AssembleRun::HandleFailure(const FileError& error) {
+Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain) {
     const int number = error.number();
     switch (Phase) {
         case PhaseWord::None:
@@ -270,7 +271,7 @@ Continuation AssembleRun::HandleFailure(const FileError& error) {
 
         case PhaseWord::InfoRead:
         case PhaseWord::DataRead:
-            if (Phase == PhaseWord::InfoRead &&
+            if (canAskAgain && Phase == PhaseWord::InfoRead &&
                 (number == platform::ErrFileNotFound || number == platform::ErrPathNotFound ||
                  number == platform::ErrInputPastEnd)) {
                 // No piece file on this disk, or one too short to hold a header: a disk that
@@ -278,7 +279,7 @@ Continuation AssembleRun::HandleFailure(const FileError& error) {
                 Drop(PieceFile);
                 return Continuation::DiskStep;
             }
-            if (number == platform::ErrDiskNotReady) {
+            if (canAskAgain && number == platform::ErrDiskNotReady) {
                 Drop(PieceFile);
                 platform::Beep();
                 if (Phase == PhaseWord::DataRead) {
@@ -329,11 +330,7 @@ void AssembleRun::Ending() {
             DeleteRebuilt();
         }
     } catch (const FileError& error) {
-        // A failure that would send us back to a prompt has no prompt to go back to here.
-        if (HandleFailure(error) != Continuation::CommonEnd) {
-            DropAll();
-            platform::MsgBox(error.text(), platform::MbExclamation);
-        }
+        HandleFailure(error, false);
         return;
     }
     TheExecForm().MessageLabel->setCaption(DiskStatus(finished ? kFinished : kInterrupted));

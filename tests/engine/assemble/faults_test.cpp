@@ -156,6 +156,28 @@ TEST_F(TargetOnDriveB, ATargetThatCannotBeCreatedLeavesTheOldFileAlone) {
     EXPECT_EQ(TestDrives::readHostFile(TargetOnB()), QByteArray("old contents"));
 }
 
+TEST_F(TargetOnDriveB, ATargetDiskGoneWhenCancelClosesTheFileIsAFailureNotAnInterruption) {
+    PutTargetOnDriveB(1 << 20);
+    AddSet(TestDrives::pattern(700, 1), {2});
+    // Refused for want of a piece, so the prompt that is cancelled comes after a header read.
+    const int empty = drives.a().addDisk(4096);
+    user.then(Insert(empty));
+    user.then([this](const QString&, int) {
+        b->eject();
+        return int(platform::IdCancel);
+    });
+    Run();
+
+    EXPECT_EQ(user.transcript(),
+              QStringList({
+                  QStringLiteral("box 1 ディスク #1 をセットしてください [ディスク #1 組立準備]"),
+                  QStringLiteral("box 1 ディスク #1 をセットしてください [ディスク #1 組立準備]"),
+                  QStringLiteral("beep [ディスク #1 組立準備]"),
+                  QStringLiteral("box 48 %1 [ディスク #1 組立準備]")
+                      .arg(platform::ErrorText(platform::ErrDiskNotReady)),
+              }));
+}
+
 // --- Pieces whose data do not match their headers.
 
 struct Mismatch {
