@@ -5,6 +5,7 @@
 #include "engine/PieceHeader.h"
 #include "engine/PlainName.h"
 #include "platform/User.h"
+#include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -43,6 +44,8 @@ const QString kHeldElsewhere = QStringLiteral("他のアプリケーションで
 const QString kDiskFull = QStringLiteral("ディスクの容量不足です");
 const QString kCannotWrite = QStringLiteral("ディスクの書込みができません");
 const QString kBadName = QStringLiteral("ファイル名が正しくないため組立てできません");
+const QString kSameAsPiece =
+    QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません");
 
 QString DiskStatus(const QString& stage) {
     return QStringLiteral("ディスク #") + QString::number(DiskNumber) + stage;
@@ -125,6 +128,14 @@ bool AssembleRun::SetUp() {
             return false;
         }
         Phase = PhaseWord::InfoWrite;
+        // A header may name the piece file itself; creating the rebuilt file would then empty
+        // the first piece before a block of it was read.
+        const auto& drives = platform::DriveTable::instance();
+        if (drives.fullPath(RebuiltName).compare(drives.fullPath(PieceName), Qt::CaseInsensitive) ==
+            0) {
+            Refuse(kSameAsPiece);
+            return false;
+        }
         TargetFile = File::create(RebuiltName);
         RebuiltCreated = true;
         return true;

@@ -202,5 +202,26 @@ TEST_P(AssembleBadName, FromDiskOnesHeaderEndsTheAssembleAndLeavesNothing) {
 INSTANTIATE_TEST_SUITE_P(Names, AssembleBadName, ::testing::ValuesIn(kBadNames),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A header that names the piece file itself, rebuilt beside the piece: creating the rebuilt file
+// would empty piece 1 before a block of it was read.
+TEST_F(AssembleTest, ARebuiltFileThatWouldBeThePieceItselfIsRefusedAndThePieceKept) {
+    const QByteArray source = TestDrives::pattern(700, 2);
+    const int disk = AddSet(source, {2}).front();
+    drives.a().insert(disk);
+    const QByteArray piece = TestDrives::readHostFile(drives.diskRoot(disk) / "REPORT.pkn");
+    TargetPath = QStringLiteral("A:\\");
+    TargetFileName = QStringLiteral("report.PKN");
+    Run();
+
+    EXPECT_EQ(
+        user.transcript(),
+        QStringList(
+            {QStringLiteral("beep []"),
+             QStringLiteral(
+                 "box 48 組立てるファイルが分割ファイルと同じ名前のため組立てできません []")}));
+    EXPECT_EQ(TestDrives::readHostFile(drives.diskRoot(disk) / "REPORT.pkn"), piece);
+    EXPECT_FALSE(std::filesystem::exists(drives.diskRoot(disk) / "report.PKN"));
+}
+
 }  // namespace
 }  // namespace porukano::testing
