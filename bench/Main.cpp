@@ -144,10 +144,7 @@ const char* const kSplit = "split";
 const char* const kAssemble = "assemble";
 const char* const kSplitQuiet = "split, idle yield";
 const char* const kAssembleQuiet = "assemble, idle yield";
-const char* const kSplitSliced = "split, 1 ms yield";
-const char* const kAssembleSliced = "assemble, 1 ms yield";
-const std::vector<const char*> kRows{kDd,         kCat,           kSplit,       kAssemble,
-                                     kSplitQuiet, kAssembleQuiet, kSplitSliced, kAssembleSliced};
+const std::vector<const char*> kRows{kDd, kCat, kSplit, kAssemble, kSplitQuiet, kAssembleQuiet};
 bool IsTool(const char* row) {
     return row == kDd || row == kCat;
 }
@@ -200,13 +197,9 @@ SizeResult MeasureSize(const BenchDrive& drive, int sizeMiB, int runs) {
         result.series[kCat].add(RunProgram({"cat", source}, copy));
         Expect(SameContents(drive.source(), drive.copy()), "cat made a different copy");
 
-        for (const YieldKind yield : {YieldKind::Program, YieldKind::NoEvents, YieldKind::Sliced}) {
-            const char* splitRow = yield == YieldKind::Program    ? kSplit
-                                   : yield == YieldKind::NoEvents ? kSplitQuiet
-                                                                  : kSplitSliced;
-            const char* assembleRow = yield == YieldKind::Program    ? kAssemble
-                                      : yield == YieldKind::NoEvents ? kAssembleQuiet
-                                                                     : kAssembleSliced;
+        for (const YieldKind yield : {YieldKind::Program, YieldKind::NoEvents}) {
+            const char* splitRow = yield == YieldKind::Program ? kSplit : kSplitQuiet;
+            const char* assembleRow = yield == YieldKind::Program ? kAssemble : kAssembleQuiet;
             drive.clearPiece();
             settle();
             const OperationRun split = TimeSplit(yield);
@@ -295,8 +288,7 @@ int main(int argc, char** argv) {
                 qPrintable(tmp.path()));
     std::printf(
         "\"idle yield\": the same run with a yield that handles no events, to show what "
-        "the program's yield costs;\n\"1 ms yield\": pending events handled at most once a "
-        "millisecond, to show what a cheaper yield would gain\n");
+        "the program's yield costs\n");
 
     try {
         BenchDrive drive(fs::path(tmp.path().toStdString()));

@@ -35,20 +35,11 @@ struct OkUser {
         user.processRealEvents = false;
         if (yield == YieldKind::Program) {
             user.onYield = [this] { desktop.doEvents(); };
-        } else if (yield == YieldKind::Sliced) {
-            user.onYield = [this] {
-                const auto now = Clock::now();
-                if (now - lastEvents >= std::chrono::milliseconds(1)) {
-                    lastEvents = now;
-                    desktop.doEvents();
-                }
-            };
         }
         user.setFallback([](const QString&, int) { return int(platform::IdOk); });
     }
     platform::DesktopUser desktop;
     testing::ScriptedUser user;
-    Clock::time_point lastEvents;
 };
 
 // What the Start handler does before it calls an operation: StartPush goes down (and StopPush

@@ -39,7 +39,6 @@ class BenchDrive {
 enum class YieldKind {
     Program,   // the program's own yield: pending events are handled
     NoEvents,  // counted but handles nothing: shows what the yield itself costs
-    Sliced,    // the program's yield, but at most once a millisecond: what a cheaper yield gains
 };
 
 struct OperationRun {

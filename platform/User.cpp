@@ -33,13 +33,14 @@ void DesktopUser::beep() {
     QApplication::beep();
 }
 
-// The operations yield once per 512-byte block, and handling events costs more than moving the
-// block. A person cannot tell a millisecond, so events are handled at most once a millisecond:
-// a press of Stop is still seen within that time, and the operation tests it right after the
-// yield that handled it, before another block is read.
+// The operations yield once per 512-byte block, and a pass of the event loop (with the repaints
+// it brings) costs more than moving the block. A person cannot tell a few milliseconds, so
+// events are handled at most once every 5 ms: a press of Stop is still seen within that time,
+// and the operation tests it right after the yield that handled it, before another block is
+// read.
 void DesktopUser::doEvents() {
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastYield_ < std::chrono::milliseconds(1)) {
+    if (now - lastYield_ < std::chrono::milliseconds(5)) {
         return;
     }
     QCoreApplication::processEvents();

@@ -26,7 +26,7 @@ class User {
 };
 
 // The real user: QMessageBox titled "ポルカノ", modal to the application; QApplication::beep();
-// processEvents, at most once a millisecond.
+// processEvents, at most once every 5 ms.
 class DesktopUser : public User {
   public:
     int msgBox(const QString& text, int style) override;

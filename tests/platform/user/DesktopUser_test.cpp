@@ -10,9 +10,9 @@
 namespace porukano::platform {
 namespace {
 
-// The yield skips the event loop when it ran less than a millisecond ago, but an event that is
-// waiting is never left longer than that: a yield after the millisecond handles it.
-TEST(DesktopUser, AYieldHandlesWaitingEventsAtLeastOnceAMillisecond) {
+// The yield skips the event loop when it ran only just now, but an event that is waiting is
+// never left longer than a few milliseconds: a yield after that handles it.
+TEST(DesktopUser, AYieldHandlesWaitingEventsWithinAFewMilliseconds) {
     DesktopUser user;
     int handled = 0;
     QTimer::singleShot(0, [&] { ++handled; });
@@ -20,9 +20,9 @@ TEST(DesktopUser, AYieldHandlesWaitingEventsAtLeastOnceAMillisecond) {
     EXPECT_EQ(handled, 1) << "the first yield handles what is waiting";
 
     QTimer::singleShot(0, [&] { ++handled; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     user.doEvents();
-    EXPECT_EQ(handled, 2) << "a yield a millisecond later handles it";
+    EXPECT_EQ(handled, 2) << "a yield 10 ms later handles it";
 }
 
 TEST(DesktopUser, BackToBackYieldsCostNoEventLoopPass) {
@@ -37,7 +37,7 @@ TEST(DesktopUser, BackToBackYieldsCostNoEventLoopPass) {
     if (std::chrono::steady_clock::now() - before < std::chrono::microseconds(500)) {
         EXPECT_EQ(handled, 0);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     user.doEvents();
     EXPECT_EQ(handled, 1);
 }
