@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "engine/FileTime.h"
+#include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
 #include "engine/PlainName.h"
 #include "platform/User.h"
@@ -46,25 +47,6 @@ const QString kCannotWrite = QStringLiteral("ディスクの書込みができ�
 const QString kBadName = QStringLiteral("ファイル名が正しくないため組立てできません");
 const QString kSameAsPiece =
     QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません");
-
-QString DiskStatus(const QString& stage) {
-    return QStringLiteral("ディスク #") + QString::number(DiskNumber) + stage;
-}
-
-void ShowLabel(platform::Label* label, const QString& text) {
-    label->setCaption(text);
-    label->refresh();
-}
-
-void ShowStatus(const QString& stage) {
-    ShowLabel(TheExecForm().MessageLabel, DiskStatus(stage));
-}
-
-// The destructor closes without a word: for files whose close can no longer change the outcome
-// (the run is already failing, or the disk they were on is gone).
-void Drop(File& file) {
-    File dropped(std::move(file));
-}
 
 class AssembleRun {
   public:
@@ -175,8 +157,7 @@ bool AssembleRun::Loop() {
 // Asks for disk DiskNumber until one continues the set or the user cancels. False when the
 // assemble ends here.
 bool AssembleRun::DiskStep() {
-    const QString prompt = QStringLiteral("ディスク #") + QString::number(DiskNumber) +
-                           QStringLiteral(" をセットしてください");
+    const QString prompt = DiskPrompt();
     for (;;) {
         ShowStatus(kPreparing);
         if (platform::MsgBox(prompt, platform::MbOkCancel) != platform::IdOk) {
@@ -344,7 +325,7 @@ void AssembleRun::Ending() {
         HandleFailure(error, false);
         return;
     }
-    TheExecForm().MessageLabel->setCaption(DiskStatus(finished ? kFinished : kInterrupted));
+    SetFinalStatus(finished ? kFinished : kInterrupted);
     platform::Beep();
     platform::MsgBox(finished ? QStringLiteral("ファイルの組立てを終了しました")
                               : QStringLiteral("ファイルの組立てを中断しました"),
@@ -353,17 +334,14 @@ void AssembleRun::Ending() {
 
 void AssembleRun::CommonEnd() {
     DropAll();
-    TheExecForm().hide();
-    TheBackupForm().StopPush->setValue(true);
-    ProcessMode = 0;
+    LeaveOperation();
 }
 
 // Ends the assemble before anything of it is left: the empty rebuilt file goes again.
 void AssembleRun::Refuse(const QString& text) {
     DropAll();
     ForgetRebuilt();
-    platform::Beep();
-    platform::MsgBox(text, platform::MbExclamation);
+    ShowFailure(text);
 }
 
 // Only the file set-up created is ever deleted: a failed creation may have left a user's file

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "engine/FileTime.h"
+#include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
 #include "platform/User.h"
 #include "platform/files/File.h"
@@ -39,27 +40,6 @@ const QString kPreparing = QStringLiteral(" 分割準備");
 const QString kWriting = QStringLiteral(" 分割中");
 const QString kFinished = QStringLiteral(" 分割終了");
 const QString kInterrupted = QStringLiteral(" 分割中断");
-
-QString DiskStatus(const QString& stage) {
-    return QStringLiteral("ディスク #") + QString::number(DiskNumber) + stage;
-}
-
-void ShowStatus(const QString& stage) {
-    auto* label = TheExecForm().MessageLabel;
-    label->setCaption(DiskStatus(stage));
-    label->refresh();
-}
-
-void ShowLabel(platform::Label* label, const QString& text) {
-    label->setCaption(text);
-    label->refresh();
-}
-
-// The destructor closes without a word: for files whose close can no longer change the outcome
-// (the run is already failing, or the piece is being given up on a disk that is gone).
-void Drop(File& file) {
-    File dropped(std::move(file));
-}
 
 class SplitRun {
   public:
@@ -227,9 +207,7 @@ bool SplitRun::BlockStep(Entry entry) {
 // The prompt for disk DiskNumber; on OK the header is made ready for its piece.
 bool SplitRun::AskForDisk() {
     ShowStatus(kPreparing);
-    const QString prompt = QStringLiteral("ディスク #") + QString::number(DiskNumber) +
-                           QStringLiteral(" をセットしてください");
-    if (platform::MsgBox(prompt, platform::MbOkCancel) != platform::IdOk) {
+    if (platform::MsgBox(DiskPrompt(), platform::MbOkCancel) != platform::IdOk) {
         return false;
     }
     ShowStatus(kWriting);
@@ -381,7 +359,7 @@ void SplitRun::Ending() {
         Fail(error);
         return;
     }
-    TheExecForm().MessageLabel->setCaption(DiskStatus(finished ? kFinished : kInterrupted));
+    SetFinalStatus(finished ? kFinished : kInterrupted);
     platform::Beep();
     platform::MsgBox(finished ? QStringLiteral("ファイルの分割を終了しました")
                               : QStringLiteral("ファイルの分割を中断しました"),
@@ -390,21 +368,17 @@ void SplitRun::Ending() {
 
 void SplitRun::CommonEnd() {
     DropAll();
-    TheExecForm().hide();
-    TheBackupForm().StopPush->setValue(true);
-    ProcessMode = 0;
+    LeaveOperation();
 }
 
 void SplitRun::Refuse(const QString& text) {
     DropAll();
-    platform::Beep();
-    platform::MsgBox(text, platform::MbExclamation);
+    ShowFailure(text);
 }
 
 void SplitRun::Fail(const FileError& error) {
     DropAll();
-    platform::Beep();
-    platform::MsgBox(error.text(), platform::MbExclamation);
+    ShowFailure(error.text());
 }
 
 void SplitRun::DropAll() {

@@ -1,0 +1,34 @@
+#pragma once
+// Steps the split and the assemble take alike: the status line and file labels of the progress
+// window, the disk prompt, quiet closes, and the last steps of their common end.
+
+#include "platform/controls/Label.h"
+#include "platform/files/File.h"
+
+#include <QString>
+
+namespace porukano {
+
+// "ディスク #" DiskNumber and a stage text such as " 分割中".
+QString DiskStatus(const QString& stage);
+// "ディスク #" DiskNumber " をセットしてください".
+QString DiskPrompt();
+// Sets a label and redraws it at once.
+void ShowLabel(platform::Label* label, const QString& text);
+// Sets the progress window's status line to DiskStatus(stage) and redraws it at once.
+void ShowStatus(const QString& stage);
+// Sets the status line without a redraw: the closing message that follows shows it.
+void SetFinalStatus(const QString& stage);
+
+// Closes without a word: for files whose close can no longer change the outcome (the run is
+// already failing, or the disk they were on is gone).
+void Drop(platform::File& file);
+
+// A beep, then `text` with the exclamation icon.
+void ShowFailure(const QString& text);
+
+// The end of every operation, after its files are closed: the progress window hidden, StopPush
+// down (its handler sees a running operation and asks it to stop), then ProcessMode 0, last.
+void LeaveOperation();
+
+}  // namespace porukano
