@@ -1,7 +1,7 @@
 #include "tests/support/ScriptedUser.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 namespace porukano::testing {
 
@@ -13,7 +13,9 @@ ScriptedUser::ScriptedUser() {
     platform::SetUser(this);
 }
 
-ScriptedUser::~ScriptedUser() { platform::SetUser(nullptr); }
+ScriptedUser::~ScriptedUser() {
+    platform::SetUser(nullptr);
+}
 
 ScriptedUser& ScriptedUser::then(BoxHandler handler) {
     queue_.push_back(std::move(handler));
@@ -25,6 +27,24 @@ ScriptedUser& ScriptedUser::thenAnswer(int answer, int times) {
         queue_.push_back([answer](const QString&, int) { return answer; });
     }
     return *this;
+}
+
+void ScriptedUser::promptsMustBeScripted() {
+    fallback_ = [](const QString& text, int style) {
+        if (style == platform::MbOkCancel) {
+            ADD_FAILURE() << "unscripted prompt: " << text.toStdString();
+            return int(platform::IdCancel);
+        }
+        return int(platform::IdOk);
+    };
+}
+
+void ScriptedUser::expectFailureMessage(const QString& text) const {
+    ASSERT_GE(events_.size(), 2u);
+    EXPECT_EQ(events_[events_.size() - 2].kind, UserEvent::Beep);
+    EXPECT_EQ(events_.back().kind, UserEvent::Box);
+    EXPECT_EQ(events_.back().text, text);
+    EXPECT_EQ(events_.back().style, platform::MbExclamation);
 }
 
 int ScriptedUser::msgBox(const QString& text, int style) {
@@ -83,6 +103,8 @@ int ScriptedUser::beeps() const {
     return n;
 }
 
-int ScriptedUser::boxes() const { return int(events_.size()) - beeps(); }
+int ScriptedUser::boxes() const {
+    return int(events_.size()) - beeps();
+}
 
 }  // namespace porukano::testing

@@ -22,7 +22,7 @@ struct UserEvent {
 };
 
 class ScriptedUser : public platform::User {
-public:
+  public:
     using BoxHandler = std::function<int(const QString& text, int style)>;
 
     ScriptedUser();
@@ -34,6 +34,12 @@ public:
     // Boxes beyond the queue: answered by this (default: a test failure and Cancel, so a script
     // that runs out never hangs a test).
     void setFallback(BoxHandler handler) { fallback_ = std::move(handler); }
+    // A fallback that acknowledges messages but fails the test at a disk prompt (style 1),
+    // answering Cancel, so every prompt must be scripted.
+    void promptsMustBeScripted();
+
+    // The last two events are a beep and a style-48 box saying `text`.
+    void expectFailureMessage(const QString& text) const;
 
     // Called at every yield, after pending events were handled.
     std::function<void()> onYield;
@@ -55,7 +61,7 @@ public:
     int yields() const { return yields_; }
     bool scriptExhausted() const { return queue_.empty(); }
 
-private:
+  private:
     std::deque<BoxHandler> queue_;
     BoxHandler fallback_;
     std::vector<UserEvent> events_;

@@ -43,14 +43,8 @@ AssembleTest::AssembleTest() {
     fs::create_directories(OutDir());
     TheExecForm().MessageLabel->setCaption(QString());
     user.statusProbe = [] { return TheExecForm().MessageLabel->caption(); };
-    // Closing messages are acknowledged; every disk prompt must be scripted by the test.
-    user.setFallback([](const QString& text, int style) {
-        if (style == platform::MbOkCancel) {
-            ADD_FAILURE() << "unscripted prompt: " << text.toStdString();
-            return int(platform::IdCancel);
-        }
-        return int(platform::IdOk);
-    });
+    // Messages are acknowledged; every disk prompt must be scripted by the test.
+    user.promptsMustBeScripted();
 }
 
 AssembleTest::~AssembleTest() {
@@ -206,12 +200,7 @@ QStringList AssembleTest::Prompts() const {
 }
 
 void AssembleTest::ExpectFailureMessage(const QString& text) const {
-    const auto& events = user.events();
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[events.size() - 2].kind, UserEvent::Beep);
-    EXPECT_EQ(events.back().kind, UserEvent::Box);
-    EXPECT_EQ(events.back().text, text);
-    EXPECT_EQ(events.back().style, platform::MbExclamation);
+    user.expectFailureMessage(text);
 }
 
 }  // namespace porukano::testing

@@ -33,13 +33,7 @@ SplitTest::SplitTest() {
     TheExecForm().MessageLabel->setCaption(QString());
     user.statusProbe = [] { return TheExecForm().MessageLabel->caption(); };
     // Messages are acknowledged; every disk prompt must be scripted by the test.
-    user.setFallback([](const QString& text, int style) {
-        if (style == platform::MbOkCancel) {
-            ADD_FAILURE() << "unscripted prompt: " << text.toStdString();
-            return int(platform::IdCancel);
-        }
-        return int(platform::IdOk);
-    });
+    user.promptsMustBeScripted();
 }
 
 SplitTest::~SplitTest() {

@@ -24,16 +24,6 @@ bool AnyBoxSaysFinished(const ScriptedUser& user) {
     return user.boxTexts().contains(QStringLiteral("ファイルの分割を終了しました"));
 }
 
-// The last two events: a beep, then a style-48 box with `text`.
-void ExpectFailureMessage(const ScriptedUser& user, const QString& text) {
-    const auto& events = user.events();
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[events.size() - 2].kind, UserEvent::Beep);
-    EXPECT_EQ(events.back().kind, UserEvent::Box);
-    EXPECT_EQ(events.back().text, text);
-    EXPECT_EQ(events.back().style, platform::MbExclamation);
-}
-
 // --- A write-protected disk: OK once the tab is off carries on where the write failed.
 
 struct Protection {
@@ -269,8 +259,8 @@ TEST_P(SplitSourceFault, EndsWithTheReasonAndLeavesNoFinishedPiece) {
     Run();
 
     EXPECT_EQ(Prompts(), c.asksForDisk ? QStringList({Prompt(1)}) : QStringList());
-    ExpectFailureMessage(
-        user, c.message != nullptr ? QString::fromUtf8(c.message) : platform::ErrorText(c.textOf));
+    user.expectFailureMessage(c.message != nullptr ? QString::fromUtf8(c.message)
+                                                   : platform::ErrorText(c.textOf));
     EXPECT_EQ(user.boxes(), c.asksForDisk ? 2 : 1);
     ExpectNoFinishedPiece(0);
 }
@@ -320,7 +310,7 @@ TEST_P(SplitEndingFault, EndsWithTheErrorsTextAndNoClosingMessage) {
     Run();
 
     EXPECT_EQ(Prompts(), QStringList({Prompt(1)}));
-    ExpectFailureMessage(user, platform::ErrorText(c.number));
+    user.expectFailureMessage(platform::ErrorText(c.number));
     EXPECT_FALSE(AnyBoxSaysFinished(user));
     if (c.pieceStaysUnfinished) {
         ExpectNoFinishedPiece(0);
@@ -361,7 +351,7 @@ TEST_F(SplitTest, StopWhenThePieceCannotBeDeletedEndsWithTheErrorsText) {
     };
     Run();
 
-    ExpectFailureMessage(user, platform::ErrorText(platform::ErrDeviceIO));
+    user.expectFailureMessage(platform::ErrorText(platform::ErrDeviceIO));
     EXPECT_FALSE(user.boxTexts().contains(QStringLiteral("ファイルの分割を中断しました")));
     ExpectNoFinishedPiece(0);
 }
