@@ -6,11 +6,11 @@
 #include "engine/SplitFile.h"
 #include "platform/User.h"
 #include "platform/files/DriveTable.h"
+#include "tests/support/OperationCall.h"
 #include "tests/support/ScriptedUser.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 
-#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -42,15 +42,6 @@ struct OkUser {
     testing::ScriptedUser user;
 };
 
-// What the Start handler does before it calls an operation: StartPush goes down (and StopPush
-// up with it) without running its handler again, and ProcessMode names the operation.
-void PressStart(qint16 mode) {
-    auto* start = TheBackupForm().StartPush;
-    const QSignalBlocker quiet(start);
-    start->setValue(true);
-    ProcessMode = mode;
-}
-
 OperationRun Timed(YieldKind yield, void (*operation)()) {
     OkUser ok(yield);
     auto& form = TheExecForm();
@@ -73,7 +64,7 @@ void SetUpSplit() {
     SourceFileName = kDataName;
     TargetPath = QStringLiteral("C:\\PIECES\\");
     TargetFileName = kPieceName;
-    PressStart(1);
+    testing::PressStart(1);
 }
 
 void SetUpAssemble() {
@@ -81,7 +72,7 @@ void SetUpAssemble() {
     SourceFileName = kPieceName;
     TargetPath = QStringLiteral("C:\\OUT\\");
     TargetFileName = kDataName;
-    PressStart(2);
+    testing::PressStart(2);
 }
 
 }  // namespace

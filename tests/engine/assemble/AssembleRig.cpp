@@ -1,5 +1,7 @@
 #include "tests/engine/assemble/AssembleRig.h"
 
+#include "tests/support/OperationCall.h"
+
 #include "app/Globals.h"
 #include "engine/AssembleFile.h"
 #include "engine/FileTime.h"
@@ -9,7 +11,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSignalBlocker>
 
 namespace fs = std::filesystem;
 
@@ -24,13 +25,6 @@ void SetAssembleValues() {
     SourceFileName = QStringLiteral("REPORT.pkn");
     TargetPath = QStringLiteral("C:\\OUT\\");
     TargetFileName = QStringLiteral("REPORT.DOC");
-}
-
-// The Start handler has already run when an operation is called: only its switch state.
-void StartPushDown() {
-    auto& main = TheBackupForm();
-    const QSignalBlocker hold(main.StartPush);
-    main.StartPush->setValue(true);
 }
 
 }  // namespace
@@ -77,8 +71,7 @@ QByteArray AssembleTest::SplitOnto(qint64 size, const std::vector<qint64>& capac
         SourceFileName = QStringLiteral("REPORT.DOC");
         TargetPath = QStringLiteral("A:\\");
         TargetFileName = QStringLiteral("REPORT.pkn");
-        StartPushDown();
-        ProcessMode = 1;
+        PressStart(1);
         SplitFile();
         EXPECT_TRUE(splitter.boxTexts().endsWith(QStringLiteral("ファイルの分割を終了しました")))
             << splitter.boxTexts().join(QLatin1Char('|')).toStdString();
@@ -146,20 +139,13 @@ void AssembleTest::PressStop() {
 }
 
 void AssembleTest::Run() {
-    StartPushDown();
-    auto& main = TheBackupForm();
-    ASSERT_FALSE(main.StopPush->value());
+    PressStart(2);
+    ASSERT_FALSE(TheBackupForm().StopPush->value());
     TheExecForm().show();
     TheExecForm().hide();
     const int descriptors = TestDrives::openDescriptors();
-
-    ProcessMode = 2;
     AssembleFile();
-
-    EXPECT_EQ(ProcessMode, 0);
-    EXPECT_TRUE(main.StopPush->value());
-    EXPECT_FALSE(TheExecForm().isVisible());
-    EXPECT_EQ(TestDrives::openDescriptors(), descriptors);
+    ExpectIdle(descriptors);
 }
 
 fs::path AssembleTest::OutDir() const {

@@ -1,5 +1,7 @@
 #include "tests/engine/split/SplitRig.h"
 
+#include "tests/support/OperationCall.h"
+
 #include "app/Globals.h"
 #include "engine/FileTime.h"
 #include "engine/SplitFile.h"
@@ -9,7 +11,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cstring>
@@ -77,22 +78,12 @@ void SplitTest::PressStop() {
 }
 
 void SplitTest::Run() {
-    auto& main = TheBackupForm();
-    {
-        // The Start handler has already run when the split is called: only its switch state.
-        const QSignalBlocker hold(main.StartPush);
-        main.StartPush->setValue(true);
-    }
-    ASSERT_FALSE(main.StopPush->value());
+    // The Start handler has already run when the split is called: only its switch state.
+    PressStart(1);
+    ASSERT_FALSE(TheBackupForm().StopPush->value());
     const int descriptors = TestDrives::openDescriptors();
-
-    ProcessMode = 1;
     SplitFile();
-
-    EXPECT_EQ(ProcessMode, 0);
-    EXPECT_TRUE(main.StopPush->value());
-    EXPECT_FALSE(TheExecForm().isVisible());
-    EXPECT_EQ(TestDrives::openDescriptors(), descriptors);
+    ExpectIdle(descriptors);
 }
 
 std::optional<PieceOnDisk> SplitTest::PieceOn(int disk) {

@@ -14,6 +14,7 @@
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/SimulatedDrive.h"
+#include "tests/support/OperationCall.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
 #include "ui/BACKUPFO/BackupForm.h"
@@ -22,7 +23,6 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -36,8 +36,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::SimOp;
+using testing::ExpectIdle;
+using testing::PressStart;
 using testing::ScriptedUser;
 using testing::TestDrives;
+using testing::WarmUpWindows;
 
 constexpr qint64 kSourceSize = 2000;
 constexpr qint64 kTwoBlocks = 512 + 2 * 512;  // the header and two blocks
@@ -67,27 +70,6 @@ std::optional<int> PromptedDisk(const QString& text) {
         QStringLiteral("^ディスク #(\\d+) をセットしてください$"));
     const auto match = prompt.match(text);
     return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
-}
-
-// Whatever Qt opens the first time a window is shown is not the operation's to close.
-void WarmUpWindows() {
-    static bool done = false;
-    if (!done) {
-        TheBackupForm();
-        ProgressReset();
-        QCoreApplication::processEvents();
-        TheExecForm().hide();
-        done = true;
-    }
-}
-
-// What the Start handler does before the call: StartPush down (StopPush up) without running
-// its handler again, and ProcessMode naming the operation.
-void PressStart(qint16 mode) {
-    auto* start = TheBackupForm().StartPush;
-    const QSignalBlocker quiet(start);
-    start->setValue(true);
-    ProcessMode = mode;
 }
 
 // A: the disks of the set (from TestDrives); B: one large simulated disk, always inserted.
@@ -134,13 +116,6 @@ class Bench {
         for (int i = 0; i <= skip; ++i) {
             EXPECT_EQ(drive.takeFault(op), 0) << "the injected fault never struck";
         }
-    }
-
-    void expectIdle(int descriptorsBefore) {
-        EXPECT_EQ(ProcessMode, 0);
-        EXPECT_TRUE(TheBackupForm().StopPush->value());
-        EXPECT_FALSE(TheExecForm().isVisible());
-        EXPECT_EQ(TestDrives::openDescriptors(), descriptorsBefore);
     }
 
     TestDrives drives;
@@ -255,7 +230,7 @@ void RunSplitRow(const SplitRow& row) {
     SplitFile();
 
     EXPECT_EQ(user.transcript(), row.transcript);
-    bench.expectIdle(descriptors);
+    ExpectIdle(descriptors);
     Bench::ExpectFired(faulty, row.op, row.skip);
     ExpectPiece(bench.pieceOn(0), row.disk1, 1, bench.source);
     ExpectPiece(bench.pieceOn(1), row.disk2, 2, bench.source);
@@ -553,7 +528,7 @@ void RunAssembleRow(const AssembleRow& row, qint64 bCapacity = qint64(1) << 30,
     AssembleFile();
 
     EXPECT_EQ(user.transcript(), row.transcript);
-    bench.expectIdle(descriptors);
+    ExpectIdle(descriptors);
     if (row.error != 0) {
         Bench::ExpectFired(faulty, row.op, row.skip);
     }

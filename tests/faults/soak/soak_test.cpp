@@ -12,6 +12,7 @@
 #include "engine/AssembleFile.h"
 #include "engine/PieceHeader.h"
 #include "engine/SplitFile.h"
+#include "tests/support/OperationCall.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
 #include "ui/BACKUPFO/BackupForm.h"
@@ -20,7 +21,6 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QSignalBlocker>
 
 #include <filesystem>
 #include <map>
@@ -31,8 +31,11 @@ namespace porukano {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ExpectIdle;
+using testing::PressStart;
 using testing::ScriptedUser;
 using testing::TestDrives;
+using testing::WarmUpWindows;
 
 const QString kSplitDone = QStringLiteral("ファイルの分割を終了しました");
 const QString kAssembleDone = QStringLiteral("ファイルの組立てを終了しました");
@@ -50,31 +53,6 @@ int PromptedDisk(const QString& text) {
         QStringLiteral("^ディスク #(\\d+) をセットしてください$"));
     const auto match = prompt.match(text);
     return match.hasMatch() ? match.captured(1).toInt() : 0;
-}
-
-void PressStart(qint16 mode) {
-    auto* start = TheBackupForm().StartPush;
-    const QSignalBlocker quiet(start);
-    start->setValue(true);
-    ProcessMode = mode;
-}
-
-void WarmUpWindows() {
-    static bool done = false;
-    if (!done) {
-        TheBackupForm();
-        ProgressReset();
-        QCoreApplication::processEvents();
-        TheExecForm().hide();
-        done = true;
-    }
-}
-
-void ExpectIdle(int descriptorsBefore) {
-    EXPECT_EQ(ProcessMode, 0);
-    EXPECT_TRUE(TheBackupForm().StopPush->value());
-    EXPECT_FALSE(TheExecForm().isVisible());
-    EXPECT_EQ(TestDrives::openDescriptors(), descriptorsBefore);
 }
 
 PieceHeader HeaderOf(const QByteArray& piece) {
