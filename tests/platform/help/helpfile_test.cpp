@@ -51,15 +51,36 @@ TEST(HelpFile, EveryLinkLeadsToAPage) {
     }
 }
 
-TEST(HelpFile, ExplainsEveryMessageTheProgramShows) {
+TEST(HelpFile, ExplainsEveryMessageTheProgramShowsAndNoOther) {
     const QString text = QString::fromUtf8(Read(kBuilt));
-    for (const char* message :
-         {"ディスク #n をセットしてください", "ファイル名を指定してください",
-          "ディスクの書込みができません", "ディスクの容量不足です",
-          "ファイルを読込むことができません", "他のアプリケーションでファイルが占有されています",
-          "ファイルの分割を終了しました", "ファイルの分割を中断しました",
-          "ファイルの組立てを終了しました", "ファイルの組立てを中断しました"}) {
-        EXPECT_TRUE(text.contains(QString::fromUtf8(message))) << message;
+    const QStringList shown = {
+        QStringLiteral("ディスク #n をセットしてください"),
+        QStringLiteral("ファイル名を指定してください"),
+        QStringLiteral("ディスクの書込みができません"),
+        QStringLiteral("ディスクの容量不足です"),
+        QStringLiteral("ファイルを読込むことができません"),
+        QStringLiteral("他のアプリケーションでファイルが占有されています"),
+        QStringLiteral("空のファイルは分割できません"),
+        QStringLiteral("2GB以上のファイルは分割できません"),
+        QStringLiteral("ファイル名が正しくないため組立てできません"),
+        QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません"),
+        QStringLiteral("ファイルの分割を終了しました"),
+        QStringLiteral("ファイルの分割を中断しました"),
+        QStringLiteral("ファイルの組立てを終了しました"),
+        QStringLiteral("ファイルの組立てを中断しました"),
+    };
+    const QRegularExpression row(QStringLiteral(R"re(<td class="msg">([^<]*)</td>)re"));
+    QStringList explained;
+    for (auto it = row.globalMatch(text); it.hasNext();) {
+        explained << it.next().captured(1);
+    }
+    for (const QString& message : shown) {
+        EXPECT_TRUE(explained.contains(message)) << message.toStdString();
+    }
+    // A user looks a message up by its words: a row for words the program never shows misleads.
+    const QString others = QStringLiteral("そのほかのメッセージ");
+    for (const QString& message : explained) {
+        EXPECT_TRUE(shown.contains(message) || message == others) << message.toStdString();
     }
 }
 
