@@ -356,6 +356,32 @@ TEST_F(SplitTest, StopWhenThePieceCannotBeDeletedEndsWithTheErrorsText) {
     ExpectNoFinishedPiece(0);
 }
 
+// --- A piece that would be the source itself: creating it would empty the source.
+
+class SplitOntoItself : public SplitTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SplitOntoItself, IsRefusedBeforeAnyDiskAndTheSourceKept) {
+    SourceFileName = QString::fromLatin1(GetParam());
+    TargetPath = SourcePath;
+    const fs::path path = drives.cRoot() / GetParam();
+    const QByteArray source = TestDrives::pattern(3000);
+    TestDrives::writeHostFile(path, source);
+    user.thenAnswer(platform::IdOk);
+    Run();
+
+    EXPECT_EQ(user.transcript(),
+              QStringList({QStringLiteral("beep []"),
+                           QStringLiteral("box 48 分割ファイルが元のファイルと同じ名前のため"
+                                          "分割できません []")}));
+    EXPECT_TRUE(TestDrives::readHostFile(path) == source);
+}
+
+// On a FAT disk the two names are one file, whatever their case.
+INSTANTIATE_TEST_SUITE_P(Names, SplitOntoItself, ::testing::Values("REPORT.pkn", "REPORT.PKN"),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "SameCase" : "OtherCase");
+                         });
+
 // --- Sources that cannot make a set: refused before any disk is asked for.
 
 struct Size {
