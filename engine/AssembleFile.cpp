@@ -177,11 +177,13 @@ bool AssembleRun::DiskStep() {
         }
         PieceFile.close();
     }
-    NeedDisk = false;
+    // The disk is accepted only once its piece is found again: a disk gone before that is asked
+    // for once more.
     if (Rejoin) {
         PieceFile.seek(kHeaderSize + qint64(BlockNumber - CurrentHeader.FirstBlock) * BlockSize);
         Rejoin = false;
     }
+    NeedDisk = false;
     return true;
 }
 

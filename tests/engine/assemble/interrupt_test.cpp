@@ -152,5 +152,32 @@ INSTANTIATE_TEST_SUITE_P(
                       Removal{"DiskTwoAfterDiskOneWasTried", 2, 12, Back::TheOtherDisk}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The disk asked for again goes away once more while its piece is found again: the same prompt,
+// not a failure.
+TEST_F(AssembleTest, ADiskGoneAgainWhileItsPieceIsTakenUpIsAskedForOnceMore) {
+    const QByteArray source = SplitOnto(20 * 512 - 100, {Blocks(10), Blocks(10)});
+    user.then(Insert(0));
+    user.then([this](const QString&, int) {
+        drives.a().insert(0);
+        // The header is read from byte 0; the next seek goes to the block to take up.
+        drives.a().failNext(platform::SimOp::Seek, platform::ErrDiskNotReady, 1);
+        return int(platform::IdOk);
+    });
+    user.then(Insert(0));
+    user.then(Insert(1));
+    bool out = false;
+    user.onYield = [&] {
+        if (!out && BlockNumber == 5) {
+            drives.a().eject();
+            out = true;
+        }
+    };
+    Run();
+
+    EXPECT_TRUE(Rebuilt() == source) << "rebuilt " << Rebuilt().size() << " bytes";
+    EXPECT_EQ(Prompts(), QStringList({Prompt(1), Prompt(1), Prompt(1), Prompt(2)}));
+    EXPECT_EQ(user.beeps(), 5);
+}
+
 }  // namespace
 }  // namespace porukano::testing
