@@ -62,6 +62,7 @@ TEST(HelpFile, ExplainsEveryMessageTheProgramShowsAndNoOther) {
         QStringLiteral("他のアプリケーションでファイルが占有されています"),
         QStringLiteral("空のファイルは分割できません"),
         QStringLiteral("2GB以上のファイルは分割できません"),
+        QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません"),
         QStringLiteral("ファイル名が正しくないため組立てできません"),
         QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません"),
         QStringLiteral("ファイルの分割を終了しました"),
