@@ -327,11 +327,9 @@ void AssembleRun::Ending() {
         HandleFailure(error, false);
         return;
     }
-    SetFinalStatus(finished ? kFinished : kInterrupted);
-    platform::Beep();
-    platform::MsgBox(finished ? QStringLiteral("ファイルの組立てを終了しました")
-                              : QStringLiteral("ファイルの組立てを中断しました"),
-                     platform::MbOkOnly);
+    ShowClosing(finished ? kFinished : kInterrupted,
+                finished ? QStringLiteral("ファイルの組立てを終了しました")
+                         : QStringLiteral("ファイルの組立てを中断しました"));
 }
 
 void AssembleRun::CommonEnd() {

@@ -27,8 +27,10 @@ void ShowStatus(const QString& stage) {
     ShowLabel(TheExecForm().MessageLabel, DiskStatus(stage));
 }
 
-void SetFinalStatus(const QString& stage) {
+void ShowClosing(const QString& stage, const QString& message) {
     TheExecForm().MessageLabel->setCaption(DiskStatus(stage));
+    platform::Beep();
+    platform::MsgBox(message, platform::MbOkOnly);
 }
 
 void Drop(platform::File& file) {

@@ -17,8 +17,9 @@ QString DiskPrompt();
 void ShowLabel(platform::Label* label, const QString& text);
 // Sets the progress window's status line to DiskStatus(stage) and redraws it at once.
 void ShowStatus(const QString& stage);
-// Sets the status line without a redraw: the closing message that follows shows it.
-void SetFinalStatus(const QString& stage);
+// The close of a run that finished or was interrupted: the status line set to `stage` without a
+// redraw (the message shows it), a beep, then `message` with an OK button only.
+void ShowClosing(const QString& stage, const QString& message);
 
 // Closes without a word: for files whose close can no longer change the outcome (the run is
 // already failing, or the disk they were on is gone).

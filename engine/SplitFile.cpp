@@ -368,11 +368,9 @@ void SplitRun::Ending() {
         Fail(error);
         return;
     }
-    SetFinalStatus(finished ? kFinished : kInterrupted);
-    platform::Beep();
-    platform::MsgBox(finished ? QStringLiteral("ファイルの分割を終了しました")
-                              : QStringLiteral("ファイルの分割を中断しました"),
-                     platform::MbOkOnly);
+    ShowClosing(finished ? kFinished : kInterrupted,
+                finished ? QStringLiteral("ファイルの分割を終了しました")
+                         : QStringLiteral("ファイルの分割を中断しました"));
 }
 
 void SplitRun::CommonEnd() {
