@@ -6,7 +6,6 @@
 #include "engine/PieceHeader.h"
 #include "engine/PlainName.h"
 #include "platform/User.h"
-#include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -112,9 +111,7 @@ bool AssembleRun::SetUp() {
         Phase = PhaseWord::InfoWrite;
         // A header may name the piece file itself; creating the rebuilt file would then empty
         // the first piece before a block of it was read.
-        const auto& drives = platform::DriveTable::instance();
-        if (drives.fullPath(RebuiltName).compare(drives.fullPath(PieceName), Qt::CaseInsensitive) ==
-            0) {
+        if (NameTheSameFile(RebuiltName, PieceName)) {
             Refuse(kSameAsPiece);
             return false;
         }

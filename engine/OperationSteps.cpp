@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "platform/User.h"
+#include "platform/files/DriveTable.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 
@@ -31,6 +32,11 @@ void ShowClosing(const QString& stage, const QString& message) {
     TheExecForm().MessageLabel->setCaption(DiskStatus(stage));
     platform::Beep();
     platform::MsgBox(message, platform::MbOkOnly);
+}
+
+bool NameTheSameFile(const QString& a, const QString& b) {
+    const auto& drives = platform::DriveTable::instance();
+    return drives.fullPath(a).compare(drives.fullPath(b), Qt::CaseInsensitive) == 0;
 }
 
 void Drop(platform::File& file) {

@@ -21,6 +21,10 @@ void ShowStatus(const QString& stage);
 // redraw (the message shows it), a beep, then `message` with an OK button only.
 void ShowClosing(const QString& stage, const QString& message);
 
+// Whether two DOS paths name one file. Names are compared as a FAT disk compares them, whatever
+// their case; the disk itself need not be in the drive.
+bool NameTheSameFile(const QString& a, const QString& b);
+
 // Closes without a word: for files whose close can no longer change the outcome (the run is
 // already failing, or the disk they were on is gone).
 void Drop(platform::File& file);

@@ -5,7 +5,6 @@
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
 #include "platform/User.h"
-#include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -95,11 +94,8 @@ bool SplitRun::Start() {
     try {
         ProgressReset();
         Phase = PhaseWord::InfoRead;
-        // Creating the piece would empty the source while it is being read. The names are
-        // compared as a FAT disk compares them, whatever their case.
-        const auto& drives = platform::DriveTable::instance();
-        if (drives.fullPath(PieceName).compare(drives.fullPath(SourceName), Qt::CaseInsensitive) ==
-            0) {
+        // Creating the piece would empty the source while it is being read.
+        if (NameTheSameFile(PieceName, SourceName)) {
             Refuse(QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません"));
             return false;
         }
