@@ -2,8 +2,9 @@
 
 #include "platform/files/DriveTable.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QDateTime>
+#include <QFile>
 
 #include <random>
 
@@ -23,8 +24,11 @@ TestDrives::TestDrives() : oldCwd_(fs::current_path()) {
 
     auto& table = platform::DriveTable::instance();
     table.clear();
-    table.addDrive({QChar('C'), platform::DriveKind::Fixed,
-                    QString::fromStdString((root / "c").string()), QStringLiteral("\\"), {}});
+    table.addDrive({QChar('C'),
+                    platform::DriveKind::Fixed,
+                    QString::fromStdString((root / "c").string()),
+                    QStringLiteral("\\"),
+                    {}});
     table.addDrive({QChar('A'), platform::DriveKind::Simulated, {}, QStringLiteral("\\"), a_});
     fs::current_path(root / "c");
 }
@@ -36,15 +40,27 @@ TestDrives::~TestDrives() {
     platform::DriveTable::instance().loadDefaults();
 }
 
-fs::path TestDrives::cRoot() const { return fs::path(tmp_.path().toStdString()) / "c"; }
+fs::path TestDrives::cRoot() const {
+    return fs::path(tmp_.path().toStdString()) / "c";
+}
 
-fs::path TestDrives::diskRoot(int index) const { return a_->disk(index)->root(); }
+fs::path TestDrives::diskRoot(int index) const {
+    return a_->disk(index)->root();
+}
 
 void TestDrives::writeHostFile(const fs::path& path, const QByteArray& bytes) {
     fs::create_directories(path.parent_path());
     QFile f(QString::fromStdString(path.string()));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path;
     ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+void TestDrives::writeHostFileOf1996(const fs::path& path, const QByteArray& bytes) {
+    writeHostFile(path, bytes);
+    QFile f(QString::fromStdString(path.string()));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << path;
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(1996, 3, 7), QTime(9, 5, 2)),
+                              QFileDevice::FileModificationTime));
 }
 
 QByteArray TestDrives::readHostFile(const fs::path& path) {

@@ -15,7 +15,7 @@
 namespace porukano::testing {
 
 class TestDrives {
-public:
+  public:
     TestDrives();
     ~TestDrives();
     TestDrives(const TestDrives&) = delete;
@@ -29,6 +29,9 @@ public:
 
     // Host-side helpers that bypass the file layer (to set up and inspect a test's files).
     static void writeHostFile(const std::filesystem::path& path, const QByteArray& bytes);
+    // The same, with the file's modification time set to 7 March 1996, 09:05:02, the moment
+    // the tests expect to see in the windows and headers.
+    static void writeHostFileOf1996(const std::filesystem::path& path, const QByteArray& bytes);
     static QByteArray readHostFile(const std::filesystem::path& path);
     // A deterministic pseudo-random byte pattern.
     static QByteArray pattern(qint64 size, unsigned seed = 1);
@@ -36,7 +39,7 @@ public:
     // Open file descriptors of this process right now.
     static int openDescriptors();
 
-private:
+  private:
     QTemporaryDir tmp_;
     std::shared_ptr<platform::SimulatedDrive> a_;
     std::filesystem::path oldCwd_;

@@ -50,13 +50,7 @@ AssembleTest::~AssembleTest() {
 QByteArray AssembleTest::SplitOnto(qint64 size, const std::vector<qint64>& capacities) {
     const QByteArray bytes = TestDrives::pattern(size, unsigned(size) + 11);
     const fs::path path = drives.cRoot() / "REPORT.DOC";
-    TestDrives::writeHostFile(path, bytes);
-    {
-        QFile file(QString::fromStdString(path.string()));
-        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-        EXPECT_TRUE(file.setFileTime(QDateTime(QDate(1996, 3, 7), QTime(9, 5, 2)),
-                                     QFileDevice::FileModificationTime));
-    }
+    TestDrives::writeHostFileOf1996(path, bytes);
     {
         ScriptedUser splitter;
         splitter.setFallback([](const QString&, int) { return int(platform::IdOk); });

@@ -46,11 +46,7 @@ SplitTest::~SplitTest() {
 QByteArray SplitTest::MakeSource(qint64 size) {
     const QByteArray bytes = TestDrives::pattern(size, unsigned(size) + 7);
     const fs::path path = drives.cRoot() / "REPORT.DOC";
-    TestDrives::writeHostFile(path, bytes);
-    QFile file(QString::fromStdString(path.string()));
-    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-    EXPECT_TRUE(file.setFileTime(QDateTime(QDate(1996, 3, 7), QTime(9, 5, 2)),
-                                 QFileDevice::FileModificationTime));
+    TestDrives::writeHostFileOf1996(path, bytes);
     return bytes;
 }
 

@@ -53,14 +53,8 @@ TEST_F(Grab, BothWindowsDrawnWithJapaneseGlyphs) {
     for (const char* sub : {"DATA", "DOCS", "TOOLS"}) {
         TestDrives::writeHostFile(c / sub / "x", "x");
     }
-    TestDrives::writeHostFile(c / "REPORT.DOC", TestDrives::pattern(1000000));
+    TestDrives::writeHostFileOf1996(c / "REPORT.DOC", TestDrives::pattern(1000000));
     TestDrives::writeHostFile(c / "README", "read me");
-    {
-        QFile report(QString::fromStdString((c / "REPORT.DOC").string()));
-        ASSERT_TRUE(report.open(QIODevice::ReadWrite));
-        report.setFileTime(QDateTime(QDate(1996, 3, 7), QTime(9, 5, 2)),
-                           QFileDevice::FileModificationTime);
-    }
 
     Startup();
     BackupForm& form = TheBackupForm();
