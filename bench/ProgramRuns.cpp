@@ -1,15 +1,14 @@
 #include "bench/ProgramRuns.h"
 
-#include "app/Globals.h"
 #include "app/Startup.h"
-#include "engine/AssembleFile.h"
-#include "engine/SplitFile.h"
 #include "platform/User.h"
 #include "platform/files/DriveTable.h"
 #include "tests/support/OperationCall.h"
 #include "tests/support/ScriptedUser.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
+#include "ui/Globals.h"
+#include "ui/WindowRun.h"
 
 #include <QTimer>
 
@@ -123,12 +122,12 @@ void BenchDrive::clearPiece() const {
 
 OperationRun TimeSplit(YieldKind yield) {
     SetUpSplit();
-    return Timed(yield, SplitFile);
+    return Timed(yield, [] { RunSplit(); });
 }
 
 OperationRun TimeAssemble(YieldKind yield) {
     SetUpAssemble();
-    return Timed(yield, AssembleFile);
+    return Timed(yield, [] { RunAssemble(); });
 }
 
 StopRun StopDuringSplit(const BenchDrive& drive, double afterSeconds) {
@@ -156,7 +155,7 @@ StopRun StopDuringSplit(const BenchDrive& drive, double afterSeconds) {
         }
         return int(platform::IdOk);
     });
-    SplitFile();
+    RunSplit();
     result.boxes = ok.user.boxTexts();
     result.pieceLeft = fs::exists(drive.piece());
 

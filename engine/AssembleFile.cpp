@@ -1,16 +1,12 @@
 #include "engine/AssembleFile.h"
 
-#include "app/Globals.h"
 #include "engine/FileTime.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
 #include "engine/PlainName.h"
-#include "platform/User.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
-#include "ui/BACKUPFO/BackupForm.h"
-#include "ui/EXECFORM/ExecForm.h"
 
 #include <QString>
 
@@ -49,7 +45,9 @@ const QString kSameAsPiece =
 
 class AssembleRun {
   public:
-    void Run();
+    AssembleRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
+        : Request(request), FrontEnd(frontEnd), TargetFileName(request.TargetFileName) {}
+    OperationResult Run();
 
   private:
     bool SetUp();
@@ -66,9 +64,18 @@ class AssembleRun {
     void DeleteRebuilt();
     void ForgetRebuilt();
     void DropAll();
+    void ShowReadFailure(const FileError& error);
 
-    QString PieceName;    // the piece file, the same on every disk
-    QString RebuiltName;  // the file set-up created; it keeps this name to the end
+    const OperationRequest& Request;
+    OperationFrontEnd& FrontEnd;
+    OperationOutcome Outcome = OperationOutcome::Failed;
+    QString TargetFileName;     // the rebuilt file's name: the request's, then disk 1's header's
+    qint16 DiskNumber = 0;      // the disk being read, from 1
+    qint32 BlockNumber = 0;     // the next block to move, from 1 over the whole file
+    qint32 FileSize = 0;        // bytes of the file being rebuilt, from disk 1's header
+    PieceHeader CurrentHeader;  // the header of the disk in hand
+    QString PieceName;          // the piece file, the same on every disk
+    QString RebuiltName;        // the file set-up created; it keeps this name to the end
     File PieceFile;
     File TargetFile;
     bool RebuiltCreated = false;
@@ -84,24 +91,25 @@ class AssembleRun {
     qint32 RejoinLast = 0;
 };
 
-void AssembleRun::Run() {
+OperationResult AssembleRun::Run() {
     DiskNumber = 1;
     BlockNumber = 1;
     NeedDisk = true;
-    PieceName = SourcePath + SourceFileName;
-    RebuiltName = TargetPath + TargetFileName;
+    PieceName = Request.SourcePath + Request.SourceFileName;
+    RebuiltName = Request.TargetPath + TargetFileName;
     BlockData.assign(std::size_t(BlockSize), 0);
 
     if (SetUp() && Loop()) {
         Ending();
     }
     CommonEnd();
+    return {Outcome, TargetFileName};
 }
 
 // Creates the rebuilt file, empty. False when the assemble ends here.
 bool AssembleRun::SetUp() {
     try {
-        ProgressReset();
+        FrontEnd.Begin();
         // The name comes from a piece header, and a piece file is anybody's file: it must not
         // pick a place outside the target directory.
         if (!IsPlainFileName(TargetFileName)) {
@@ -130,8 +138,7 @@ bool AssembleRun::Loop() {
     for (;;) {
         try {
             if (entry == Entry::Top) {
-                platform::DoEvents();
-                if (ProcessMode < 0) {
+                if (FrontEnd.Yield()) {
                     return true;
                 }
             }
@@ -139,7 +146,7 @@ bool AssembleRun::Loop() {
             if (NeedDisk && !DiskStep()) {
                 return false;
             }
-            if (ProcessMode > 0 && BlockStep()) {
+            if (!FrontEnd.StopAsked() && BlockStep()) {
                 return true;
             }
         } catch (const FileError& error) {
@@ -154,14 +161,14 @@ bool AssembleRun::Loop() {
 // Asks for disk DiskNumber until one continues the set or the user cancels. False when the
 // assemble ends here.
 bool AssembleRun::DiskStep() {
-    const QString prompt = DiskPrompt();
+    const QString prompt = DiskPrompt(DiskNumber);
     for (;;) {
-        ShowStatus(kPreparing);
-        if (platform::MsgBox(prompt, platform::MbOkCancel) != platform::IdOk) {
-            ProcessMode = -1;
+        ShowStatus(FrontEnd, DiskNumber, kPreparing);
+        if (!FrontEnd.Ask(prompt)) {
+            FrontEnd.Stop();
             return true;
         }
-        ShowStatus(kReading);
+        ShowStatus(FrontEnd, DiskNumber, kReading);
         Phase = PhaseWord::InfoRead;
         PieceFile = File::openRead(PieceName);
         CurrentHeader = ReadHeader(PieceFile);
@@ -191,12 +198,11 @@ bool AssembleRun::TakeParticulars() {
         Refuse(kBadName);
         return false;
     }
-    auto& form = TheExecForm();
     TargetFileName = header.FileName;
-    ShowLabel(form.FileNameLabel, TargetFileName);
+    FrontEnd.ShowParticular(Particular::FileName, TargetFileName);
     FileSize = header.TotalSize;
-    ShowLabel(form.FileSizeLabel, QString::number(FileSize));
-    ShowLabel(form.FileTimeLabel, FormatDateTimeOf(header.FileTime));
+    FrontEnd.ShowParticular(Particular::FileSize, QString::number(FileSize));
+    FrontEnd.ShowParticular(Particular::FileTime, FormatDateTimeOf(header.FileTime));
     DiskOneStamp = header.SplitStamp;
     FileBlocks = FileSize > 0 ? qint32((qint64(FileSize) + BlockSize - 1) / BlockSize) : 0;
     return true;
@@ -230,7 +236,7 @@ bool AssembleRun::BlockStep() {
 
     Phase = PhaseWord::DataWrite;
     TargetFile.write(BlockData.data(), wanted);
-    ProgressUpdate(BlockNumber, FileSize);
+    ShowProgress(FrontEnd, BlockNumber, FileSize);
     ++BlockNumber;
 
     const qint32 written = BlockNumber - 1;
@@ -245,7 +251,7 @@ bool AssembleRun::BlockStep() {
         return false;
     }
     PieceFile.close();
-    platform::Beep();
+    FrontEnd.Beep();
     if (setComplete) {
         return true;
     }
@@ -272,7 +278,7 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
             }
             if (canAskAgain && number == platform::ErrDiskNotReady) {
                 Drop(PieceFile);
-                platform::Beep();
+                FrontEnd.Beep();
                 if (Phase == PhaseWord::DataRead) {
                     Rejoin = true;
                     RejoinFirst = CurrentHeader.FirstBlock;
@@ -282,14 +288,7 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
                 return Continuation::DiskStep;
             }
             DropAll();
-            platform::Beep();
-            if (number == platform::ErrDeviceIO) {
-                platform::MsgBox(kCannotRead, platform::MbExclamation);
-            } else if (number == platform::ErrPermissionDenied) {
-                platform::MsgBox(kHeldElsewhere, platform::MbExclamation);
-            } else {
-                platform::MsgBox(error.text(), platform::MbExclamation);
-            }
+            ShowReadFailure(error);
             return Continuation::CommonEnd;
 
         case PhaseWord::InfoWrite:
@@ -297,13 +296,12 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
             DropAll();
             // Half a file under the real name would look whole later on.
             ForgetRebuilt();
-            platform::Beep();
             if (number == platform::ErrDiskFull) {
-                platform::MsgBox(kDiskFull, platform::MbExclamation);
+                ShowFailure(FrontEnd, kDiskFull);
             } else if (number == platform::ErrPermissionDenied) {
-                platform::MsgBox(kCannotWrite, platform::MbExclamation);
+                ShowFailure(FrontEnd, kCannotWrite);
             } else {
-                platform::MsgBox(error.text(), platform::MbExclamation);
+                ShowFailure(FrontEnd, error.text());
             }
             return Continuation::CommonEnd;
     }
@@ -311,7 +309,7 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
 }
 
 void AssembleRun::Ending() {
-    const bool finished = ProcessMode > 0;
+    const bool finished = !FrontEnd.StopAsked();
     try {
         // Only a file whose last bytes reached the disk is rebuilt; a failed close can mean
         // they did not.
@@ -324,21 +322,32 @@ void AssembleRun::Ending() {
         HandleFailure(error, false);
         return;
     }
-    ShowClosing(finished ? kFinished : kInterrupted,
+    ShowClosing(FrontEnd, DiskNumber, finished ? kFinished : kInterrupted,
                 finished ? QStringLiteral("ファイルの組立てを終了しました")
                          : QStringLiteral("ファイルの組立てを中断しました"));
+    Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
 }
 
 void AssembleRun::CommonEnd() {
     DropAll();
-    LeaveOperation();
+}
+
+void AssembleRun::ShowReadFailure(const FileError& error) {
+    const int number = error.number();
+    if (number == platform::ErrDeviceIO) {
+        ShowFailure(FrontEnd, kCannotRead);
+    } else if (number == platform::ErrPermissionDenied) {
+        ShowFailure(FrontEnd, kHeldElsewhere);
+    } else {
+        ShowFailure(FrontEnd, error.text());
+    }
 }
 
 // Ends the assemble before anything of it is left: the empty rebuilt file goes again.
 void AssembleRun::Refuse(const QString& text) {
     DropAll();
     ForgetRebuilt();
-    ShowFailure(text);
+    ShowFailure(FrontEnd, text);
 }
 
 // Only the file set-up created is ever deleted: a failed creation may have left a user's file
@@ -367,9 +376,9 @@ void AssembleRun::DropAll() {
 
 }  // namespace
 
-void AssembleFile() {
-    AssembleRun run;
-    run.Run();
+OperationResult AssembleFile(const OperationRequest& request, OperationFrontEnd& frontEnd) {
+    AssembleRun run(request, frontEnd);
+    return run.Run();
 }
 
 }  // namespace porukano

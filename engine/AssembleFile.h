@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/Operation.h"
+
 namespace porukano {
 
-// Rebuilds TargetPath + TargetFileName from the piece files SourcePath + SourceFileName on a
-// sequence of disks, asking for each in order and refusing any that does not continue the set.
-// On entry ProcessMode is 2; on return the progress window is hidden, StopPush is down and
-// ProcessMode is 0, whatever the outcome.
-void AssembleFile();
+// Rebuilds the file named by disk 1's header in request.TargetPath from the piece files
+// SourcePath + SourceFileName on a sequence of disks, asking for each in order through
+// `frontEnd` and refusing any that does not continue the set. Every file it opened is closed
+// when it returns.
+OperationResult AssembleFile(const OperationRequest& request, OperationFrontEnd& frontEnd);
 
 }  // namespace porukano

@@ -1,37 +1,42 @@
 #include "engine/OperationSteps.h"
 
-#include "app/Globals.h"
-#include "platform/User.h"
 #include "platform/files/DriveTable.h"
-#include "ui/BACKUPFO/BackupForm.h"
-#include "ui/EXECFORM/ExecForm.h"
+#include "platform/files/FileError.h"
 
 #include <utility>
 
 namespace porukano {
 
-QString DiskStatus(const QString& stage) {
-    return QStringLiteral("ディスク #") + QString::number(DiskNumber) + stage;
+QString DiskStatus(qint16 disk, const QString& stage) {
+    return QStringLiteral("ディスク #") + QString::number(disk) + stage;
 }
 
-QString DiskPrompt() {
-    return QStringLiteral("ディスク #") + QString::number(DiskNumber) +
+QString DiskPrompt(qint16 disk) {
+    return QStringLiteral("ディスク #") + QString::number(disk) +
            QStringLiteral(" をセットしてください");
 }
 
-void ShowLabel(platform::Label* label, const QString& text) {
-    label->setCaption(text);
-    label->refresh();
+void ShowStatus(OperationFrontEnd& frontEnd, qint16 disk, const QString& stage) {
+    frontEnd.ShowStatus(DiskStatus(disk, stage), true);
 }
 
-void ShowStatus(const QString& stage) {
-    ShowLabel(TheExecForm().MessageLabel, DiskStatus(stage));
+void ShowClosing(OperationFrontEnd& frontEnd, qint16 disk, const QString& stage,
+                 const QString& message) {
+    frontEnd.ShowStatus(DiskStatus(disk, stage), false);
+    frontEnd.Beep();
+    frontEnd.Message(message, MessageStyle::OkOnly);
 }
 
-void ShowClosing(const QString& stage, const QString& message) {
-    TheExecForm().MessageLabel->setCaption(DiskStatus(stage));
-    platform::Beep();
-    platform::MsgBox(message, platform::MbOkOnly);
+void ShowFailure(OperationFrontEnd& frontEnd, const QString& text) {
+    frontEnd.Beep();
+    frontEnd.Message(text, MessageStyle::Exclamation);
+}
+
+void ShowProgress(OperationFrontEnd& frontEnd, qint32 blocks, qint32 total) {
+    if (total == 0) {
+        throw platform::FileError(platform::ErrDivisionByZero);
+    }
+    frontEnd.ShowProgress(blocks, total);
 }
 
 bool NameTheSameFile(const QString& a, const QString& b) {
@@ -41,17 +46,6 @@ bool NameTheSameFile(const QString& a, const QString& b) {
 
 void Drop(platform::File& file) {
     platform::File dropped(std::move(file));
-}
-
-void ShowFailure(const QString& text) {
-    platform::Beep();
-    platform::MsgBox(text, platform::MbExclamation);
-}
-
-void LeaveOperation() {
-    TheExecForm().hide();
-    TheBackupForm().StopPush->setValue(true);
-    ProcessMode = 0;
 }
 
 }  // namespace porukano

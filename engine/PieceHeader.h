@@ -11,6 +11,11 @@ namespace platform {
 class File;
 }
 
+// Bytes moved per block: the unit of every block number in a header.
+constexpr qint16 BlockSize = 512;
+// The extension of every piece file, leading dot included.
+inline const QString PieceExtension = QStringLiteral(".pkn");
+
 constexpr int kHeaderSize = 512;
 constexpr int kFileNameWidth = 256;
 constexpr int kFileTimeWidth = 16;
@@ -18,15 +23,15 @@ constexpr int kSplitStampWidth = 16;
 constexpr int kReservedWidth = 206;
 
 struct PieceHeader {
-    QString FileName;          // offset 0, 256 bytes of text
-    qint32 TotalSize = 0;      // offset 256
-    QString FileTime;          // offset 260, 16 bytes of text
-    qint16 FileAttributes = 0; // offset 276
-    qint16 PieceNumber = 0;    // offset 278
-    QString SplitStamp;        // offset 280, 16 bytes of text
-    qint32 FirstBlock = 0;     // offset 296
-    qint32 LastBlock = 0;      // offset 300
-    qint16 LastPiece = 0;      // offset 304
+    QString FileName;                             // offset 0, 256 bytes of text
+    qint32 TotalSize = 0;                         // offset 256
+    QString FileTime;                             // offset 260, 16 bytes of text
+    qint16 FileAttributes = 0;                    // offset 276
+    qint16 PieceNumber = 0;                       // offset 278
+    QString SplitStamp;                           // offset 280, 16 bytes of text
+    qint32 FirstBlock = 0;                        // offset 296
+    qint32 LastBlock = 0;                         // offset 300
+    qint16 LastPiece = 0;                         // offset 304
     std::array<char, kReservedWidth> Reserved{};  // offset 306, carried through unchanged
 
     bool operator==(const PieceHeader&) const = default;

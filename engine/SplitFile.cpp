@@ -1,15 +1,11 @@
 #include "engine/SplitFile.h"
 
-#include "app/Globals.h"
 #include "engine/FileTime.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
-#include "platform/User.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
-#include "ui/BACKUPFO/BackupForm.h"
-#include "ui/EXECFORM/ExecForm.h"
 
 #include <QString>
 
@@ -43,7 +39,9 @@ const QString kInterrupted = QStringLiteral(" 分割中断");
 
 class SplitRun {
   public:
-    void Run();
+    SplitRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
+        : Request(request), FrontEnd(frontEnd) {}
+    OperationResult Run();
 
   private:
     bool Start();
@@ -61,8 +59,15 @@ class SplitRun {
     void Fail(const FileError& error);
     void DropAll();
 
-    QString SourceName;  // the file being split
-    QString PieceName;   // the piece file on every disk
+    const OperationRequest& Request;
+    OperationFrontEnd& FrontEnd;
+    OperationOutcome Outcome = OperationOutcome::Failed;
+    qint16 DiskNumber = 0;      // the disk being written, from 1
+    qint32 BlockNumber = 0;     // the next block to move, from 1 over the whole file
+    qint32 FileSize = 0;        // bytes of the file being split
+    PieceHeader CurrentHeader;  // the header of the piece under way
+    QString SourceName;         // the file being split
+    QString PieceName;          // the piece file on every disk
     File SourceFile;
     File PieceFile;  // open exactly while a piece is under way
     std::vector<char> BlockData;
@@ -74,25 +79,26 @@ class SplitRun {
     Entry CurrentStep = Entry::Top;  // the write step under way, to be tried again on request
 };
 
-void SplitRun::Run() {
+OperationResult SplitRun::Run() {
     DiskNumber = 1;
     BlockNumber = 1;
     NeedDisk = true;
     BlockPending = false;
-    SourceName = SourcePath + SourceFileName;
-    PieceName = TargetPath + TargetFileName;
+    SourceName = Request.SourcePath + Request.SourceFileName;
+    PieceName = Request.TargetPath + Request.TargetFileName;
     BlockData.assign(std::size_t(BlockSize), 0);
 
     if (Start() && BlockLoop()) {
         Ending();
     }
     CommonEnd();
+    return {Outcome, Request.TargetFileName};
 }
 
 // Opens the source and takes its particulars. False when the split ends here.
 bool SplitRun::Start() {
     try {
-        ProgressReset();
+        FrontEnd.Begin();
         Phase = PhaseWord::InfoRead;
         // Creating the piece would empty the source while it is being read.
         if (NameTheSameFile(PieceName, SourceName)) {
@@ -100,13 +106,12 @@ bool SplitRun::Start() {
             return false;
         }
         SourceFile = File::openRead(SourceName);
-        auto& form = TheExecForm();
 
-        CurrentHeader.FileName = SourceFileName;
-        ShowLabel(form.FileNameLabel, SourceFileName);
+        CurrentHeader.FileName = Request.SourceFileName;
+        FrontEnd.ShowParticular(Particular::FileName, Request.SourceFileName);
 
         const qint64 length = SourceFile.length();
-        ShowLabel(form.FileSizeLabel, QString::number(length));
+        FrontEnd.ShowParticular(Particular::FileSize, QString::number(length));
         // The header keeps the size in 32 signed bits.
         if (length > std::numeric_limits<qint32>::max()) {
             Refuse(QStringLiteral("2GB以上のファイルは分割できません"));
@@ -122,7 +127,7 @@ bool SplitRun::Start() {
 
         const QDateTime modified = platform::FileDateTime(SourceName);
         CurrentHeader.FileTime = FileTimeText(modified);
-        ShowLabel(form.FileTimeLabel, FormatDateTime(modified));
+        FrontEnd.ShowParticular(Particular::FileTime, FormatDateTime(modified));
 
         CurrentHeader.FileAttributes = platform::FileAttributes(SourceName);
         CurrentHeader.SplitStamp = NewSplitStamp();
@@ -160,11 +165,11 @@ bool SplitRun::BlockLoop() {
 // One pass of the loop; false when the loop is left.
 bool SplitRun::BlockStep(Entry entry) {
     if (entry == Entry::Top) {
-        platform::DoEvents();
+        const bool stop = FrontEnd.Yield();
         if (SourceRead >= FileSize) {
             return false;
         }
-        if (ProcessMode < 0) {
+        if (stop) {
             return false;
         }
         entry = Entry::ResumePoint;
@@ -174,7 +179,7 @@ bool SplitRun::BlockStep(Entry entry) {
         if (AskForDisk()) {
             entry = Entry::MakeDirs;
         } else {
-            ProcessMode = -1;
+            FrontEnd.Stop();
         }
     }
     if (entry == Entry::MakeDirs) {
@@ -192,7 +197,7 @@ bool SplitRun::BlockStep(Entry entry) {
         WriteHeader(PieceFile, CurrentHeader);
     }
 
-    if (ProcessMode > 0) {
+    if (!FrontEnd.StopAsked()) {
         if (!BlockPending) {
             Phase = PhaseWord::DataRead;
             ReadBlock();
@@ -202,7 +207,7 @@ bool SplitRun::BlockStep(Entry entry) {
         CurrentStep = Entry::WriteBlock;
         PieceFile.write(BlockData.data(), BlockLength);
         BlockPending = false;
-        ProgressUpdate(BlockNumber, FileSize);
+        ShowProgress(FrontEnd, BlockNumber, FileSize);
         ++BlockNumber;
     }
     NeedDisk = false;
@@ -211,11 +216,11 @@ bool SplitRun::BlockStep(Entry entry) {
 
 // The prompt for disk DiskNumber; on OK the header is made ready for its piece.
 bool SplitRun::AskForDisk() {
-    ShowStatus(kPreparing);
-    if (platform::MsgBox(DiskPrompt(), platform::MbOkCancel) != platform::IdOk) {
+    ShowStatus(FrontEnd, DiskNumber, kPreparing);
+    if (!FrontEnd.Ask(DiskPrompt(DiskNumber))) {
         return false;
     }
-    ShowStatus(kWriting);
+    ShowStatus(FrontEnd, DiskNumber, kWriting);
     Phase = PhaseWord::InfoWrite;
     CurrentHeader.PieceNumber = DiskNumber;
     CurrentHeader.FirstBlock = BlockNumber;
@@ -227,7 +232,7 @@ bool SplitRun::AskForDisk() {
 // A fresh disk lacks the target's directories; every one of them is made, outermost first.
 // The drive's root ("A:\") is never a directory to make, so the search starts past it.
 void SplitRun::MakeTargetDirs() {
-    const QString& path = TargetPath;
+    const QString& path = Request.TargetPath;
     for (qsizetype at = path.indexOf(QLatin1Char('\\'), 3); at >= 0;
          at = path.indexOf(QLatin1Char('\\'), at + 1)) {
         const QString dir = path.left(at);
@@ -261,15 +266,13 @@ Continuation SplitRun::HandleError(const FileError& error) {
         case PhaseWord::InfoRead:
         case PhaseWord::DataRead:
             DropAll();
-            platform::Beep();
             if (number == platform::ErrDeviceIO) {
-                platform::MsgBox(QStringLiteral("ファイルを読込むことができません"),
-                                 platform::MbExclamation);
+                ShowFailure(FrontEnd, QStringLiteral("ファイルを読込むことができません"));
             } else if (number == platform::ErrPermissionDenied) {
-                platform::MsgBox(QStringLiteral("他のアプリケーションでファイルが占有されています"),
-                                 platform::MbExclamation);
+                ShowFailure(FrontEnd,
+                            QStringLiteral("他のアプリケーションでファイルが占有されています"));
             } else {
-                platform::MsgBox(error.text(), platform::MbExclamation);
+                ShowFailure(FrontEnd, error.text());
             }
             return Continuation::CommonEnd;
 
@@ -283,9 +286,8 @@ Continuation SplitRun::HandleError(const FileError& error) {
             return DiskChange() ? Continuation::ResumePoint : Continuation::CommonEnd;
 
         case platform::ErrPermissionDenied:
-            platform::Beep();
-            if (platform::MsgBox(QStringLiteral("ディスクの書込みができません"),
-                                 platform::MbOkCancel) == platform::IdOk) {
+            FrontEnd.Beep();
+            if (FrontEnd.Ask(QStringLiteral("ディスクの書込みができません"))) {
                 return Continuation::FailedStep;
             }
             Drop(SourceFile);
@@ -294,7 +296,7 @@ Continuation SplitRun::HandleError(const FileError& error) {
         case platform::ErrDiskNotReady:
             // Nothing more can be done with the piece on a disk that is gone.
             Drop(PieceFile);
-            platform::Beep();
+            FrontEnd.Beep();
             if (!NeedDisk) {
                 try {
                     WritePieceAgain();
@@ -330,7 +332,7 @@ bool SplitRun::DiskChange() {
         return false;
     }
     NeedDisk = true;
-    platform::Beep();
+    FrontEnd.Beep();
     return true;
 }
 
@@ -346,7 +348,7 @@ void SplitRun::WritePieceAgain() {
 }
 
 void SplitRun::Ending() {
-    const bool finished = ProcessMode > 0;
+    const bool finished = !FrontEnd.StopAsked();
     try {
         if (finished) {
             CurrentHeader.LastBlock = BlockNumber - 1;
@@ -364,24 +366,24 @@ void SplitRun::Ending() {
         Fail(error);
         return;
     }
-    ShowClosing(finished ? kFinished : kInterrupted,
+    ShowClosing(FrontEnd, DiskNumber, finished ? kFinished : kInterrupted,
                 finished ? QStringLiteral("ファイルの分割を終了しました")
                          : QStringLiteral("ファイルの分割を中断しました"));
+    Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
 }
 
 void SplitRun::CommonEnd() {
     DropAll();
-    LeaveOperation();
 }
 
 void SplitRun::Refuse(const QString& text) {
     DropAll();
-    ShowFailure(text);
+    ShowFailure(FrontEnd, text);
 }
 
 void SplitRun::Fail(const FileError& error) {
     DropAll();
-    ShowFailure(error.text());
+    ShowFailure(FrontEnd, error.text());
 }
 
 void SplitRun::DropAll() {
@@ -391,9 +393,9 @@ void SplitRun::DropAll() {
 
 }  // namespace
 
-void SplitFile() {
-    SplitRun run;
-    run.Run();
+OperationResult SplitFile(const OperationRequest& request, OperationFrontEnd& frontEnd) {
+    SplitRun run(request, frontEnd);
+    return run.Run();
 }
 
 }  // namespace porukano

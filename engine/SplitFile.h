@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/Operation.h"
+
 namespace porukano {
 
-// Writes SourcePath + SourceFileName onto a sequence of disks in the target drive as piece files
-// TargetPath + TargetFileName, asking for each disk. On entry ProcessMode is 1; on return the
-// progress window is hidden, StopPush is down and ProcessMode is 0, whatever the outcome.
-void SplitFile();
+// Writes request.SourcePath + SourceFileName onto a sequence of disks in the target drive as
+// piece files TargetPath + TargetFileName, asking for each disk through `frontEnd`. Every file it
+// opened is closed when it returns.
+OperationResult SplitFile(const OperationRequest& request, OperationFrontEnd& frontEnd);
 
 }  // namespace porukano

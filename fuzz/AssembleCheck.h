@@ -5,8 +5,6 @@
 // headers promise. Shared by the fuzz target and the test that replays its seed corpus; returns
 // "" when everything holds, else what broke.
 
-#include "app/Globals.h"
-#include "engine/AssembleFile.h"
 #include "engine/PieceHeader.h"
 #include "engine/PlainName.h"
 #include "fuzz/FuzzDrives.h"
@@ -15,6 +13,8 @@
 #include "platform/files/FileError.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
+#include "ui/Globals.h"
+#include "ui/WindowRun.h"
 
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -143,7 +143,6 @@ inline std::string CheckAssembleInput(const std::uint8_t* data, std::size_t size
     // The Start handler takes the name from the chosen piece's header, as it stands there.
     const QString name =
         size >= std::size_t(kHeaderSize) ? HeaderOf(first).FileName : QStringLiteral("DATA.BIN");
-    BlockSize = kBlock;
     SourcePath = QStringLiteral("A:\\");
     SourceFileName = QString::fromStdString(pieceName);
     TargetPath = drives.outDir();
@@ -174,7 +173,7 @@ inline std::string CheckAssembleInput(const std::uint8_t* data, std::size_t size
 
     const int descriptors = OpenDescriptors();
     PressStart(2);
-    AssembleFile();
+    RunAssemble();
 
     if (ProcessMode != 0) {
         return "ProcessMode is " + std::to_string(ProcessMode) + " after the assemble";

@@ -1,11 +1,13 @@
 // Start-up, the help file's path, and the end of the program.
 
 #include "app/Startup.h"
-#include "app/Globals.h"
 #include "platform/WinHelp.h"
+#include "platform/files/DosDirectory.h"
 #include "platform/files/DriveTable.h"
 #include "tests/support/TestDrives.h"
 #include "ui/BACKUPFO/BackupForm.h"
+#include "ui/Globals.h"
+#include "ui/ProgramEnd.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -105,7 +107,7 @@ TEST_F(StartupTest, AHostDirectoryTakesTheDosFormOfTheDriveThatHoldsIt) {
         {c.parent_path(), ""},
     };
     for (const Case& k : cases) {
-        EXPECT_EQ(DosDirectoryOf(QString::fromStdString(k.host.string())),
+        EXPECT_EQ(platform::DosDirectoryOf(QString::fromStdString(k.host.string())),
                   QString::fromLatin1(k.dos))
             << k.host;
     }

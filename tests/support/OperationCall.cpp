@@ -1,9 +1,9 @@
 #include "tests/support/OperationCall.h"
 
-#include "app/Globals.h"
 #include "tests/support/TestDrives.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
+#include "ui/Globals.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

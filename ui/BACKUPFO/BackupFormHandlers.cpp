@@ -2,13 +2,9 @@
 // drive lists and the file list only while StopPush is down. An operation runs inside the Start
 // handler and yields once per block, so these guards are what keeps the choices fixed under it.
 
-#include "app/Globals.h"
-#include "app/Startup.h"
-#include "engine/AssembleFile.h"
 #include "engine/FileTime.h"
 #include "engine/PieceHeader.h"
 #include "engine/PlainName.h"
-#include "engine/SplitFile.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/files/DriveTable.h"
@@ -16,6 +12,9 @@
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
 #include "ui/BACKUPFO/BackupForm.h"
+#include "ui/Globals.h"
+#include "ui/ProgramEnd.h"
+#include "ui/WindowRun.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -257,7 +256,7 @@ void BackupForm::StartPush_Click() {
     if (BackupPush->value() && !piece) {
         TargetFileName = BaseName(SourceFileName) + PieceExtension;
         ProcessMode = 1;
-        SplitFile();
+        RunSplit();
         return;
     }
 
@@ -279,7 +278,7 @@ void BackupForm::StartPush_Click() {
         CurrentHeader = header;
         TargetFileName = header.FileName;
         ProcessMode = 2;
-        AssembleFile();
+        RunAssemble(header);
         return;
     }
 
@@ -330,7 +329,7 @@ void BackupForm::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
-// Closing ends the program even in the middle of an operation.
+// Closing ends the program even in the middle of an operation, once the operation has cleaned up.
 void BackupForm::closeEvent(QCloseEvent* event) {
     EndProgram();
     event->ignore();

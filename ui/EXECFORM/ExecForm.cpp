@@ -1,6 +1,6 @@
 #include "ui/EXECFORM/ExecForm.h"
 
-#include "app/Globals.h"
+#include "engine/PieceHeader.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/controls/Twips.h"

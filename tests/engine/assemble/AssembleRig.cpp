@@ -2,12 +2,10 @@
 
 #include "tests/support/OperationCall.h"
 
-#include "app/Globals.h"
-#include "engine/AssembleFile.h"
 #include "engine/FileTime.h"
-#include "engine/SplitFile.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
+#include "ui/Globals.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -31,8 +29,6 @@ void SetAssembleValues() {
 
 AssembleTest::AssembleTest() {
     ResetGlobals();
-    BlockSize = 512;
-    PieceExtension = QStringLiteral(".pkn");
     SetAssembleValues();
     fs::create_directories(OutDir());
     TheExecForm().MessageLabel->setCaption(QString());
@@ -66,7 +62,7 @@ QByteArray AssembleTest::SplitOnto(qint64 size, const std::vector<qint64>& capac
         TargetPath = QStringLiteral("A:\\");
         TargetFileName = QStringLiteral("REPORT.pkn");
         PressStart(1);
-        SplitFile();
+        RunSplit();
         EXPECT_TRUE(splitter.boxTexts().endsWith(QStringLiteral("ファイルの分割を終了しました")))
             << splitter.boxTexts().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(splitter.scriptExhausted()) << "the split used fewer disks than given";
@@ -138,7 +134,7 @@ void AssembleTest::Run() {
     TheExecForm().show();
     TheExecForm().hide();
     const int descriptors = TestDrives::openDescriptors();
-    AssembleFile();
+    RunAssemble(run);
     ExpectIdle(descriptors);
 }
 

@@ -4,6 +4,7 @@
 // real split or made by hand with the header codec.
 
 #include "engine/PieceHeader.h"
+#include "tests/support/RecordingFrontEnd.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
 
@@ -61,6 +62,7 @@ class AssembleTest : public ::testing::Test {
 
     TestDrives drives;
     ScriptedUser user;
+    RecordingFrontEnd run;  // what the assemble showed
 };
 
 }  // namespace porukano::testing

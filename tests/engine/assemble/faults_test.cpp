@@ -1,11 +1,11 @@
 // Failures while an assemble runs: unreadable pieces, a target disk that refuses the writes, and
 // pieces that carry less (or more) than their headers say.
 
-#include "app/Globals.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/SimulatedDrive.h"
 #include "tests/engine/assemble/AssembleRig.h"
+#include "ui/Globals.h"
 
 #include <functional>
 #include <memory>

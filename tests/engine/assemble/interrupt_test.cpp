@@ -1,9 +1,9 @@
 // An assemble that the user ends, and one whose disk is taken out in the middle of its piece.
 
-#include "app/Globals.h"
 #include "platform/files/FileError.h"
 #include "platform/files/SimulatedDrive.h"
 #include "tests/engine/assemble/AssembleRig.h"
+#include "ui/Globals.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +42,7 @@ TEST_P(AssembleInterrupted, AtDiskTwoDeletesThePartlyRebuiltFile) {
     } else {
         user.then(Insert(set[1]));
         user.onYield = [this] {
-            if (BlockNumber == 14) {
+            if (run.NextBlock() == 14) {
                 PressStop();
                 // Any block read after the stop would now fail, and say so.
                 drives.a().failNext(platform::SimOp::Read, platform::ErrDeviceIO);
@@ -59,7 +59,7 @@ TEST_P(AssembleInterrupted, AtDiskTwoDeletesThePartlyRebuiltFile) {
                   QStringLiteral("box 0 ファイルの組立てを中断しました [ディスク #2 組立中断]"),
               }));
     EXPECT_EQ(Prompts(), QStringList({Prompt(1), Prompt(2)}));
-    EXPECT_EQ(BlockNumber, GetParam() == Ending::CancelAtPrompt ? 11 : 14);
+    EXPECT_EQ(run.NextBlock(), GetParam() == Ending::CancelAtPrompt ? 11 : 14);
     EXPECT_TRUE(fs::is_empty(OutDir()));
 }
 
@@ -113,7 +113,7 @@ TEST_P(AssembleDiskRemoved, IsAskedForAgainAndNothingIsLostOrRepeated) {
     }
     bool out = false;
     user.onYield = [&] {
-        if (!out && BlockNumber == c.nextBlock) {
+        if (!out && run.NextBlock() == c.nextBlock) {
             drives.a().eject();
             out = true;
         }
@@ -167,7 +167,7 @@ TEST_F(AssembleTest, ADiskGoneAgainWhileItsPieceIsTakenUpIsAskedForOnceMore) {
     user.then(Insert(1));
     bool out = false;
     user.onYield = [&] {
-        if (!out && BlockNumber == 5) {
+        if (!out && run.NextBlock() == 5) {
             drives.a().eject();
             out = true;
         }

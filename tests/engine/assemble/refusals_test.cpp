@@ -1,10 +1,10 @@
 // Disks that do not continue the set are refused without a word, and a name that would leave
 // the target directory is never used.
 
-#include "app/Globals.h"
 #include "engine/FileTime.h"
 #include "tests/engine/assemble/AssembleRig.h"
 #include "ui/EXECFORM/ExecForm.h"
+#include "ui/Globals.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 // Files split with SplitFile come back byte for byte, over one disk or several.
 
-#include "app/Globals.h"
 #include "tests/engine/assemble/AssembleRig.h"
 #include "ui/EXECFORM/ExecForm.h"
+#include "ui/Globals.h"
 
 #include <numeric>
 
@@ -58,8 +58,8 @@ TEST_F(AssembleTest, MillionBytesOverTwoDisksAsTheUserSeesIt) {
     int updates = 0;
     int lastBlocks = 0;
     user.onYield = [&] {
-        // Each pass of the loop shows the block it moved: BlockNumber - 1 so far.
-        lastBlocks = BlockNumber - 1;
+        // Each pass of the loop shows the block it moved.
+        lastBlocks = run.BlocksDone();
         ++updates;
     };
     Run();
@@ -74,11 +74,12 @@ TEST_F(AssembleTest, MillionBytesOverTwoDisksAsTheUserSeesIt) {
                   QStringLiteral("box 0 ファイルの組立てを終了しました [ディスク #2 組立終了]"),
               }));
     EXPECT_TRUE(Rebuilt() == source);
-    EXPECT_EQ(BlockNumber, 1955);
-    EXPECT_EQ(FileSize, 1000000);
-    EXPECT_EQ(CurrentHeader.PieceNumber, 2);
-    EXPECT_EQ(CurrentHeader.FirstBlock, 1401);
-    EXPECT_EQ(CurrentHeader.LastBlock, 1954);
+    EXPECT_EQ(run.NextBlock(), 1955);
+    EXPECT_EQ(run.Total(), 1000000);
+    EXPECT_EQ(run.FileSize, QStringLiteral("1000000"));
+    EXPECT_EQ(run.Disk(), 2);
+    const std::map<int, std::pair<qint32, qint32>> byDisk{{1, {1, 1400}}, {2, {1401, 1954}}};
+    EXPECT_EQ(run.BlocksByDisk(), byDisk);
     // One yield per block, none more: 1954 blocks, the last pass leaves right after its block.
     EXPECT_EQ(updates, 1954);
     EXPECT_EQ(lastBlocks, 1953);

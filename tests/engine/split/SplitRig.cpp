@@ -2,12 +2,11 @@
 
 #include "tests/support/OperationCall.h"
 
-#include "app/Globals.h"
 #include "engine/FileTime.h"
-#include "engine/SplitFile.h"
 #include "platform/files/FileSystem.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
+#include "ui/Globals.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -25,8 +24,6 @@ const QString kSourceDos = QStringLiteral("C:\\REPORT.DOC");
 
 SplitTest::SplitTest() {
     ResetGlobals();
-    BlockSize = 512;
-    PieceExtension = QStringLiteral(".pkn");
     SourcePath = QStringLiteral("C:\\");
     SourceFileName = QStringLiteral("REPORT.DOC");
     TargetPath = QStringLiteral("A:\\");
@@ -78,7 +75,7 @@ void SplitTest::Run() {
     PressStart(1);
     ASSERT_FALSE(TheBackupForm().StopPush->value());
     const int descriptors = TestDrives::openDescriptors();
-    SplitFile();
+    RunSplit(run);
     ExpectIdle(descriptors);
 }
 

@@ -3,6 +3,7 @@
 // simulated drive, a scripted user at the prompts, and readers for what ended up on each disk.
 
 #include "engine/PieceHeader.h"
+#include "tests/support/RecordingFrontEnd.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
 
@@ -62,6 +63,7 @@ class SplitTest : public ::testing::Test {
 
     TestDrives drives;
     ScriptedUser user;
+    RecordingFrontEnd run;  // what the split showed
 };
 
 }  // namespace porukano::testing

@@ -1,12 +1,12 @@
 // A split that meets a write-protected disk, a missing disk, an unreadable source, a failure
 // while a piece is finished, or a source it must not split.
 
-#include "app/Globals.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/SimulatedDrive.h"
 #include "tests/engine/split/SplitRig.h"
 #include "ui/EXECFORM/ExecForm.h"
+#include "ui/Globals.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 // A split that the user ends: Cancel at a disk prompt, or Stop while a disk is written.
 
-#include "app/Globals.h"
 #include "tests/engine/split/SplitRig.h"
 #include "ui/EXECFORM/ExecForm.h"
+#include "ui/Globals.h"
 
 namespace fs = std::filesystem;
 

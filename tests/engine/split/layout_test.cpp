@@ -1,9 +1,9 @@
 // What a split leaves on its disks when nothing goes wrong.
 
-#include "app/Globals.h"
 #include "engine/SplitFile.h"
 #include "tests/engine/split/SplitRig.h"
 #include "ui/EXECFORM/ExecForm.h"
+#include "ui/Globals.h"
 
 #include <QFile>
 

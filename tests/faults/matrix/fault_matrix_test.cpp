@@ -7,18 +7,18 @@
 // A:\DATA\SRC.pkn onto disks that take two blocks each; the assemble reads such a set back and
 // rebuilds into B:\OUT\. Both drives are simulated, so a fault can hit either side.
 
-#include "app/Globals.h"
-#include "engine/AssembleFile.h"
 #include "engine/PieceHeader.h"
-#include "engine/SplitFile.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/SimulatedDrive.h"
 #include "tests/support/OperationCall.h"
+#include "tests/support/RecordingFrontEnd.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
+#include "ui/Globals.h"
+#include "ui/WindowRun.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -83,8 +83,6 @@ class Bench {
         platform::DriveTable::instance().addDrive(
             {QChar('B'), platform::DriveKind::Simulated, {}, QStringLiteral("\\"), b});
         ResetGlobals();
-        BlockSize = 512;
-        PieceExtension = QStringLiteral(".pkn");
         source = TestDrives::pattern(kSourceSize, 7);
     }
 
@@ -214,10 +212,11 @@ void RunSplitRow(const SplitRow& row) {
     TargetFileName = QStringLiteral("SRC.pkn");
 
     ScriptedUser user;
+    testing::RecordingFrontEnd run;
     bench.script(user, row.protectAnswer);
     if (row.stopOnDisk2) {
-        user.onYield = [] {
-            if (DiskNumber == 2 && BlockNumber == 4) {
+        user.onYield = [&run] {
+            if (run.Disk() == 2 && run.NextBlock() == 4) {
                 TheExecForm().StopCommand->click();
             }
         };
@@ -227,7 +226,7 @@ void RunSplitRow(const SplitRow& row) {
     const int descriptors = TestDrives::openDescriptors();
     PressStart(1);
 
-    SplitFile();
+    RunSplit(run);
 
     EXPECT_EQ(user.transcript(), row.transcript);
     ExpectIdle(descriptors);
@@ -497,7 +496,7 @@ void SplitTheSource(Bench& bench) {
     ScriptedUser user;
     bench.script(user);
     PressStart(1);
-    SplitFile();
+    RunSplit();
     ASSERT_EQ(user.transcript(), kSplitOk);
 }
 
@@ -525,7 +524,7 @@ void RunAssembleRow(const AssembleRow& row, qint64 bCapacity = qint64(1) << 30,
     const int descriptors = TestDrives::openDescriptors();
     PressStart(2);
 
-    AssembleFile();
+    RunAssemble();
 
     EXPECT_EQ(user.transcript(), row.transcript);
     ExpectIdle(descriptors);

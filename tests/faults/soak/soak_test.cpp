@@ -8,15 +8,14 @@
 // PORUKANO_SOAK_RUNS (default 20) and PORUKANO_SOAK_SEED choose how many runs and which;
 // scripts/soak runs 200.
 
-#include "app/Globals.h"
-#include "engine/AssembleFile.h"
 #include "engine/PieceHeader.h"
-#include "engine/SplitFile.h"
 #include "tests/support/OperationCall.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
+#include "ui/Globals.h"
+#include "ui/WindowRun.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -66,8 +65,6 @@ class SoakRun {
     explicit SoakRun(unsigned seed) : rng_(seed) {
         WarmUpWindows();
         ResetGlobals();
-        BlockSize = 512;
-        PieceExtension = QStringLiteral(".pkn");
         const qint64 size = chance(0.5) ? 1 + below(64 * 1024) : 1 + below(4 * 1024 * 1024);
         source_ = TestDrives::pattern(size, seed);
         blocks_ = int((size + 511) / 512);
@@ -154,7 +151,7 @@ class SoakRun {
 
         const int descriptors = TestDrives::openDescriptors();
         PressStart(1);
-        SplitFile();
+        RunSplit();
         ExpectIdle(descriptors);
 
         const bool finished = user.boxTexts().contains(kSplitDone);
@@ -249,7 +246,7 @@ class SoakRun {
 
         const int descriptors = TestDrives::openDescriptors();
         PressStart(2);
-        AssembleFile();
+        RunAssemble();
         ExpectIdle(descriptors);
 
         const fs::path rebuilt = drives_.cRoot() / "OUT" / "DATA.BIN";

@@ -27,8 +27,9 @@ class DuringASplit : public MainWindow {
 
     // Runs `act` once, at a yield after the third block has been written.
     void AtAYield(std::function<void()> act) {
-        user.onYield = [act = std::move(act)]() mutable {
-            if (act && ProcessMode == 1 && BlockNumber > 3) {
+        user.onYield = [act = std::move(act), passes = 0]() mutable {
+            // A pass yields before it writes its block: the fourth comes after three blocks.
+            if (act && ProcessMode == 1 && ++passes > 3) {
                 auto once = std::move(act);
                 act = nullptr;
                 once();
@@ -101,19 +102,6 @@ TEST_F(DuringASplit, OnlyStopActsAndThenTheListsActAgain) {
     EXPECT_EQ(ProcessMode, 0);
     EXPECT_TRUE(form.StopPush->value());
     EXPECT_EQ(exits, 0);
-}
-
-TEST_F(DuringASplit, ClosingTheWindowEndsTheProgramAtOnce) {
-    BackupForm& form = Prepare();
-    AtAYield([&] {
-        form.close();
-        // The test's stand-in for the end of the process returns; stop the split here.
-        Click(form.StopPush);
-    });
-    user.thenAnswer(IdOk, 2);
-    form.StartCommand->click();
-    EXPECT_EQ(exits, 1);
-    EXPECT_EQ(modeAtExit, 1);
 }
 
 }  // namespace

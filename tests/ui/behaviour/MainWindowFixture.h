@@ -2,7 +2,6 @@
 // The real main window after start-up, on C: (a temporary directory, the current one) and A:
 // (a simulated removable drive), with a scripted user and the program's end caught.
 
-#include "app/Globals.h"
 #include "app/Startup.h"
 #include "engine/FileTime.h"
 #include "engine/PieceHeader.h"
@@ -11,6 +10,8 @@
 #include "tests/support/TestDrives.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
+#include "ui/Globals.h"
+#include "ui/ProgramEnd.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

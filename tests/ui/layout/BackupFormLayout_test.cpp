@@ -1,7 +1,6 @@
 // The main window as the user first sees it: every control where the layout puts it, with its
 // text, colours, picture, stacking, help topic and keyboard order.
 
-#include "app/Globals.h"
 #include "app/Startup.h"
 #include "platform/WinHelp.h"
 #include "platform/controls/Twips.h"
@@ -10,6 +9,8 @@
 #include "tests/ui/layout/LayoutCheck.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/BACKUPFO/Pictures.h"
+#include "ui/Globals.h"
+#include "ui/ProgramEnd.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,12 +1,12 @@
 // Draws both windows into PNG files to be looked at. They go to a temporary directory, or to
 // $PORUKANO_GRAB_DIR when scripts/grab asks for them.
 
-#include "app/Globals.h"
 #include "app/Startup.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
+#include "ui/Globals.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>

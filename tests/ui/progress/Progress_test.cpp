@@ -1,12 +1,12 @@
 // The progress rule: what the percentage and the bar show after each block, and that they are
 // touched only when what they show changes.
 
-#include "app/Globals.h"
 #include "platform/files/FileError.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
+#include "ui/Globals.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -21,7 +21,6 @@ class Progress : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetGlobals();
-        BlockSize = 512;
         DestroyExecForm();
         DestroyBackupForm();
         ProgressReset();

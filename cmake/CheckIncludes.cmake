@@ -1,0 +1,33 @@
+# Run as `cmake -DSOURCE_DIR=... -P CheckIncludes.cmake`: fails when an include points up the
+# layers. engine/ and platform/files/ include neither ui/ nor app/ (nor the window parts of
+# platform/); nothing in the program includes app/ but app/ itself.
+set(rules
+    "engine|ui/|app/|platform/controls/|platform/User|platform/WinHelp|platform/Help"
+    "platform/files|ui/|app/|engine/|platform/controls/|platform/User|platform/WinHelp"
+    "cli|ui/|app/|platform/controls/|platform/User|platform/WinHelp|platform/Help"
+    "ui|app/"
+    "platform|ui/|app/|engine/")
+set(failures "")
+foreach(rule IN LISTS rules)
+    string(REPLACE "|" ";" parts "${rule}")
+    list(POP_FRONT parts folder)
+    file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+    foreach(source IN LISTS sources)
+        file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
+            foreach(forbidden IN LISTS parts)
+                string(FIND "${included}" "${forbidden}" at)
+                if(at EQUAL 0)
+                    file(RELATIVE_PATH relative "${SOURCE_DIR}" "${source}")
+                    list(APPEND failures "${relative} includes ${included}")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endforeach()
+if(failures)
+    list(JOIN failures "\n  " text)
+    message(FATAL_ERROR "Includes that point up the layers:\n  ${text}")
+endif()
+message(STATUS "Every include points down the layers")

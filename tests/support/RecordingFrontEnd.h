@@ -1,0 +1,41 @@
+#pragma once
+// The window front end of a run, with a record of what it was told: the progress, the disk the
+// status line names, and the file's particulars. Tests watch a run through it, as the user
+// watches the progress window.
+
+#include "ui/WindowRun.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <map>
+#include <utility>
+
+namespace porukano::testing {
+
+class RecordingFrontEnd : public WindowFrontEnd {
+  public:
+    void ShowParticular(Particular which, const QString& text) override;
+    void ShowStatus(const QString& text, bool now) override;
+    void ShowProgress(qint32 blocks, qint32 total) override;
+
+    // Blocks moved so far by the last progress shown (0 before the first).
+    qint32 BlocksDone() const { return blocksDone_; }
+    // The block the run moves next, as long as no disk is written again from its start.
+    qint32 NextBlock() const { return blocksDone_ + 1; }
+    // The total of the last progress shown: the file's size.
+    qint32 Total() const { return total_; }
+    // The disk the status line named last (0 before the first).
+    int Disk() const { return disk_; }
+    // For each disk, the first and the last block shown while the status line named it.
+    const std::map<int, std::pair<qint32, qint32>>& BlocksByDisk() const { return byDisk_; }
+    QString FileName, FileSize, FileTime;
+
+  private:
+    qint32 blocksDone_ = 0;
+    qint32 total_ = 0;
+    int disk_ = 0;
+    std::map<int, std::pair<qint32, qint32>> byDisk_;
+};
+
+}  // namespace porukano::testing
