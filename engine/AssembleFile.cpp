@@ -95,7 +95,8 @@ OperationResult AssembleRun::Run() {
     DiskNumber = 1;
     BlockNumber = 1;
     NeedDisk = true;
-    PieceName = Request.SourcePath + Request.SourceFileName;
+    PieceName = (Request.PieceDirectory ? Request.PieceDirectory(1) : Request.SourcePath) +
+                Request.SourceFileName;
     RebuiltName = Request.TargetPath + TargetFileName;
     BlockData.assign(std::size_t(BlockSize), 0);
 
@@ -169,6 +170,9 @@ bool AssembleRun::DiskStep() {
             return true;
         }
         ShowStatus(FrontEnd, DiskNumber, kReading);
+        if (Request.PieceDirectory) {
+            PieceName = Request.PieceDirectory(DiskNumber) + Request.SourceFileName;
+        }
         Phase = PhaseWord::InfoRead;
         PieceFile = File::openRead(PieceName);
         CurrentHeader = ReadHeader(PieceFile);

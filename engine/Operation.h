@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 namespace porukano {
@@ -24,6 +25,13 @@ struct OperationRequest {
     // Assemble: the header of the piece the user chose before the run, when one was read. Disk 1
     // must belong to the same set.
     std::optional<PieceHeader> ChosenHeader;
+    // Where the piece of disk n lies when it is not at the same place on every disk (pieces
+    // copied into folders, a split cut into folders): that disk's directory, ending in "\".
+    // Unset: SourcePath (assemble) or TargetPath (split) for every disk.
+    std::function<QString(qint16 disk)> PieceDirectory;
+    // Split: the most bytes one piece file may take, header included; a piece that reaches it is
+    // full as on a full disk. 0: as many as the disk takes.
+    qint64 PieceCapacity = 0;
 };
 
 enum class OperationOutcome {

@@ -58,6 +58,7 @@ class SplitRun {
     void Refuse(const QString& text);
     void Fail(const FileError& error);
     void DropAll();
+    QString PieceDirectoryOf(qint16 disk) const;
 
     const OperationRequest& Request;
     OperationFrontEnd& FrontEnd;
@@ -67,7 +68,8 @@ class SplitRun {
     qint32 FileSize = 0;        // bytes of the file being split
     PieceHeader CurrentHeader;  // the header of the piece under way
     QString SourceName;         // the file being split
-    QString PieceName;          // the piece file on every disk
+    QString PieceDir;           // the directory of the piece under way
+    QString PieceName;          // the piece file on the disk under way
     File SourceFile;
     File PieceFile;  // open exactly while a piece is under way
     std::vector<char> BlockData;
@@ -85,7 +87,8 @@ OperationResult SplitRun::Run() {
     NeedDisk = true;
     BlockPending = false;
     SourceName = Request.SourcePath + Request.SourceFileName;
-    PieceName = Request.TargetPath + Request.TargetFileName;
+    PieceDir = PieceDirectoryOf(1);
+    PieceName = PieceDir + Request.TargetFileName;
     BlockData.assign(std::size_t(BlockSize), 0);
 
     if (Start() && BlockLoop()) {
@@ -205,6 +208,11 @@ bool SplitRun::BlockStep(Entry entry) {
         }
         Phase = PhaseWord::DataWrite;
         CurrentStep = Entry::WriteBlock;
+        const qint64 pieceBytes =
+            kHeaderSize + qint64(BlockNumber - CurrentHeader.FirstBlock) * BlockSize;
+        if (Request.PieceCapacity > 0 && pieceBytes + BlockLength > Request.PieceCapacity) {
+            throw FileError(platform::ErrDiskFull, PieceName);
+        }
         PieceFile.write(BlockData.data(), BlockLength);
         BlockPending = false;
         ShowProgress(FrontEnd, BlockNumber, FileSize);
@@ -221,6 +229,8 @@ bool SplitRun::AskForDisk() {
         return false;
     }
     ShowStatus(FrontEnd, DiskNumber, kWriting);
+    PieceDir = PieceDirectoryOf(DiskNumber);
+    PieceName = PieceDir + Request.TargetFileName;
     Phase = PhaseWord::InfoWrite;
     CurrentHeader.PieceNumber = DiskNumber;
     CurrentHeader.FirstBlock = BlockNumber;
@@ -232,7 +242,7 @@ bool SplitRun::AskForDisk() {
 // A fresh disk lacks the target's directories; every one of them is made, outermost first.
 // The drive's root ("A:\") is never a directory to make, so the search starts past it.
 void SplitRun::MakeTargetDirs() {
-    const QString& path = Request.TargetPath;
+    const QString& path = PieceDir;
     for (qsizetype at = path.indexOf(QLatin1Char('\\'), 3); at >= 0;
          at = path.indexOf(QLatin1Char('\\'), at + 1)) {
         const QString dir = path.left(at);
@@ -384,6 +394,10 @@ void SplitRun::Refuse(const QString& text) {
 void SplitRun::Fail(const FileError& error) {
     DropAll();
     ShowFailure(FrontEnd, error.text());
+}
+
+QString SplitRun::PieceDirectoryOf(qint16 disk) const {
+    return Request.PieceDirectory ? Request.PieceDirectory(disk) : Request.TargetPath;
 }
 
 void SplitRun::DropAll() {

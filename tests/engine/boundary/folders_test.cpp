@@ -1,0 +1,81 @@
+// The engine on its own, with a front end that is no window: a split cut into folders of pieces
+// of a given size, and an assemble that takes each disk's piece from its own folder.
+
+#include "engine/AssembleFile.h"
+#include "engine/SplitFile.h"
+#include "tests/support/TestDrives.h"
+
+#include <gtest/gtest.h>
+#include <QStringList>
+
+#include <filesystem>
+
+namespace porukano::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Says OK to every question and records what it was told.
+class PlainFrontEnd : public OperationFrontEnd {
+  public:
+    void Begin() override { log << QStringLiteral("begin"); }
+    void ShowParticular(Particular, const QString&) override {}
+    void ShowStatus(const QString& text, bool) override { status = text; }
+    void ShowProgress(qint32 blocks, qint32) override { lastBlocks = blocks; }
+    bool Ask(const QString& text) override {
+        log << text;
+        return true;
+    }
+    void Message(const QString& text, MessageStyle) override { log << text; }
+    void Beep() override {}
+    bool Yield() override { return false; }
+    bool StopAsked() override { return false; }
+    void Stop() override {}
+
+    QStringList log;
+    QString status;
+    qint32 lastBlocks = 0;
+};
+
+QString FolderOf(qint16 disk) {
+    return QStringLiteral("C:\\SET\\%1\\").arg(disk);
+}
+
+TEST(EngineOnItsOwn, SplitIntoFoldersBySizeAndAssembleFromThem) {
+    TestDrives drives;
+    const QByteArray source = TestDrives::pattern(5000, 4);  // 10 blocks
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source);
+
+    OperationRequest split;
+    split.SourcePath = QStringLiteral("C:\\");
+    split.SourceFileName = QStringLiteral("REPORT.DOC");
+    split.TargetFileName = QStringLiteral("REPORT.pkn");
+    split.PieceDirectory = FolderOf;
+    split.PieceCapacity = 512 + 3 * 512;  // a header and three blocks
+    PlainFrontEnd splitter;
+    const OperationResult cut = SplitFile(split, splitter);
+    ASSERT_EQ(cut.Outcome, OperationOutcome::Finished) << splitter.log.join('|').toStdString();
+    EXPECT_EQ(splitter.lastBlocks, 10);
+    for (int disk = 1; disk <= 4; ++disk) {
+        const fs::path piece = drives.cRoot() / "SET" / std::to_string(disk) / "REPORT.pkn";
+        ASSERT_TRUE(fs::exists(piece)) << disk;
+        EXPECT_LE(fs::file_size(piece), std::uintmax_t(split.PieceCapacity)) << disk;
+    }
+    EXPECT_FALSE(fs::exists(drives.cRoot() / "SET" / "5"));
+
+    OperationRequest assemble;
+    assemble.SourceFileName = QStringLiteral("REPORT.pkn");
+    assemble.TargetPath = QStringLiteral("C:\\OUT\\");
+    assemble.TargetFileName = QStringLiteral("REPORT.DOC");
+    assemble.PieceDirectory = FolderOf;
+    fs::create_directory(drives.cRoot() / "OUT");
+    PlainFrontEnd assembler;
+    const OperationResult back = AssembleFile(assemble, assembler);
+    ASSERT_EQ(back.Outcome, OperationOutcome::Finished) << assembler.log.join('|').toStdString();
+    EXPECT_EQ(back.TargetFileName, QStringLiteral("REPORT.DOC"));
+    EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC") == source);
+    EXPECT_EQ(assembler.status, QStringLiteral("ディスク #4 組立終了"));
+}
+
+}  // namespace
+}  // namespace porukano::testing
