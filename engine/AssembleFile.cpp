@@ -43,6 +43,12 @@ const QString kBadName = QStringLiteral("ファイル名が正しくないため
 const QString kSameAsPiece =
     QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません");
 
+// "~REPORT.DOC.pkn-part": no piece file ends so, no user would pick it, and a crash that leaves
+// it behind leaves it plainly unfinished.
+QString PartialFileName(const QString& name) {
+    return QStringLiteral("~") + name + PieceExtension + QStringLiteral("-part");
+}
+
 class AssembleRun {
   public:
     AssembleRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
@@ -54,6 +60,7 @@ class AssembleRun {
     bool Loop();
     bool DiskStep();
     bool TakeParticulars();
+    bool BelongsToTheChosenSet(const PieceHeader& header) const;
     bool ContinuesTheSet(const PieceHeader& header) const;
     bool BlockStep();
     // `canAskAgain` is false in the endings, where there is no prompt left to go back to.
@@ -75,7 +82,10 @@ class AssembleRun {
     qint32 FileSize = 0;        // bytes of the file being rebuilt, from disk 1's header
     PieceHeader CurrentHeader;  // the header of the disk in hand
     QString PieceName;          // the piece file, the same on every disk
-    QString RebuiltName;        // the file set-up created; it keeps this name to the end
+    QString RebuiltName;  // the rebuilt file's name from set-up on; it keeps this name to the end
+    // The file is built under this name beside it and takes the real name only when it is
+    // whole and on the disk: an older file of the real name is untouched until then.
+    QString PartialName;
     File PieceFile;
     File TargetFile;
     bool RebuiltCreated = false;
@@ -98,6 +108,7 @@ OperationResult AssembleRun::Run() {
     PieceName = (Request.PieceDirectory ? Request.PieceDirectory(1) : Request.SourcePath) +
                 Request.SourceFileName;
     RebuiltName = Request.TargetPath + TargetFileName;
+    PartialName = Request.TargetPath + PartialFileName(TargetFileName);
     BlockData.assign(std::size_t(BlockSize), 0);
 
     if (SetUp() && Loop()) {
@@ -124,7 +135,7 @@ bool AssembleRun::SetUp() {
             Refuse(kSameAsPiece);
             return false;
         }
-        TargetFile = File::create(RebuiltName);
+        TargetFile = File::create(PartialName);
         RebuiltCreated = true;
         return true;
     } catch (const FileError& error) {
@@ -177,8 +188,14 @@ bool AssembleRun::DiskStep() {
         PieceFile = File::openRead(PieceName);
         CurrentHeader = ReadHeader(PieceFile);
         // A disk asked for again keeps the particulars of the disk 1 already accepted.
-        if (DiskNumber == 1 && !Rejoin && !TakeParticulars()) {
-            return false;
+        if (DiskNumber == 1 && !Rejoin) {
+            if (!BelongsToTheChosenSet(CurrentHeader)) {
+                PieceFile.close();
+                continue;
+            }
+            if (!TakeParticulars()) {
+                return false;
+            }
         }
         if (ContinuesTheSet(CurrentHeader)) {
             break;
@@ -210,6 +227,16 @@ bool AssembleRun::TakeParticulars() {
     DiskOneStamp = header.SplitStamp;
     FileBlocks = FileSize > 0 ? qint32((qint64(FileSize) + BlockSize - 1) / BlockSize) : 0;
     return true;
+}
+
+// The user chose one piece of a set and its file's name: disk 1 of another split, though it
+// would continue nothing yet, is not that file.
+bool AssembleRun::BelongsToTheChosenSet(const PieceHeader& header) const {
+    if (!Request.ChosenHeader) {
+        return true;
+    }
+    return header.SplitStamp == Request.ChosenHeader->SplitStamp &&
+           header.FileName == Request.ChosenHeader->FileName;
 }
 
 bool AssembleRun::ContinuesTheSet(const PieceHeader& header) const {
@@ -298,7 +325,6 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
         case PhaseWord::InfoWrite:
         case PhaseWord::DataWrite:
             DropAll();
-            // Half a file under the real name would look whole later on.
             ForgetRebuilt();
             if (number == platform::ErrDiskFull) {
                 ShowFailure(FrontEnd, kDiskFull);
@@ -315,11 +341,16 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
 void AssembleRun::Ending() {
     const bool finished = !FrontEnd.StopAsked();
     try {
-        // Only a file whose last bytes reached the disk is rebuilt; a failed close can mean
-        // they did not.
         PieceFile.close();
-        TargetFile.close();
-        if (!finished) {
+        if (finished) {
+            // Only a file whose last bytes reached the disk is rebuilt; a failed close can mean
+            // they did not. Whatever fails from here on is a failed write of the rebuilt file.
+            Phase = PhaseWord::DataWrite;
+            TargetFile.close();
+            platform::RenameFile(PartialName, RebuiltName);
+            RebuiltCreated = false;
+        } else {
+            TargetFile.close();
             DeleteRebuilt();
         }
     } catch (const FileError& error) {
@@ -332,8 +363,12 @@ void AssembleRun::Ending() {
     Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
 }
 
+// Whatever ended the run short of the closing message, nothing of the partial file stays.
 void AssembleRun::CommonEnd() {
     DropAll();
+    if (Outcome != OperationOutcome::Finished) {
+        ForgetRebuilt();
+    }
 }
 
 void AssembleRun::ShowReadFailure(const FileError& error) {
@@ -357,8 +392,8 @@ void AssembleRun::Refuse(const QString& text) {
 // Only the file set-up created is ever deleted: a failed creation may have left a user's file
 // of that name untouched.
 void AssembleRun::DeleteRebuilt() {
-    if (RebuiltCreated && platform::FileExists(RebuiltName)) {
-        platform::DeleteFile(RebuiltName);
+    if (RebuiltCreated && platform::FileExists(PartialName)) {
+        platform::DeleteFile(PartialName);
     }
     RebuiltCreated = false;
 }

@@ -14,7 +14,7 @@
 namespace porukano::platform {
 
 // The kinds of operation a fault can be injected into.
-enum class SimOp { Create, Open, Read, Write, Seek, Close, Delete, MakeDir };
+enum class SimOp { Create, Open, Read, Write, Seek, Close, Delete, MakeDir, Rename };
 
 class SimulatedDisk {
   public:

@@ -134,7 +134,7 @@ void AssembleTest::Run() {
     TheExecForm().show();
     TheExecForm().hide();
     const int descriptors = TestDrives::openDescriptors();
-    RunAssemble(run);
+    RunAssemble(run, Chosen);
     ExpectIdle(descriptors);
 }
 
@@ -148,6 +148,31 @@ fs::path AssembleTest::RebuiltPath() const {
 
 QByteArray AssembleTest::Rebuilt() const {
     return TestDrives::readHostFile(RebuiltPath());
+}
+
+fs::path AssembleTest::PartialPath() const {
+    return OutDir() / "~REPORT.DOC.pkn-part";
+}
+
+namespace {
+const QByteArray kOlder("an older REPORT.DOC, to be kept");
+}
+
+QByteArray AssembleTest::OlderContents() {
+    return kOlder;
+}
+
+void AssembleTest::WriteOlderFile() {
+    TestDrives::writeHostFile(RebuiltPath(), kOlder);
+}
+
+void AssembleTest::ExpectOnlyTheOlderFile() const {
+    EXPECT_TRUE(Rebuilt() == kOlder) << "the older file holds " << Rebuilt().size() << " bytes";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(OutDir())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"REPORT.DOC"});
 }
 
 std::vector<fs::path> AssembleTest::FilesBesidesPieces() const {

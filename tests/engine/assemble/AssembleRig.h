@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace porukano::testing {
@@ -52,6 +53,13 @@ class AssembleTest : public ::testing::Test {
     std::filesystem::path OutDir() const;
     std::filesystem::path RebuiltPath() const;
     QByteArray Rebuilt() const;
+    // Where the rebuilt file is built until it is whole.
+    std::filesystem::path PartialPath() const;
+    // An older file of the rebuilt file's name in the target directory, and the check that
+    // it is there as it was and nothing else is.
+    void WriteOlderFile();
+    static QByteArray OlderContents();
+    void ExpectOnlyTheOlderFile() const;
     // Every regular file under the test's temporary directories, outside the disks' pieces.
     std::vector<std::filesystem::path> FilesBesidesPieces() const;
 
@@ -63,6 +71,8 @@ class AssembleTest : public ::testing::Test {
     TestDrives drives;
     ScriptedUser user;
     RecordingFrontEnd run;  // what the assemble showed
+    // The header Start read from the piece the user chose, when the test plays that part.
+    std::optional<PieceHeader> Chosen;
 };
 
 }  // namespace porukano::testing

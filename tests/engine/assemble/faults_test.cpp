@@ -27,21 +27,22 @@ bool AnyClosingMessage(const ScriptedUser& user) {
     return false;
 }
 
-// --- The piece cannot be read: the message names why, and what was rebuilt stays.
+// --- The piece cannot be read: the message names why, and nothing partial is left; an older
+// file of the same name stays as it was.
 
 struct ReadFault {
     const char* name;
     SimOp op;
     int number;
     int skip;          // operations of that kind that go through first
-    int keptBlocks;    // blocks in the rebuilt file afterwards
     const char* text;  // nullptr: the standard text of the number
 };
 
 class AssembleReadFault : public AssembleTest, public ::testing::WithParamInterface<ReadFault> {};
 
-TEST_P(AssembleReadFault, EndsWithItsMessageAndKeepsWhatWasRebuilt) {
+TEST_P(AssembleReadFault, EndsWithItsMessageAndLeavesTheOlderFileAsItWas) {
     const ReadFault& c = GetParam();
+    WriteOlderFile();
     const QByteArray source = TestDrives::pattern(10 * 512, 12);
     const std::vector<int> set = AddSet(source, {10});
     user.then([&](const QString&, int) {
@@ -54,23 +55,22 @@ TEST_P(AssembleReadFault, EndsWithItsMessageAndKeepsWhatWasRebuilt) {
     ExpectFailureMessage(c.text ? QString::fromUtf8(c.text) : platform::ErrorText(c.number));
     EXPECT_EQ(user.events().back().status, QStringLiteral("ディスク #1 組立中"));
     EXPECT_FALSE(AnyClosingMessage(user));
-    EXPECT_TRUE(Rebuilt() == source.left(c.keptBlocks * 512));
-    EXPECT_TRUE(fs::exists(RebuiltPath()));
+    ExpectOnlyTheOlderFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, AssembleReadFault,
     ::testing::Values(
-        ReadFault{"HeaderDeviceError", SimOp::Read, platform::ErrDeviceIO, 0, 0,
+        ReadFault{"HeaderDeviceError", SimOp::Read, platform::ErrDeviceIO, 0,
                   "ファイルを読込むことができません"},
-        ReadFault{"PieceHeldElsewhere", SimOp::Open, platform::ErrPermissionDenied, 0, 0,
+        ReadFault{"PieceHeldElsewhere", SimOp::Open, platform::ErrPermissionDenied, 0,
                   "他のアプリケーションでファイルが占有されています"},
-        ReadFault{"HeaderOtherError", SimOp::Read, platform::ErrPathFileAccess, 0, 0, nullptr},
-        ReadFault{"BlockDeviceError", SimOp::Read, platform::ErrDeviceIO, 3, 2,
+        ReadFault{"HeaderOtherError", SimOp::Read, platform::ErrPathFileAccess, 0, nullptr},
+        ReadFault{"BlockDeviceError", SimOp::Read, platform::ErrDeviceIO, 3,
                   "ファイルを読込むことができません"},
-        ReadFault{"BlockHeldElsewhere", SimOp::Read, platform::ErrPermissionDenied, 5, 4,
+        ReadFault{"BlockHeldElsewhere", SimOp::Read, platform::ErrPermissionDenied, 5,
                   "他のアプリケーションでファイルが占有されています"},
-        ReadFault{"BlockOtherError", SimOp::Read, platform::ErrPathFileAccess, 1, 0, nullptr}),
+        ReadFault{"BlockOtherError", SimOp::Read, platform::ErrPathFileAccess, 1, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- The target disk refuses the writes: the message names why, and no half file is left.
@@ -185,7 +185,6 @@ struct Mismatch {
     qint32 totalSize;
     int lastBlock;     // of the one piece, which is the last
     qint64 dataBytes;  // what the piece carries behind its header
-    qint64 keptBytes;  // what the rebuilt file holds afterwards
 };
 
 class AssembleMismatch : public AssembleTest, public ::testing::WithParamInterface<Mismatch> {};
@@ -193,21 +192,21 @@ class AssembleMismatch : public AssembleTest, public ::testing::WithParamInterfa
 TEST_P(AssembleMismatch, IsAReadFailureNeverAFinishedFile) {
     const Mismatch& c = GetParam();
     const QByteArray data = TestDrives::pattern(c.dataBytes, 14);
+    WriteOlderFile();
     user.then(Insert(AddPiece(Header(1, 1, c.lastBlock, true, c.totalSize), data)));
     Run();
 
     ExpectFailureMessage(kCannotRead);
     EXPECT_FALSE(AnyClosingMessage(user));
-    EXPECT_TRUE(Rebuilt() == data.left(c.keptBytes)) << "rebuilt " << Rebuilt().size();
+    ExpectOnlyTheOlderFile();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pieces, AssembleMismatch,
-    ::testing::Values(Mismatch{"EndsInsideAWholeBlock", 2000, 4, 1300, 1024},
-                      Mismatch{"EndsInsideTheShortLastBlock", 1300, 3, 1200, 1024},
-                      Mismatch{"LastPieceEndsBeforeTheFile", 1300, 2, 1024, 1024},
-                      Mismatch{"CarriesBlocksPastTheFile", 1300, 4, 2048, 1300}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pieces, AssembleMismatch,
+                         ::testing::Values(Mismatch{"EndsInsideAWholeBlock", 2000, 4, 1300},
+                                           Mismatch{"EndsInsideTheShortLastBlock", 1300, 3, 1200},
+                                           Mismatch{"LastPieceEndsBeforeTheFile", 1300, 2, 1024},
+                                           Mismatch{"CarriesBlocksPastTheFile", 1300, 4, 2048}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AssembleTest, BytesBehindAPiecesBlocksAndBeyondTheFileAreLeftOut) {
     const QByteArray source = TestDrives::pattern(1300, 15);

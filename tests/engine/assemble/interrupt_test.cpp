@@ -14,7 +14,9 @@ TEST_F(AssembleTest, CancelAtThePromptForDiskOneDeletesTheEmptyFile) {
     AddSet(TestDrives::pattern(3000, 8), {6});
     bool createdBeforeThePrompt = false;
     user.then([&](const QString&, int) {
-        createdBeforeThePrompt = fs::exists(RebuiltPath()) && fs::file_size(RebuiltPath()) == 0;
+        // Built under its partial name; the real name is not touched before the end.
+        createdBeforeThePrompt = fs::exists(PartialPath()) && fs::file_size(PartialPath()) == 0 &&
+                                 !fs::exists(RebuiltPath());
         return int(platform::IdCancel);
     });
     Run();

@@ -469,7 +469,9 @@ TEST(SplitFaults, EveryFailureEndsOrRecoversAsItsRowSays) {
 // ---------------------------------------------------------------------------------------------
 // The assemble
 
-enum class Rebuilt { Absent, Whole, Prefix };
+// What the target directory holds afterwards: the older file of the same name that was there
+// before the run, untouched, or the rebuilt file. Never a partly rebuilt one.
+enum class Rebuilt { Older, Whole };
 
 struct AssembleRow {
     const char* name;
@@ -479,9 +481,8 @@ struct AssembleRow {
     int error;
     QStringList transcript;
     Rebuilt rebuilt;
-    qint64 prefix = 0;  // bytes of the source that a partly rebuilt file holds
-    QString status{};   // the status line afterwards, when the row fixes it
-    int cancelAt = 0;   // the prompt answered with Cancel
+    QString status{};  // the status line afterwards, when the row fixes it
+    int cancelAt = 0;  // the prompt answered with Cancel
 };
 
 // A set written by the program's own split: disk 1 blocks 1-2, disk 2 blocks 3-4.
@@ -508,7 +509,8 @@ void RunAssembleRow(const AssembleRow& row, qint64 bCapacity = qint64(1) << 30,
     if (cutDisk2To >= 0) {
         fs::resize_file(bench.pieceOn(1), std::uintmax_t(cutDisk2To));
     }
-    fs::create_directories(bench.bRoot() / "OUT");
+    const QByteArray older("an older file of the same name");
+    TestDrives::writeHostFile(bench.bRoot() / "OUT" / "SRC.BIN", older);
     bench.drives.a().eject();
     SourcePath = QStringLiteral("A:\\DATA\\");
     SourceFileName = QStringLiteral("SRC.pkn");
@@ -535,18 +537,13 @@ void RunAssembleRow(const AssembleRow& row, qint64 bCapacity = qint64(1) << 30,
         EXPECT_EQ(TheExecForm().MessageLabel->caption(), row.status);
     }
     const fs::path rebuilt = bench.bRoot() / "OUT" / "SRC.BIN";
-    switch (row.rebuilt) {
-        case Rebuilt::Absent:
-            EXPECT_FALSE(fs::exists(rebuilt));
-            break;
-        case Rebuilt::Whole:
-            EXPECT_EQ(TestDrives::readHostFile(rebuilt), bench.source);
-            break;
-        case Rebuilt::Prefix:
-            ASSERT_TRUE(fs::exists(rebuilt));
-            EXPECT_EQ(TestDrives::readHostFile(rebuilt), bench.source.left(row.prefix));
-            break;
+    EXPECT_EQ(TestDrives::readHostFile(rebuilt),
+              row.rebuilt == Rebuilt::Whole ? bench.source : older);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(bench.bRoot() / "OUT")) {
+        names.push_back(entry.path().filename().string());
     }
+    EXPECT_EQ(names, std::vector<std::string>{"SRC.BIN"}) << "a partial file was left behind";
     // The pieces are only ever read.
     EXPECT_EQ(TestDrives::readHostFile(bench.pieceOn(0)).mid(kHeaderSize),
               Blocks(bench.source, 1, 2));
@@ -554,7 +551,7 @@ void RunAssembleRow(const AssembleRow& row, qint64 bCapacity = qint64(1) << 30,
 
 // On the A: disks, in a run without faults: disk 1 Open 0, Seek 0, header Read 0, blocks Read
 // 1-2, Close 0; disk 2 Open 1, Seek 1, header Read 3, blocks Read 4-5, Close 1. On B:, the
-// rebuilt file: Create 0, blocks Write 0-3, Close 0, and Delete 0 when it is given up.
+// rebuilt file: Create 0, blocks Write 0-3, Close 0, Rename 0, and Delete 0 when it is given up.
 const QStringList kAssembleOk{Ask(1), kBeep, Ask(2), kBeep, kBeep, kAssembleDone};
 const QStringList kAssembleDisk1Again{Ask(1), kBeep, Ask(1), kBeep,
                                       Ask(2), kBeep, kBeep,  kAssembleDone};
@@ -576,59 +573,67 @@ const AssembleRow kAssembleRows[] = {
      0,
      61,
      {kBeep, Warn(kDiskFull)},
-     Rebuilt::Absent},
+     Rebuilt::Older},
     {"rebuilt file creation, 70",
      'B',
      SimOp::Create,
      0,
      70,
      {kBeep, Warn(kCannotWrite)},
-     Rebuilt::Absent},
-    {"rebuilt file creation, 71", 'B', SimOp::Create, 0, 71, {kBeep, Warn(71)}, Rebuilt::Absent},
+     Rebuilt::Older},
+    {"rebuilt file creation, 71", 'B', SimOp::Create, 0, 71, {kBeep, Warn(71)}, Rebuilt::Older},
 
     // Opening a piece and reading its header: a missing disk is asked for again, any other
-    // failure ends the assemble and leaves what was rebuilt so far.
+    // failure ends the assemble and takes the partly rebuilt file away.
     {"disk 1 open, 57", 'A', SimOp::Open, 0, 57, Then(kFailsOnDisk1, Warn(kCannotRead)),
-     Rebuilt::Prefix, 0},
+     Rebuilt::Older},
     {"disk 1 open, 70", 'A', SimOp::Open, 0, 70, Then(kFailsOnDisk1, Warn(kHeldElsewhere)),
-     Rebuilt::Prefix, 0},
+     Rebuilt::Older},
     {"disk 1 open, 71", 'A', SimOp::Open, 0, 71, kAssembleDisk1Again, Rebuilt::Whole},
     {"disk 2 open, other", 'A', SimOp::Open, 1, kOther, Then(kFailsOnDisk2, Warn(kOther)),
-     Rebuilt::Prefix, 1024},
+     Rebuilt::Older},
     {"disk 1 header, 71", 'A', SimOp::Read, 0, 71, kAssembleDisk1Again, Rebuilt::Whole},
     {"disk 2 header, 70", 'A', SimOp::Read, 3, 70, Then(kFailsOnDisk2, Warn(kHeldElsewhere)),
-     Rebuilt::Prefix, 1024},
+     Rebuilt::Older},
     {"disk 2 header seek, 57", 'A', SimOp::Seek, 1, 57, Then(kFailsOnDisk2, Warn(kCannotRead)),
-     Rebuilt::Prefix, 1024},
+     Rebuilt::Older},
 
     // Reading a block: a disk gone mid-piece is asked for again and the copy goes on at its
     // place; any other failure ends it.
     {"block 2 read, 57", 'A', SimOp::Read, 2, 57, Then(kFailsOnDisk1, Warn(kCannotRead)),
-     Rebuilt::Prefix, 512},
+     Rebuilt::Older},
     {"block 2 read, 71", 'A', SimOp::Read, 2, 71, kAssembleDisk1Again, Rebuilt::Whole},
     {"block 4 read, 71", 'A', SimOp::Read, 5, 71, kAssembleDisk2Again, Rebuilt::Whole},
     {"block 3 read, other", 'A', SimOp::Read, 4, kOther, Then(kFailsOnDisk2, Warn(kOther)),
-     Rebuilt::Prefix, 1024},
+     Rebuilt::Older},
 
     // Writing the rebuilt file: every failure ends the assemble and takes the partly rebuilt
     // file away; the status line keeps its last text.
     {"block 1 write, 61", 'B', SimOp::Write, 0, 61, Then(kFailsOnDisk1, Warn(kDiskFull)),
-     Rebuilt::Absent, 0, QStringLiteral("ディスク #1 組立中")},
+     Rebuilt::Older, QStringLiteral("ディスク #1 組立中")},
     {"block 3 write, 70", 'B', SimOp::Write, 2, 70, Then(kFailsOnDisk2, Warn(kCannotWrite)),
-     Rebuilt::Absent, 0, QStringLiteral("ディスク #2 組立中")},
-    {"block 4 write, 57", 'B', SimOp::Write, 3, 57, Then(kFailsOnDisk2, Warn(57)), Rebuilt::Absent},
-    {"block 4 write, 71", 'B', SimOp::Write, 3, 71, Then(kFailsOnDisk2, Warn(71)), Rebuilt::Absent},
+     Rebuilt::Older, QStringLiteral("ディスク #2 組立中")},
+    {"block 4 write, 57", 'B', SimOp::Write, 3, 57, Then(kFailsOnDisk2, Warn(57)), Rebuilt::Older},
+    {"block 4 write, 71", 'B', SimOp::Write, 3, 71, Then(kFailsOnDisk2, Warn(71)), Rebuilt::Older},
 
-    // Closing: a complete piece (its step belongs to the writing), and the rebuilt file.
+    // Closing: a complete piece (its step belongs to the writing), and the rebuilt file; then
+    // putting it in place of the older file.
     {"disk 1 piece close, 57", 'A', SimOp::Close, 0, 57, Then(kFailsOnDisk1, Warn(57)),
-     Rebuilt::Absent},
+     Rebuilt::Older},
     {"rebuilt file close, 57",
      'B',
      SimOp::Close,
      0,
      57,
      {Ask(1), kBeep, Ask(2), kBeep, kBeep, Warn(57)},
-     Rebuilt::Absent},
+     Rebuilt::Older},
+    {"rebuilt file rename, 70",
+     'B',
+     SimOp::Rename,
+     0,
+     70,
+     {Ask(1), kBeep, Ask(2), kBeep, kBeep, Warn(kCannotWrite)},
+     Rebuilt::Older},
 
     // Cancel at disk 2, and the partly rebuilt file refuses to go at the first try.
     {"interrupted, delete of the rebuilt file, 57",
@@ -637,8 +642,7 @@ const AssembleRow kAssembleRows[] = {
      0,
      57,
      Then(kFailsOnDisk2, Warn(57)),
-     Rebuilt::Absent,
-     0,
+     Rebuilt::Older,
      {},
      2},
 };
@@ -652,14 +656,15 @@ TEST(AssembleFaults, EveryFailureEndsOrRecoversAsItsRowSays) {
 TEST(AssembleFaults, TargetDiskRunningFullEndsWithItsMessage) {
     RunAssembleRow(
         {"target disk full", 'B', SimOp::Write, 0, 0, Then(kFailsOnDisk2, Warn(kDiskFull)),
-         Rebuilt::Absent, 0, QStringLiteral("ディスク #2 組立中")},
-        1024);
+         Rebuilt::Older, QStringLiteral("ディスク #2 組立中")},
+        // Room for the older file of the same name and two blocks.
+        1536);
 }
 
 TEST(AssembleFaults, PieceShorterThanItsHeaderIsAReadFailure) {
     // Disk 2's last block should hold 464 bytes; it holds 200.
     RunAssembleRow({"disk 2 cut short", 'A', SimOp::Read, 0, 0,
-                    Then(kFailsOnDisk2, Warn(kCannotRead)), Rebuilt::Prefix, 1536},
+                    Then(kFailsOnDisk2, Warn(kCannotRead)), Rebuilt::Older},
                    qint64(1) << 30, kHeaderSize + 512 + 200);
 }
 
