@@ -3,6 +3,7 @@
 #include "platform/files/FileError.h"
 #include "platform/files/HostPaths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,12 +116,43 @@ void DeleteFile(const QString& dosPath) {
     if (::unlink(at.host.path.c_str()) != 0) {
         detail::ThrowHostError(errno, "delete", at.host.path);
     }
+    if (at.disk) {
+        at.disk->deleted(at.host.path);
+    }
 }
 
 void MakeDir(const QString& dosPath) {
     const detail::Located at = detail::Locate(dosPath, SimOp::MakeDir, true);
     if (::mkdir(at.host.path.c_str(), 0777) != 0) {
         detail::ThrowHostError(errno, "mkdir", at.host.path);
+    }
+    if (at.disk) {
+        at.disk->madeDir(at.host.path);
+    }
+}
+
+void SyncDir(const QString& dosDir) {
+    const detail::Located at = detail::Locate(dosDir, SimOp::Sync, false);
+    const QString what = QStringLiteral("sync %1").arg(detail::FromHost(at.host.path));
+    int fd;
+    do {
+        fd = ::open(at.host.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // What is missing here is a directory, never a file.
+        ThrowErrno(errno, what, Missing::Path);
+    }
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    const int err = errno;
+    ::close(fd);
+    if (result != 0) {
+        ThrowErrno(err, what);
+    }
+    if (at.disk) {
+        at.disk->dirSynced(at.host.path);
     }
 }
 
