@@ -1,5 +1,6 @@
 #include "platform/files/FileSystem.h"
 
+#include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/HostPaths.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -66,6 +68,25 @@ QStringList NamesOf(const QString& dosDir, fs::file_type type, const QString* pa
         return folded != 0 ? folded < 0 : a < b;
     });
     return names;
+}
+
+// The host path of `dosPath` now, or nothing when its drive is not ready.
+std::optional<fs::path> HostNow(const QString& dosPath) {
+    try {
+        return DriveTable::instance().resolve(dosPath).path;
+    } catch (const FileError& error) {
+        if (error.number() != ErrDiskNotReady) {
+            throw;
+        }
+        return std::nullopt;
+    }
+}
+
+// The path with the links of its existing part resolved; lexically alone when even that fails.
+QString Resolved(const fs::path& path) {
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(path, ec);
+    return detail::FromHost(ec ? path.lexically_normal() : real);
 }
 
 }  // namespace
@@ -154,6 +175,21 @@ void SyncDir(const QString& dosDir) {
     if (at.disk) {
         at.disk->dirSynced(at.host.path);
     }
+}
+
+bool SameHostFile(const QString& a, const QString& b) {
+    const std::optional<fs::path> hostA = HostNow(a);
+    const std::optional<fs::path> hostB = HostNow(b);
+    if (!hostA || !hostB) {
+        const DriveTable& drives = DriveTable::instance();
+        return drives.fullPath(a).compare(drives.fullPath(b), Qt::CaseInsensitive) == 0;
+    }
+    struct stat statA {};
+    struct stat statB {};
+    if (::stat(hostA->c_str(), &statA) == 0 && ::stat(hostB->c_str(), &statB) == 0) {
+        return statA.st_dev == statB.st_dev && statA.st_ino == statB.st_ino;
+    }
+    return Resolved(*hostA).compare(Resolved(*hostB), Qt::CaseInsensitive) == 0;
 }
 
 QStringList SubDirs(const QString& dosDir) {
