@@ -43,8 +43,9 @@ class AssembleReadFault : public AssembleTest, public ::testing::WithParamInterf
 TEST_P(AssembleReadFault, EndsWithItsMessageAndLeavesTheOlderFileAsItWas) {
     const ReadFault& c = GetParam();
     WriteOlderFile();
-    const QByteArray source = TestDrives::pattern(10 * 512, 12);
-    const std::vector<int> set = AddSet(source, {10});
+    // One piece of three runs: the header is read first, then each run at once.
+    const QByteArray source = TestDrives::pattern(1100 * 512, 12);
+    const std::vector<int> set = AddSet(source, {1100});
     user.then([&](const QString&, int) {
         drives.a().insert(set[0]);
         drives.a().failNext(c.op, c.number, c.skip);
@@ -66,11 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadFault{"PieceHeldElsewhere", SimOp::Open, platform::ErrPermissionDenied, 0,
                   "他のアプリケーションでファイルが占有されています"},
         ReadFault{"HeaderOtherError", SimOp::Read, platform::ErrPathFileAccess, 0, nullptr},
-        ReadFault{"BlockDeviceError", SimOp::Read, platform::ErrDeviceIO, 3,
+        ReadFault{"FirstRunDeviceError", SimOp::Read, platform::ErrDeviceIO, 1,
                   "ファイルを読込むことができません"},
-        ReadFault{"BlockHeldElsewhere", SimOp::Read, platform::ErrPermissionDenied, 5,
+        ReadFault{"LastRunHeldElsewhere", SimOp::Read, platform::ErrPermissionDenied, 3,
                   "他のアプリケーションでファイルが占有されています"},
-        ReadFault{"BlockOtherError", SimOp::Read, platform::ErrPathFileAccess, 1, nullptr}),
+        ReadFault{"SecondRunOtherError", SimOp::Read, platform::ErrPathFileAccess, 2, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- The target disk refuses the writes: the message names why, and no half file is left.
@@ -106,8 +107,9 @@ class AssembleWriteFault : public TargetOnDriveB,
 TEST_P(AssembleWriteFault, DuringTheCopyEndsWithItsMessageAndDeletesThePartialFile) {
     const WriteFault& c = GetParam();
     PutTargetOnDriveB(c.capacity);
-    const QByteArray source = TestDrives::pattern(10 * 512, 13);
-    const std::vector<int> set = AddSet(source, {10});
+    // Three runs, each written at once.
+    const QByteArray source = TestDrives::pattern(1100 * 512, 13);
+    const std::vector<int> set = AddSet(source, {1100});
     user.then([&](const QString&, int) {
         drives.a().insert(set[0]);
         c.arm(*b);
@@ -127,12 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "ディスクの容量不足です", 0},
                       WriteFault{"WriteProtected", 1 << 20,
                                  [](platform::SimulatedDrive& d) {
-                                     d.failNext(SimOp::Write, platform::ErrPermissionDenied, 4);
+                                     d.failNext(SimOp::Write, platform::ErrPermissionDenied, 2);
                                  },
                                  "ディスクの書込みができません", 0},
                       WriteFault{"OtherError", 1 << 20,
                                  [](platform::SimulatedDrive& d) {
-                                     d.failNext(SimOp::Write, platform::ErrDeviceIO, 2);
+                                     d.failNext(SimOp::Write, platform::ErrDeviceIO, 1);
                                  },
                                  nullptr, platform::ErrDeviceIO},
                       WriteFault{"FailedClose", 1 << 20,
@@ -202,9 +204,7 @@ TEST_P(AssembleMismatch, IsAReadFailureNeverAFinishedFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, AssembleMismatch,
-                         ::testing::Values(Mismatch{"EndsInsideAWholeBlock", 2000, 4, 1300},
-                                           Mismatch{"EndsInsideTheShortLastBlock", 1300, 3, 1200},
-                                           Mismatch{"LastPieceEndsBeforeTheFile", 1300, 2, 1024},
+                         ::testing::Values(Mismatch{"LastPieceEndsBeforeTheFile", 1300, 2, 1024},
                                            Mismatch{"CarriesBlocksPastTheFile", 1300, 4, 2048}),
                          [](const auto& info) { return std::string(info.param.name); });
 

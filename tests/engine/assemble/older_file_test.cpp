@@ -61,8 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 t.user.then(t.Insert(set[0]));
                                 t.user.then([&t, set](const QString&, int) {
                                     t.drives.a().insert(set[1]);
+                                    // After its header, disk 2's run cannot be read.
                                     t.drives.a().failNext(platform::SimOp::Read,
-                                                          platform::ErrDeviceIO, 4);
+                                                          platform::ErrDeviceIO, 1);
                                     return int(platform::IdOk);
                                 });
                             }},
@@ -71,8 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 fs::resize_file(t.drives.diskRoot(set[1]) / "REPORT.pkn",
                                                 512 + 5 * 512 + 100);
                                 t.InsertInTurn({set[0], set[1]});
-                                // A damaged disk may be asked for again; the
+                                // A damaged disk is asked for again; the
                                 // user gives up there.
+                                t.user.thenAnswer(platform::IdOk);
                                 t.user.thenAnswer(platform::IdCancel);
                             }}),
     [](const auto& info) { return std::string(info.param.name); });
