@@ -40,6 +40,9 @@ class AssembleTest : public ::testing::Test {
     int AddPiece(const PieceHeader& header, const QByteArray& data);
     // Hand-made pieces carrying `source`, each with the given number of blocks.
     std::vector<int> AddSet(const QByteArray& source, const std::vector<int>& blocksPerPiece);
+    // The same, each piece finished with its integrity block as the split writes it.
+    std::vector<int> AddCheckedSet(const QByteArray& source,
+                                   const std::vector<int>& blocksPerPiece);
 
     // An answer that puts disk `index` into the drive and presses OK.
     ScriptedUser::BoxHandler Insert(int index);
