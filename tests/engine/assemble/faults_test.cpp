@@ -158,6 +158,29 @@ TEST_F(TargetOnDriveB, ATargetThatCannotBeCreatedLeavesTheOldFileAlone) {
     EXPECT_EQ(TestDrives::readHostFile(TargetOnB()), QByteArray("old contents"));
 }
 
+// The target disk keeps unsynced writes in its cache. When the closing message shows, the user
+// takes the disk out: the rebuilt file, and its name, are on it all the same.
+TEST_F(TargetOnDriveB, TheRebuiltFileIsOnTheMediumWhenTheClosingMessageShows) {
+    PutTargetOnDriveB(1 << 20);
+    b->setVolatileCache(true);
+    TestDrives::writeHostFile(TargetOnB(), "older");
+    b->setVolatileCache(false);  // the older file has long been on the disk
+    b->setVolatileCache(true);
+    const QByteArray source = TestDrives::pattern(3000, 31);
+    InsertInTurn(AddSet(source, {3, 3}));
+    QByteArray atTheMessage;
+    user.then([&](const QString& text, int) {
+        EXPECT_EQ(text, QStringLiteral("ファイルの組立てを終了しました"));
+        b->eject();
+        b->insert(0);
+        atTheMessage = TestDrives::readHostFile(TargetOnB());
+        return int(platform::IdOk);
+    });
+    Run();
+
+    EXPECT_TRUE(atTheMessage == source) << "the disk holds " << atTheMessage.size() << " bytes";
+}
+
 TEST_F(TargetOnDriveB, ATargetDiskGoneWhenCancelClosesTheFileIsAFailureNotAnInterruption) {
     PutTargetOnDriveB(1 << 20);
     AddSet(TestDrives::pattern(700, 1), {2});
