@@ -7,7 +7,9 @@
 #include "ui/BACKUPFO/BackupForm.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 #include <system_error>
@@ -43,7 +45,7 @@ void Startup() {
     BlockSize = 512;
     form.show();
     form.activateWindow();
-    HelpFilePath = FormHelpFilePath(ProgramDirectory());
+    HelpFilePath = HelpFileFor(QCoreApplication::applicationDirPath());
     platform::SetHelpFile(HelpFilePath);
 }
 
@@ -90,12 +92,14 @@ QString ProgramDirectory() {
     return DosDirectoryOf(QCoreApplication::applicationDirPath());
 }
 
-QString FormHelpFilePath(const QString& programDirectory) {
-    QString path = programDirectory;
-    if (!path.endsWith(QLatin1Char('\\'))) {
-        path += QLatin1Char('\\');
+QString HelpFileFor(const QString& executableDirectory) {
+    const QString name = QStringLiteral("Porukano.hlp");
+    const QDir here(executableDirectory);
+    if (QFileInfo::exists(here.filePath(name))) {
+        return here.filePath(name);
     }
-    return path + QStringLiteral("Porukano.hlp");
+    // Where packaging/CMakeLists.txt installs it.
+    return QDir::cleanPath(here.filePath(QStringLiteral("../share/porukano/") + name));
 }
 
 void EndProgram() {
