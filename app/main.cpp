@@ -6,6 +6,8 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     porukano::platform::LoadQtJapaneseTexts();
+    // The menu entry's id (packaging/), so a desktop ties the windows to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.porukano.Porukano"));
     porukano::Startup();
     return application.exec();
 }
