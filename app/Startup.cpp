@@ -6,6 +6,8 @@
 #include "ui/Globals.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace porukano {
 
@@ -20,7 +22,7 @@ void Startup() {
     form.RestoreDistnatePicture->setVisible(false);
     form.show();
     form.activateWindow();
-    HelpFilePath = FormHelpFilePath(ProgramDirectory());
+    HelpFilePath = HelpFileFor(QCoreApplication::applicationDirPath());
     platform::SetHelpFile(HelpFilePath);
 }
 
@@ -28,12 +30,14 @@ QString ProgramDirectory() {
     return platform::DosDirectoryOf(QCoreApplication::applicationDirPath());
 }
 
-QString FormHelpFilePath(const QString& programDirectory) {
-    QString path = programDirectory;
-    if (!path.endsWith(QLatin1Char('\\'))) {
-        path += QLatin1Char('\\');
+QString HelpFileFor(const QString& executableDirectory) {
+    const QString name = QStringLiteral("Porukano.hlp");
+    const QDir here(executableDirectory);
+    if (QFileInfo::exists(here.filePath(name))) {
+        return here.filePath(name);
     }
-    return path + QStringLiteral("Porukano.hlp");
+    // Where packaging/CMakeLists.txt installs it.
+    return QDir::cleanPath(here.filePath(QStringLiteral("../share/porukano/") + name));
 }
 
 }  // namespace porukano

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <filesystem>
@@ -71,23 +72,66 @@ TEST_F(StartupTest, OpensInSplitModeWithTheStopSwitchDownAndNothingChosen) {
     EXPECT_EQ(form.DistnateDir->path(), QStringLiteral("C:\\"));
     EXPECT_EQ(form.SourceDrive->drive(), QStringLiteral("c:"));
 
-    EXPECT_EQ(HelpFilePath, FormHelpFilePath(ProgramDirectory()));
+    EXPECT_EQ(HelpFilePath, HelpFileFor(QCoreApplication::applicationDirPath()));
     EXPECT_EQ(platform::HelpFile(), HelpFilePath) << "F1 uses the same help file";
 }
 
-TEST_F(StartupTest, TheHelpFileLiesInTheProgramDirectoryWithOneBackslash) {
+TEST_F(StartupTest, TheHelpFileIsFoundBesideTheProgramOrInTheInstalledDataFolder) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const fs::path root = tmp.path().toStdString();
+    const QByteArray help = "<html><body><a name=\"contents\"></a></body></html>";
+    // A build tree: the help beside the executable.
+    TestDrives::writeHostFile(root / "build" / "Porukano.hlp", help);
+    // An installed tree: <prefix>/bin and <prefix>/share/porukano.
+    fs::create_directories(root / "usr" / "bin");
+    TestDrives::writeHostFile(root / "usr" / "share" / "porukano" / "Porukano.hlp", help);
+    // Both: the one beside the executable is the program's own.
+    TestDrives::writeHostFile(root / "both" / "bin" / "Porukano.hlp", help);
+    TestDrives::writeHostFile(root / "both" / "share" / "porukano" / "Porukano.hlp", help);
+    // Neither: the place an installed tree keeps it is the one a message names.
+    fs::create_directories(root / "bare" / "bin");
     struct Case {
-        const char* directory;
-        const char* help;
+        fs::path directory;
+        fs::path help;
     };
     const Case cases[] = {
-        {"C:\\TOOLS", "C:\\TOOLS\\Porukano.hlp"},
-        {"A:\\", "A:\\Porukano.hlp"},
-        {"C:\\A\\B\\", "C:\\A\\B\\Porukano.hlp"},
+        {root / "build", root / "build" / "Porukano.hlp"},
+        {root / "build" / "", root / "build" / "Porukano.hlp"},  // one separator only
+        {root / "usr" / "bin", root / "usr" / "share" / "porukano" / "Porukano.hlp"},
+        {root / "both" / "bin", root / "both" / "bin" / "Porukano.hlp"},
+        {root / "bare" / "bin", root / "bare" / "share" / "porukano" / "Porukano.hlp"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FormHelpFilePath(QString::fromLatin1(c.directory)), QString::fromLatin1(c.help));
+        EXPECT_EQ(HelpFileFor(QString::fromStdString(c.directory.string())),
+                  QString::fromStdString(c.help.string()))
+            << c.directory;
     }
+}
+
+TEST_F(StartupTest, TheHelpFileIsTheSameWhateverTheDrivesMap) {
+    // The program's own folder on C: (C: is the whole file system), and nowhere on the drives
+    // (C: a temporary folder, A: a simulated drive).
+    auto& table = platform::DriveTable::instance();
+    table.clear();
+    table.addDrive(
+        {QChar('C'), platform::DriveKind::Fixed, QStringLiteral("/"), QStringLiteral("\\"), {}});
+    Startup();
+    const QString onTheDrives = HelpFilePath;
+    DestroyBackupForm();
+    ResetGlobals();
+    {
+        TestDrives drives;
+        ASSERT_EQ(ProgramDirectory(), QString()) << "no drive holds the program's folder";
+        Startup();
+        EXPECT_EQ(HelpFilePath, onTheDrives);
+        EXPECT_EQ(platform::HelpFile(), onTheDrives);
+        DestroyBackupForm();
+    }
+    EXPECT_TRUE(QDir::isAbsolutePath(onTheDrives)) << onTheDrives.toStdString();
+    EXPECT_TRUE(onTheDrives.endsWith(QStringLiteral("/Porukano.hlp")));
+    table.clear();
+    table.loadDefaults();
 }
 
 TEST_F(StartupTest, AHostDirectoryTakesTheDosFormOfTheDriveThatHoldsIt) {
@@ -140,7 +184,7 @@ TEST_F(StartupTest, EndingTheProgramClosesTheHelpViewerFirst) {
     TestDrives::writeHostFile(drives.cRoot() / "Porukano.hlp",
                               "<html><body><a name=\"contents\"></a><p>contents</p></body></html>");
     Startup();
-    HelpFilePath = QStringLiteral("C:\\Porukano.hlp");
+    HelpFilePath = QString::fromStdString((drives.cRoot() / "Porukano.hlp").string());
     ASSERT_TRUE(platform::WinHelp(&TheBackupForm(), HelpFilePath, platform::HelpContents, 0));
     ASSERT_TRUE(platform::HelpViewerVisible());
 
