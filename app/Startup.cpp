@@ -1,7 +1,9 @@
 #include "app/Startup.h"
 
 #include "app/Globals.h"
+#include "platform/User.h"
 #include "platform/WinHelp.h"
+#include "platform/files/DriveReport.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "ui/BACKUPFO/BackupForm.h"
@@ -45,6 +47,11 @@ void Startup() {
     form.activateWindow();
     HelpFilePath = FormHelpFilePath(ProgramDirectory());
     platform::SetHelpFile(HelpFilePath);
+    // The window opens even when not one drive can be used, and says what to correct.
+    const QString noDrive = platform::NoReadyDriveText(platform::DriveTable::instance());
+    if (!noDrive.isEmpty()) {
+        platform::MsgBox(noDrive, platform::MbExclamation);
+    }
 }
 
 QString DosDirectoryOf(const QString& hostDirectory) {

@@ -4,6 +4,7 @@
 #include "platform/WinHelp.h"
 #include "platform/controls/Twips.h"
 #include "platform/files/DriveTable.h"
+#include "platform/files/FileError.h"
 #include "ui/BACKUPFO/Pictures.h"
 
 #include <QCoreApplication>
@@ -207,15 +208,20 @@ BackupForm::BackupForm(QWidget* parent) : QWidget(parent) {
     Stack({StopPush, StartPush});
     Stack({RestorePush, BackupPush});
 
-    // Both sides start at the current drive and its current directory.
+    // Both sides start at the current drive and its current directory. When that drive is not
+    // ready (no drive of the table is, then) the lists stay empty, as they are for a drive that
+    // cannot be read later on; start-up says which drive lines to correct.
     const QChar drive = DriveTable::instance().currentDrive();
     if (!drive.isNull()) {
         const QString letter = QString(drive) + QLatin1Char(':');
         SourceDrive->setDrive(letter);
         DistnateDrive->setDrive(letter);
-        SourceDir->setPath(letter);
-        DistnateDir->setPath(letter);
-        SourceFile->setPath(SourceDir->path());
+        try {
+            SourceDir->setPath(letter);
+            DistnateDir->setPath(letter);
+            SourceFile->setPath(SourceDir->path());
+        } catch (const FileError&) {
+        }
     }
 
     setTabOrder(StartCommand, ExitCommand);

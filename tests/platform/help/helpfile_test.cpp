@@ -69,6 +69,7 @@ TEST(HelpFile, ExplainsEveryMessageTheProgramShowsAndNoOther) {
         QStringLiteral("ファイルの分割を中断しました"),
         QStringLiteral("ファイルの組立てを終了しました"),
         QStringLiteral("ファイルの組立てを中断しました"),
+        QStringLiteral("使用できるドライブがありません"),
     };
     const QRegularExpression row(QStringLiteral(R"re(<td class="msg">([^<]*)</td>)re"));
     QStringList explained;
