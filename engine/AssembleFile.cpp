@@ -285,7 +285,7 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
             platform::Beep();
             if (number == platform::ErrDeviceIO) {
                 platform::MsgBox(kCannotRead, platform::MbExclamation);
-            } else if (number == platform::ErrPermissionDenied) {
+            } else if (number == platform::ErrPermissionDenied && !error.accessRefused()) {
                 platform::MsgBox(kHeldElsewhere, platform::MbExclamation);
             } else {
                 platform::MsgBox(error.text(), platform::MbExclamation);

@@ -265,7 +265,7 @@ Continuation SplitRun::HandleError(const FileError& error) {
             if (number == platform::ErrDeviceIO) {
                 platform::MsgBox(QStringLiteral("ファイルを読込むことができません"),
                                  platform::MbExclamation);
-            } else if (number == platform::ErrPermissionDenied) {
+            } else if (number == platform::ErrPermissionDenied && !error.accessRefused()) {
                 platform::MsgBox(QStringLiteral("他のアプリケーションでファイルが占有されています"),
                                  platform::MbExclamation);
             } else {

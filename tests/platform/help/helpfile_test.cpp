@@ -60,6 +60,7 @@ TEST(HelpFile, ExplainsEveryMessageTheProgramShowsAndNoOther) {
         QStringLiteral("ディスクの容量不足です"),
         QStringLiteral("ファイルを読込むことができません"),
         QStringLiteral("他のアプリケーションでファイルが占有されています"),
+        QStringLiteral("ファイルへのアクセスが許可されていません"),
         QStringLiteral("空のファイルは分割できません"),
         QStringLiteral("2GB以上のファイルは分割できません"),
         QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません"),
