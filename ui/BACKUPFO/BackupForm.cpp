@@ -2,6 +2,7 @@
 
 #include "platform/User.h"
 #include "platform/WinHelp.h"
+#include "platform/WindowPlacement.h"
 #include "platform/controls/Twips.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
@@ -99,6 +100,7 @@ BackupForm::BackupForm(QWidget* parent) : QWidget(parent) {
     setWindowIcon(QIcon(WindowIconPicture()));
     setFixedSize(TwipsToPixels(7470), TwipsToPixels(5535));
     move(TwipsToPixels(2565), TwipsToPixels(1845));
+    KeepOnScreenWhenShown(this);
     SetBackColor(this, kGrey);
     SetForeColor(this, 0x000000);
     SetHelpTopic(this, kWindowTopic);
