@@ -1,7 +1,10 @@
 #include "app/Startup.h"
 
+#include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/files/DosDirectory.h"
+#include "platform/files/DriveReport.h"
+#include "platform/files/DriveTable.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
 
@@ -24,6 +27,11 @@ void Startup() {
     form.activateWindow();
     HelpFilePath = HelpFileFor(QCoreApplication::applicationDirPath());
     platform::SetHelpFile(HelpFilePath);
+    // The window opens even when not one drive can be used, and says what to correct.
+    const QString noDrive = platform::NoReadyDriveText(platform::DriveTable::instance());
+    if (!noDrive.isEmpty()) {
+        platform::MsgBox(noDrive, platform::MbExclamation);
+    }
 }
 
 QString ProgramDirectory() {
