@@ -478,7 +478,7 @@ void AssembleRun::ShowReadFailure(const FileError& error) {
     const int number = error.number();
     if (number == platform::ErrDeviceIO) {
         ShowFailure(FrontEnd, kCannotRead);
-    } else if (number == platform::ErrPermissionDenied) {
+    } else if (number == platform::ErrPermissionDenied && !error.accessRefused()) {
         ShowFailure(FrontEnd, kHeldElsewhere);
     } else {
         ShowFailure(FrontEnd, error.text());
