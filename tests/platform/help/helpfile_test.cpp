@@ -71,6 +71,8 @@ TEST(HelpFile, ExplainsEveryMessageTheProgramShowsAndNoOther) {
         QStringLiteral("ファイルの組立てを終了しました"),
         QStringLiteral("ファイルの組立てを中断しました"),
         QStringLiteral("使用できるドライブがありません"),
+        QStringLiteral("ディスク #n のデータが壊れています"),
+        QStringLiteral("組立てたファイルが元のファイルと一致しません"),
     };
     const QRegularExpression row(QStringLiteral(R"re(<td class="msg">([^<]*)</td>)re"));
     QStringList explained;
