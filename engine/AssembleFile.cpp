@@ -317,7 +317,6 @@ bool AssembleRun::BlockStep() {
     Phase = PhaseWord::DataWrite;
     if (++RunDone == RunBlocks) {
         TargetFile.write(RunData.data(), RunBytes);
-        FileCrc = Crc32(FileCrc, RunData.data(), RunBytes);
     }
     ShowProgress(FrontEnd, BlockNumber, FileSize);
     ++BlockNumber;
@@ -336,6 +335,12 @@ bool AssembleRun::BlockStep() {
     // Every byte of the piece is in hand: whatever its close says (its disk may already be out
     // of the drive) changes nothing.
     Drop(PieceFile);
+    // What the piece gave is what the rebuilt file got: the file's CRC follows from the piece's
+    // without going over the bytes a second time.
+    const qint64 pieceBytes = std::clamp<qint64>(
+        qint64(FileSize) - qint64(CurrentHeader.FirstBlock - 1) * BlockSize, 0,
+        qint64(CurrentHeader.LastBlock - CurrentHeader.FirstBlock + 1) * BlockSize);
+    FileCrc = Crc32Combine(FileCrcAtPieceStart, PieceCrc, pieceBytes);
     if (PieceIntegrity && PieceCrc != PieceIntegrity->DataCrc) {
         PieceDamaged();
         return false;
