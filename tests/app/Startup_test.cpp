@@ -4,6 +4,7 @@
 #include "platform/WinHelp.h"
 #include "platform/files/DosDirectory.h"
 #include "platform/files/DriveTable.h"
+#include "tests/support/EnvironmentValue.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
 #include "ui/BACKUPFO/BackupForm.h"
@@ -25,28 +26,7 @@ namespace fs = std::filesystem;
 using testing::ScriptedUser;
 using testing::TestDrives;
 
-// Sets an environment variable for one scope.
-class EnvironmentValue {
-  public:
-    EnvironmentValue(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~EnvironmentValue() {
-        if (had_) {
-            qputenv(name_, old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-    EnvironmentValue(const EnvironmentValue&) = delete;
-    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
-  private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
+using testing::EnvironmentValue;
 
 class StartupTest : public ::testing::Test {
   protected:

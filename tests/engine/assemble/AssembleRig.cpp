@@ -99,21 +99,16 @@ int AssembleTest::AddPiece(const PieceHeader& header, const QByteArray& data) {
 
 std::vector<int> AssembleTest::AddSet(const QByteArray& source,
                                       const std::vector<int>& blocksPerPiece) {
-    std::vector<int> disks;
-    int first = 1;
-    for (std::size_t i = 0; i < blocksPerPiece.size(); ++i) {
-        const int last = first + blocksPerPiece[i] - 1;
-        const bool lastPiece = i + 1 == blocksPerPiece.size();
-        disks.push_back(
-            AddPiece(Header(int(i) + 1, first, last, lastPiece, qint32(source.size())),
-                     source.mid(qint64(first - 1) * 512, qint64(last - first + 1) * 512)));
-        first = last + 1;
-    }
-    return disks;
+    return AddPieces(source, blocksPerPiece, false);
 }
 
 std::vector<int> AssembleTest::AddCheckedSet(const QByteArray& source,
                                              const std::vector<int>& blocksPerPiece) {
+    return AddPieces(source, blocksPerPiece, true);
+}
+
+std::vector<int> AssembleTest::AddPieces(const QByteArray& source,
+                                         const std::vector<int>& blocksPerPiece, bool checked) {
     std::vector<int> disks;
     int first = 1;
     for (std::size_t i = 0; i < blocksPerPiece.size(); ++i) {
@@ -121,8 +116,10 @@ std::vector<int> AssembleTest::AddCheckedSet(const QByteArray& source,
         const bool lastPiece = i + 1 == blocksPerPiece.size();
         const QByteArray data = source.mid(qint64(first - 1) * 512, qint64(last - first + 1) * 512);
         PieceHeader header = Header(int(i) + 1, first, last, lastPiece, qint32(source.size()));
-        SetIntegrity(header, Crc32(0, data.constData(), data.size()),
-                     lastPiece ? Crc32(0, source.constData(), source.size()) : 0);
+        if (checked) {
+            SetIntegrity(header, Crc32(0, data.constData(), data.size()),
+                         lastPiece ? Crc32(0, source.constData(), source.size()) : 0);
+        }
         disks.push_back(AddPiece(header, data));
         first = last + 1;
     }

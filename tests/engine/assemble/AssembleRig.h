@@ -43,6 +43,8 @@ class AssembleTest : public ::testing::Test {
     // The same, each piece finished with its integrity block as the split writes it.
     std::vector<int> AddCheckedSet(const QByteArray& source,
                                    const std::vector<int>& blocksPerPiece);
+    std::vector<int> AddPieces(const QByteArray& source, const std::vector<int>& blocksPerPiece,
+                               bool checked);
 
     // An answer that puts disk `index` into the drive and presses OK.
     ScriptedUser::BoxHandler Insert(int index);

@@ -7,6 +7,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/MountTable.h"
 #include "tests/platform/files/ErrorOf.h"
+#include "tests/support/EnvironmentValue.h"
 #include "tests/support/TestDrives.h"
 
 #include <gtest/gtest.h>
@@ -29,26 +30,7 @@ QString Host(const fs::path& path) {
     return QString::fromStdString(path.string());
 }
 
-// Sets an environment variable for one scope.
-class EnvironmentValue {
-  public:
-    EnvironmentValue(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~EnvironmentValue() {
-        if (had_) {
-            qputenv(name_, old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
+using porukano::testing::EnvironmentValue;
 
 TEST(DosPaths, ResolveOntoTheDrivesHostDirectories) {
     TestDrives drives;
