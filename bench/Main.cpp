@@ -1,11 +1,17 @@
-// The throughput benchmark: splits and assembles files of 1, 64 and 512 MB through the program's
-// own code and, in the same run and on the same files, copies them with `dd bs=512` (as many
-// read and write calls as the program makes) and with `cat` (large buffers). Prints MB/s, the
-// ratios to both, CPU seconds per GB, peak memory, how often the progress display changed, and
-// how soon a Stop takes effect.
+// The throughput benchmark: splits and assembles files of 1, 64, 256 and 512 MB through the
+// program's own code and, in the same run and on the same files, copies them with `dd bs=512`
+// (as many read and write calls as the one-block program made), with `cat` (large buffers) and
+// with `cat` followed by an fsync of the copy (what putting the bytes on the disk costs). Prints
+// MB/s, the ratios, CPU seconds per GB, peak memory, the time spent in syncs and in CRC-32, how
+// often the progress display changed, and how soon a Stop takes effect. Then the same split and
+// assemble of the largest file in the real window on a real X server, and the terminal
+// program's split into 1440 KiB pieces and its assemble against `split -b 1440k` and `cat`.
 
+#include "bench/CallTimes.h"
 #include "bench/Measure.h"
 #include "bench/ProgramRuns.h"
+#include "bench/WindowRow.h"
+#include "engine/Crc32.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -13,12 +19,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -30,15 +39,18 @@ constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kGiB = kMiB * 1024.0;
 
 struct Options {
-    std::vector<int> sizesMiB{1, 64, 512};
+    std::vector<int> sizesMiB{1, 64, 256, 512};
     int runs = 3;
     QString dir;  // where the temporary directory goes; the system's default when empty
     bool stopTest = true;
+    bool windowRow = true;
+    bool pknRows = true;
 };
 
 [[noreturn]] void Usage() {
     std::fprintf(stderr,
-                 "usage: porukano_bench [--sizes 1,64,512] [--runs N] [--dir DIR] [--no-stop]\n");
+                 "usage: porukano_bench [--sizes 1,64,256,512] [--runs N] [--dir DIR] [--no-stop] "
+                 "[--no-window] [--no-pkn]\n");
     std::exit(2);
 }
 
@@ -67,6 +79,10 @@ Options ParseOptions(int argc, char** argv) {
             options.dir = QString::fromLocal8Bit(argv[++i]);
         } else if (arg == "--no-stop") {
             options.stopTest = false;
+        } else if (arg == "--no-window") {
+            options.windowRow = false;
+        } else if (arg == "--no-pkn") {
+            options.pknRows = false;
         } else {
             Usage();
         }
@@ -127,33 +143,53 @@ bool SameContents(const fs::path& a, const fs::path& b) {
 
 // The samples of one kind of step over the runs of one size, and their medians.
 struct Series {
-    std::vector<double> seconds, cpu, rss;
+    std::vector<double> seconds, cpu, rss, sync, crc, other;
     void add(const Sample& s) {
         seconds.push_back(s.seconds);
         cpu.push_back(s.cpuSeconds);
         rss.push_back(s.peakRssMiB);
     }
+    void add(const Sample& s, const CallTimes& calls) {
+        add(s);
+        sync.push_back(calls.sync.seconds);
+        crc.push_back(calls.crc.seconds);
+    }
     double medianSeconds() const { return Median(seconds); }
     double medianCpu() const { return Median(cpu); }
     double maxRss() const { return rss.empty() ? 0 : *std::max_element(rss.begin(), rss.end()); }
+    bool hasCalls() const { return !sync.empty(); }
+    double medianSync() const { return Median(sync); }
+    double medianCrc() const { return Median(crc); }
+    // What the syncs and the CRC-32 add to the rest of the run, each run's own share, median.
+    double medianCallShare() const {
+        std::vector<double> shares;
+        for (std::size_t i = 0; i < sync.size(); ++i) {
+            const double calls = sync[i] + crc[i];
+            shares.push_back(seconds[i] > calls ? calls / (seconds[i] - calls) : 0);
+        }
+        return Median(shares);
+    }
 };
 
 const char* const kDd = "dd bs=512";
 const char* const kCat = "cat";
+const char* const kCatSync = "cat + fsync";
 const char* const kSplit = "split";
 const char* const kAssemble = "assemble";
 const char* const kSplitQuiet = "split, idle yield";
 const char* const kAssembleQuiet = "assemble, idle yield";
-const std::vector<const char*> kRows{kDd, kCat, kSplit, kAssemble, kSplitQuiet, kAssembleQuiet};
-bool IsTool(const char* row) {
-    return row == kDd || row == kCat;
-}
+const char* const kSplitUndrawn = "split, no progress";
+const char* const kAssembleUndrawn = "assemble, no progress";
+const std::vector<const char*> kRows{
+    kDd,         kCat,           kCatSync,      kSplit,          kAssemble,
+    kSplitQuiet, kAssembleQuiet, kSplitUndrawn, kAssembleUndrawn};
 
 struct SizeResult {
     int sizeMiB = 0;
     std::map<std::string, Series> series;
     int maxLabelChanges = 0;
     int maxWidthChanges = 0;
+    std::vector<double> crcSecondsPerGiB;  // CRC-32 in memory
 };
 
 void Expect(bool ok, const std::string& what) {
@@ -168,17 +204,64 @@ void CheckRun(const OperationRun& run, const QString& closing, const std::string
                run.boxes.join(QStringLiteral(" | ")).toStdString());
 }
 
+// The copy tools, on the same file as the program in the same run.
+void TimeCopyTools(const BenchDrive& drive, std::map<std::string, Series>& series, bool withSync) {
+    const std::string source = drive.source().string();
+    const std::string copy = drive.copy().string();
+    auto settle = [&] {
+        drive.clearOutputs();
+        SettleDisk();
+    };
+    settle();
+    series[kDd].add(RunProgram({"dd", "if=" + source, "of=" + copy, "bs=512", "status=none"}));
+    Expect(SameContents(drive.source(), drive.copy()), "dd made a different copy");
+
+    settle();
+    RunOptions toCopy;
+    toCopy.stdoutPath = copy;
+    series[kCat].add(RunProgram({"cat", source}, toCopy));
+    Expect(SameContents(drive.source(), drive.copy()), "cat made a different copy");
+
+    if (withSync) {
+        // coreutils' sync with a file name is an fsync of that file.
+        settle();
+        series[kCatSync].add(
+            RunProgram({"sh", "-c", "cat \"$1\" >\"$2\" && exec sync \"$2\"", "sh", source, copy}));
+        Expect(SameContents(drive.source(), drive.copy()), "cat + fsync made a different copy");
+    }
+}
+
+// Seconds per GiB of the engine's CRC-32 over a run of 256 KiB in memory: the CRC of a run just
+// read, as the split and the assemble compute it.
+double CrcSecondsPerGiB(const fs::path& source, qint64 bytes) {
+    std::vector<char> run(256 * 1024);
+    FILE* in = std::fopen(source.c_str(), "rb");
+    Expect(in != nullptr && std::fread(run.data(), 1, run.size(), in) > 0, "cannot read source");
+    std::fclose(in);
+    const qint64 total = std::max<qint64>(bytes, 64 << 20);
+    Meter meter;
+    meter.start();
+    quint32 crc = 0;
+    for (qint64 done = 0; done < total; done += qint64(run.size())) {
+        crc = porukano::Crc32(crc, run.data(), qint64(run.size()));
+    }
+    const Sample s = meter.stop();
+    // Keeps the loop from being optimised away.
+    if (crc == 0x12345678u) {
+        std::printf(" ");
+    }
+    return s.seconds / (double(total) / kGiB);
+}
+
 SizeResult MeasureSize(const BenchDrive& drive, int sizeMiB, int runs) {
     SizeResult result;
     result.sizeMiB = sizeMiB;
     const qint64 bytes = qint64(sizeMiB) * 1024 * 1024;
     WriteSourceFile(drive.source(), bytes);
     SettleDisk();
-    const std::string source = drive.source().string();
-    const std::string copy = drive.copy().string();
 
     auto note = [&](const char* row, const OperationRun& run) {
-        result.series[row].add(run.sample);
+        result.series[row].add(run.sample, run.calls);
         result.maxLabelChanges = std::max(result.maxLabelChanges, run.labelChanges);
         result.maxWidthChanges = std::max(result.maxWidthChanges, run.widthChanges);
     };
@@ -188,33 +271,35 @@ SizeResult MeasureSize(const BenchDrive& drive, int sizeMiB, int runs) {
     };
 
     for (int r = 0; r < runs; ++r) {
-        settle();
-        result.series[kDd].add(
-            RunProgram({"dd", "if=" + source, "of=" + copy, "bs=512", "status=none"}));
-        Expect(SameContents(drive.source(), drive.copy()), "dd made a different copy");
-
-        settle();
-        result.series[kCat].add(RunProgram({"cat", source}, copy));
-        Expect(SameContents(drive.source(), drive.copy()), "cat made a different copy");
-
-        for (const YieldKind yield : {YieldKind::Program, YieldKind::NoEvents}) {
-            const char* splitRow = yield == YieldKind::Program ? kSplit : kSplitQuiet;
-            const char* assembleRow = yield == YieldKind::Program ? kAssemble : kAssembleQuiet;
+        TimeCopyTools(drive, result.series, true);
+        struct Variant {
+            YieldKind yield;
+            Drawing drawing;
+            const char* splitRow;
+            const char* assembleRow;
+        };
+        for (const Variant& v :
+             {Variant{YieldKind::Program, Drawing::Progress, kSplit, kAssemble},
+              Variant{YieldKind::NoEvents, Drawing::Progress, kSplitQuiet, kAssembleQuiet},
+              Variant{YieldKind::Program, Drawing::NoProgress, kSplitUndrawn, kAssembleUndrawn}}) {
+            const char* splitRow = v.splitRow;
+            const char* assembleRow = v.assembleRow;
             drive.clearPiece();
             settle();
-            const OperationRun split = TimeSplit(yield);
+            const OperationRun split = TimeSplit(v.yield, v.drawing);
             CheckRun(split, QStringLiteral("ファイルの分割を終了しました"), "the split");
             Expect(qint64(fs::file_size(drive.piece())) == 512 + bytes,
                    "the piece is not the header and the whole file");
             note(splitRow, split);
 
             settle();
-            const OperationRun assemble = TimeAssemble(yield);
+            const OperationRun assemble = TimeAssemble(v.yield, v.drawing);
             CheckRun(assemble, QStringLiteral("ファイルの組立てを終了しました"), "the assemble");
             Expect(SameContents(drive.source(), drive.rebuilt()),
                    "the rebuilt file differs from the source");
             note(assembleRow, assemble);
         }
+        result.crcSecondsPerGiB.push_back(CrcSecondsPerGiB(drive.source(), bytes));
     }
     return result;
 }
@@ -223,26 +308,39 @@ double MiBps(double bytes, double seconds) {
     return seconds > 0 ? bytes / kMiB / seconds : 0;
 }
 
+double Ratio(double reference, double seconds) {
+    return seconds > 0 ? reference / seconds : 0;
+}
+
 void PrintSize(const SizeResult& r) {
     const double bytes = double(r.sizeMiB) * kMiB;
+    const double gib = bytes / kGiB;
     const double dd = r.series.at(kDd).medianSeconds();
     const double cat = r.series.at(kCat).medianSeconds();
+    const double catSync = r.series.at(kCatSync).medianSeconds();
     std::printf("\n%d MB (%.0f bytes, %.0f blocks)\n", r.sizeMiB, bytes, bytes / 512);
-    std::printf("  %-22s %9s %10s %8s %10s %12s\n", "", "MB/s", "x dd 512", "x cat", "CPU s/GB",
-                "peak RSS MB");
+    std::printf("  %-22s %8s %8s %7s %9s %9s %10s %8s %8s %9s\n", "", "MB/s", "x dd 512", "x cat",
+                "x cat+fs", "CPU s/GB", "peak MB", "sync s", "CRC s", "sync+CRC");
     for (const char* row : kRows) {
         const Series& s = r.series.at(row);
         const double t = s.medianSeconds();
-        std::printf("  %-22s %9.1f %10.2f %8.2f %10.2f ", row, MiBps(bytes, t), t > 0 ? dd / t : 0,
-                    t > 0 ? cat / t : 0, s.medianCpu() / (bytes / kGiB));
-        // A spawned child inherits this process's memory high-water mark up to its exec, so
-        // the tools' own peak cannot be told apart from ours.
-        if (IsTool(row)) {
-            std::printf("%12s\n", "-");
+        std::printf("  %-22s %8.1f %8.2f %7.2f %9.2f %9.2f ", row, MiBps(bytes, t), Ratio(dd, t),
+                    Ratio(cat, t), Ratio(catSync, t), s.medianCpu() / gib);
+        if (!s.hasCalls()) {
+            // A spawned child's high-water mark starts at this process's, so the tools' own
+            // peak cannot be told apart from ours; their syncs are not timed call by call.
+            std::printf("%10s %8s %8s %9s\n", "-", "-", "-", "-");
         } else {
-            std::printf("%12.1f\n", s.maxRss());
+            std::printf("%10.1f %8.3f %8.3f %8.1f%%\n", s.maxRss(), s.medianSync(), s.medianCrc(),
+                        100 * s.medianCallShare());
         }
     }
+    const double crc = Median(r.crcSecondsPerGiB);
+    std::printf(
+        "  CRC-32 (engine/Crc32.h) over a 256 KiB run in memory: %.1f GB/s, %.3f s/GB, so %.3f s "
+        "for one pass over this file\n",
+        crc > 0 ? 1 / crc : 0, crc, crc * gib);
+    std::printf("  the fsync after cat costs %.3f s here (cat + fsync less cat)\n", catSync - cat);
     const double blocks = bytes / 512;
     std::printf(
         "  the yield costs %.2f us per block in the split, %.2f us in the assemble\n",
@@ -250,6 +348,14 @@ void PrintSize(const SizeResult& r) {
             1e6,
         (r.series.at(kAssemble).medianSeconds() - r.series.at(kAssembleQuiet).medianSeconds()) /
             blocks * 1e6);
+    for (const auto& [name, drawn, undrawn] :
+         {std::tuple{"split", kSplit, kSplitUndrawn},
+          std::tuple{"assemble", kAssemble, kAssembleUndrawn}}) {
+        const double t = r.series.at(drawn).medianSeconds();
+        const double cost = t - r.series.at(undrawn).medianSeconds();
+        std::printf("  drawing the percentage and the bar: %.3f s of the %s (%.0f%%)\n", cost, name,
+                    t > 0 ? 100 * cost / t : 0);
+    }
     std::printf("  progress display per run: at most %d label changes, %d bar changes\n",
                 r.maxLabelChanges, r.maxWidthChanges);
 }
@@ -257,6 +363,214 @@ void PrintSize(const SizeResult& r) {
 const char* Verdict(bool met) {
     return met ? "met" : "MISSED";
 }
+
+// ---- the real window under Xvfb -------------------------------------------------------------
+
+struct WindowSeries {
+    std::vector<double> seconds, cpu, xCpu, sync, crc, paints;
+    std::vector<int> percentStates, barStates, barChanges;
+    void add(const WindowOperation& op) {
+        seconds.push_back(op.seconds);
+        cpu.push_back(op.cpuSeconds);
+        xCpu.push_back(op.xServerCpuSeconds);
+        sync.push_back(op.syncSeconds);
+        crc.push_back(op.crcSeconds);
+        paints.push_back(op.paints);
+        percentStates.push_back(op.percentStates);
+        barStates.push_back(op.barStates);
+        barChanges.push_back(op.barChanges);
+    }
+    // Whether, in every run, each change of the bar and each of the 100 percentages reached a
+    // paint of its own.
+    bool everyChangeDrawn() const {
+        for (std::size_t i = 0; i < seconds.size(); ++i) {
+            if (percentStates[i] < 100 || barStates[i] < barChanges[i]) {
+                return false;
+            }
+        }
+        return !seconds.empty();
+    }
+};
+
+struct WindowResult {
+    int sizeMiB = 0;
+    std::map<std::string, Series> tools;
+    WindowSeries split, assemble, splitHidden, assembleHidden;
+};
+
+WindowResult MeasureWindow(const BenchDrive& drive, int sizeMiB, int runs) {
+    WindowResult result;
+    result.sizeMiB = sizeMiB;
+    const qint64 bytes = qint64(sizeMiB) * 1024 * 1024;
+    WriteSourceFile(drive.source(), bytes);
+    SettleDisk();
+    const fs::path root = drive.source().parent_path().parent_path();
+    for (int r = 0; r < runs; ++r) {
+        TimeCopyTools(drive, result.tools, false);
+        for (const bool hidden : {false, true}) {
+            drive.clearOutputs();
+            drive.clearPiece();
+            SettleDisk();
+            const WindowRun run = RunInWindow(root, PORUKANO_PROGRAM, PORUKANO_BENCH_PROBE, hidden);
+            Expect(qint64(fs::file_size(drive.piece())) == 512 + bytes,
+                   "the window's piece is not the header and the whole file");
+            Expect(SameContents(drive.source(), drive.rebuilt()),
+                   "the window's rebuilt file differs from the source");
+            (hidden ? result.splitHidden : result.split).add(run.split);
+            (hidden ? result.assembleHidden : result.assemble).add(run.assemble);
+        }
+    }
+    return result;
+}
+
+void PrintWindow(const WindowResult& r) {
+    const double bytes = double(r.sizeMiB) * kMiB;
+    const double gib = bytes / kGiB;
+    const double dd = r.tools.at(kDd).medianSeconds();
+    const double cat = r.tools.at(kCat).medianSeconds();
+    std::printf(
+        "\n%d MB in the real window under Xvfb (the program as a user starts it, the prompts "
+        "answered with the mouse; from OK at the prompt for disk 1 to the closing message)\n",
+        r.sizeMiB);
+    std::printf("  %-34s %8s %8s %7s %9s %9s %8s %8s %7s\n", "", "MB/s", "x dd 512", "x cat",
+                "CPU s/GB", "X s/GB", "sync s", "CRC s", "paints");
+    for (const char* tool : {kDd, kCat}) {
+        const Series& s = r.tools.at(tool);
+        const double t = s.medianSeconds();
+        std::printf("  %-34s %8.1f %8.2f %7.2f %9.2f\n", tool, MiBps(bytes, t), Ratio(dd, t),
+                    Ratio(cat, t), s.medianCpu() / gib);
+    }
+    const std::pair<const char*, const WindowSeries*> rows[] = {
+        {"split", &r.split},
+        {"assemble", &r.assemble},
+        {"split, progress not drawn", &r.splitHidden},
+        {"assemble, progress not drawn", &r.assembleHidden}};
+    for (const auto& [name, s] : rows) {
+        const double t = Median(s->seconds);
+        std::printf("  %-34s %8.1f %8.2f %7.2f %9.2f %9.2f %8.3f %8.3f %7.0f\n", name,
+                    MiBps(bytes, t), Ratio(dd, t), Ratio(cat, t), Median(s->cpu) / gib,
+                    Median(s->xCpu) / gib, Median(s->sync), Median(s->crc), Median(s->paints));
+    }
+    for (const auto& [name, s] : {rows[0], rows[1]}) {
+        const double drawn = Median(s->seconds);
+        const double hidden = Median((s == &r.split ? r.splitHidden : r.assembleHidden).seconds);
+        std::printf(
+            "  %s: drawing the percentage and the bar takes %.3f s of %.3f s (%.0f%%); per run "
+            "%d percentages and %d of %d bar widths reached a paint\n",
+            name, drawn - hidden, drawn, drawn > 0 ? 100 * (drawn - hidden) / drawn : 0,
+            *std::min_element(s->percentStates.begin(), s->percentStates.end()),
+            *std::min_element(s->barStates.begin(), s->barStates.end()),
+            *std::max_element(s->barChanges.begin(), s->barChanges.end()));
+    }
+}
+
+// ---- the terminal program --------------------------------------------------------------------
+
+#ifdef PORUKANO_PKN
+struct PknResult {
+    int sizeMiB = 0;
+    std::map<std::string, Series> series;
+};
+
+const char* const kCutTool = "split -b 1440k";
+const char* const kJoinTool = "cat of those pieces";
+const char* const kPknSplit = "pkn split --size 1440k";
+const char* const kPknAssemble = "pkn assemble";
+
+std::vector<fs::path> Listed(const fs::path& dir, bool recursive) {
+    std::vector<fs::path> found;
+    if (recursive) {
+        for (const auto& e : fs::recursive_directory_iterator(dir)) {
+            if (e.is_regular_file()) {
+                found.push_back(e.path());
+            }
+        }
+    } else {
+        for (const auto& e : fs::directory_iterator(dir)) {
+            found.push_back(e.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+PknResult MeasurePkn(const BenchDrive& drive, int sizeMiB, int runs) {
+    PknResult result;
+    result.sizeMiB = sizeMiB;
+    const qint64 bytes = qint64(sizeMiB) * 1024 * 1024;
+    const fs::path root = drive.source().parent_path().parent_path();
+    const fs::path cut = root / "CUT";
+    const fs::path sets = root / "SETS";
+    WriteSourceFile(drive.source(), bytes);
+    SettleDisk();
+    auto clear = [&] {
+        std::error_code ec;
+        fs::remove_all(cut, ec);
+        fs::remove_all(sets, ec);
+        drive.clearOutputs();
+        fs::create_directories(cut);
+        fs::create_directories(sets);
+        SettleDisk();
+    };
+    for (int r = 0; r < runs; ++r) {
+        TimeCopyTools(drive, result.series, true);
+
+        clear();
+        result.series[kCutTool].add(RunProgram(
+            {"split", "-b", "1440k", drive.source().string(), (cut / "DATA.").string()}));
+        std::vector<std::string> join{"cat"};
+        for (const auto& p : Listed(cut, false)) {
+            join.push_back(p.string());
+        }
+        RunOptions toCopy;
+        toCopy.stdoutPath = drive.copy().string();
+        SettleDisk();
+        result.series[kJoinTool].add(RunProgram(join, toCopy));
+        Expect(SameContents(drive.source(), drive.copy()), "split and cat made a different copy");
+
+        clear();
+        result.series[kPknSplit].add(RunProgram(
+            {PORUKANO_PKN, "split", "--size", "1440k", drive.source().string(), sets.string()}));
+        std::vector<std::string> assemble{PORUKANO_PKN, "assemble"};
+        for (const auto& p : Listed(sets, true)) {
+            assemble.push_back(p.string());
+        }
+        assemble.push_back("-o");
+        assemble.push_back(drive.rebuilt().string());
+        SettleDisk();
+        result.series[kPknAssemble].add(RunProgram(assemble));
+        Expect(SameContents(drive.source(), drive.rebuilt()),
+               "pkn's rebuilt file differs from the source");
+    }
+    clear();
+    return result;
+}
+
+void PrintPkn(const PknResult& r) {
+    const double bytes = double(r.sizeMiB) * kMiB;
+    const double gib = bytes / kGiB;
+    const double cat = r.series.at(kCat).medianSeconds();
+    const double catSync = r.series.at(kCatSync).medianSeconds();
+    const double cut = r.series.at(kCutTool).medianSeconds();
+    const double join = r.series.at(kJoinTool).medianSeconds();
+    std::printf("\n%d MB through the terminal program, pieces of 1440 KiB (%.0f pieces)\n",
+                r.sizeMiB, std::ceil(bytes / (1440.0 * 1024 - 512)));
+    std::printf("  %-26s %8s %9s %7s %9s %9s\n", "", "MB/s", "x its ref", "x cat", "x cat+fs",
+                "CPU s/GB");
+    const std::pair<const char*, double> rows[] = {
+        {kDd, 0},          {kCat, cat},      {kCatSync, catSync}, {kCutTool, cut},
+        {kJoinTool, join}, {kPknSplit, cut}, {kPknAssemble, join}};
+    for (const auto& [row, reference] : rows) {
+        const Series& s = r.series.at(row);
+        const double t = s.medianSeconds();
+        std::printf("  %-26s %8.1f %9.2f %7.2f %9.2f %9.2f\n", row, MiBps(bytes, t),
+                    Ratio(reference, t), Ratio(cat, t), Ratio(catSync, t), s.medianCpu() / gib);
+    }
+    std::printf(
+        "  (\"x its ref\": pkn split against split -b 1440k, pkn assemble against cat of "
+        "split's pieces)\n");
+}
+#endif
 
 }  // namespace
 
@@ -287,8 +601,14 @@ int main(int argc, char** argv) {
     std::printf("files in %s; every step starts with its outputs removed and the disk synced\n",
                 qPrintable(tmp.path()));
     std::printf(
-        "\"idle yield\": the same run with a yield that handles no events, to show what "
-        "the program's yield costs\n");
+        "\"idle yield\": the same run with a yield that handles no events, to show what the "
+        "program's yield costs\n"
+        "\"no progress\": the same run with the percentage and the bar not drawn, to show what "
+        "drawing them costs\n"
+        "\"sync s\", \"CRC s\": time inside fsync/fdatasync/syncfs/sync_file_range and inside "
+        "CRC-32, timed call by call;\n"
+        "\"sync+CRC\": that time against the rest of the run (what the run would take without "
+        "them)\n");
 
     try {
         BenchDrive drive(fs::path(tmp.path().toStdString()));
@@ -316,43 +636,91 @@ int main(int argc, char** argv) {
                    "the stopped split did not end as interrupted");
         }
 
-        const double dd = largest.series.at(kDd).medianSeconds();
-        const double split = dd / largest.series.at(kSplit).medianSeconds();
-        const double assemble = dd / largest.series.at(kAssemble).medianSeconds();
-        const double splitGrowth =
-            largest.series.at(kSplit).maxRss() - smallest.series.at(kSplit).maxRss();
-        const double assembleGrowth =
-            largest.series.at(kAssemble).maxRss() - smallest.series.at(kAssemble).maxRss();
+        WindowResult window;
+        if (options.windowRow) {
+            window = MeasureWindow(drive, largest.sizeMiB, options.runs);
+            PrintWindow(window);
+            std::fflush(stdout);
+        }
+#ifdef PORUKANO_PKN
+        PknResult pkn;
+        if (options.pknRows) {
+            pkn = MeasurePkn(drive, largest.sizeMiB, options.runs);
+            PrintPkn(pkn);
+            std::fflush(stdout);
+        }
+#endif
+
+        std::printf("\nGoals:\n");
+        for (const SizeResult& r : results) {
+            if (r.sizeMiB != 256 && r.sizeMiB != 512) {
+                continue;
+            }
+            const double gib = double(r.sizeMiB) * kMiB / kGiB;
+            const double cat = r.series.at(kCat).medianSeconds();
+            for (const char* row : {kSplit, kAssemble}) {
+                const Series& s = r.series.at(row);
+                const double x = Ratio(cat, s.medianSeconds());
+                const double cpu = s.medianCpu() / gib;
+                std::printf(
+                    "  %d MB %-9s at 0.5x cat or better: %.2fx  %s; at most 1.0 CPU s/GB: "
+                    "%.2f  %s\n",
+                    r.sizeMiB, row, x, Verdict(x >= 0.5), cpu, Verdict(cpu <= 1.0));
+            }
+            if (r.sizeMiB == 512) {
+                for (const char* row : {kSplit, kAssemble}) {
+                    const double share = r.series.at(row).medianCallShare();
+                    std::printf(
+                        "  512 MB %-9s syncs and CRC-32 at most 5%% on top of the rest: %.1f%%  "
+                        "%s\n",
+                        row, 100 * share, Verdict(share <= 0.05));
+                }
+            }
+        }
+        double growth = 0;
+        for (const SizeResult& r : results) {
+            for (const char* row : {kSplit, kAssemble}) {
+                growth =
+                    std::max(growth, r.series.at(row).maxRss() - smallest.series.at(row).maxRss());
+            }
+        }
+        std::printf("  peak RSS within 10 MB of the %d MB row's: at most %+.1f MB  %s\n",
+                    smallest.sizeMiB, growth, Verdict(growth <= 10));
         int labels = 0;
         int widths = 0;
         for (const auto& r : results) {
             labels = std::max(labels, r.maxLabelChanges);
             widths = std::max(widths, r.maxWidthChanges);
         }
-
-        std::printf("\nGoals, on the %d MB file:\n", largest.sizeMiB);
-        std::printf("  split at 0.8x dd bs=512 or better:     %.2fx  %s\n", split,
-                    Verdict(split >= 0.8));
-        std::printf("  assemble at 0.8x dd bs=512 or better:  %.2fx  %s\n", assemble,
-                    Verdict(assemble >= 0.8));
-        std::printf(
-            "  peak RSS within 10 MB of the %d MB file's: split %+.1f MB, assemble %+.1f "
-            "MB  %s\n",
-            smallest.sizeMiB, splitGrowth, assembleGrowth,
-            Verdict(splitGrowth <= 10 && assembleGrowth <= 10));
         std::printf("  at most 100 label and 3961 bar changes per run: %d and %d  %s\n", labels,
                     widths, Verdict(labels <= 100 && widths <= 3961));
         if (options.stopTest) {
             std::printf(
-                "  Stop during the split within 50 ms: %.1f ms to the closing message, "
-                "%lld blocks after the press, piece %s  %s\n"
-                "    (the press's own handlers take %.1f ms; deleting a just-written file of the "
-                "interrupted piece's size takes %.1f ms)\n",
-                stop.pressToEndMs, static_cast<long long>(stop.yieldsAfterPress),
+                "  Stop halfway through the %d MB split: %lld blocks after the press (the last "
+                "shown before it: %lld), piece %s  %s\n"
+                "    %.1f ms from the press to the closing message, %lld yields; the press's own "
+                "handlers take %.1f ms; deleting a just-written file of the interrupted piece's "
+                "size takes %.1f ms\n",
+                largest.sizeMiB, static_cast<long long>(stop.blocksAfterPress),
+                static_cast<long long>(stop.blockAtPress),
                 stop.pieceLeft ? "LEFT BEHIND" : "deleted",
-                Verdict(stop.pressToEndMs >= 0 && stop.pressToEndMs <= 50 &&
-                        stop.yieldsAfterPress == 0 && !stop.pieceLeft),
-                stop.pressHandledMs, stop.deleteAlikeMs);
+                Verdict(stop.blocksAfterPress == 0 && !stop.pieceLeft), stop.pressToEndMs,
+                static_cast<long long>(stop.yieldsAfterPress), stop.pressHandledMs,
+                stop.deleteAlikeMs);
+        }
+        if (options.windowRow) {
+            const double cat = window.tools.at(kCat).medianSeconds();
+            for (const auto& [row, s] :
+                 {std::pair{kSplit, &window.split}, std::pair{kAssemble, &window.assemble}}) {
+                const double x = Ratio(cat, Median(s->seconds));
+                std::printf("  %d MB %-9s in the real window at 0.35x cat or better: %.2fx  %s\n",
+                            window.sizeMiB, row, x, Verdict(x >= 0.35));
+            }
+            const bool drawn =
+                window.split.everyChangeDrawn() && window.assemble.everyChangeDrawn();
+            std::printf(
+                "  in the real window every percentage and every bar width reached a paint: %s\n",
+                Verdict(drawn));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());

@@ -48,22 +48,39 @@ bool ResetHighWater() {
 
 }  // namespace
 
-Sample RunProgram(const std::vector<std::string>& argv, const std::string& stdoutPath) {
+Sample RunProgram(const std::vector<std::string>& argv, const RunOptions& options) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (!stdoutPath.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.c_str(),
+    if (!options.stdoutPath.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.stdoutPath.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
-    std::vector<char*> args;
-    for (const auto& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
+    if (!options.stderrPath.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.stderrPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
-    args.push_back(nullptr);
+    if (!options.stdinPath.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, options.stdinPath.c_str(),
+                                         O_RDONLY, 0);
+    }
+    if (!options.directory.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, options.directory.c_str());
+    }
+    auto pointers = [](const std::vector<std::string>& strings) {
+        std::vector<char*> list;
+        for (const auto& s : strings) {
+            list.push_back(const_cast<char*>(s.c_str()));
+        }
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> args = pointers(argv);
+    std::vector<char*> env = pointers(options.environment);
 
     const auto begin = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(),
+                                     options.environment.empty() ? environ : env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(spawned));
@@ -79,8 +96,25 @@ Sample RunProgram(const std::vector<std::string>& argv, const std::string& stdou
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error(argv[0] + " failed");
     }
-    return {std::chrono::duration<double>(end - begin).count(), CpuOf(usage),
-            double(usage.ru_maxrss) / 1024.0};
+    return {std::chrono::duration<double>(end - begin).count(), CpuOf(usage), -1};
+}
+
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& drop,
+                                         const std::vector<std::string>& add) {
+    std::vector<std::string> gone = drop;
+    for (const auto& entry : add) {
+        gone.push_back(entry.substr(0, entry.find('=')));
+    }
+    std::vector<std::string> result;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (std::find(gone.begin(), gone.end(), name) == gone.end()) {
+            result.push_back(entry);
+        }
+    }
+    result.insert(result.end(), add.begin(), add.end());
+    return result;
 }
 
 void Meter::start() {

@@ -14,10 +14,23 @@ struct Sample {
     double peakRssMiB = 0;
 };
 
-// Runs `argv` to its end with its standard output going to `stdoutPath` (inherited when empty).
-// Wall-clock from the spawn to the exit; CPU and peak memory are the child's own. Throws
-// std::runtime_error when it cannot be started or does not exit with 0.
-Sample RunProgram(const std::vector<std::string>& argv, const std::string& stdoutPath = {});
+struct RunOptions {
+    std::string stdoutPath;  // where standard output goes; inherited when empty
+    std::string stderrPath;  // where standard error goes; inherited when empty
+    std::string stdinPath;   // where standard input comes from; inherited when empty
+    std::string directory;   // the working directory; this process's when empty
+    // The environment as "NAME=value" lines; this process's when empty.
+    std::vector<std::string> environment;
+};
+
+// Runs `argv` to its end. Wall-clock from the spawn to the exit; CPU is the child's own. (Its
+// peak memory cannot be told: a spawned child's high-water mark starts at this process's.)
+// Throws std::runtime_error when it cannot be started or does not exit with 0.
+Sample RunProgram(const std::vector<std::string>& argv, const RunOptions& options = {});
+// This process's environment without the variables named in `drop`, with `add` ("NAME=value",
+// in place of any variable of the same name).
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& drop,
+                                         const std::vector<std::string>& add);
 
 // Meters a stretch of this process. The peak memory is the one reached after start(): the
 // kernel's high-water mark is reset there (where the kernel allows it, see peakIsLifetime()).

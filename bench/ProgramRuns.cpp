@@ -41,16 +41,23 @@ struct OkUser {
     testing::ScriptedUser user;
 };
 
-OperationRun Timed(YieldKind yield, void (*operation)()) {
+OperationRun Timed(YieldKind yield, Drawing drawing, void (*operation)()) {
     OkUser ok(yield);
     auto& form = TheExecForm();
+    const bool drawn = drawing == Drawing::Progress;
+    form.ProcessLabel->setUpdatesEnabled(drawn);
+    form.ProcessShape->setUpdatesEnabled(drawn);
     const int labels = form.LabelChanges;
     const int widths = form.WidthChanges;
     Meter meter;
+    const CallTimes callsBefore = ReadCallTimes();
     meter.start();
     operation();
     OperationRun run;
     run.sample = meter.stop();
+    run.calls = ReadCallTimes() - callsBefore;
+    form.ProcessLabel->setUpdatesEnabled(true);
+    form.ProcessShape->setUpdatesEnabled(true);
     run.labelChanges = form.LabelChanges - labels;
     run.widthChanges = form.WidthChanges - widths;
     run.boxes = ok.user.boxTexts();
@@ -120,27 +127,47 @@ void BenchDrive::clearPiece() const {
     fs::remove(piece(), ec);
 }
 
-OperationRun TimeSplit(YieldKind yield) {
+OperationRun TimeSplit(YieldKind yield, Drawing drawing) {
     SetUpSplit();
-    return Timed(yield, [] { RunSplit(); });
+    return Timed(yield, drawing, [] { RunSplit(); });
 }
 
-OperationRun TimeAssemble(YieldKind yield) {
+OperationRun TimeAssemble(YieldKind yield, Drawing drawing) {
     SetUpAssemble();
-    return Timed(yield, [] { RunAssemble(); });
+    return Timed(yield, drawing, [] { RunAssemble(); });
 }
+
+namespace {
+
+// The windows as the front end, counting the blocks they are shown.
+class CountingFrontEnd : public WindowFrontEnd {
+  public:
+    void ShowProgress(qint32 blocks, qint32 total) override {
+        ++updates;
+        lastBlock = blocks;
+        WindowFrontEnd::ShowProgress(blocks, total);
+    }
+    qint64 updates = 0;
+    qint64 lastBlock = 0;
+};
+
+}  // namespace
 
 StopRun StopDuringSplit(const BenchDrive& drive, double afterSeconds) {
     SetUpSplit();
     OkUser ok(YieldKind::Program);
+    CountingFrontEnd frontEnd;
     StopRun result;
     Clock::time_point pressed;
     qint64 yieldsAtPress = -1;
+    qint64 updatesAtPress = -1;
     // A user's click arrives as an event while the split runs, not at a block of our choosing.
     QTimer press;
     press.setSingleShot(true);
     QObject::connect(&press, &QTimer::timeout, [&] {
         yieldsAtPress = ok.user.yields();
+        updatesAtPress = frontEnd.updates;
+        result.blockAtPress = frontEnd.lastBlock;
         pressed = Clock::now();
         TheExecForm().StopCommand->click();
         result.pressHandledMs =
@@ -152,19 +179,21 @@ StopRun StopDuringSplit(const BenchDrive& drive, double afterSeconds) {
             result.pressToEndMs =
                 std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
             result.yieldsAfterPress = ok.user.yields() - yieldsAtPress;
+            result.blocksAfterPress = frontEnd.updates - updatesAtPress;
         }
         return int(platform::IdOk);
     });
-    RunSplit();
+    RunSplit(frontEnd);
     result.boxes = ok.user.boxTexts();
     result.pieceLeft = fs::exists(drive.piece());
 
-    // One block per yield: the piece held the header and the blocks written before the press.
-    if (yieldsAtPress > 0) {
+    // The piece held the header and at least the blocks shown before the press.
+    if (result.blockAtPress > 0) {
         std::FILE* alike = std::fopen(drive.copy().c_str(), "wb");
         if (alike != nullptr) {
             std::vector<char> chunk(1 << 20, '\x5a');
-            for (qint64 left = 512 * yieldsAtPress; left > 0; left -= qint64(chunk.size())) {
+            for (qint64 left = 512 * (result.blockAtPress + 1); left > 0;
+                 left -= qint64(chunk.size())) {
                 std::fwrite(chunk.data(), 1, std::size_t(std::min<qint64>(left, chunk.size())),
                             alike);
             }

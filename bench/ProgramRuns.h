@@ -3,6 +3,7 @@
 // scripted user who answers every box with OK, on a fixed drive C: whose host directory is the
 // benchmark's temporary directory.
 
+#include "bench/CallTimes.h"
 #include "bench/Measure.h"
 
 #include <QString>
@@ -47,19 +48,28 @@ struct OperationRun {
     int widthChanges = 0;  // of the bar in this run
     QStringList boxes;     // every message box's text, in order
     qint64 yields = 0;
+    CallTimes calls;  // the time in syncs and in CRC-32 in this run
 };
 
-OperationRun TimeSplit(YieldKind yield);
-OperationRun TimeAssemble(YieldKind yield);
+// Whether the percentage and the bar are drawn. Not drawing them (their widgets' updates
+// disabled for the run) is a measurement of what drawing them costs, never what the program does.
+enum class Drawing { Progress, NoProgress };
+
+OperationRun TimeSplit(YieldKind yield, Drawing drawing = Drawing::Progress);
+OperationRun TimeAssemble(YieldKind yield, Drawing drawing = Drawing::Progress);
 
 struct StopRun {
     QStringList boxes;
     qint64 yieldsAfterPress = -1;  // yields between the press and the closing message
-    double pressToEndMs = -1;      // from the press to the closing message
-    double pressHandledMs = -1;    // from the press until its handlers have run
-    bool pieceLeft = true;         // whether the interrupted piece is still on the disk
-    // How long deleting a freshly written file of the interrupted piece's size takes: the
-    // interrupted ending deletes the piece before its closing message.
+    // Blocks shown as moved (progress updates) after the press, and the last block shown before.
+    qint64 blocksAfterPress = -1;
+    qint64 blockAtPress = -1;
+    double pressToEndMs = -1;    // from the press to the closing message
+    double pressHandledMs = -1;  // from the press until its handlers have run
+    bool pieceLeft = true;       // whether the interrupted piece is still on the disk
+    // How long deleting a freshly written file of the interrupted piece's size (the blocks
+    // shown before the press) takes: the interrupted ending deletes the piece before its closing
+    // message.
     double deleteAlikeMs = -1;
 };
 
