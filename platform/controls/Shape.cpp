@@ -26,12 +26,24 @@ void Shape::setWidthTwips(int width) {
 }
 
 void Shape::refresh() {
+    if (painted_ && paintedGeometry_ == geometry() && paintedFill_ == fill_) {
+        return;
+    }
     repaint();
 }
 
 void Shape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Rgb(fill_));
+    painted_ = true;
+    paintedGeometry_ = geometry();
+    paintedFill_ = fill_;
+}
+
+// Once hidden, nothing of it is on the screen any more.
+void Shape::hideEvent(QHideEvent* event) {
+    painted_ = false;
+    QWidget::hideEvent(event);
 }
 
 }  // namespace porukano::platform

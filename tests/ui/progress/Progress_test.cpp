@@ -119,6 +119,56 @@ TEST_F(Progress, AFullRunOfTheLargestFileChangesEachValueOnce) {
     EXPECT_EQ(Width(), 3975);
 }
 
+// What the screen shows of a widget: the percentage or the bar width its last paint drew.
+class LastPaint : public QObject {
+  public:
+    explicit LastPaint(QWidget* watched) { watched->installEventFilter(this); }
+    QString text;
+    int width = -1;
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            auto* widget = static_cast<QWidget*>(watched);
+            width = widget->width();
+            if (auto* label = qobject_cast<platform::Label*>(widget)) {
+                text = label->caption();
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(Progress, EveryChangeIsOnTheScreenWhenTheUpdateReturns) {
+    ExecForm& form = TheExecForm();
+    LastPaint label(form.ProcessLabel);
+    LastPaint bar(form.ProcessShape);
+    QCoreApplication::processEvents();  // the window shown by the reset comes on the screen
+    form.repaint();                     // as the reset left it, seen by both
+    ASSERT_EQ(label.text, QStringLiteral("0 ％"));
+    ASSERT_EQ(bar.width, 1);
+    const int paintsAtStart = bar.paints;
+    const qint32 blocks = 7950;
+    int pixelWidths = 0;
+    int lastPixels = -1;
+    for (qint32 block = 1; block <= blocks; ++block) {
+        ProgressUpdate(block, blocks * 512);
+        // No event handled since the update: what the screen shows, the update drew.
+        ASSERT_EQ(label.text, Shown()) << "after block " << block;
+        ASSERT_EQ(bar.width, form.ProcessShape->width()) << "after block " << block;
+        if (form.ProcessShape->width() != lastPixels) {
+            ++pixelWidths;
+            lastPixels = form.ProcessShape->width();
+        }
+    }
+    EXPECT_EQ(form.WidthChanges, 3961) << "every width in twips is still set";
+    EXPECT_EQ(pixelWidths, 265);
+    // A width that lands on the pixels already shown draws nothing new, and is not drawn again.
+    EXPECT_LE(bar.paints - paintsAtStart, 2 * pixelWidths);
+}
+
 TEST_F(Progress, ABlockCountPastTheLargestTotalIsHeldAtTheTotal) {
     const qint32 largest = std::numeric_limits<qint32>::max();
     ProgressUpdate(largest, largest);
