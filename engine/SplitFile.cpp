@@ -24,6 +24,9 @@ using platform::FileError;
 // The kind of step under way; it alone decides how a failure is handled.
 enum class PhaseWord { None, InfoRead, InfoWrite, DataRead, DataWrite };
 
+// How a pass of the block loop ends: the loop goes on, or is left for the endings.
+enum class Pass { Next, Leave };
+
 // Where a pass of the block loop begins: at the top (yield and the two tests), at the resume
 // point after a disk change or a disk that was not ready, or at the write step that a
 // write-protected disk refused and the user asked to try again.
@@ -46,10 +49,13 @@ class SplitRun {
   private:
     bool Start();
     bool BlockLoop();
-    bool BlockStep(Entry entry);
+    Pass BlockStep(Entry entry);
     bool AskForDisk();
     void MakeTargetDirs();
-    void ReadBlock();
+    void ReadRun();
+    void WriteRun();
+    void TakeBlocks(qint64 written);
+    qint64 PieceLength() const;
     Continuation HandleError(const FileError& error);
     bool DiskChange();
     void WritePieceAgain();
@@ -72,10 +78,13 @@ class SplitRun {
     QString PieceName;          // the piece file on the disk under way
     File SourceFile;
     File PieceFile;  // open exactly while a piece is under way
-    std::vector<char> BlockData;
-    qint64 BlockLength = 0;  // bytes of BlockData in use: BlockSize, or less for the last block
-    qint64 SourceRead = 0;   // bytes of the source read so far
-    bool BlockPending = false;
+    // The run: whole blocks read from the source in one call and written to a piece in one call
+    // (the file's last block may be short). Bytes RunTaken to RunLength are not yet on a disk.
+    std::vector<char> RunData;
+    qint64 RunLength = 0;
+    qint64 RunTaken = 0;
+    qint64 SourceRead = 0;  // bytes of the source read so far
+    bool RunPending = false;
     bool NeedDisk = true;
     PhaseWord Phase = PhaseWord::None;
     Entry CurrentStep = Entry::Top;  // the write step under way, to be tried again on request
@@ -85,11 +94,11 @@ OperationResult SplitRun::Run() {
     DiskNumber = 1;
     BlockNumber = 1;
     NeedDisk = true;
-    BlockPending = false;
+    RunPending = false;
     SourceName = Request.SourcePath + Request.SourceFileName;
     PieceDir = PieceDirectoryOf(1);
     PieceName = PieceDir + Request.TargetFileName;
-    BlockData.assign(std::size_t(BlockSize), 0);
+    RunData.assign(std::size_t(SplitRunBlocks) * std::size_t(BlockSize), 0);
 
     if (Start() && BlockLoop()) {
         Ending();
@@ -146,8 +155,11 @@ bool SplitRun::BlockLoop() {
     Entry entry = Entry::Top;
     for (;;) {
         try {
-            if (!BlockStep(entry)) {
-                return true;
+            switch (BlockStep(entry)) {
+                case Pass::Next:
+                    break;
+                case Pass::Leave:
+                    return true;
             }
             entry = Entry::Top;
         } catch (const FileError& error) {
@@ -165,15 +177,16 @@ bool SplitRun::BlockLoop() {
     }
 }
 
-// One pass of the loop; false when the loop is left.
-bool SplitRun::BlockStep(Entry entry) {
+// One pass of the loop: one run of blocks read (unless one is still waiting for a disk) and
+// written.
+Pass SplitRun::BlockStep(Entry entry) {
     if (entry == Entry::Top) {
         const bool stop = FrontEnd.Yield();
         if (SourceRead >= FileSize) {
-            return false;
+            return Pass::Leave;
         }
         if (stop) {
-            return false;
+            return Pass::Leave;
         }
         entry = Entry::ResumePoint;
     }
@@ -199,27 +212,24 @@ bool SplitRun::BlockStep(Entry entry) {
         CurrentStep = Entry::WriteHeader;
         WriteHeader(PieceFile, CurrentHeader);
     }
+    if (entry == Entry::WriteBlock) {
+        // The refused write may have left part of the run behind; it is written again at its
+        // place.
+        PieceFile.seek(PieceLength());
+    }
 
     if (!FrontEnd.StopAsked()) {
-        if (!BlockPending) {
+        if (!RunPending) {
             Phase = PhaseWord::DataRead;
-            ReadBlock();
-            BlockPending = true;
+            ReadRun();
+            RunPending = true;
         }
         Phase = PhaseWord::DataWrite;
         CurrentStep = Entry::WriteBlock;
-        const qint64 pieceBytes =
-            kHeaderSize + qint64(BlockNumber - CurrentHeader.FirstBlock) * BlockSize;
-        if (Request.PieceCapacity > 0 && pieceBytes + BlockLength > Request.PieceCapacity) {
-            throw FileError(platform::ErrDiskFull, PieceName);
-        }
-        PieceFile.write(BlockData.data(), BlockLength);
-        BlockPending = false;
-        ShowProgress(FrontEnd, BlockNumber, FileSize);
-        ++BlockNumber;
+        WriteRun();
     }
     NeedDisk = false;
-    return true;
+    return Pass::Next;
 }
 
 // The prompt for disk DiskNumber; on OK the header is made ready for its piece.
@@ -252,19 +262,68 @@ void SplitRun::MakeTargetDirs() {
     }
 }
 
-void SplitRun::ReadBlock() {
-    const qint64 wanted = std::min<qint64>(BlockSize, qint64(FileSize) - SourceRead);
+void SplitRun::ReadRun() {
+    const qint64 wanted = std::min<qint64>(qint64(RunData.size()), qint64(FileSize) - SourceRead);
     qint64 got = 0;
     while (got < wanted) {
-        const qint64 n = SourceFile.read(BlockData.data() + got, wanted - got);
+        const qint64 n = SourceFile.read(RunData.data() + got, wanted - got);
         // A source that shrank under us would give a set shorter than its headers claim.
         if (n <= 0) {
             throw FileError(platform::ErrInputPastEnd, SourceName);
         }
         got += n;
     }
-    BlockLength = wanted;
+    RunLength = wanted;
+    RunTaken = 0;
     SourceRead += wanted;
+}
+
+// Appends what is waiting of the run to the piece. A disk that runs full (or a piece that reaches
+// its capacity) keeps the blocks that are wholly on it: they are the piece's last blocks, and the
+// rest of the run waits for the next disk, starting with the block that was not wholly written.
+void SplitRun::WriteRun() {
+    const qint64 at = PieceLength();
+    qint64 length = RunLength - RunTaken;
+    bool capped = false;
+    if (Request.PieceCapacity > 0 && at + length > Request.PieceCapacity) {
+        // Whole blocks only, so the piece ends where a full disk would have ended it.
+        length = std::max<qint64>(0, Request.PieceCapacity - at) / BlockSize * BlockSize;
+        capped = true;
+    }
+    if (length > 0) {
+        try {
+            PieceFile.write(RunData.data() + RunTaken, length);
+        } catch (const FileError& error) {
+            if (error.number() == platform::ErrDiskFull) {
+                // A full disk keeps what fitted, and the position says how much that was.
+                TakeBlocks(PieceFile.position() - at);
+            }
+            throw;
+        }
+    }
+    TakeBlocks(length);
+    RunPending = RunTaken < RunLength;
+    if (capped) {
+        throw FileError(platform::ErrDiskFull, PieceName);
+    }
+}
+
+// `written` bytes of the waiting run are on the disk: its whole blocks (the file's short last
+// block once all of it is there) become the piece's, each with its progress. What fitted of the
+// next block stays behind them in the file, outside the blocks the header names.
+void SplitRun::TakeBlocks(qint64 written) {
+    const qint64 waiting = RunLength - RunTaken;
+    const qint64 taken = written >= waiting ? waiting : written / BlockSize * BlockSize;
+    for (qint64 done = 0; done < taken; done += BlockSize) {
+        ShowProgress(FrontEnd, BlockNumber, FileSize);
+        ++BlockNumber;
+    }
+    RunTaken += std::max<qint64>(0, taken);
+}
+
+// Bytes of the piece under way: its header and its blocks so far.
+qint64 SplitRun::PieceLength() const {
+    return kHeaderSize + qint64(BlockNumber - CurrentHeader.FirstBlock) * BlockSize;
 }
 
 Continuation SplitRun::HandleError(const FileError& error) {
@@ -351,7 +410,9 @@ bool SplitRun::DiskChange() {
 void SplitRun::WritePieceAgain() {
     Phase = PhaseWord::DataRead;
     BlockNumber = CurrentHeader.FirstBlock;
-    BlockPending = false;
+    RunPending = false;
+    RunLength = 0;
+    RunTaken = 0;
     SourceRead = qint64(BlockNumber - 1) * qint64(BlockSize);
     SourceFile.seek(SourceRead);
     NeedDisk = true;

@@ -3,6 +3,7 @@
 // simulated drive, a scripted user at the prompts, and readers for what ended up on each disk.
 
 #include "engine/PieceHeader.h"
+#include "engine/SplitFile.h"
 #include "tests/support/RecordingFrontEnd.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
@@ -18,6 +19,9 @@
 #include <vector>
 
 namespace porukano::testing {
+
+// Blocks per run of the split: a pass reads and writes this many, then yields.
+constexpr int kRun = SplitRunBlocks;
 
 // A disk that takes the header and exactly n blocks.
 constexpr qint64 Blocks(int n) {

@@ -9,6 +9,7 @@
 // scripts/soak runs 200.
 
 #include "engine/PieceHeader.h"
+#include "engine/SplitFile.h"
 #include "tests/support/OperationCall.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
@@ -98,8 +99,10 @@ class SoakRun {
                                         .arg(QString::fromStdString(dir_))
                                         .replace(QLatin1Char('/'), QLatin1Char('\\'));
         TargetFileName = QStringLiteral("DATA.pkn");
-        const int stopAt = chance(0.15) ? 1 + below(blocks_ + 4) : -1;
-        const int ejectAt = chance(0.2) ? 2 + below(blocks_ + 2) : -1;
+        // The split yields once per run of blocks.
+        const int runs = (blocks_ + SplitRunBlocks - 1) / SplitRunBlocks;
+        const int stopAt = chance(0.15) ? 1 + below(runs + 2) : -1;
+        const int ejectAt = chance(0.2) ? 2 + below(runs + 1) : -1;
         const int cancelAt = chance(0.1) ? 1 + below(6) : -1;
         const int protectAt = chance(0.2) ? 1 + below(4) : -1;
         const int protectAnswer = chance(0.8) ? platform::IdOk : platform::IdCancel;
