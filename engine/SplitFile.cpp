@@ -1,8 +1,10 @@
 #include "engine/SplitFile.h"
 
+#include "engine/Crc32.h"
 #include "engine/FileTime.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
+#include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -58,6 +60,8 @@ class SplitRun {
     qint64 PieceLength() const;
     Continuation HandleError(const FileError& error);
     bool DiskChange();
+    void SealHeader(bool last);
+    void SyncPiece();
     void WritePieceAgain();
     void Ending();
     void CommonEnd();
@@ -85,6 +89,11 @@ class SplitRun {
     qint64 RunTaken = 0;
     qint64 SourceRead = 0;  // bytes of the source read so far
     bool RunPending = false;
+    // The check of the piece under way: the CRC of its blocks so far, and how many bytes they
+    // are. The file's CRC covers the blocks of every piece finished so far.
+    quint32 PieceCrc = 0;
+    qint64 PieceData = 0;
+    quint32 FileCrc = 0;
     bool NeedDisk = true;
     PhaseWord Phase = PhaseWord::None;
     Entry CurrentStep = Entry::Top;  // the write step under way, to be tried again on request
@@ -246,6 +255,10 @@ bool SplitRun::AskForDisk() {
     CurrentHeader.FirstBlock = BlockNumber;
     CurrentHeader.LastBlock = 0;
     CurrentHeader.LastPiece = 0;
+    // A piece under way carries zeros where a finished one carries its check.
+    CurrentHeader.Reserved = {};
+    PieceCrc = 0;
+    PieceData = 0;
     return true;
 }
 
@@ -314,11 +327,17 @@ void SplitRun::WriteRun() {
 void SplitRun::TakeBlocks(qint64 written) {
     const qint64 waiting = RunLength - RunTaken;
     const qint64 taken = written >= waiting ? waiting : written / BlockSize * BlockSize;
+    if (taken <= 0) {
+        return;
+    }
+    // The check sees exactly the bytes a reader takes from this piece, as they go by.
+    PieceCrc = Crc32(PieceCrc, RunData.data() + RunTaken, taken);
+    PieceData += taken;
+    RunTaken += taken;
     for (qint64 done = 0; done < taken; done += BlockSize) {
         ShowProgress(FrontEnd, BlockNumber, FileSize);
         ++BlockNumber;
     }
-    RunTaken += std::max<qint64>(0, taken);
 }
 
 // Bytes of the piece under way: its header and its blocks so far.
@@ -389,8 +408,10 @@ bool SplitRun::DiskChange() {
         PieceFile.close();
         if (BlockNumber > CurrentHeader.FirstBlock) {
             PieceFile = File::openReadWrite(PieceName);
-            CurrentHeader.LastBlock = BlockNumber - 1;
+            SealHeader(false);
             WriteHeader(PieceFile, CurrentHeader);
+            // The user is about to take this disk out.
+            SyncPiece();
             PieceFile.close();
             ++DiskNumber;
         } else if (platform::FileExists(PieceName)) {
@@ -403,6 +424,36 @@ bool SplitRun::DiskChange() {
     NeedDisk = true;
     FrontEnd.Beep();
     return true;
+}
+
+// The header that finishes the piece under way: its last block, whether it is the last piece,
+// and its check (the CRC of its blocks, and on the last piece the CRC of the whole file).
+void SplitRun::SealHeader(bool last) {
+    CurrentHeader.LastBlock = BlockNumber - 1;
+    CurrentHeader.LastPiece = last ? 1 : 0;
+    // Every block is in exactly one finished piece, so the file's CRC is theirs one after another.
+    FileCrc = Crc32Combine(FileCrc, PieceCrc, PieceData);
+    SetIntegrity(CurrentHeader, PieceCrc, last ? FileCrc : 0);
+}
+
+// What a disk change and the closing message wait for: the piece's bytes and every name on the
+// way to it on the medium, the piece's own directory and each one above it (any of them may have
+// been made for this piece).
+void SplitRun::SyncPiece() {
+    PieceFile.sync();
+    QString dir = platform::DriveTable::instance().fullPath(PieceName);
+    for (;;) {
+        const qsizetype cut = dir.lastIndexOf(QLatin1Char('\\'));
+        if (cut < 2) {
+            return;
+        }
+        // "A:\DATA" above "A:\DATA\SUB", and the root "A:\" last.
+        dir = dir.left(cut == 2 ? 3 : cut);
+        platform::SyncDir(dir);
+        if (cut == 2) {
+            return;
+        }
+    }
 }
 
 // A disk that went away in the middle of its piece may hold anything up to the failed write, so
@@ -422,9 +473,10 @@ void SplitRun::Ending() {
     const bool finished = !FrontEnd.StopAsked();
     try {
         if (finished) {
-            CurrentHeader.LastBlock = BlockNumber - 1;
-            CurrentHeader.LastPiece = 1;
+            SealHeader(true);
             WriteHeader(PieceFile, CurrentHeader);
+            // Nothing is said to be finished before it is on the medium.
+            SyncPiece();
         } else if (PieceFile.isOpen()) {
             PieceFile.close();
             platform::DeleteFile(PieceName);

@@ -345,7 +345,16 @@ INSTANTIATE_TEST_SUITE_P(
         // The header and the run of three blocks, then the final header.
         EndingFault{"FinalHeaderWrite", 3, {Blocks(10)}, SimOp::Write, 57, 2, true},
         EndingFault{"FinalHeaderWriteProtected", 3, {Blocks(10)}, SimOp::Write, 70, 2, true},
-        EndingFault{"FinalClose", 3, {Blocks(10)}, SimOp::Close, 57, 0, false}),
+        EndingFault{"FinalClose", 3, {Blocks(10)}, SimOp::Close, 57, 0, false},
+        // A sync that fails is a write that failed: the piece may not be on the medium, so
+        // neither the next prompt nor the closing message may follow. The piece first, then its
+        // directory A:\.
+        EndingFault{"SyncAtADiskChange", 10, {Blocks(4), Blocks(10)}, SimOp::Sync, 57, 0, false},
+        EndingFault{
+            "DirectorySyncAtADiskChange", 10, {Blocks(4), Blocks(10)}, SimOp::Sync, 57, 1, false},
+        EndingFault{"FinalSync", 3, {Blocks(10)}, SimOp::Sync, 57, 0, false},
+        EndingFault{"FinalSyncDiskFull", 3, {Blocks(10)}, SimOp::Sync, 61, 0, false},
+        EndingFault{"FinalDirectorySync", 3, {Blocks(10)}, SimOp::Sync, 57, 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplitTest, StopWhenThePieceCannotBeDeletedEndsWithTheErrorsText) {

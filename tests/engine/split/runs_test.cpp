@@ -1,7 +1,8 @@
 // The split moves its blocks in runs; what it leaves on the disks is byte for byte what a split
 // that moves one block per call leaves, whatever the disks take. The one-block split below is
 // the reference: it is kept here only, and it is the old way written plainly (a header, then
-// one 512-byte write per block until the disk or the piece's capacity is full).
+// one 512-byte write per block until the disk or the piece's capacity is full), with the check
+// of each finished piece computed block by block with zlib.
 
 #include "engine/FileTime.h"
 #include "platform/files/File.h"
@@ -12,6 +13,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <QStringList>
 
@@ -52,6 +54,8 @@ PieceHeader HeaderOfSource(qint64 size, const QString& stamp) {
 int SplitOneBlockAtATime(const QByteArray& source, PieceHeader header, qint64 capacity,
                          const ReferenceTarget& target, int disks) {
     const qint32 blocks = qint32((source.size() + 511) / 512);
+    const auto* bytes = reinterpret_cast<const Bytef*>(source.constData());
+    const quint32 fileCrc = quint32(crc32(0, bytes, uInt(source.size())));
     qint32 block = 1;
     qint16 number = 1;
     int k = 0;
@@ -64,6 +68,8 @@ int SplitOneBlockAtATime(const QByteArray& source, PieceHeader header, qint64 ca
         header.FirstBlock = block;
         header.LastBlock = 0;
         header.LastPiece = 0;
+        header.Reserved = {};
+        uLong dataCrc = crc32(0, nullptr, 0);
         File piece = File::create(path);
         bool full = false;
         try {
@@ -85,6 +91,7 @@ int SplitOneBlockAtATime(const QByteArray& source, PieceHeader header, qint64 ca
                 EXPECT_EQ(error.number(), platform::ErrDiskFull);
                 break;
             }
+            dataCrc = crc32(dataCrc, bytes + from, uInt(length));
             ++block;
         }
         piece.close();
@@ -97,6 +104,7 @@ int SplitOneBlockAtATime(const QByteArray& source, PieceHeader header, qint64 ca
             platform::DeleteFile(path);
             continue;
         }
+        SetIntegrity(header, quint32(dataCrc), header.LastPiece == 1 ? fileCrc : 0);
         File again = File::openReadWrite(path);
         WriteHeader(again, header);
         again.close();

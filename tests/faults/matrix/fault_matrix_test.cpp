@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <zlib.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -135,6 +137,10 @@ PieceHeader HeaderOf(const QByteArray& piece) {
     return DecodeHeader(raw);
 }
 
+quint32 CrcOf(const QByteArray& bytes) {
+    return quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+}
+
 // The source's blocks first..last as a piece carries them.
 QByteArray Blocks(const QByteArray& source, int first, int last) {
     return source.mid(qsizetype(first - 1) * 512, qsizetype(last - first + 1) * 512);
@@ -191,6 +197,13 @@ void ExpectPiece(const fs::path& path, const PieceWant& want, int number,
     }
     ASSERT_GE(h.LastBlock, h.FirstBlock);
     EXPECT_EQ(piece.mid(kHeaderSize), Blocks(source, h.FirstBlock, h.LastBlock));
+    // A finished piece carries the check of exactly its blocks (and of the file, if last).
+    HeaderBytes raw{};
+    std::copy(piece.begin(), piece.begin() + kHeaderSize, raw.begin());
+    const auto check = ReadIntegrity(raw);
+    ASSERT_TRUE(check.has_value());
+    EXPECT_EQ(check->DataCrc, CrcOf(Blocks(source, h.FirstBlock, h.LastBlock)));
+    EXPECT_EQ(check->FileCrc, h.LastPiece == 1 ? CrcOf(source) : 0u);
 }
 
 struct SplitRow {
@@ -245,10 +258,10 @@ void RunSplitRow(const SplitRow& row) {
 
 // On the A: disks, in a run without faults: MakeDir 0-1 and Create 0-1 (disks 1, 2); Seek and
 // Write of disk 1's header 0, run 1 (blocks 1-512) Write 1, run 2 (blocks 513-1024) Write 2, of
-// which the disk takes 256 blocks; the disk change Close 0, Open 0, Seek 1, Write 3, Close 1;
-// disk 2's header Seek 2, Write 4, the rest of run 2 Write 5, run 3 (blocks 1025-1536) Write 6;
-// the last header Seek 3, Write 7, Close 2. On B:, the source: Open 0, the runs Read 0-2,
-// Close 0.
+// which the disk takes 256 blocks; the disk change Close 0, Open 0, Seek 1, Write 3, then Sync 0
+// of the piece, Sync 1 of A:\DATA and Sync 2 of A:\, Close 1; disk 2's header Seek 2, Write 4,
+// the rest of run 2 Write 5, run 3 (blocks 1025-1536) Write 6; the last header Seek 3, Write 7,
+// Sync 3-5 as before, Close 2. On B:, the source: Open 0, the runs Read 0-2, Close 0.
 const QStringList kSplitOk{Ask(1), kBeep, Ask(2), kBeep, kSplitDone};
 const QStringList kSplitDisk1Again{Ask(1), kBeep, Ask(1), kBeep, Ask(2), kBeep, kSplitDone};
 const QStringList kSplitRetried{Ask(1), kBeep, kProtected, kBeep, Ask(2), kBeep, kSplitDone};
@@ -393,6 +406,31 @@ const SplitRow kSplitRows[] = {
      {Ask(1), kBeep, Warn(57)},
      kUnfinished,
      kNone},
+    // A sync that fails is a write that failed: no prompt and no closing message follows.
+    {"disk change piece sync, 57",
+     'A',
+     SimOp::Sync,
+     0,
+     57,
+     {Ask(1), kBeep, Warn(57)},
+     kHonest,
+     kNone},
+    {"disk change directory sync, 71",
+     'A',
+     SimOp::Sync,
+     1,
+     71,
+     {Ask(1), kBeep, Warn(71)},
+     kHonest,
+     kNone},
+    {"disk change root sync, other",
+     'A',
+     SimOp::Sync,
+     2,
+     kOther,
+     {Ask(1), kBeep, Warn(kOther)},
+     kHonest,
+     kNone},
     {"disk change close after the header, 57",
      'A',
      SimOp::Close,
@@ -429,6 +467,30 @@ const SplitRow kSplitRows[] = {
      {Ask(1), kBeep, Ask(2), kBeep, Warn(71)},
      kFirstPiece,
      kUnfinished},
+    {"last piece sync, 57",
+     'A',
+     SimOp::Sync,
+     3,
+     57,
+     {Ask(1), kBeep, Ask(2), kBeep, Warn(57)},
+     kFirstPiece,
+     kHonest},
+    {"last directory sync, 61",
+     'A',
+     SimOp::Sync,
+     4,
+     61,
+     {Ask(1), kBeep, Ask(2), kBeep, Warn(61)},
+     kFirstPiece,
+     kHonest},
+    {"last root sync, 70",
+     'A',
+     SimOp::Sync,
+     5,
+     70,
+     {Ask(1), kBeep, Ask(2), kBeep, Warn(70)},
+     kFirstPiece,
+     kHonest},
     {"last piece close, 57",
      'A',
      SimOp::Close,

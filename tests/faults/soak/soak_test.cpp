@@ -1,15 +1,19 @@
 // Seeded random split-and-assemble runs: files up to 4 MB, disks of random sizes (some too small
 // for a single block), and a user who at random presses Stop, cancels a prompt, pulls the disk
-// out in the middle of a piece, or hands over a write-protected disk and then removes the tab.
+// out in the middle of a piece, or hands over a write-protected disk and then removes the tab; now
+// and then a sync fails. The disks lose what was not synced when they leave the drive, and the
+// split's disks are judged once the last of them is out: what is on the medium.
 // No run may crash or leave a descriptor open; a split that reports success leaves a set that
-// holds the file exactly, one that does not leaves no set that looks whole; an assemble that
-// reports success rebuilds the file byte for byte, any other leaves no rebuilt file behind.
+// holds the file exactly, each piece with its check, one that does not leaves no set that looks
+// whole; an assemble that reports success rebuilds the file byte for byte, any other leaves no
+// rebuilt file behind.
 //
 // PORUKANO_SOAK_RUNS (default 20) and PORUKANO_SOAK_SEED choose how many runs and which;
 // scripts/soak runs 200.
 
 #include "engine/PieceHeader.h"
 #include "engine/SplitFile.h"
+#include "platform/files/FileError.h"
 #include "tests/support/OperationCall.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
@@ -21,6 +25,8 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QRegularExpression>
+
+#include <zlib.h>
 
 #include <filesystem>
 #include <map>
@@ -59,6 +65,16 @@ PieceHeader HeaderOf(const QByteArray& piece) {
     HeaderBytes raw{};
     std::copy(piece.begin(), piece.begin() + kHeaderSize, raw.begin());
     return DecodeHeader(raw);
+}
+
+std::optional<Integrity> CheckOf(const QByteArray& piece) {
+    HeaderBytes raw{};
+    std::copy(piece.begin(), piece.begin() + kHeaderSize, raw.begin());
+    return ReadIntegrity(raw);
+}
+
+quint32 CrcOf(const QByteArray& bytes) {
+    return quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
 }
 
 class SoakRun {
@@ -106,6 +122,13 @@ class SoakRun {
         const int cancelAt = chance(0.1) ? 1 + below(6) : -1;
         const int protectAt = chance(0.2) ? 1 + below(4) : -1;
         const int protectAnswer = chance(0.8) ? platform::IdOk : platform::IdCancel;
+        const bool syncFails = chance(0.1);
+        const int syncSkip = below(8);
+        const int syncError = chance(0.5) ? platform::ErrDeviceIO : platform::ErrDiskFull;
+        drives_.a().setVolatileCache(true);
+        if (syncFails) {
+            drives_.a().failNext(platform::SimOp::Sync, syncError, syncSkip);
+        }
 
         ScriptedUser user;
         int yields = 0;
@@ -156,6 +179,8 @@ class SoakRun {
         PressStart(1);
         RunSplit();
         ExpectIdle(descriptors);
+        // The user takes the last disk out.
+        drives_.a().eject();
 
         const bool finished = user.boxTexts().contains(kSplitDone);
         // Every piece on every disk is true to its header, finished or not.
@@ -173,10 +198,15 @@ class SoakRun {
                 continue;
             }
             EXPECT_GE(h.LastBlock, h.FirstBlock) << "disk " << d;
-            EXPECT_EQ(piece.mid(kHeaderSize, qsizetype(h.LastBlock - h.FirstBlock + 1) * 512),
-                      source_.mid(qsizetype(h.FirstBlock - 1) * 512,
-                                  qsizetype(h.LastBlock - h.FirstBlock + 1) * 512))
-                << "disk " << d;
+            const QByteArray blocks = source_.mid(qsizetype(h.FirstBlock - 1) * 512,
+                                                  qsizetype(h.LastBlock - h.FirstBlock + 1) * 512);
+            EXPECT_EQ(piece.mid(kHeaderSize, blocks.size()), blocks) << "disk " << d;
+            const auto check = CheckOf(piece);
+            EXPECT_TRUE(check.has_value()) << "a finished piece without its check on disk " << d;
+            if (check) {
+                EXPECT_EQ(check->DataCrc, CrcOf(blocks)) << "disk " << d;
+                EXPECT_EQ(check->FileCrc, h.LastPiece > 0 ? CrcOf(source_) : 0u) << "disk " << d;
+            }
             lastPieceSeen = lastPieceSeen || h.LastPiece > 0;
         }
         if (!finished) {
