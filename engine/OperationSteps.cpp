@@ -1,7 +1,7 @@
 #include "engine/OperationSteps.h"
 
-#include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
+#include "platform/files/FileSystem.h"
 
 #include <utility>
 
@@ -40,8 +40,8 @@ void ShowProgress(OperationFrontEnd& frontEnd, qint32 blocks, qint32 total) {
 }
 
 bool NameTheSameFile(const QString& a, const QString& b) {
-    const auto& drives = platform::DriveTable::instance();
-    return drives.fullPath(a).compare(drives.fullPath(b), Qt::CaseInsensitive) == 0;
+    // Two letters over one folder, or a link, name one file under two texts.
+    return platform::SameHostFile(a, b);
 }
 
 void Drop(platform::File& file) {

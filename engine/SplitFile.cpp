@@ -26,8 +26,9 @@ using platform::FileError;
 // The kind of step under way; it alone decides how a failure is handled.
 enum class PhaseWord { None, InfoRead, InfoWrite, DataRead, DataWrite };
 
-// How a pass of the block loop ends: the loop goes on, or is left for the endings.
-enum class Pass { Next, Leave };
+// How a pass of the block loop ends: the loop goes on, is left for the endings, or the split has
+// ended on the way (its message shown).
+enum class Pass { Next, Leave, Ended };
 
 // Where a pass of the block loop begins: at the top (yield and the two tests), at the resume
 // point after a disk change or a disk that was not ready, or at the write step that a
@@ -41,6 +42,8 @@ const QString kPreparing = QStringLiteral(" 分割準備");
 const QString kWriting = QStringLiteral(" 分割中");
 const QString kFinished = QStringLiteral(" 分割終了");
 const QString kInterrupted = QStringLiteral(" 分割中断");
+const QString kOntoItself =
+    QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません");
 
 class SplitRun {
   public:
@@ -123,7 +126,7 @@ bool SplitRun::Start() {
         Phase = PhaseWord::InfoRead;
         // Creating the piece would empty the source while it is being read.
         if (NameTheSameFile(PieceName, SourceName)) {
-            Refuse(QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません"));
+            Refuse(kOntoItself);
             return false;
         }
         SourceFile = File::openRead(SourceName);
@@ -169,6 +172,8 @@ bool SplitRun::BlockLoop() {
                     break;
                 case Pass::Leave:
                     return true;
+                case Pass::Ended:
+                    return false;
             }
             entry = Entry::Top;
         } catch (const FileError& error) {
@@ -202,6 +207,12 @@ Pass SplitRun::BlockStep(Entry entry) {
 
     if (entry == Entry::ResumePoint && NeedDisk) {
         if (AskForDisk()) {
+            // Each disk's piece is checked once its disk is in: a piece in a folder of its own
+            // (or on a disk that is the source's folder under another letter) may be the source.
+            if (NameTheSameFile(PieceName, SourceName)) {
+                Refuse(kOntoItself);
+                return Pass::Ended;
+            }
             entry = Entry::MakeDirs;
         } else {
             FrontEnd.Stop();

@@ -377,14 +377,41 @@ TEST_F(SplitTest, StopWhenThePieceCannotBeDeletedEndsWithTheErrorsText) {
     ExpectNoFinishedPiece(0);
 }
 
-// --- A piece that would be the source itself: creating it would empty the source.
+// --- A piece that would be the source itself: creating it would empty the source. It is the
+// file that counts, not the text of its name: D: is a second letter over C:'s folder, and
+// C:\LINK a link to that folder.
 
-class SplitOntoItself : public SplitTest, public ::testing::WithParamInterface<const char*> {};
+struct OntoItself {
+    const char* name;
+    const char* fileName;
+    const char* targetPath;
+};
+
+void PrintTo(const OntoItself& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SplitOntoItself : public SplitTest, public ::testing::WithParamInterface<OntoItself> {
+  protected:
+    void SetUp() override {
+        AddSecondLetter(QChar('D'), drives.cRoot());
+        fs::create_directory_symlink(drives.cRoot(), drives.cRoot() / "LINK");
+    }
+    // Another fixed drive over the host folder `root`.
+    static void AddSecondLetter(QChar letter, const fs::path& root) {
+        platform::DriveTable::instance().addDrive({letter,
+                                                   platform::DriveKind::Fixed,
+                                                   QString::fromStdString(root.string()),
+                                                   QStringLiteral("\\"),
+                                                   {}});
+    }
+};
 
 TEST_P(SplitOntoItself, IsRefusedBeforeAnyDiskAndTheSourceKept) {
-    SourceFileName = QString::fromLatin1(GetParam());
-    TargetPath = SourcePath;
-    const fs::path path = drives.cRoot() / GetParam();
+    const OntoItself& c = GetParam();
+    SourceFileName = QString::fromLatin1(c.fileName);
+    TargetPath = QString::fromLatin1(c.targetPath);
+    const fs::path path = drives.cRoot() / c.fileName;
     const QByteArray source = TestDrives::pattern(3000);
     TestDrives::writeHostFile(path, source);
     user.thenAnswer(platform::IdOk);
@@ -397,11 +424,60 @@ TEST_P(SplitOntoItself, IsRefusedBeforeAnyDiskAndTheSourceKept) {
     EXPECT_TRUE(TestDrives::readHostFile(path) == source);
 }
 
-// On a FAT disk the two names are one file, whatever their case.
-INSTANTIATE_TEST_SUITE_P(Names, SplitOntoItself, ::testing::Values("REPORT.pkn", "REPORT.PKN"),
-                         [](const auto& info) {
-                             return std::string(info.index == 0 ? "SameCase" : "OtherCase");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Names, SplitOntoItself,
+    // On a FAT disk the two names are one file, whatever their case.
+    ::testing::Values(OntoItself{"SameCase", "REPORT.pkn", "C:\\"},
+                      OntoItself{"OtherCase", "REPORT.PKN", "C:\\"},
+                      OntoItself{"SecondLetterOverTheFolder", "REPORT.pkn", "D:\\"},
+                      OntoItself{"LinkToTheFolder", "REPORT.pkn", "C:\\LINK\\"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SplitTest, ASecondLetterOverAnotherFolderIsNoSameFile) {
+    fs::create_directories(drives.cRoot() / "ELSE");
+    platform::DriveTable::instance().addDrive(
+        {QChar('D'),
+         platform::DriveKind::Fixed,
+         QString::fromStdString((drives.cRoot() / "ELSE").string()),
+         QStringLiteral("\\"),
+         {}});
+    SourceFileName = QStringLiteral("REPORT.pkn");
+    TargetPath = QStringLiteral("D:\\");
+    const QByteArray source = TestDrives::pattern(3000);
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.pkn", source);
+    user.thenAnswer(platform::IdOk);
+    Run();
+
+    EXPECT_EQ(user.boxTexts(),
+              QStringList({Prompt(1), QStringLiteral("ファイルの分割を終了しました")}));
+    EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "REPORT.pkn") == source);
+    EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "ELSE" / "REPORT.pkn").mid(kHeaderSize) ==
+                source);
+}
+
+// Pieces cut into a folder per disk: disk 2's folder is where the source lies. Disk 1 is
+// written; disk 2's piece is refused before it is made, and the source is kept.
+TEST_F(SplitTest, APieceInADisksFolderThatIsTheSourceIsRefusedAtThatDisk) {
+    const QByteArray source = TestDrives::pattern(6 * 512, 5);
+    TestDrives::writeHostFile(drives.cRoot() / "SET" / "2" / "REPORT.pkn", source);
+    OperationRequest request;
+    request.SourcePath = QStringLiteral("C:\\SET\\2\\");
+    request.SourceFileName = QStringLiteral("REPORT.pkn");
+    request.TargetFileName = QStringLiteral("REPORT.pkn");
+    request.PieceDirectory = [](qint16 disk) { return QStringLiteral("C:\\SET\\%1\\").arg(disk); };
+    request.PieceCapacity = 512 + 3 * 512;
+    user.thenAnswer(platform::IdOk, 2);
+    const int descriptors = TestDrives::openDescriptors();
+    EXPECT_EQ(SplitFile(request, run).Outcome, OperationOutcome::Failed);
+    EXPECT_EQ(TestDrives::openDescriptors(), descriptors);
+
+    EXPECT_EQ(Prompts(), QStringList({Prompt(1), Prompt(2)}));
+    user.expectFailureMessage(
+        QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません"));
+    EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "SET" / "2" / "REPORT.pkn") == source);
+    const QByteArray piece1 = TestDrives::readHostFile(drives.cRoot() / "SET" / "1" / "REPORT.pkn");
+    EXPECT_TRUE(piece1.mid(kHeaderSize) == source.left(3 * 512));
+}
 
 // --- Sources that cannot make a set: refused before any disk is asked for.
 
