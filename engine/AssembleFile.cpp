@@ -65,6 +65,7 @@ class AssembleRun {
     void ForgetRebuilt();
     void DropAll();
     void ShowReadFailure(const FileError& error);
+    QString PieceNameOf(qint16 disk) const;
 
     const OperationRequest& Request;
     OperationFrontEnd& FrontEnd;
@@ -95,8 +96,7 @@ OperationResult AssembleRun::Run() {
     DiskNumber = 1;
     BlockNumber = 1;
     NeedDisk = true;
-    PieceName = (Request.PieceDirectory ? Request.PieceDirectory(1) : Request.SourcePath) +
-                Request.SourceFileName;
+    PieceName = PieceNameOf(1);
     RebuiltName = Request.TargetPath + TargetFileName;
     BlockData.assign(std::size_t(BlockSize), 0);
 
@@ -170,9 +170,7 @@ bool AssembleRun::DiskStep() {
             return true;
         }
         ShowStatus(FrontEnd, DiskNumber, kReading);
-        if (Request.PieceDirectory) {
-            PieceName = Request.PieceDirectory(DiskNumber) + Request.SourceFileName;
-        }
+        PieceName = PieceNameOf(DiskNumber);
         Phase = PhaseWord::InfoRead;
         PieceFile = File::openRead(PieceName);
         CurrentHeader = ReadHeader(PieceFile);
@@ -371,6 +369,14 @@ void AssembleRun::ForgetRebuilt() {
     } catch (const FileError&) {
         RebuiltCreated = false;
     }
+}
+
+QString AssembleRun::PieceNameOf(qint16 disk) const {
+    if (Request.PieceFile) {
+        return Request.PieceFile(disk);
+    }
+    return (Request.PieceDirectory ? Request.PieceDirectory(disk) : Request.SourcePath) +
+           Request.SourceFileName;
 }
 
 void AssembleRun::DropAll() {
