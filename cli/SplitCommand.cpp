@@ -34,7 +34,13 @@ QString PieceNameFor(const QString& fileName) {
     return (dot < 0 ? fileName : fileName.left(dot)) + PieceExtension;
 }
 
-bool Writable(const fs::path& dir) {
+// A directory the split is to make (on a drive given by letter) is writable when the nearest one
+// that is there is.
+bool Writable(fs::path dir) {
+    std::error_code ec;
+    while (!fs::exists(dir, ec) && dir.has_relative_path()) {
+        dir = dir.parent_path();
+    }
     return ::access(dir.c_str(), W_OK) == 0;
 }
 
@@ -122,16 +128,16 @@ int SplitCommand(const CommandLine& line) {
             return ExitRefused;
         }
         plan.DiskOneInPlace = true;
-        if (capacity == 0 && platform::IsMountPoint(target->host)) {
-            // Not ready while nothing is mounted there: the disks are swapped at the prompts.
-            targetPath = drives.AddRemovable(target->host);
-        } else {
-            if (!Writable(target->host)) {
-                Complain(QStringLiteral("ディスクの書込みができません: %1").arg(dirArgument));
-                return ExitRefused;
-            }
-            targetPath = target->dos + QLatin1Char('\\');
-        }
+        // Not ready while nothing is mounted there: the disks are swapped at the prompts.
+        targetPath = capacity == 0 && platform::IsMountPoint(target->host)
+                         ? drives.AddRemovable(target->host)
+                         : target->dos + QLatin1Char('\\');
+    }
+    // The disk in the drive now is disk 1: one that takes nothing is refused before it is asked
+    // to (on a terminal the retry question would only come back).
+    if (!target->host.empty() && !Writable(target->host)) {
+        Complain(QStringLiteral("ディスクの書込みができません: %1").arg(dirArgument));
+        return ExitRefused;
     }
 
     OperationRequest request;
