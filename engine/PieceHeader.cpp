@@ -1,5 +1,6 @@
 #include "engine/PieceHeader.h"
 
+#include "engine/Crc32.h"
 #include "platform/ShiftJis.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
@@ -7,6 +8,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 
 namespace porukano {
 
@@ -23,6 +25,13 @@ constexpr int kLastBlockAt = 300;
 constexpr int kLastPieceAt = 304;
 constexpr int kReservedAt = 306;
 static_assert(kReservedAt + kReservedWidth == kHeaderSize);
+
+constexpr int kIntegrityMarkAt = 306;
+constexpr int kIntegrityVersionAt = 310;
+constexpr int kDataCrcAt = 312;
+constexpr int kFileCrcAt = 316;
+constexpr int kHeaderCrcAt = 320;
+static_assert(kIntegrityMarkAt == kReservedAt);
 
 void PutText(HeaderBytes& bytes, int at, int width, const QString& text) {
     const QByteArray field = platform::ToField(text, width);
@@ -75,6 +84,27 @@ PieceHeader DecodeHeader(const HeaderBytes& bytes) {
     return header;
 }
 
+std::optional<Integrity> ReadIntegrity(const HeaderBytes& bytes) {
+    if (std::memcmp(bytes.data() + kIntegrityMarkAt, kIntegrityMark, sizeof kIntegrityMark) != 0 ||
+        GetNumber<quint16>(bytes, kIntegrityVersionAt) != kIntegrityVersion ||
+        GetNumber<quint32>(bytes, kHeaderCrcAt) != Crc32(0, bytes.data(), kHeaderCrcAt)) {
+        return std::nullopt;
+    }
+    return Integrity{GetNumber<quint32>(bytes, kDataCrcAt), GetNumber<quint32>(bytes, kFileCrcAt)};
+}
+
+void SetIntegrity(PieceHeader& header, quint32 dataCrc, quint32 fileCrc) {
+    HeaderBytes bytes = EncodeHeader(header);
+    std::fill(bytes.begin() + kReservedAt, bytes.end(), 0);
+    std::copy(std::begin(kIntegrityMark), std::end(kIntegrityMark),
+              bytes.begin() + kIntegrityMarkAt);
+    PutNumber<quint16>(bytes, kIntegrityVersionAt, kIntegrityVersion);
+    PutNumber<quint32>(bytes, kDataCrcAt, dataCrc);
+    PutNumber<quint32>(bytes, kFileCrcAt, fileCrc);
+    PutNumber<quint32>(bytes, kHeaderCrcAt, Crc32(0, bytes.data(), kHeaderCrcAt));
+    std::copy(bytes.begin() + kReservedAt, bytes.end(), header.Reserved.begin());
+}
+
 void WriteHeader(platform::File& file, const PieceHeader& header) {
     const HeaderBytes bytes = EncodeHeader(header);
     file.seek(0);
@@ -82,6 +112,10 @@ void WriteHeader(platform::File& file, const PieceHeader& header) {
 }
 
 PieceHeader ReadHeader(platform::File& file) {
+    return DecodeHeader(ReadHeaderBytes(file));
+}
+
+HeaderBytes ReadHeaderBytes(platform::File& file) {
     HeaderBytes bytes{};
     file.seek(0);
     if (file.read(bytes.data(), kHeaderSize) < kHeaderSize) {
@@ -89,7 +123,7 @@ PieceHeader ReadHeader(platform::File& file) {
             platform::ErrInputPastEnd,
             QStringLiteral("%1 is shorter than a piece header").arg(file.dosPath()));
     }
-    return DecodeHeader(bytes);
+    return bytes;
 }
 
 }  // namespace porukano

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 namespace porukano {
 namespace platform {
@@ -23,16 +24,18 @@ constexpr int kSplitStampWidth = 16;
 constexpr int kReservedWidth = 206;
 
 struct PieceHeader {
-    QString FileName;                             // offset 0, 256 bytes of text
-    qint32 TotalSize = 0;                         // offset 256
-    QString FileTime;                             // offset 260, 16 bytes of text
-    qint16 FileAttributes = 0;                    // offset 276
-    qint16 PieceNumber = 0;                       // offset 278
-    QString SplitStamp;                           // offset 280, 16 bytes of text
-    qint32 FirstBlock = 0;                        // offset 296
-    qint32 LastBlock = 0;                         // offset 300
-    qint16 LastPiece = 0;                         // offset 304
-    std::array<char, kReservedWidth> Reserved{};  // offset 306, carried through unchanged
+    QString FileName;           // offset 0, 256 bytes of text
+    qint32 TotalSize = 0;       // offset 256
+    QString FileTime;           // offset 260, 16 bytes of text
+    qint16 FileAttributes = 0;  // offset 276
+    qint16 PieceNumber = 0;     // offset 278
+    QString SplitStamp;         // offset 280, 16 bytes of text
+    qint32 FirstBlock = 0;      // offset 296
+    qint32 LastBlock = 0;       // offset 300
+    qint16 LastPiece = 0;       // offset 304
+    // Offset 306, carried through unchanged. Zeros in a piece under way (`Reserved = {}`), the
+    // integrity block in a finished one (SetIntegrity), anything in a piece of another writer.
+    std::array<char, kReservedWidth> Reserved{};
 
     bool operator==(const PieceHeader&) const = default;
 };
@@ -45,11 +48,42 @@ HeaderBytes EncodeHeader(const PieceHeader& header);
 // Text fields come back without their trailing blanks.
 PieceHeader DecodeHeader(const HeaderBytes& bytes);
 
+// The integrity block a finished piece carries at the start of its reserved bytes, little-endian:
+//   306  4  IntegrityMark     "PKNi"
+//   310  2  IntegrityVersion  1
+//   312  4  DataCrc           CRC-32 of the bytes a reader takes from this piece (its blocks, the
+//                             file's last block cut at TotalSize)
+//   316  4  FileCrc           on the last piece the CRC-32 of the whole file, else 0
+//   320  4  HeaderCrc         CRC-32 of header bytes 0 to 319
+//   324 188 zeros
+// Readers that know nothing of it read the piece as before.
+constexpr char kIntegrityMark[4] = {'P', 'K', 'N', 'i'};
+constexpr quint16 kIntegrityVersion = 1;
+
+struct Integrity {
+    quint32 DataCrc = 0;
+    quint32 FileCrc = 0;
+
+    bool operator==(const Integrity&) const = default;
+};
+
+// The block of a header as it lies on the medium, when its mark, version and HeaderCrc all match;
+// otherwise nothing: a piece without a check (an older writer, or reserved bytes of unknown
+// origin). Take the bytes as read (ReadHeaderBytes), never a decoded header encoded again: a text
+// cut at its field's width may come back in other bytes than were written.
+std::optional<Integrity> ReadIntegrity(const HeaderBytes& bytes);
+// Fills the whole reserved area with the block, its HeaderCrc over the header as it is now: call
+// it last, once every other field holds its final value. A field changed afterwards leaves a
+// block whose HeaderCrc does not match, which reads as no block at all.
+void SetIntegrity(PieceHeader& header, quint32 dataCrc, quint32 fileCrc);
+
 // Writes the header at byte 0 of an open piece file in one 512-byte write; the position is then
 // 512, where the data begin.
 void WriteHeader(platform::File& file, const PieceHeader& header);
 // Reads the header from byte 0; the position is then 512. A file shorter than a header throws
 // FileError 62 (input past end of file).
 PieceHeader ReadHeader(platform::File& file);
+// The same read, its bytes undecoded (what ReadIntegrity takes).
+HeaderBytes ReadHeaderBytes(platform::File& file);
 
 }  // namespace porukano

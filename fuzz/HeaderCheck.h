@@ -1,7 +1,8 @@
 #pragma once
-// What must hold for any bytes that stand where a piece header should be: the header codec, the
-// time-text reader and the plain-name check meet outside input here. Shared by the fuzz target
-// and the test that replays its seed corpus; returns "" when everything holds, else what broke.
+// What must hold for any bytes that stand where a piece header should be: the header codec, its
+// integrity block, the time-text reader and the plain-name check meet outside input here. Shared by
+// the fuzz target and the test that replays its seed corpus; returns "" when everything holds, else
+// what broke.
 
 #include "engine/FileTime.h"
 #include "engine/PieceHeader.h"
@@ -11,6 +12,7 @@
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 
+#include <zlib.h>
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace porukano::fuzzcheck {
@@ -70,6 +73,57 @@ inline std::string CheckDecoded(const HeaderBytes& raw, const PieceHeader& h) {
     // What one decode gives is a header in our own form: it must survive being written again.
     if (DecodeHeader(EncodeHeader(DecodeHeader(again))) != DecodeHeader(again)) {
         return "a decoded header does not come back from its own encoding";
+    }
+    return {};
+}
+
+inline quint32 CrcOfFirst320(const HeaderBytes& bytes) {
+    return quint32(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), 320));
+}
+
+// The block counts exactly when its mark, version and HeaderCrc hold, as zlib computes the CRC
+// here apart from the program; one set on any header reads back, in its layout, until a field
+// it covers changes.
+inline std::string CheckIntegrity(const HeaderBytes& raw) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(raw.data());
+    const bool sound = std::memcmp(raw.data() + 306, "PKNi", 4) == 0 &&
+                       NumberAt<quint16>(b, 310) == 1 &&
+                       NumberAt<quint32>(b, 320) == CrcOfFirst320(raw);
+    const std::optional<Integrity> block = ReadIntegrity(raw);
+    if (block.has_value() != sound) {
+        return sound ? "a sound integrity block was read as absent"
+                     : "an integrity block was read where mark, version or HeaderCrc is wrong";
+    }
+    if (block && *block != Integrity{NumberAt<quint32>(b, 312), NumberAt<quint32>(b, 316)}) {
+        return "the integrity block's CRCs do not read as their little-endian bytes";
+    }
+
+    // A header in our own form (decoded twice), which comes back from its own encoding.
+    PieceHeader withBlock = DecodeHeader(EncodeHeader(DecodeHeader(raw)));
+    const HeaderBytes fields = EncodeHeader(withBlock);
+    const Integrity set{NumberAt<quint32>(b, 312), NumberAt<quint32>(b, 316)};
+    SetIntegrity(withBlock, set.DataCrc, set.FileCrc);
+    const HeaderBytes written = EncodeHeader(withBlock);
+    const auto* w = reinterpret_cast<const std::uint8_t*>(written.data());
+    if (std::memcmp(written.data(), fields.data(), 306) != 0) {
+        return "setting the integrity block changed a field";
+    }
+    if (std::memcmp(written.data() + 306, "PKNi", 4) != 0 || NumberAt<quint16>(w, 310) != 1 ||
+        NumberAt<quint32>(w, 312) != set.DataCrc || NumberAt<quint32>(w, 316) != set.FileCrc ||
+        NumberAt<quint32>(w, 320) != CrcOfFirst320(written) ||
+        std::any_of(written.begin() + 324, written.end(), [](char c) { return c != 0; })) {
+        return "an integrity block was not written in its layout";
+    }
+    if (ReadIntegrity(written) != set) {
+        return "an integrity block just set does not read back";
+    }
+    if (DecodeHeader(written) != withBlock || EncodeHeader(DecodeHeader(written)) != written) {
+        return "a header with its integrity block does not come back from its bytes";
+    }
+    PieceHeader stale = withBlock;
+    stale.LastBlock ^= 1;
+    if (ReadIntegrity(EncodeHeader(stale))) {
+        return "an integrity block still counted after LastBlock changed";
     }
     return {};
 }
@@ -220,6 +274,9 @@ inline std::string CheckHeaderInput(const std::uint8_t* data, std::size_t size,
         std::memcpy(raw.data(), data, raw.size());
         const PieceHeader h = DecodeHeader(raw);
         broke = CheckDecoded(raw, h);
+        if (broke.empty()) {
+            broke = CheckIntegrity(raw);
+        }
         if (broke.empty()) {
             broke = CheckTimeText(h.FileTime);
         }

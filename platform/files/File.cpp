@@ -32,7 +32,9 @@ File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       dosPath_(std::move(other.dosPath_)),
       drive_(std::move(other.drive_)),
-      disk_(std::move(other.disk_)) {}
+      disk_(std::move(other.disk_)),
+      hostPath_(std::move(other.hostPath_)),
+      departures_(other.departures_) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -43,6 +45,8 @@ File& File::operator=(File&& other) noexcept {
         dosPath_ = std::move(other.dosPath_);
         drive_ = std::move(other.drive_);
         disk_ = std::move(other.disk_);
+        hostPath_ = std::move(other.hostPath_);
+        departures_ = other.departures_;
     }
     return *this;
 }
@@ -75,6 +79,9 @@ File File::open(const QString& dosPath, Access access) {
             flags |= O_RDWR;
             break;
     }
+    if (creating && at.disk) {
+        at.disk->beforeCreate(at.host.path);
+    }
     int fd;
     do {
         fd = ::open(at.host.path.c_str(), flags, 0666);
@@ -87,6 +94,10 @@ File File::open(const QString& dosPath, Access access) {
     file.dosPath_ = at.host.dosPath;
     file.drive_ = at.drive;
     file.disk_ = at.disk;
+    if (at.disk) {
+        file.hostPath_ = at.host.path;
+        file.departures_ = at.disk->departures();
+    }
     return file;
 }
 
@@ -96,8 +107,12 @@ void File::requireOpen() const {
     }
 }
 
+bool File::diskIsBack() const {
+    return drive_->insertedDisk() == disk_ && disk_->departures() == departures_;
+}
+
 void File::checkDisk() const {
-    if (drive_ && drive_->insertedDisk() != disk_) {
+    if (drive_ && !diskIsBack()) {
         throw FileError(ErrDiskNotReady, QStringLiteral("the disk of %1 is out").arg(dosPath_));
     }
 }
@@ -169,10 +184,31 @@ void File::write(const char* buffer, qint64 n) {
             throw FileError(ErrPermissionDenied, QStringLiteral("the disk is write-protected"));
         }
         fits = room(n);
+        disk_->beforeChange(hostPath_);
     }
     writeAll(buffer, fits);
     if (fits < n) {
         throw FileError(ErrDiskFull, QStringLiteral("write %1").arg(dosPath_));
+    }
+}
+
+void File::sync() {
+    requireOpen();
+    checkDisk();
+    if (drive_) {
+        if (const int fault = drive_->takeFault(SimOp::Sync)) {
+            throw FileError(fault, QStringLiteral("injected fault"));
+        }
+    }
+    int result;
+    do {
+        result = ::fsync(fd_);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        ThrowErrno(errno, QStringLiteral("sync %1").arg(dosPath_));
+    }
+    if (disk_) {
+        disk_->fileSynced(hostPath_);
     }
 }
 
@@ -216,10 +252,11 @@ void File::close() {
     // The descriptor is given back whatever follows, so a failed close never leaks it.
     const int result = ::close(std::exchange(fd_, -1));
     const int err = errno;
-    const auto drive = std::move(drive_);
-    const auto disk = std::move(disk_);
-    if (drive) {
-        if (drive->insertedDisk() != disk) {
+    if (drive_) {
+        const bool back = diskIsBack();
+        const auto drive = std::move(drive_);
+        disk_.reset();
+        if (!back) {
             throw FileError(ErrDiskNotReady, QStringLiteral("the disk of %1 is out").arg(dosPath_));
         }
         if (const int fault = drive->takeFault(SimOp::Close)) {

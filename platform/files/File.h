@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <filesystem>
 #include <memory>
 
 namespace porukano::platform {
@@ -36,6 +37,10 @@ class File {
     // Writes all n bytes at the current position. A disk that runs full keeps the bytes that
     // fitted and then throws 61, as a real full disk does.
     void write(const char* buffer, qint64 n);
+    // Puts everything written to the file on the medium (fsync) before it returns. A failure
+    // throws as a failed write does (57, 61 ...): what was written may not be there. The name of
+    // a new file is kept only by a sync of its directory too (SyncDir).
+    void sync();
     void seek(qint64 offset);
     qint64 position() const;
     qint64 length() const;
@@ -47,7 +52,10 @@ class File {
     enum class Access { Create, Read, ReadWrite };
     static File open(const QString& dosPath, Access access);
     void requireOpen() const;  // throws 52 on a closed handle
-    void checkDisk() const;    // simulated disks: the disk it was opened on is still inserted
+    // Simulated disks: the disk it was opened on is in the slot and has not left it since (a
+    // medium change ends every handle once the page cache is modelled).
+    void checkDisk() const;
+    bool diskIsBack() const;
     // On a simulated disk: how many of `n` bytes written at the current position still fit.
     qint64 room(qint64 n) const;
     void writeAll(const char* buffer, qint64 n);
@@ -57,6 +65,8 @@ class File {
     // Set when the file lies on a simulated drive: the drive, and the disk it was opened on.
     std::shared_ptr<SimulatedDrive> drive_;
     std::shared_ptr<SimulatedDisk> disk_;
+    std::filesystem::path hostPath_;  // what the simulated disk's page cache knows it by
+    int departures_ = 0;              // of the disk when the file was opened
 };
 
 }  // namespace porukano::platform

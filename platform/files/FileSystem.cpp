@@ -1,14 +1,17 @@
 #include "platform/files/FileSystem.h"
 
+#include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/HostPaths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -67,6 +70,25 @@ QStringList NamesOf(const QString& dosDir, fs::file_type type, const QString* pa
     return names;
 }
 
+// The host path of `dosPath` now, or nothing when its drive is not ready.
+std::optional<fs::path> HostNow(const QString& dosPath) {
+    try {
+        return DriveTable::instance().resolve(dosPath).path;
+    } catch (const FileError& error) {
+        if (error.number() != ErrDiskNotReady) {
+            throw;
+        }
+        return std::nullopt;
+    }
+}
+
+// The path with the links of its existing part resolved; lexically alone when even that fails.
+QString Resolved(const fs::path& path) {
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(path, ec);
+    return detail::FromHost(ec ? path.lexically_normal() : real);
+}
+
 }  // namespace
 
 qint64 FileLength(const QString& dosPath) {
@@ -115,6 +137,9 @@ void DeleteFile(const QString& dosPath) {
     if (::unlink(at.host.path.c_str()) != 0) {
         detail::ThrowHostError(errno, "delete", at.host.path);
     }
+    if (at.disk) {
+        at.disk->deleted(at.host.path);
+    }
 }
 
 void MakeDir(const QString& dosPath) {
@@ -122,6 +147,49 @@ void MakeDir(const QString& dosPath) {
     if (::mkdir(at.host.path.c_str(), 0777) != 0) {
         detail::ThrowHostError(errno, "mkdir", at.host.path);
     }
+    if (at.disk) {
+        at.disk->madeDir(at.host.path);
+    }
+}
+
+void SyncDir(const QString& dosDir) {
+    const detail::Located at = detail::Locate(dosDir, SimOp::Sync, false);
+    const QString what = QStringLiteral("sync %1").arg(detail::FromHost(at.host.path));
+    int fd;
+    do {
+        fd = ::open(at.host.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // What is missing here is a directory, never a file.
+        ThrowErrno(errno, what, Missing::Path);
+    }
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    const int err = errno;
+    ::close(fd);
+    if (result != 0) {
+        ThrowErrno(err, what);
+    }
+    if (at.disk) {
+        at.disk->dirSynced(at.host.path);
+    }
+}
+
+bool SameHostFile(const QString& a, const QString& b) {
+    const std::optional<fs::path> hostA = HostNow(a);
+    const std::optional<fs::path> hostB = HostNow(b);
+    if (!hostA || !hostB) {
+        const DriveTable& drives = DriveTable::instance();
+        return drives.fullPath(a).compare(drives.fullPath(b), Qt::CaseInsensitive) == 0;
+    }
+    struct stat statA {};
+    struct stat statB {};
+    if (::stat(hostA->c_str(), &statA) == 0 && ::stat(hostB->c_str(), &statB) == 0) {
+        return statA.st_dev == statB.st_dev && statA.st_ino == statB.st_ino;
+    }
+    return Resolved(*hostA).compare(Resolved(*hostB), Qt::CaseInsensitive) == 0;
 }
 
 QStringList SubDirs(const QString& dosDir) {

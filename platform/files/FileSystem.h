@@ -24,6 +24,20 @@ bool FileExists(const QString& dosPath);  // a regular file; false also when the
 bool DirExists(const QString& dosPath);   // a directory; false also when the drive is not ready
 void DeleteFile(const QString& dosPath);
 void MakeDir(const QString& dosPath);
+// Puts a directory's entries on the medium (fsync of the directory): what keeps the name of a
+// file or directory made in it since its last sync. With File::sync of the file itself this is
+// what a disk change or a closing message must wait for: the sync of the file, then of each
+// directory that gained a name (the new directory's parent for a made one). Throws as a failed
+// write does; 76 when the directory is missing. A write-protected disk syncs (nothing is new).
+void SyncDir(const QString& dosDir);
+
+// Whether two DOS paths name one host file, also through two drive letters over one folder or a
+// link: device and inode when both exist; else the host paths with every link resolved (the part
+// that exists yet) compared as a FAT disk compares names, whatever their case, so a file not yet
+// made is recognised in a folder reached by another letter. A path on a drive that is not ready
+// holds no host file yet: its full DOS path is compared with the other's, whatever their case.
+// Throws FileError 64 and 68 as a path on no drive or with a bad name does.
+bool SameHostFile(const QString& a, const QString& b);
 
 // The names (not paths) of a directory's subdirectories, sorted case-insensitively, without "."
 // and "..". Throws when the directory cannot be read.

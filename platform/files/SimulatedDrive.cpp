@@ -2,6 +2,11 @@
 
 #include "platform/files/FileError.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -12,7 +17,36 @@ namespace porukano::platform {
 
 namespace {
 constexpr qint64 kCluster = 512;
+
+// One spelling per host path, so that a file's write and its directory's sync meet.
+fs::path Key(const fs::path& path) {
+    fs::path key = path.lexically_normal();
+    return key.has_filename() ? key : key.parent_path();
 }
+
+std::string BytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Puts a file back to `bytes` in place (handles on it keep naming it). A file that is gone stays
+// gone: what removed it was not a write this cache holds back.
+void Restore(const fs::path& file, const std::string& bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put <= 0) {
+            break;
+        }
+        done += std::size_t(put);
+    }
+    ::close(fd);
+}
+}  // namespace
 
 SimulatedDisk::SimulatedDisk(fs::path root, qint64 capacity)
     : root_(std::move(root)), capacity_(capacity) {}
@@ -32,6 +66,70 @@ qint64 SimulatedDisk::used() const {
     return total;
 }
 
+void SimulatedDisk::beforeChange(const fs::path& file) {
+    if (!volatileCache_) {
+        return;
+    }
+    const fs::path key = Key(file);
+    if (!synced_.count(key)) {
+        synced_.emplace(key, BytesOf(key));
+    }
+}
+
+void SimulatedDisk::beforeCreate(const fs::path& file) {
+    if (!volatileCache_) {
+        return;
+    }
+    const fs::path key = Key(file);
+    std::error_code ec;
+    if (fs::exists(key, ec)) {
+        // Emptied in place: the name stays, the bytes come back unless the emptying is synced.
+        beforeChange(key);
+        return;
+    }
+    // Synced now, the file would be there but empty; its name needs the directory synced too.
+    synced_.try_emplace(key);
+    unsyncedNames_.insert(key);
+}
+
+void SimulatedDisk::madeDir(const fs::path& dir) {
+    if (volatileCache_) {
+        unsyncedNames_.insert(Key(dir));
+    }
+}
+
+void SimulatedDisk::deleted(const fs::path& file) {
+    const fs::path key = Key(file);
+    synced_.erase(key);
+    unsyncedNames_.erase(key);
+}
+
+void SimulatedDisk::fileSynced(const fs::path& file) {
+    synced_.erase(Key(file));
+}
+
+void SimulatedDisk::dirSynced(const fs::path& dir) {
+    const fs::path key = Key(dir);
+    std::erase_if(unsyncedNames_, [&](const fs::path& name) { return name.parent_path() == key; });
+}
+
+void SimulatedDisk::loseUnsynced() {
+    if (!volatileCache_) {
+        return;
+    }
+    ++departures_;
+    // Bytes first: a file put back inside a directory whose name is lost goes with it.
+    for (const auto& [file, bytes] : synced_) {
+        Restore(file, bytes);
+    }
+    for (const fs::path& name : unsyncedNames_) {
+        std::error_code ec;
+        fs::remove_all(name, ec);
+    }
+    synced_.clear();
+    unsyncedNames_.clear();
+}
+
 SimulatedDrive::SimulatedDrive(fs::path workDir) : workDir_(std::move(workDir)) {}
 
 int SimulatedDrive::addDisk(qint64 capacity) {
@@ -42,6 +140,7 @@ int SimulatedDrive::addDisk(qint64 capacity) {
         throw std::logic_error("simulated disk directory already exists: " + root.string());
     }
     disks_.push_back(std::make_shared<SimulatedDisk>(std::move(root), capacity));
+    disks_.back()->volatileCache_ = volatileCache_;
     return index;
 }
 
@@ -53,11 +152,26 @@ void SimulatedDrive::insert(int index) {
     if (index < 0 || index >= diskCount()) {
         throw std::out_of_range("no simulated disk " + std::to_string(index));
     }
+    eject();
     inserted_ = index;
 }
 
 void SimulatedDrive::eject() {
+    if (const auto leaving = insertedDisk()) {
+        leaving->loseUnsynced();
+    }
     inserted_.reset();
+}
+
+void SimulatedDrive::setVolatileCache(bool on) {
+    volatileCache_ = on;
+    for (const auto& disk : disks_) {
+        disk->volatileCache_ = on;
+        if (!on) {
+            disk->synced_.clear();
+            disk->unsyncedNames_.clear();
+        }
+    }
 }
 
 std::shared_ptr<SimulatedDisk> SimulatedDrive::insertedDisk() const {

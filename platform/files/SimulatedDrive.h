@@ -1,6 +1,7 @@
 #pragma once
 // A removable drive made of host temporary directories, for tests: numbered disks with a
-// capacity, a write-protect tab and an empty slot, and one-shot injected faults.
+// capacity, a write-protect tab and an empty slot, one-shot injected faults, and (when asked for)
+// a page cache whose unsynced writes a disk loses when it leaves the slot.
 
 #include <QString>
 #include <QtGlobal>
@@ -9,12 +10,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace porukano::platform {
 
 // The kinds of operation a fault can be injected into.
-enum class SimOp { Create, Open, Read, Write, Seek, Close, Delete, MakeDir };
+enum class SimOp { Create, Open, Read, Write, Seek, Close, Delete, MakeDir, Sync };
 
 class SimulatedDisk {
   public:
@@ -25,9 +28,35 @@ class SimulatedDisk {
     qint64 used() const;
     bool writeProtected = false;
 
+    // The page cache, kept only while the drive models it: what a write changed stays "in
+    // memory" until it is synced, and is lost when the disk leaves the slot. A file's bytes reach
+    // the disk with a sync of the file; the name of a new file or directory with a sync of the
+    // directory that holds it (a sync of the file alone does not keep its name). A delete reaches
+    // the disk at once. The file layer tells the disk, by host path, before and after each step.
+    void beforeChange(const std::filesystem::path& file);  // a write or truncation comes
+    void beforeCreate(const std::filesystem::path& file);  // File::create, before it opens
+    void madeDir(const std::filesystem::path& dir);
+    void deleted(const std::filesystem::path& file);
+    void fileSynced(const std::filesystem::path& file);
+    void dirSynced(const std::filesystem::path& dir);
+    // How many times the disk has left the slot with the cache modelled: a handle opened before
+    // then is stale, as on a medium that was changed.
+    int departures() const noexcept { return departures_; }
+
   private:
+    friend class SimulatedDrive;
+    // The disk leaves the slot: every file goes back to its synced bytes, every unsynced name
+    // disappears (a directory with everything in it).
+    void loseUnsynced();
+
     std::filesystem::path root_;
     qint64 capacity_;
+    bool volatileCache_ = false;
+    // Files changed since their last sync, with their bytes as of that sync.
+    std::map<std::filesystem::path, std::string> synced_;
+    // Names made since the last sync of the directory that holds them.
+    std::set<std::filesystem::path> unsyncedNames_;
+    int departures_ = 0;
 };
 
 class SimulatedDrive {
@@ -40,8 +69,15 @@ class SimulatedDrive {
     std::shared_ptr<SimulatedDisk> disk(int index) const;
     int diskCount() const { return int(disks_.size()); }
 
-    void insert(int index);  // replaces whatever is in the slot
-    void eject();            // the slot is empty: everything fails with 71
+    // Replaces whatever is in the slot. With the cache modelled, the disk that was in it loses its
+    // unsynced writes, even when the same disk goes back in (it was taken out and put back).
+    void insert(int index);
+    void eject();  // the slot is empty: everything fails with 71
+    // Models the page cache on every disk of this drive (see SimulatedDisk). Off by default, so a
+    // test that is not about syncing sees every write land at once. Turning it off counts what
+    // is on the disks now as synced.
+    void setVolatileCache(bool on);
+    bool volatileCache() const noexcept { return volatileCache_; }
     std::optional<int> inserted() const { return inserted_; }
     std::shared_ptr<SimulatedDisk> insertedDisk() const;
     void setWriteProtected(int index, bool on);
@@ -62,6 +98,7 @@ class SimulatedDrive {
     std::filesystem::path workDir_;
     std::vector<std::shared_ptr<SimulatedDisk>> disks_;
     std::optional<int> inserted_;
+    bool volatileCache_ = false;
     struct Fault {
         int number = 0;
         int skip = 0;

@@ -1,6 +1,7 @@
 // The 512 bytes at the start of every piece file: byte for byte, and through an open file.
 
 #include "engine/PieceHeader.h"
+#include "engine/Crc32.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "tests/support/TestDrives.h"
@@ -50,12 +51,37 @@ constexpr const char* kPieceTwoHex =
     "00000000000000000000000000000000"   // 480
     "000000000000000000000000000055aa";  // 496
 
-HeaderBytes BytesOfHex(const char* hex) {
-    const QByteArray raw = QByteArray::fromHex(hex);
+// The same piece once it is finished: its reserved bytes hold the integrity block, with DataCrc
+// 0x12345678, FileCrc 0x9ABCDEF0, and the HeaderCrc of bytes 0 to 319. Bytes 0 to 303 are those
+// of kPieceTwoHex.
+constexpr const char* kCheckedTailHex =
+    "0100504b4e69010078563412f0debc9a"   // 304  LastPiece, "PKNi", 1, DataCrc, FileCrc
+    "64e1d74b000000000000000000000000"   // 320  HeaderCrc, zeros
+    "00000000000000000000000000000000"   // 336
+    "00000000000000000000000000000000"   // 352
+    "00000000000000000000000000000000"   // 368
+    "00000000000000000000000000000000"   // 384
+    "00000000000000000000000000000000"   // 400
+    "00000000000000000000000000000000"   // 416
+    "00000000000000000000000000000000"   // 432
+    "00000000000000000000000000000000"   // 448
+    "00000000000000000000000000000000"   // 464
+    "00000000000000000000000000000000"   // 480
+    "00000000000000000000000000000000";  // 496
+
+QByteArray CheckedPieceTwo() {
+    return QByteArray::fromHex(kPieceTwoHex).left(304) + QByteArray::fromHex(kCheckedTailHex);
+}
+
+HeaderBytes BytesOf(const QByteArray& raw) {
     HeaderBytes bytes{};
     EXPECT_EQ(raw.size(), kHeaderSize);
     std::copy_n(raw.begin(), std::min<qsizetype>(raw.size(), kHeaderSize), bytes.begin());
     return bytes;
+}
+
+HeaderBytes BytesOfHex(const char* hex) {
+    return BytesOf(QByteArray::fromHex(hex));
 }
 
 QByteArray HexOf(const HeaderBytes& bytes) {
@@ -179,6 +205,75 @@ TEST(PieceHeaderCodec, ATwelveCharacterNameIsTwelveBytesThenBlanks) {
               QByteArray("ABCDEFGH.TXT") + QByteArray(244, ' '));
 }
 
+TEST(IntegrityBlock, AFinishedPieceCarriesItByteForByte) {
+    PieceHeader header = PieceTwo();  // its foreign reserved bytes go: the block fills them all
+    SetIntegrity(header, 0x12345678, 0x9ABCDEF0);
+    EXPECT_EQ(HexOf(EncodeHeader(header)), CheckedPieceTwo().toHex());
+    EXPECT_EQ(ReadIntegrity(EncodeHeader(header)), (Integrity{0x12345678, 0x9ABCDEF0}));
+    EXPECT_EQ(DecodeHeader(BytesOf(CheckedPieceTwo())), header);
+}
+
+// The block counts only when mark, version and HeaderCrc all hold; the bytes after it are not
+// covered. `crcAgain` recomputes the HeaderCrc after the change, so that only the change counts.
+TEST(IntegrityBlock, CountsOnlyWhenMarkVersionAndHeaderCrcHold) {
+    const struct {
+        const char* what;
+        int at;
+        const char* hex;
+        bool crcAgain;
+        bool present;
+    } table[] = {
+        {"the block as written", 306, "504b4e69", false, true},
+        {"a wrong HeaderCrc", 320, "64e1d74c", false, false},
+        {"a changed field", 300, "a3070000", false, false},
+        {"a changed DataCrc", 312, "79563412", false, false},
+        {"version 2", 310, "0200", true, false},
+        {"version 0", 310, "0000", true, false},
+        {"another mark", 306, "504b4e49", true, false},
+        {"bytes after the block", 324, "ff", false, true},
+        {"bytes at the end", 511, "01", false, true},
+    };
+    for (const auto& row : table) {
+        QByteArray image = CheckedPieceTwo();
+        const QByteArray change = QByteArray::fromHex(row.hex);
+        image.replace(row.at, change.size(), change);
+        if (row.crcAgain) {
+            const quint32 crc = Crc32(0, image.constData(), 320);
+            for (int i = 0; i < 4; ++i) {
+                image[320 + i] = char(crc >> (8 * i));
+            }
+        }
+        const auto block = ReadIntegrity(BytesOf(image));
+        EXPECT_EQ(block.has_value(), row.present) << row.what;
+        if (block) {
+            EXPECT_EQ(*block, (Integrity{0x12345678, 0x9ABCDEF0})) << row.what;
+        }
+    }
+    EXPECT_FALSE(ReadIntegrity(BytesOfHex(kPieceTwoHex)));
+    EXPECT_FALSE(ReadIntegrity(EncodeHeader(PieceHeader{})));  // zeros
+}
+
+TEST(IntegrityBlock, ReservedBytesOfUnknownOriginAreCarriedThroughAndNoBlock) {
+    // A valid-looking mark and version with a HeaderCrc that does not match.
+    QByteArray image = CheckedPieceTwo();
+    image[322] = char(image[322] ^ 0x10);
+    const PieceHeader header = DecodeHeader(BytesOf(image));
+    EXPECT_EQ(QByteArray(header.Reserved.data(), kReservedWidth), image.mid(306));
+    EXPECT_EQ(HexOf(EncodeHeader(header)), image.toHex());
+    EXPECT_FALSE(ReadIntegrity(EncodeHeader(header)));
+}
+
+TEST(IntegrityBlock, AFieldChangedAfterTheBlockWasSetVoidsIt) {
+    PieceHeader header = PieceTwo();
+    SetIntegrity(header, 1, 2);
+    ASSERT_TRUE(ReadIntegrity(EncodeHeader(header)));
+    header.LastPiece = 0;
+    EXPECT_FALSE(ReadIntegrity(EncodeHeader(header)));
+    // Set again over the final fields, it counts again, and nothing of the old one is left.
+    SetIntegrity(header, 3, 0);
+    EXPECT_EQ(ReadIntegrity(EncodeHeader(header)), (Integrity{3, 0}));
+}
+
 class PieceHeaderFile : public ::testing::Test {
   protected:
     TestDrives drives;
@@ -215,6 +310,29 @@ TEST_F(PieceHeaderFile, ReadTakesTheFirst512BytesFromAnyPosition) {
     char first[5] = {};
     EXPECT_EQ(file.read(first, 5), 5);
     EXPECT_EQ(QByteArray(first, 5), QByteArray("block"));
+}
+
+// A name too long for its field is cut; read back and encoded again it may take other bytes
+// (a name that needed UTF-8 can fit Shift-JIS once cut), so the block is read from the bytes.
+TEST_F(PieceHeaderFile, TheBlockIsReadFromTheBytesAsWrittenWhateverTheName) {
+    for (const QString& name :
+         {QStringLiteral("REPORT.DOC"), QString(130, QChar(0x3042)) + QStringLiteral("é.txt")}) {
+        PieceHeader header = PieceTwo();
+        header.FileName = name;
+        SetIntegrity(header, 0xCAFEF00D, 0x0BADBEEF);
+        {
+            platform::File file = platform::File::create(path);
+            WriteHeader(file, header);
+            file.write("data", 4);
+            file.close();
+        }
+        platform::File file = platform::File::openRead(path);
+        const HeaderBytes bytes = ReadHeaderBytes(file);
+        EXPECT_EQ(file.position(), kHeaderSize);
+        EXPECT_EQ(HexOf(bytes), HexOf(EncodeHeader(header)));
+        EXPECT_EQ(ReadIntegrity(bytes), (Integrity{0xCAFEF00D, 0x0BADBEEF})) << name.size();
+        EXPECT_EQ(ReadHeader(file), DecodeHeader(bytes));
+    }
 }
 
 TEST_F(PieceHeaderFile, AFileShorterThanAHeaderIsInputPastTheEnd) {

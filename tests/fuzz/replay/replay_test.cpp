@@ -5,6 +5,8 @@
 #include "fuzz/FuzzDrives.h"
 #include "fuzz/HeaderCheck.h"
 
+#include "engine/PieceHeader.h"
+
 #include <gtest/gtest.h>
 #include <QByteArray>
 #include <QFile>
@@ -60,6 +62,30 @@ TEST(SeedCorpus, EveryAssembleSeedKeepsTheRules) {
         EXPECT_EQ(fuzzcheck::CheckAssembleInput(Bytes(bytes), std::size_t(bytes.size()), drives),
                   "")
             << seed.filename();
+    }
+}
+
+// The seeds written with an integrity block exercise both ways the reader can take it.
+TEST(SeedCorpus, TheIntegritySeedsCarryTheBlockTheirNamesSay) {
+    const struct {
+        const char* seed;
+        bool present;
+    } table[] = {
+        {"header/integrity-first-of-two", true},
+        {"header/integrity-last-of-two", true},
+        {"header/integrity-bytes-after-block", true},
+        {"header/integrity-wrong-header-crc", false},
+        {"header/integrity-version-2", false},
+        {"header/integrity-mark-case", false},
+        {"assemble/checked-three-blocks", true},
+        {"assemble/checked-mark-with-wrong-header-crc", false},
+    };
+    for (const auto& row : table) {
+        const QByteArray bytes = Read(fs::path(PORUKANO_SOURCE_DIR) / "fuzz/corpus" / row.seed);
+        ASSERT_GE(bytes.size(), kHeaderSize) << row.seed;
+        HeaderBytes header{};
+        std::copy_n(bytes.constData(), kHeaderSize, header.begin());
+        EXPECT_EQ(ReadIntegrity(header).has_value(), row.present) << row.seed;
     }
 }
 

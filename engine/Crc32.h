@@ -1,0 +1,13 @@
+#pragma once
+// CRC-32 as zlib computes it (the IEEE 802.3 polynomial), the check of the integrity block.
+
+#include <QtGlobal>
+
+namespace porukano {
+
+// The CRC of `n` more bytes after bytes whose CRC is `crc` (0 for none yet); n ≤ 0 adds none.
+quint32 Crc32(quint32 crc, const char* data, qint64 n);
+// The CRC of bytes A followed by bytes B, from the CRC of each and B's length.
+quint32 Crc32Combine(quint32 crcA, quint32 crcB, qint64 lengthB);
+
+}  // namespace porukano
