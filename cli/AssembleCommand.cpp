@@ -6,7 +6,9 @@
 #include "cli/Terminal.h"
 #include "cli/TerminalFrontEnd.h"
 #include "engine/AssembleFile.h"
+#include "engine/Crc32.h"
 #include "engine/PlainName.h"
+#include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/MountTable.h"
@@ -98,6 +100,37 @@ bool SetIsWhole(const std::vector<PieceRead>& pieces, const SetReport& report) {
     return report.Complete();
 }
 
+// With the disks swapped at one place, the last one is still there at the end: when its
+// integrity block keeps the whole file's CRC, the rebuilt file must have it.
+bool WholeAsWritten(const OperationRequest& request, const QString& rebuilt) {
+    const QString place = request.SourcePath + request.SourceFileName;
+    const PieceRead last = ReadPiece({place, place, {}});
+    const std::optional<Integrity> block =
+        last.header && last.header->LastPiece > 0 ? ReadIntegrity(last.bytes) : std::nullopt;
+    if (!block) {
+        return true;
+    }
+    quint32 crc = 0;
+    try {
+        platform::File file = platform::File::openRead(rebuilt);
+        std::vector<char> buffer(std::size_t(1) << 16);
+        for (qint64 n; (n = file.read(buffer.data(), qint64(buffer.size()))) > 0;) {
+            crc = Crc32(crc, buffer.data(), n);
+        }
+        file.close();
+    } catch (const platform::FileError& error) {
+        Complain(error.text());
+        return false;
+    }
+    if (crc != block->FileCrc) {
+        Complain(
+            QStringLiteral("組立てたファイルが最終ディスクの検査値と合いません（どれかのディスクが"
+                           "壊れています）"));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int AssembleCommand(const CommandLine& line) {
@@ -145,7 +178,9 @@ int AssembleCommand(const CommandLine& line) {
                 .arg(disk);
         };
     } else {
-        const SetReport report = CheckSet(pieces, false);
+        // Every piece's data are read once before, so that a damaged one is named before
+        // anything is written.
+        const SetReport report = CheckSet(pieces, true);
         if (!SetIsWhole(pieces, report)) {
             return ExitRefused;
         }
@@ -216,6 +251,10 @@ int AssembleCommand(const CommandLine& line) {
     if (result.Outcome != OperationOutcome::Finished) {
         fs::remove(partHost, ec);
         return ExitOf(result, frontEnd);
+    }
+    if (pieces.size() == 1 && !WholeAsWritten(request, out->dosDir + request.TargetFileName)) {
+        fs::remove(partHost, ec);
+        return ExitRefused;
     }
     fs::rename(partHost, outHost, ec);
     if (ec) {

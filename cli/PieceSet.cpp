@@ -1,11 +1,13 @@
 #include "cli/PieceSet.h"
 
+#include "engine/Crc32.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace porukano::cli {
 
@@ -78,6 +80,28 @@ QString DamageOf(const PieceRead& piece, const PieceHeader& reference) {
     return {};
 }
 
+// The last piece keeps the CRC of the whole file: the pieces' own, put together, must give it.
+// Pieces without a block have nothing to put in, and then nothing is compared.
+void CheckWholeFile(const std::vector<PieceRead>& pieces, SetReport& report) {
+    quint32 crc = 0;
+    for (const auto& [disk, index] : report.disks) {
+        if (report.integrity[std::size_t(index)] != IntegrityState::Valid) {
+            return;
+        }
+        const PieceRead& piece = pieces[std::size_t(index)];
+        crc = Crc32Combine(crc, ReadIntegrity(piece.bytes)->DataCrc, DataBytes(*piece.header));
+    }
+    const int last = report.disks.at(*report.count);
+    if (crc != ReadIntegrity(pieces[std::size_t(last)].bytes)->FileCrc) {
+        report.findings.push_back(
+            {last, *report.count,
+             QStringLiteral("ファイル全体の検査値が合いません（%1 でなく %2）")
+                 .arg(ReadIntegrity(pieces[std::size_t(last)].bytes)->FileCrc, 8, 16,
+                      QLatin1Char('0'))
+                 .arg(crc, 8, 16, QLatin1Char('0'))});
+    }
+}
+
 }  // namespace
 
 qint32 FileBlocks(const PieceHeader& header) {
@@ -124,8 +148,37 @@ PieceRead ReadPiece(const NamedPath& path) {
     return piece;
 }
 
-IntegrityState CheckIntegrity(const PieceRead&) {
-    return IntegrityState::NotChecked;
+IntegrityState CheckIntegrity(const PieceRead& piece) {
+    const std::optional<Integrity> block = ReadIntegrity(piece.bytes);
+    if (!block) {
+        return IntegrityState::Absent;
+    }
+    const PieceHeader& header = *piece.header;
+    // Only a finished piece whose blocks lie within its file has data a block could be of.
+    if (!Finished(header) || !Sensible(header) || header.LastBlock > FileBlocks(header)) {
+        return IntegrityState::Damaged;
+    }
+    const qint64 wanted = DataBytes(header);
+    try {
+        File file = File::openRead(piece.path.dos);
+        file.seek(kHeaderSize);
+        std::vector<char> buffer(std::size_t(1) << 16);
+        quint32 crc = 0;
+        qint64 got = 0;
+        while (got < wanted) {
+            const qint64 n =
+                file.read(buffer.data(), std::min<qint64>(qint64(buffer.size()), wanted - got));
+            if (n <= 0) {
+                return IntegrityState::Damaged;
+            }
+            crc = Crc32(crc, buffer.data(), n);
+            got += n;
+        }
+        file.close();
+        return crc == block->DataCrc ? IntegrityState::Valid : IntegrityState::Damaged;
+    } catch (const FileError&) {
+        return IntegrityState::Damaged;
+    }
 }
 
 SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
@@ -229,6 +282,9 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
                             .arg(previous.LastBlock + 1)
                             .arg(header.FirstBlock));
         }
+    }
+    if (readData && report.count && report.missing.empty() && report.findings.empty()) {
+        CheckWholeFile(pieces, report);
     }
     std::stable_sort(report.findings.begin(), report.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.piece < b.piece; });

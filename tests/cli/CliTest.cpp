@@ -2,6 +2,8 @@
 
 #include "tests/support/TestDrives.h"
 
+#include "engine/Crc32.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -60,6 +62,41 @@ void CliTest::Patch(const fs::path& piece, const std::function<void(PieceHeader&
     QFile file(Arg(piece));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_EQ(file.write(bytes.data(), kHeaderSize), kHeaderSize);
+}
+
+void CliTest::Seal(const std::vector<fs::path>& pieces, quint32 fileCrcXor) {
+    quint32 fileCrc = 0;
+    for (const fs::path& piece : pieces) {
+        PieceHeader header = HeaderOf(piece);
+        const qint64 length = header.LastPiece > 0
+                                  ? header.TotalSize - qint64(header.FirstBlock - 1) * BlockSize
+                                  : qint64(header.LastBlock - header.FirstBlock + 1) * BlockSize;
+        const QByteArray data = Read(piece).mid(kHeaderSize, length);
+        const quint32 dataCrc = Crc32(0, data.constData(), data.size());
+        fileCrc = Crc32(fileCrc, data.constData(), data.size());
+        SetIntegrity(header, dataCrc, header.LastPiece > 0 ? fileCrc ^ fileCrcXor : 0);
+        const HeaderBytes bytes = EncodeHeader(header);
+        QFile file(Arg(piece));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(bytes.data(), kHeaderSize), kHeaderSize);
+    }
+}
+
+QString CliTest::SoundIntegrity(const fs::path& piece) {
+    const QByteArray bytes = Read(piece);
+    HeaderBytes header{};
+    std::copy_n(bytes.constData(), std::min<qsizetype>(bytes.size(), kHeaderSize), header.begin());
+    return ReadIntegrity(header) ? QStringLiteral("あり、正常") : QStringLiteral("なし");
+}
+
+void CliTest::Damage(const fs::path& piece, qint64 dataOffset) {
+    QFile file(Arg(piece));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(kHeaderSize + dataOffset));
+    char byte = 0;
+    ASSERT_TRUE(file.getChar(&byte));
+    ASSERT_TRUE(file.seek(kHeaderSize + dataOffset));
+    ASSERT_TRUE(file.putChar(char(byte ^ 0x5A)));
 }
 
 std::string Said(const PknResult& result) {

@@ -41,6 +41,13 @@ class CliTest : public ::testing::Test {
     // Rewrites the header of a piece file after `change` (its data stay as they are).
     static void Patch(const std::filesystem::path& piece,
                       const std::function<void(PieceHeader&)>& change);
+    // Gives every piece of a set, disk 1 first, the integrity block a writer that knows it gives
+    // it: the CRC of its data and, on the last, of the whole file (there changed by `fileCrcXor`).
+    static void Seal(const std::vector<std::filesystem::path>& pieces, quint32 fileCrcXor = 0);
+    // What info says of the integrity of a sound piece: the split may or may not give it a block.
+    static QString SoundIntegrity(const std::filesystem::path& piece);
+    // Changes one byte of a piece's data.
+    static void Damage(const std::filesystem::path& piece, qint64 dataOffset);
     static QString Arg(const std::filesystem::path& path) {
         return QString::fromStdString(path.string());
     }

@@ -110,6 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
                 return test.All();
             },
             QStringLiteral("set/2/REPORT.pkn: データが足りません（2560 byte のうち 1488 byte）")},
+        RefusedSet{"DamagedData",
+                   [](AssembleTest& test) {
+                       test.Seal(test.pieces);
+                       test.Damage(test.pieces[2], 1000);
+                       return test.All();
+                   },
+                   QStringLiteral("set/3/REPORT.pkn: データが壊れています（検査値が合いません）")},
         RefusedSet{"NotAPiece",
                    [](AssembleTest& test) {
                        test.Write(test.Dir() / "SHORT.pkn", QByteArray(300, ' '));
@@ -138,6 +145,33 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    QStringLiteral("ファイル名が正しくないため組立てできません")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One piece given: the disks come at its place, and the pieces are only read once, by the run.
+// The last one's integrity block then checks the rebuilt file before it takes its name.
+TEST_F(AssembleTest, OneDamagedPieceAtItsPlaceIsFoundAfterTheRun) {
+    const QByteArray small = TestDrives::pattern(1500, 6);
+    Write(Dir() / "ONE.DOC", small);
+    const std::vector<fs::path> one =
+        CutBySize(QStringLiteral("ONE.DOC"), QStringLiteral("64k"), QStringLiteral("one"));
+    ASSERT_EQ(one.size(), 1u);
+    Write(Dir() / "ONE.DOC", "older");
+    Seal(one);
+    const QStringList arguments{kAssemble, QStringLiteral("one/1/ONE.pkn"),
+                                QStringLiteral("--force")};
+    const PknResult sound = Pkn(arguments);
+    ASSERT_EQ(sound.exitCode, 0) << Said(sound);
+    EXPECT_TRUE(Read(Dir() / "ONE.DOC") == small);
+
+    Write(Dir() / "ONE.DOC", "older");
+    Damage(one[0], 1499);
+    const PknResult damaged = Pkn(arguments);
+    EXPECT_EQ(damaged.exitCode, 2) << Said(damaged);
+    EXPECT_TRUE(damaged.err.contains(
+        QStringLiteral("pkn: 組立てたファイルが最終ディスクの検査値と合いません")))
+        << Said(damaged);
+    EXPECT_EQ(Read(Dir() / "ONE.DOC"), QByteArray("older"));
+    EXPECT_FALSE(fs::exists(Dir() / "ONE.DOC.part"));
+}
 
 // Pieces copied off their disks into one folder need names of their own.
 TEST_F(AssembleTest, TakesPiecesUnderNamesOfTheirOwn) {

@@ -15,9 +15,8 @@ namespace fs = std::filesystem;
 namespace porukano::testing {
 namespace {
 
-// What the listings say of the integrity of a piece pkn cut.
-const QString kSoundIntegrity = QStringLiteral("未確認");
-const QString kSoundIntegrityWord = QStringLiteral("not-checked");
+// Where a line of a verify listing says a piece is sound.
+const QString kSound = QStringLiteral("{sound}");
 
 // REPORT.DOC of 10 000 bytes, last changed 7 March 1996 09:05:02, cut into four pieces.
 class SetOfFour : public CliTest {
@@ -61,7 +60,7 @@ TEST_F(SetOfFour, InfoShowsEachHeader) {
                                  "  最終ディスク  はい\n"
                                  "  分割スタンプ  %1\n"
                                  "  整合性        %2\n")
-                                 .arg(stamp, kSoundIntegrity);
+                                 .arg(stamp, SoundIntegrity(pieces[0]));
     EXPECT_EQ(result.out, expected);
 }
 
@@ -92,9 +91,25 @@ TEST_F(SetOfFour, InfoInJsonForScripts) {
     EXPECT_TRUE(last[QStringLiteral("finished")].toBool());
     EXPECT_TRUE(last[QStringLiteral("lastPiece")].toBool());
     EXPECT_EQ(last[QStringLiteral("attributes")].toInt(), 0x20);
-    EXPECT_EQ(last[QStringLiteral("integrity")].toString(), kSoundIntegrityWord);
+    EXPECT_EQ(last[QStringLiteral("integrity")].toString(),
+              SoundIntegrity(pieces[3]) == QStringLiteral("なし") ? QStringLiteral("absent")
+                                                                  : QStringLiteral("valid"));
     EXPECT_EQ(array[2].toObject()[QStringLiteral("error")].toString(),
               QStringLiteral("ファイルが見つかりません"));
+}
+
+// The integrity block is read and the data checked against it.
+TEST_F(SetOfFour, InfoChecksTheIntegrityBlock) {
+    Seal(pieces);
+    Damage(pieces[2], 0);
+    const PknResult result = Pkn({QStringLiteral("info"), Piece(1), Piece(3)});
+    ASSERT_EQ(result.exitCode, 0) << Said(result);
+    const QStringList lines = result.out.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.count(QStringLiteral("  整合性        あり、正常")), 1) << Said(result);
+    EXPECT_EQ(lines.count(QStringLiteral("  整合性        あり、データと合いません")), 1)
+        << Said(result);
+    EXPECT_LT(lines.indexOf(QStringLiteral("  整合性        あり、正常")),
+              lines.indexOf(QStringLiteral("  整合性        あり、データと合いません")));
 }
 
 struct VerifyCase {
@@ -114,8 +129,13 @@ TEST_P(Verify, ListsEveryDiskAndWritesNothing) {
     EXPECT_EQ(result.exitCode, GetParam().exitCode) << Said(result);
     EXPECT_TRUE(result.err.isEmpty()) << Said(result);
     const QStringList out = result.out.split(QLatin1Char('\n'));
+    // A sound piece is only "正常" when its integrity block was checked.
+    const QString sound = SoundIntegrity(pieces[0]) == QStringLiteral("なし")
+                              ? QStringLiteral("正常（整合性ブロックなし）")
+                              : QStringLiteral("正常");
     qsizetype at = 0;
-    for (const QString& line : GetParam().lines) {
+    for (QString line : GetParam().lines) {
+        line.replace(kSound, sound);
         const qsizetype found = out.indexOf(line, at);
         EXPECT_GE(found, 0) << "missing in order: " << line.toStdString() << "\n" << Said(result);
         at = found < 0 ? at : found + 1;
@@ -127,7 +147,7 @@ TEST_P(Verify, ListsEveryDiskAndWritesNothing) {
 }
 
 QString Sound() {
-    return QStringLiteral("正常（整合性ブロックは未確認）");
+    return kSound;
 }
 
 QStringList AllOf(SetOfFour& t) {
