@@ -60,7 +60,13 @@ std::optional<NamedPath> HostDrives::Name(const QString& argument, QString* why)
             *why = QStringLiteral("ドライブ %1: がありません: %2").arg(letter).arg(argument);
             return std::nullopt;
         }
-        NamedPath named{argument, table.fullPath(argument), {}};
+        NamedPath named{argument, {}, {}};
+        try {
+            named.dos = table.fullPath(argument);
+        } catch (const platform::FileError& error) {
+            *why = error.text() + QStringLiteral(": ") + argument;
+            return std::nullopt;
+        }
         try {
             named.host = table.resolve(named.dos).path;
         } catch (const platform::FileError&) {

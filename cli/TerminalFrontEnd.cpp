@@ -171,14 +171,14 @@ void TerminalFrontEnd::Stop() {
     cancelled_ = true;
 }
 
-void TerminalFrontEnd::DrawBar(bool force) {
+void TerminalFrontEnd::DrawBar(bool force, bool final) {
     const Clock::time_point now = Clock::now();
     if (!force && barShown_ && now - lastDraw_ < kRedrawEvery) {
         return;
     }
     const double seconds = std::chrono::duration<double>(now - diskStart_).count();
-    const bool last = done_ >= total_;
-    const double rate = seconds >= kLeastSpeedSeconds || (last && seconds > 0)
+    // The line a disk leaves behind gives its speed however short it took.
+    const double rate = seconds >= kLeastSpeedSeconds || (final && seconds > 0)
                             ? double(done_ - diskStartBytes_) / seconds
                             : 0.0;
     WriteError(QStringLiteral("\r") +
@@ -190,7 +190,7 @@ void TerminalFrontEnd::DrawBar(bool force) {
 
 void TerminalFrontEnd::EndBar() {
     if (barShown_) {
-        DrawBar(true);
+        DrawBar(true, true);
         WriteError(QStringLiteral("\n"));
         barShown_ = false;
     }

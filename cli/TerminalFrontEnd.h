@@ -53,7 +53,7 @@ class TerminalFrontEnd : public OperationFrontEnd {
 
     bool AnswerPrompt(const QString& text, qint16 disk);
     bool AskUser(const QString& text);
-    void DrawBar(bool force);
+    void DrawBar(bool force, bool final = false);
     void EndBar();
 
     FrontEndPlan plan_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -84,6 +85,11 @@ PknProcess::PknProcess(const QStringList& arguments, PknOptions options) {
         }
         for (const auto& [name, value] : options.environment) {
             ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (options.user >= 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(options.user)) != 0 ||
+             ::setuid(uid_t(options.user)) != 0)) {
+            ::_exit(125);
         }
         ::execv(argv[0], argv.data());
         ::_exit(127);

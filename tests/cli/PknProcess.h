@@ -25,6 +25,8 @@ struct PknOptions {
     // Standard error a terminal (a pseudo-terminal the test reads) instead of a pipe.
     bool errorTerminal = false;
     std::map<std::string, std::string> environment;  // set on top of the test's
+    // Run as this user (and group) instead of the test's own; -1 for the test's.
+    int user = -1;
 };
 
 class PknProcess {
