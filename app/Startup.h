@@ -4,14 +4,17 @@
 
 namespace porukano {
 
-// The start-up routine: brings up the main window in split
-// mode with the Stop switch down, and forms HelpFilePath from ProgramDirectory().
+// The start-up routine: brings up the main window in split mode with the Stop switch down, and
+// sets HelpFilePath to HelpFileFor(the executable's folder).
 void Startup();
 
 // The DOS directory the executable was started from ("C:\TOOLS", or "A:\" at a root); "" when
 // no drive of the drive table holds it.
 QString ProgramDirectory();
-// ProgramDirectory, one "\" only where needed, "Porukano.hlp".
-QString FormHelpFilePath(const QString& programDirectory);
+// The help file of the program in host folder `executableDirectory`, as a host path: beside the
+// executable when it is there (the build tree), else in the installed tree's data folder
+// (<prefix>/share/porukano for <prefix>/bin). Found by the program's own location, so the help
+// opens whatever the lettered drives map.
+QString HelpFileFor(const QString& executableDirectory);
 
 }  // namespace porukano

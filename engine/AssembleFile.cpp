@@ -1,5 +1,6 @@
 #include "engine/AssembleFile.h"
 
+#include "engine/Crc32.h"
 #include "engine/FileTime.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,29 @@ const QString kCannotWrite = QStringLiteral("ディスクの書込みができ�
 const QString kBadName = QStringLiteral("ファイル名が正しくないため組立てできません");
 const QString kSameAsPiece =
     QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません");
+const QString kNotTheOriginal = QStringLiteral("組立てたファイルが元のファイルと一致しません");
+
+// Blocks moved per read and per write: the kernel is asked for 256 KiB at a time, while the
+// bookkeeping (progress, the stop test, the checks) still goes block by block.
+constexpr qint32 kRunBlocks = 512;
+
+QString DamagedText(qint16 disk) {
+    return QStringLiteral(
+               "ディスク #%1 のデータが壊れています\n"
+               "別のコピーか、同じディスクをもう一度セットしてください")
+        .arg(disk);
+}
+
+// The set cannot give the file back: the run ends with this text, and no file is left.
+struct SetFailure {
+    QString text;
+};
+
+// "~REPORT.DOC.pkn-part": no piece file ends so, no user would pick it, and a crash that leaves
+// it behind leaves it plainly unfinished.
+QString PartialFileName(const QString& name) {
+    return QStringLiteral("~") + name + PieceExtension + QStringLiteral("-part");
+}
 
 class AssembleRun {
   public:
@@ -54,8 +79,13 @@ class AssembleRun {
     bool Loop();
     bool DiskStep();
     bool TakeParticulars();
+    bool BelongsToTheChosenSet(const PieceHeader& header) const;
     bool ContinuesTheSet(const PieceHeader& header) const;
     bool BlockStep();
+    bool ReadRun();
+    void PieceDamaged();
+    void TakeUpPiece();
+    QString TargetDirectory() const;
     // `canAskAgain` is false in the endings, where there is no prompt left to go back to.
     Continuation HandleFailure(const FileError& error, bool canAskAgain = true);
     void Ending();
@@ -65,6 +95,7 @@ class AssembleRun {
     void ForgetRebuilt();
     void DropAll();
     void ShowReadFailure(const FileError& error);
+    QString PieceNameOf(qint16 disk) const;
 
     const OperationRequest& Request;
     OperationFrontEnd& FrontEnd;
@@ -75,11 +106,25 @@ class AssembleRun {
     qint32 FileSize = 0;        // bytes of the file being rebuilt, from disk 1's header
     PieceHeader CurrentHeader;  // the header of the disk in hand
     QString PieceName;          // the piece file, the same on every disk
-    QString RebuiltName;        // the file set-up created; it keeps this name to the end
+    QString RebuiltName;  // the rebuilt file's name from set-up on; it keeps this name to the end
+    // The file is built under this name beside it and takes the real name only when it is
+    // whole and on the disk: an older file of the real name is untouched until then.
+    QString PartialName;
     File PieceFile;
     File TargetFile;
     bool RebuiltCreated = false;
-    std::vector<char> BlockData;
+    // The run of blocks in hand: read from the piece at once, written to the rebuilt file once
+    // its last block has been counted.
+    std::vector<char> RunData;
+    qint32 RunBlocks = 0;  // blocks in RunData
+    qint32 RunDone = 0;    // of them, counted so far
+    qint64 RunBytes = 0;   // bytes of RunData in use (the file's last block may be short)
+    // The integrity block of the piece in hand, when it has a valid one, and the CRCs so far of
+    // what was read of that piece and of what the rebuilt file holds.
+    std::optional<Integrity> PieceIntegrity;
+    quint32 PieceCrc = 0;
+    quint32 FileCrc = 0;
+    quint32 FileCrcAtPieceStart = 0;
     PhaseWord Phase = PhaseWord::None;
     bool NeedDisk = true;
     QString DiskOneStamp;
@@ -95,10 +140,10 @@ OperationResult AssembleRun::Run() {
     DiskNumber = 1;
     BlockNumber = 1;
     NeedDisk = true;
-    PieceName = (Request.PieceDirectory ? Request.PieceDirectory(1) : Request.SourcePath) +
-                Request.SourceFileName;
+    PieceName = PieceNameOf(1);
     RebuiltName = Request.TargetPath + TargetFileName;
-    BlockData.assign(std::size_t(BlockSize), 0);
+    PartialName = Request.TargetPath + PartialFileName(TargetFileName);
+    RunData.assign(std::size_t(kRunBlocks) * BlockSize, 0);
 
     if (SetUp() && Loop()) {
         Ending();
@@ -124,7 +169,7 @@ bool AssembleRun::SetUp() {
             Refuse(kSameAsPiece);
             return false;
         }
-        TargetFile = File::create(RebuiltName);
+        TargetFile = File::create(PartialName);
         RebuiltCreated = true;
         return true;
     } catch (const FileError& error) {
@@ -155,6 +200,9 @@ bool AssembleRun::Loop() {
                 return false;
             }
             entry = Entry::DiskStep;
+        } catch (const SetFailure& failure) {
+            Refuse(failure.text);
+            return false;
         }
     }
 }
@@ -170,15 +218,21 @@ bool AssembleRun::DiskStep() {
             return true;
         }
         ShowStatus(FrontEnd, DiskNumber, kReading);
-        if (Request.PieceDirectory) {
-            PieceName = Request.PieceDirectory(DiskNumber) + Request.SourceFileName;
-        }
+        PieceName = PieceNameOf(DiskNumber);
         Phase = PhaseWord::InfoRead;
         PieceFile = File::openRead(PieceName);
-        CurrentHeader = ReadHeader(PieceFile);
+        const HeaderBytes bytes = ReadHeaderBytes(PieceFile);
+        CurrentHeader = DecodeHeader(bytes);
+        PieceIntegrity = ReadIntegrity(bytes);
         // A disk asked for again keeps the particulars of the disk 1 already accepted.
-        if (DiskNumber == 1 && !Rejoin && !TakeParticulars()) {
-            return false;
+        if (DiskNumber == 1 && !Rejoin) {
+            if (!BelongsToTheChosenSet(CurrentHeader)) {
+                PieceFile.close();
+                continue;
+            }
+            if (!TakeParticulars()) {
+                return false;
+            }
         }
         if (ContinuesTheSet(CurrentHeader)) {
             break;
@@ -191,8 +245,20 @@ bool AssembleRun::DiskStep() {
         PieceFile.seek(kHeaderSize + qint64(BlockNumber - CurrentHeader.FirstBlock) * BlockSize);
         Rejoin = false;
     }
+    TakeUpPiece();
     NeedDisk = false;
     return true;
+}
+
+// A piece taken up at its first block starts its own check; one taken up again in the middle
+// (its disk went away) goes on with what was read of it.
+void AssembleRun::TakeUpPiece() {
+    if (BlockNumber == CurrentHeader.FirstBlock) {
+        PieceCrc = 0;
+        FileCrcAtPieceStart = FileCrc;
+    }
+    RunBlocks = 0;
+    RunDone = 0;
 }
 
 // Disk 1's header names the file and gives its size, time and the stamp of the set.
@@ -210,6 +276,16 @@ bool AssembleRun::TakeParticulars() {
     DiskOneStamp = header.SplitStamp;
     FileBlocks = FileSize > 0 ? qint32((qint64(FileSize) + BlockSize - 1) / BlockSize) : 0;
     return true;
+}
+
+// The user chose one piece of a set and its file's name: disk 1 of another split, though it
+// would continue nothing yet, is not that file.
+bool AssembleRun::BelongsToTheChosenSet(const PieceHeader& header) const {
+    if (!Request.ChosenHeader) {
+        return true;
+    }
+    return header.SplitStamp == Request.ChosenHeader->SplitStamp &&
+           header.FileName == Request.ChosenHeader->FileName;
 }
 
 bool AssembleRun::ContinuesTheSet(const PieceHeader& header) const {
@@ -231,15 +307,15 @@ bool AssembleRun::ContinuesTheSet(const PieceHeader& header) const {
 // Copies block BlockNumber. True when it completed the last piece.
 bool AssembleRun::BlockStep() {
     Phase = PhaseWord::DataRead;
-    // The file's last block holds only what TotalSize leaves of it.
-    const qint64 wanted =
-        std::clamp<qint64>(qint64(FileSize) - qint64(BlockNumber - 1) * BlockSize, 0, BlockSize);
-    if (PieceFile.read(BlockData.data(), wanted) < wanted) {
-        throw FileError(platform::ErrDeviceIO, QStringLiteral("the piece ends before its blocks"));
+    if (RunDone == RunBlocks && !ReadRun()) {
+        PieceDamaged();
+        return false;
     }
 
     Phase = PhaseWord::DataWrite;
-    TargetFile.write(BlockData.data(), wanted);
+    if (++RunDone == RunBlocks) {
+        TargetFile.write(RunData.data(), RunBytes);
+    }
     ShowProgress(FrontEnd, BlockNumber, FileSize);
     ++BlockNumber;
 
@@ -254,14 +330,69 @@ bool AssembleRun::BlockStep() {
     if (written < CurrentHeader.LastBlock) {
         return false;
     }
-    PieceFile.close();
+    // Every byte of the piece is in hand: whatever its close says (its disk may already be out
+    // of the drive) changes nothing.
+    Drop(PieceFile);
+    // What the piece gave is what the rebuilt file got: the file's CRC follows from the piece's
+    // without going over the bytes a second time.
+    const qint64 pieceBytes = std::clamp<qint64>(
+        qint64(FileSize) - qint64(CurrentHeader.FirstBlock - 1) * BlockSize, 0,
+        qint64(CurrentHeader.LastBlock - CurrentHeader.FirstBlock + 1) * BlockSize);
+    FileCrc = Crc32Combine(FileCrcAtPieceStart, PieceCrc, pieceBytes);
+    if (PieceIntegrity && PieceCrc != PieceIntegrity->DataCrc) {
+        PieceDamaged();
+        return false;
+    }
     FrontEnd.Beep();
     if (setComplete) {
+        if (PieceIntegrity && FileCrc != PieceIntegrity->FileCrc) {
+            throw SetFailure{kNotTheOriginal};
+        }
         return true;
     }
     ++DiskNumber;
     NeedDisk = true;
     return false;
+}
+
+// Reads the next run of the piece: up to kRunBlocks blocks, never past the piece's last block,
+// and of the file's last block only what TotalSize leaves of it. False when the piece holds
+// fewer bytes than its header says.
+bool AssembleRun::ReadRun() {
+    const qint32 blocks = std::min(kRunBlocks, CurrentHeader.LastBlock - BlockNumber + 1);
+    const qint64 from = qint64(BlockNumber - 1) * BlockSize;
+    const qint64 wanted =
+        std::clamp<qint64>(qint64(FileSize) - from, 0, qint64(blocks) * BlockSize);
+    qint64 got = 0;
+    while (got < wanted) {
+        const qint64 n = PieceFile.read(RunData.data() + got, wanted - got);
+        if (n <= 0) {
+            return false;
+        }
+        got += n;
+    }
+    PieceCrc = Crc32(PieceCrc, RunData.data(), wanted);
+    RunBlocks = blocks;
+    RunDone = 0;
+    RunBytes = wanted;
+    return true;
+}
+
+// The piece in hand is not what its disk was given: the user is told, the rebuilt file goes
+// back to where the piece began, and the same disk (or another copy of it) is asked for again.
+void AssembleRun::PieceDamaged() {
+    Drop(PieceFile);
+    ShowFailure(FrontEnd, DamagedText(DiskNumber));
+    Phase = PhaseWord::DataWrite;
+    TargetFile.truncate(qint64(CurrentHeader.FirstBlock - 1) * BlockSize);
+    FileCrc = FileCrcAtPieceStart;
+    BlockNumber = CurrentHeader.FirstBlock;
+    Rejoin = true;
+    RejoinFirst = CurrentHeader.FirstBlock;
+    RejoinLast = CurrentHeader.LastBlock;
+    RunBlocks = 0;
+    RunDone = 0;
+    NeedDisk = true;
 }
 
 Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain) {
@@ -298,7 +429,6 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
         case PhaseWord::InfoWrite:
         case PhaseWord::DataWrite:
             DropAll();
-            // Half a file under the real name would look whole later on.
             ForgetRebuilt();
             if (number == platform::ErrDiskFull) {
                 ShowFailure(FrontEnd, kDiskFull);
@@ -315,11 +445,18 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
 void AssembleRun::Ending() {
     const bool finished = !FrontEnd.StopAsked();
     try {
-        // Only a file whose last bytes reached the disk is rebuilt; a failed close can mean
-        // they did not.
         PieceFile.close();
-        TargetFile.close();
-        if (!finished) {
+        if (finished) {
+            // Only a file whose last bytes reached the disk is rebuilt; a failed close can mean
+            // they did not. Whatever fails from here on is a failed write of the rebuilt file.
+            Phase = PhaseWord::DataWrite;
+            TargetFile.sync();
+            TargetFile.close();
+            platform::RenameFile(PartialName, RebuiltName);
+            RebuiltCreated = false;
+            platform::SyncDir(TargetDirectory());
+        } else {
+            TargetFile.close();
             DeleteRebuilt();
         }
     } catch (const FileError& error) {
@@ -332,15 +469,19 @@ void AssembleRun::Ending() {
     Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
 }
 
+// Whatever ended the run short of the closing message, nothing of the partial file stays.
 void AssembleRun::CommonEnd() {
     DropAll();
+    if (Outcome != OperationOutcome::Finished) {
+        ForgetRebuilt();
+    }
 }
 
 void AssembleRun::ShowReadFailure(const FileError& error) {
     const int number = error.number();
     if (number == platform::ErrDeviceIO) {
         ShowFailure(FrontEnd, kCannotRead);
-    } else if (number == platform::ErrPermissionDenied) {
+    } else if (number == platform::ErrPermissionDenied && !error.accessRefused()) {
         ShowFailure(FrontEnd, kHeldElsewhere);
     } else {
         ShowFailure(FrontEnd, error.text());
@@ -357,8 +498,8 @@ void AssembleRun::Refuse(const QString& text) {
 // Only the file set-up created is ever deleted: a failed creation may have left a user's file
 // of that name untouched.
 void AssembleRun::DeleteRebuilt() {
-    if (RebuiltCreated && platform::FileExists(RebuiltName)) {
-        platform::DeleteFile(RebuiltName);
+    if (RebuiltCreated && platform::FileExists(PartialName)) {
+        platform::DeleteFile(PartialName);
     }
     RebuiltCreated = false;
 }
@@ -371,6 +512,19 @@ void AssembleRun::ForgetRebuilt() {
     } catch (const FileError&) {
         RebuiltCreated = false;
     }
+}
+
+// The directory whose entry names the rebuilt file ("" is the current one).
+QString AssembleRun::TargetDirectory() const {
+    return Request.TargetPath.isEmpty() ? QStringLiteral(".") : Request.TargetPath;
+}
+
+QString AssembleRun::PieceNameOf(qint16 disk) const {
+    if (Request.PieceFile) {
+        return Request.PieceFile(disk);
+    }
+    return (Request.PieceDirectory ? Request.PieceDirectory(disk) : Request.SourcePath) +
+           Request.SourceFileName;
 }
 
 void AssembleRun::DropAll() {

@@ -1,6 +1,9 @@
 #include "engine/Crc32.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
+
+#include <cstddef>
 
 namespace porukano {
 
@@ -8,8 +11,7 @@ quint32 Crc32(quint32 crc, const char* data, qint64 n) {
     if (n <= 0) {
         return crc;
     }
-    // crc32_z takes a size_t, so a run longer than 4 GB needs no loop of ours.
-    return quint32(crc32_z(crc, reinterpret_cast<const Bytef*>(data), z_size_t(n)));
+    return quint32(libdeflate_crc32(crc, data, std::size_t(n)));
 }
 
 quint32 Crc32Combine(quint32 crcA, quint32 crcB, qint64 lengthB) {

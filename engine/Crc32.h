@@ -1,5 +1,6 @@
 #pragma once
-// CRC-32 as zlib computes it (the IEEE 802.3 polynomial), the check of the integrity block.
+// CRC-32 as zlib computes it (the IEEE 802.3 polynomial), the check of the integrity block;
+// computed by libdeflate, combined by zlib.
 
 #include <QtGlobal>
 

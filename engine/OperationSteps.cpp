@@ -1,7 +1,7 @@
 #include "engine/OperationSteps.h"
 
-#include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/FileError.h"
 
 #include <utility>
 
@@ -40,7 +40,6 @@ void ShowProgress(OperationFrontEnd& frontEnd, qint32 blocks, qint32 total) {
 }
 
 bool NameTheSameFile(const QString& a, const QString& b) {
-    // Two letters over one folder, or a link, name one file under two texts.
     return platform::SameHostFile(a, b);
 }
 

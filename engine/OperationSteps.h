@@ -26,8 +26,9 @@ void ShowFailure(OperationFrontEnd& frontEnd, const QString& text);
 // would, into the step under way.
 void ShowProgress(OperationFrontEnd& frontEnd, qint32 blocks, qint32 total);
 
-// Whether two DOS paths name one file. Names are compared as a FAT disk compares them, whatever
-// their case; the disk itself need not be in the drive.
+// Whether two DOS paths name one file on the host: the same file under two drive letters, or
+// through a link, is one file. Names that do not exist yet are compared as a FAT disk compares
+// them, whatever their case; the disk itself need not be in the drive.
 bool NameTheSameFile(const QString& a, const QString& b);
 
 // Closes without a word: for files whose close can no longer change the outcome (the run is

@@ -367,7 +367,7 @@ Continuation SplitRun::HandleError(const FileError& error) {
             DropAll();
             if (number == platform::ErrDeviceIO) {
                 ShowFailure(FrontEnd, QStringLiteral("ファイルを読込むことができません"));
-            } else if (number == platform::ErrPermissionDenied) {
+            } else if (number == platform::ErrPermissionDenied && !error.accessRefused()) {
                 ShowFailure(FrontEnd,
                             QStringLiteral("他のアプリケーションでファイルが占有されています"));
             } else {

@@ -1,5 +1,7 @@
 #include "platform/HelpViewer.h"
 
+#include "platform/WindowPlacement.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -28,6 +30,8 @@ HelpViewer::HelpViewer()
     connect(contentsButton_, &QPushButton::clicked, this, [this] { showPage(0, true); });
     connect(backButton_, &QPushButton::clicked, this, &HelpViewer::back);
     resize(560, 460);
+    // Opened beside the window that asked, it would often reach past the screen's edge.
+    KeepOnScreenWhenShown(this);
 }
 
 void HelpViewer::showDocument(HelpDocument document, int topic) {

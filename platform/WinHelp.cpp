@@ -4,14 +4,19 @@
 #include "platform/HelpViewer.h"
 #include "platform/User.h"
 #include "platform/controls/Twips.h"
-#include "platform/files/File.h"
-#include "platform/files/FileError.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace porukano::platform {
 
@@ -29,58 +34,72 @@ QString& helpFileSetting() {
 
 enum class ReadFailure { None, Missing, Unreadable, NotHelp };
 
-ReadFailure ReadHelpFile(const QString& dosPath, std::optional<HelpDocument>* document) {
-    QByteArray bytes;
-    try {
-        File file = File::openRead(dosPath);
-        const qint64 length = file.length();
-        if (length > kMaxHelpFileBytes) {
-            return ReadFailure::NotHelp;
-        }
-        bytes.resize(length);
-        qint64 done = 0;
-        while (done < length) {
-            const qint64 n = file.read(bytes.data() + done, length - done);
-            if (n <= 0) {
-                break;
+// The help file is a file of this machine, named by its host path as the system's help viewer
+// takes it: the program finds it by where the program itself lies, whatever the lettered drives
+// map, so it is read here without them. (Not blocking at the open: a pipe or a device under that
+// name is refused below, not waited on.)
+ReadFailure ReadHelpFile(const QString& hostPath, std::optional<HelpDocument>* document) {
+    struct Descriptor {
+        int fd;
+        ~Descriptor() {
+            if (fd >= 0) {
+                ::close(fd);
             }
-            done += n;
         }
-        bytes.truncate(done);
-        file.close();
-    } catch (const FileError& error) {
-        const int n = error.number();
-        const bool missing = n == ErrFileNotFound || n == ErrPathNotFound ||
-                             n == ErrDeviceUnavailable || n == ErrBadFileName ||
-                             n == ErrDiskNotReady;
-        return missing ? ReadFailure::Missing : ReadFailure::Unreadable;
+    };
+    const Descriptor file{
+        ::open(QFile::encodeName(hostPath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? ReadFailure::Missing : ReadFailure::Unreadable;
     }
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return ReadFailure::Unreadable;
+    }
+    if (status.st_size > kMaxHelpFileBytes) {
+        return ReadFailure::NotHelp;
+    }
+    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(file.fd, bytes.data() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return ReadFailure::Unreadable;
+        }
+        if (n == 0) {
+            break;  // shorter than it was a moment ago
+        }
+        done += n;
+    }
+    bytes.truncate(done);
     *document = HelpDocument::parse(bytes);
     return document->has_value() ? ReadFailure::None : ReadFailure::NotHelp;
 }
 
-QString FailureText(ReadFailure failure, const QString& dosPath) {
+QString FailureText(ReadFailure failure, const QString& path) {
     switch (failure) {
         case ReadFailure::Missing:
-            return QStringLiteral("ヘルプファイル %1 が見つかりません。").arg(dosPath);
+            return QStringLiteral("ヘルプファイル %1 が見つかりません。").arg(path);
         case ReadFailure::Unreadable:
-            return QStringLiteral("ヘルプファイル %1 を読込むことができません。").arg(dosPath);
+            return QStringLiteral("ヘルプファイル %1 を読込むことができません。").arg(path);
         case ReadFailure::NotHelp:
         case ReadFailure::None:
             break;
     }
-    return QStringLiteral("ヘルプファイル %1 の内容を表示できません。").arg(dosPath);
+    return QStringLiteral("ヘルプファイル %1 の内容を表示できません。").arg(path);
 }
 
-bool Show(QWidget* window, const QString& dosPath, int topic) {
-    if (dosPath.isEmpty()) {
+bool Show(QWidget* window, const QString& path, int topic) {
+    if (path.isEmpty()) {
         MsgBox(QStringLiteral("ヘルプファイルが指定されていません。"), MbExclamation);
         return false;
     }
     std::optional<HelpDocument> document;
-    if (const ReadFailure failure = ReadHelpFile(dosPath, &document);
-        failure != ReadFailure::None) {
-        MsgBox(FailureText(failure, dosPath), MbExclamation);
+    if (const ReadFailure failure = ReadHelpFile(path, &document); failure != ReadFailure::None) {
+        MsgBox(FailureText(failure, path), MbExclamation);
         return false;
     }
     const bool fresh = theViewer.isNull();
@@ -117,8 +136,8 @@ bool WinHelp(QWidget* window, const QString& helpFile, int command, long data) {
     }
 }
 
-void SetHelpFile(const QString& dosPath) {
-    helpFileSetting() = dosPath;
+void SetHelpFile(const QString& path) {
+    helpFileSetting() = path;
 }
 
 const QString& HelpFile() {

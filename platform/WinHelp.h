@@ -18,13 +18,14 @@ enum HelpCommand : int {
     HelpContents = 3,  // show the contents page
 };
 
-// Returns true when the command was carried out. A help file that is missing or cannot be read
-// shows a clear message box instead of an empty viewer, and returns false. A topic the file does
-// not have shows its contents page.
+// `helpFile` is the help file's path on this machine ("/usr/share/porukano/Porukano.hlp"), not a
+// path on the lettered drives. Returns true when the command was carried out. A help file that is
+// missing or cannot be read shows a clear message box instead of an empty viewer, and returns
+// false. A topic the file does not have shows its contents page.
 bool WinHelp(QWidget* window, const QString& helpFile, int command, long data);
 
 // The help file path that F1 uses (the application's help-file setting).
-void SetHelpFile(const QString& dosPath);
+void SetHelpFile(const QString& path);
 const QString& HelpFile();
 
 // F1 on `widget`: opens HelpFile() at the widget's topic (HelpTopicFor), 1000 when it and its

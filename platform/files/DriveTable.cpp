@@ -29,8 +29,16 @@ bool IsDriveLetter(QChar c) {
 // The host directory a drive stands for right now, or nothing when it is not ready.
 std::optional<fs::path> LiveRoot(const Drive& drive) {
     switch (drive.kind) {
-        case DriveKind::Fixed:
-            return detail::ToHost(drive.hostRoot);
+        case DriveKind::Fixed: {
+            // A folder that is not there (a typo, a disk not mounted below it) holds nothing,
+            // as a removable drive with no volume does.
+            std::error_code ec;
+            fs::path root = detail::ToHost(drive.hostRoot);
+            if (fs::is_directory(root, ec)) {
+                return root;
+            }
+            return std::nullopt;
+        }
         case DriveKind::Removable:
             if (drive.hostRoot.isEmpty()) {
                 return FirstMountedVolume(RemovableMountBases());
@@ -101,14 +109,18 @@ std::optional<Drive> ParseDriveLine(QChar letter, const QString& value) {
 DriveTable& DriveTable::instance() {
     static DriveTable table = [] {
         DriveTable loaded;
-        loaded.loadDefaults();
-        const QString ini = settingsPath();
-        if (QFileInfo::exists(ini)) {
-            loaded.loadSettings(ini);
-        }
+        loaded.loadProgramDrives();
         return loaded;
     }();
     return table;
+}
+
+void DriveTable::loadProgramDrives() {
+    loadDefaults();
+    const QString ini = settingsPath();
+    if (QFileInfo::exists(ini)) {
+        loadSettings(ini);
+    }
 }
 
 QString DriveTable::settingsPath() {
@@ -122,6 +134,7 @@ QString DriveTable::settingsPath() {
 
 void DriveTable::clear() {
     drives_.clear();
+    lines_.clear();
 }
 
 void DriveTable::addDrive(Drive drive) {
@@ -131,10 +144,12 @@ void DriveTable::addDrive(Drive drive) {
     }
     const QChar letter = drive.letter;
     drives_[letter] = std::move(drive);
+    lines_.erase(letter);
 }
 
 void DriveTable::removeDrive(QChar letter) {
     drives_.erase(letter.toUpper());
+    lines_.erase(letter.toUpper());
 }
 
 void DriveTable::loadDefaults() {
@@ -149,10 +164,13 @@ bool DriveTable::loadSettings(const QString& iniPath) {
         return false;
     }
     std::map<QChar, Drive> parsed;
+    std::map<QChar, SettingsLine> lines;
     bool inDrives = false;
+    int number = 0;
     QTextStream in(&file);
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
+        ++number;
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
             line.startsWith(QLatin1Char('#'))) {
             continue;
@@ -177,13 +195,25 @@ bool DriveTable::loadSettings(const QString& iniPath) {
         const QChar letter = key[0].toUpper();
         if (auto drive = ParseDriveLine(letter, line.mid(equals + 1))) {
             parsed[letter] = std::move(*drive);
+            lines[letter] = {iniPath, number, line};
         }
     }
     if (parsed.empty()) {
         return false;
     }
     drives_ = std::move(parsed);
+    lines_ = std::move(lines);
     return true;
+}
+
+const SettingsLine* DriveTable::settingsLineOf(QChar letter) const {
+    const auto it = lines_.find(letter.toUpper());
+    return it == lines_.end() ? nullptr : &it->second;
+}
+
+bool DriveTable::isReady(QChar letter) const {
+    const Drive* drive = find(letter);
+    return drive != nullptr && LiveRoot(*drive).has_value();
 }
 
 QList<QChar> DriveTable::letters() const {
@@ -256,12 +286,20 @@ QChar DriveTable::currentDrive() const {
     if (!match.letter.isNull()) {
         return match.letter;
     }
-    for (const auto& [letter, drive] : drives_) {
-        if (drive.kind == DriveKind::Fixed) {
-            return letter;
+    // A drive that can be read is a better place to start the lists than one that cannot.
+    for (const bool mustBeReady : {true, false}) {
+        for (const auto& [letter, drive] : drives_) {
+            if (drive.kind == DriveKind::Fixed && (!mustBeReady || LiveRoot(drive))) {
+                return letter;
+            }
+        }
+        for (const auto& [letter, drive] : drives_) {
+            if (!mustBeReady || LiveRoot(drive)) {
+                return letter;
+            }
         }
     }
-    return drives_.empty() ? QChar() : drives_.begin()->first;
+    return QChar();
 }
 
 QString DriveTable::currentDir(QChar letter) const {
@@ -300,8 +338,7 @@ fs::path DriveTable::hostRootOf(QChar letter) const {
     }
     const auto root = LiveRoot(*drive);
     if (!root) {
-        throw FileError(ErrDiskNotReady,
-                        QStringLiteral("nothing mounted on drive %1:").arg(letter));
+        throw FileError(ErrDiskNotReady, QStringLiteral("drive %1: is not ready").arg(letter));
     }
     return *root;
 }

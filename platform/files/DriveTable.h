@@ -33,14 +33,22 @@ struct HostPath {
     QString dosPath;             // the full DOS path, "A:\DATA\X.pkn"
 };
 
+// The line of a settings file a drive was read from, so that a message can say what to correct.
+struct SettingsLine {
+    QString file;
+    int number = 0;  // from 1
+    QString text;    // as written, without surrounding blanks
+};
+
 class DriveTable {
   public:
-    // The table the program uses: from $XDG_CONFIG_HOME/porukano/drives.ini (default
-    // ~/.config/porukano/drives.ini) when it exists, else the defaults (C: fixed "/", A: the
-    // removable volume mounted now).
+    // The table the program uses, loaded by loadProgramDrives() on first use.
     static DriveTable& instance();
-    // Where instance() looks for the settings file.
+    // Where the program looks for the settings file.
     static QString settingsPath();
+    // What the program starts with: the settings file at settingsPath() when it exists and names
+    // a usable drive, else the defaults (C: fixed "/", A: the removable volume mounted now).
+    void loadProgramDrives();
 
     // Replaces the whole table (tests; and instance() on first use).
     void clear();
@@ -54,6 +62,12 @@ class DriveTable {
     //   C = fixed:/                     a directory
     // Lines it cannot use are skipped.
     bool loadSettings(const QString& iniPath);
+    // The settings line a drive was read from; nullptr for a drive that came from elsewhere.
+    const SettingsLine* settingsLineOf(QChar letter) const;
+
+    // Whether the drive has its directory right now: a removable one a volume mounted, a
+    // simulated one a disk inserted, a fixed one its folder present.
+    bool isReady(QChar letter) const;
 
     QList<QChar> letters() const;           // sorted
     const Drive* find(QChar letter) const;  // nullptr when not in the table
@@ -61,16 +75,16 @@ class DriveTable {
 
     // The drive whose host directory holds the process's working directory (longest match),
     // and its current directory is that working directory. Recomputed on each call. When no
-    // drive holds it: the first fixed drive, else the first drive, else a null QChar.
+    // drive holds it: the first fixed drive, else the first drive, a ready one before any that
+    // is not; a null QChar when the table is empty.
     QChar currentDrive() const;
     QString currentDir(QChar letter) const;  // "\DATA" form
     // Checks nothing. On the drive that holds the working directory this also moves the working
     // directory there (when it exists), since that drive's current directory follows it.
     void setCurrentDir(QChar letter, const QString& dir);
 
-    // The host directory a drive stands for right now. Throws FileError 71 when a removable
-    // drive has nothing mounted (or its directory is missing), or a simulated drive's slot is
-    // empty.
+    // The host directory a drive stands for right now. Throws FileError 71 when the drive is not
+    // ready (see isReady).
     std::filesystem::path hostRootOf(QChar letter) const;
 
     // Turns a DOS path into a host path. An empty directory part is relative to the current
@@ -95,6 +109,7 @@ class DriveTable {
     QStringList absoluteComponents(const QString& dosPath, QChar* letter) const;
 
     std::map<QChar, Drive> drives_;
+    std::map<QChar, SettingsLine> lines_;
 };
 
 }  // namespace porukano::platform

@@ -225,6 +225,30 @@ void File::seek(qint64 offset) {
     }
 }
 
+void File::truncate(qint64 length) {
+    requireOpen();
+    checkDisk();
+    if (drive_) {
+        if (const int fault = drive_->takeFault(SimOp::Write)) {
+            throw FileError(fault, QStringLiteral("injected fault"));
+        }
+        if (disk_->writeProtected) {
+            throw FileError(ErrPermissionDenied, QStringLiteral("the disk is write-protected"));
+        }
+        disk_->beforeChange(hostPath_);
+    }
+    int result;
+    do {
+        result = ::ftruncate(fd_, off_t(length));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        ThrowErrno(errno, QStringLiteral("truncate %1").arg(dosPath_));
+    }
+    if (::lseek(fd_, off_t(length), SEEK_SET) < 0) {
+        ThrowErrno(errno, QStringLiteral("seek %1").arg(dosPath_));
+    }
+}
+
 qint64 File::position() const {
     requireOpen();
     checkDisk();

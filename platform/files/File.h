@@ -42,6 +42,9 @@ class File {
     // a new file is kept only by a sync of its directory too (SyncDir).
     void sync();
     void seek(qint64 offset);
+    // Cuts the file (or extends it with zeros) to `length` bytes; the position is then its end.
+    // Fails as a write does.
+    void truncate(qint64 length);
     qint64 position() const;
     qint64 length() const;
     // Closes; throws when the system reports the close failed. Closing a closed file does

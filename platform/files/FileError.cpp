@@ -43,6 +43,10 @@ QString ErrorText(int number) {
     }
 }
 
+QString AccessRefusedText() {
+    return QStringLiteral("ファイルへのアクセスが許可されていません");
+}
+
 int ErrorNumberFromErrno(int err, Missing pathKind) {
     switch (err) {
         case ENOSPC:
@@ -82,8 +86,8 @@ int ErrorNumberFromErrno(int err, Missing pathKind) {
 
 namespace {
 
-std::string WhatOf(int number, const QString& detail) {
-    QString what = QStringLiteral("error %1: %2").arg(number).arg(ErrorText(number));
+std::string WhatOf(int number, const QString& text, const QString& detail) {
+    QString what = QStringLiteral("error %1: %2").arg(QString::number(number), text);
     if (!detail.isEmpty()) {
         what += QStringLiteral(" (%1)").arg(detail);
     }
@@ -92,13 +96,31 @@ std::string WhatOf(int number, const QString& detail) {
 
 }  // namespace
 
-FileError::FileError(int number, QString detail)
-    : std::runtime_error(WhatOf(number, detail)), number_(number), detail_(std::move(detail)) {}
+FileError::FileError(int number, QString detail) : FileError(number, std::move(detail), false) {}
+
+FileError::FileError(int number, QString detail, bool accessRefused)
+    : std::runtime_error(
+          WhatOf(number, accessRefused ? AccessRefusedText() : ErrorText(number), detail)),
+      number_(number),
+      detail_(std::move(detail)),
+      accessRefused_(accessRefused) {}
+
+FileError FileError::AccessRefused(QString detail) {
+    return FileError(ErrPermissionDenied, std::move(detail), true);
+}
+
+QString FileError::text() const {
+    return accessRefused_ ? AccessRefusedText() : ErrorText(number_);
+}
 
 void ThrowErrno(int err, const QString& detail, Missing pathKind) {
     const QString host = QString::fromLocal8Bit(std::strerror(err));
-    throw FileError(ErrorNumberFromErrno(err, pathKind),
-                    detail.isEmpty() ? host : detail + QStringLiteral(": ") + host);
+    QString full = detail.isEmpty() ? host : detail + QStringLiteral(": ") + host;
+    // The permission bits said no; EBUSY and ETXTBSY, a file in use, stay a plain 70.
+    if (err == EACCES || err == EPERM) {
+        throw FileError::AccessRefused(std::move(full));
+    }
+    throw FileError(ErrorNumberFromErrno(err, pathKind), std::move(full));
 }
 
 }  // namespace porukano::platform

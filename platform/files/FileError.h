@@ -31,6 +31,8 @@ enum ErrorNumber : int {
 // The standard Japanese text for an error number (a text of its own for every number above; a
 // general text naming the number for any other).
 QString ErrorText(int number);
+// The text of a 70 that the system's permissions refused (see FileError::accessRefused).
+QString AccessRefusedText();
 
 // Maps a host errno onto the program's error numbers. `pathKind` tells ENOENT apart: a missing
 // file (53) or a missing directory on the way (76).
@@ -40,13 +42,24 @@ int ErrorNumberFromErrno(int err, Missing pathKind = Missing::File);
 class FileError : public std::runtime_error {
   public:
     explicit FileError(int number, QString detail = {});
+    // A 70 because the file's permissions do not let this user at it. It keeps the number, on
+    // which the operations decide (a write refused is retried like a write-protected disk), but
+    // tells the user so in its own text, where a plain 70 on reading means another program
+    // holds the file.
+    static FileError AccessRefused(QString detail = {});
+
     int number() const noexcept { return number_; }
-    QString text() const { return ErrorText(number_); }
+    bool accessRefused() const noexcept { return accessRefused_; }
+    // AccessRefusedText() for a refused access, else ErrorText(number()).
+    QString text() const;
     const QString& detail() const noexcept { return detail_; }
 
   private:
+    FileError(int number, QString detail, bool accessRefused);
+
     int number_;
     QString detail_;
+    bool accessRefused_ = false;
 };
 
 // Throws FileError for the current errno.

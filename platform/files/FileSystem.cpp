@@ -142,6 +142,20 @@ void DeleteFile(const QString& dosPath) {
     }
 }
 
+void RenameFile(const QString& fromDosPath, const QString& toDosPath) {
+    const detail::Located from = detail::Locate(fromDosPath, SimOp::Rename, true);
+    const detail::Located to = detail::Locate(toDosPath);
+    if (from.host.drive != to.host.drive) {
+        throw FileError(ErrPathFileAccess, QStringLiteral("%1 -> %2").arg(fromDosPath, toDosPath));
+    }
+    if (::rename(from.host.path.c_str(), to.host.path.c_str()) != 0) {
+        detail::ThrowHostError(errno, "rename", from.host.path);
+    }
+    if (from.disk) {
+        from.disk->renamed(from.host.path, to.host.path);
+    }
+}
+
 void MakeDir(const QString& dosPath) {
     const detail::Located at = detail::Locate(dosPath, SimOp::MakeDir, true);
     if (::mkdir(at.host.path.c_str(), 0777) != 0) {

@@ -23,6 +23,9 @@ qint16 FileAttributes(const QString& dosPath);
 bool FileExists(const QString& dosPath);  // a regular file; false also when the drive is not ready
 bool DirExists(const QString& dosPath);   // a directory; false also when the drive is not ready
 void DeleteFile(const QString& dosPath);
+// Gives a file another name in the same directory, in one step: a file already under the new
+// name is replaced, and at every moment one of the two is there whole.
+void RenameFile(const QString& fromDosPath, const QString& toDosPath);
 void MakeDir(const QString& dosPath);
 // Puts a directory's entries on the medium (fsync of the directory): what keeps the name of a
 // file or directory made in it since its last sync. With File::sync of the file itself this is

@@ -104,6 +104,21 @@ void SimulatedDisk::deleted(const fs::path& file) {
     unsyncedNames_.erase(key);
 }
 
+void SimulatedDisk::renamed(const fs::path& from, const fs::path& to) {
+    if (!volatileCache_) {
+        return;
+    }
+    const fs::path fromKey = Key(from);
+    const fs::path toKey = Key(to);
+    synced_.erase(toKey);
+    if (auto bytes = synced_.extract(fromKey)) {
+        bytes.key() = toKey;
+        synced_.insert(std::move(bytes));
+    }
+    unsyncedNames_.erase(fromKey);
+    unsyncedNames_.insert(toKey);
+}
+
 void SimulatedDisk::fileSynced(const fs::path& file) {
     synced_.erase(Key(file));
 }

@@ -17,7 +17,7 @@
 namespace porukano::platform {
 
 // The kinds of operation a fault can be injected into.
-enum class SimOp { Create, Open, Read, Write, Seek, Close, Delete, MakeDir, Sync };
+enum class SimOp { Create, Open, Read, Write, Seek, Close, Delete, MakeDir, Sync, Rename };
 
 class SimulatedDisk {
   public:
@@ -37,6 +37,8 @@ class SimulatedDisk {
     void beforeCreate(const std::filesystem::path& file);  // File::create, before it opens
     void madeDir(const std::filesystem::path& dir);
     void deleted(const std::filesystem::path& file);
+    // A rename: the file's bytes go with it, and the new name needs its directory synced.
+    void renamed(const std::filesystem::path& from, const std::filesystem::path& to);
     void fileSynced(const std::filesystem::path& file);
     void dirSynced(const std::filesystem::path& dir);
     // How many times the disk has left the slot with the cache modelled: a handle opened before

@@ -2,8 +2,10 @@
 
 #include "platform/User.h"
 #include "platform/WinHelp.h"
+#include "platform/WindowPlacement.h"
 #include "platform/controls/Twips.h"
 #include "platform/files/DriveTable.h"
+#include "platform/files/FileError.h"
 #include "ui/BACKUPFO/Pictures.h"
 
 #include <QCoreApplication>
@@ -98,6 +100,7 @@ BackupForm::BackupForm(QWidget* parent) : QWidget(parent) {
     setWindowIcon(QIcon(WindowIconPicture()));
     setFixedSize(TwipsToPixels(7470), TwipsToPixels(5535));
     move(TwipsToPixels(2565), TwipsToPixels(1845));
+    KeepOnScreenWhenShown(this);
     SetBackColor(this, kGrey);
     SetForeColor(this, 0x000000);
     SetHelpTopic(this, kWindowTopic);
@@ -207,15 +210,20 @@ BackupForm::BackupForm(QWidget* parent) : QWidget(parent) {
     Stack({StopPush, StartPush});
     Stack({RestorePush, BackupPush});
 
-    // Both sides start at the current drive and its current directory.
+    // Both sides start at the current drive and its current directory. When that drive is not
+    // ready (no drive of the table is, then) the lists stay empty, as they are for a drive that
+    // cannot be read later on; start-up says which drive lines to correct.
     const QChar drive = DriveTable::instance().currentDrive();
     if (!drive.isNull()) {
         const QString letter = QString(drive) + QLatin1Char(':');
         SourceDrive->setDrive(letter);
         DistnateDrive->setDrive(letter);
-        SourceDir->setPath(letter);
-        DistnateDir->setPath(letter);
-        SourceFile->setPath(SourceDir->path());
+        try {
+            SourceDir->setPath(letter);
+            DistnateDir->setPath(letter);
+            SourceFile->setPath(SourceDir->path());
+        } catch (const FileError&) {
+        }
     }
 
     setTabOrder(StartCommand, ExitCommand);

@@ -29,9 +29,11 @@ bool Idle() {
     return ProcessMode == 0;
 }
 
-// The extension marks a piece file wherever it stands in the name.
+// The same rule as the assemble list's "*.pkn": only a name that ends in the extension, whatever
+// its case, is a piece. notes.pkn.txt is somebody's text file, and reading its first bytes as a
+// header would show nonsense and start nothing.
 bool IsPieceFile(const QString& name) {
-    return name.contains(PieceExtension);
+    return name.endsWith(PieceExtension, Qt::CaseInsensitive);
 }
 
 // A directory value always ends in one "\", so that a name can simply follow it.

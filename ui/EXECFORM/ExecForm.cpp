@@ -3,6 +3,7 @@
 #include "engine/PieceHeader.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
+#include "platform/WindowPlacement.h"
 #include "platform/controls/Twips.h"
 #include "platform/files/FileError.h"
 #include "ui/BACKUPFO/BackupForm.h"
@@ -57,6 +58,7 @@ ExecForm::ExecForm(QWidget* parent) : QWidget(parent) {
     setWindowTitle(kApplicationTitle);
     setFixedSize(TwipsToPixels(4950), TwipsToPixels(3375));
     move(TwipsToPixels(4890), TwipsToPixels(7665));
+    KeepOnScreenWhenShown(this);
     SetBackColor(this, kGrey);
     SetHelpTopic(this, kWindowTopic);
     setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));

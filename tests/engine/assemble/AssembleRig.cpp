@@ -2,6 +2,7 @@
 
 #include "tests/support/OperationCall.h"
 
+#include "engine/Crc32.h"
 #include "engine/FileTime.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
@@ -98,14 +99,28 @@ int AssembleTest::AddPiece(const PieceHeader& header, const QByteArray& data) {
 
 std::vector<int> AssembleTest::AddSet(const QByteArray& source,
                                       const std::vector<int>& blocksPerPiece) {
+    return AddPieces(source, blocksPerPiece, false);
+}
+
+std::vector<int> AssembleTest::AddCheckedSet(const QByteArray& source,
+                                             const std::vector<int>& blocksPerPiece) {
+    return AddPieces(source, blocksPerPiece, true);
+}
+
+std::vector<int> AssembleTest::AddPieces(const QByteArray& source,
+                                         const std::vector<int>& blocksPerPiece, bool checked) {
     std::vector<int> disks;
     int first = 1;
     for (std::size_t i = 0; i < blocksPerPiece.size(); ++i) {
         const int last = first + blocksPerPiece[i] - 1;
         const bool lastPiece = i + 1 == blocksPerPiece.size();
-        disks.push_back(
-            AddPiece(Header(int(i) + 1, first, last, lastPiece, qint32(source.size())),
-                     source.mid(qint64(first - 1) * 512, qint64(last - first + 1) * 512)));
+        const QByteArray data = source.mid(qint64(first - 1) * 512, qint64(last - first + 1) * 512);
+        PieceHeader header = Header(int(i) + 1, first, last, lastPiece, qint32(source.size()));
+        if (checked) {
+            SetIntegrity(header, Crc32(0, data.constData(), data.size()),
+                         lastPiece ? Crc32(0, source.constData(), source.size()) : 0);
+        }
+        disks.push_back(AddPiece(header, data));
         first = last + 1;
     }
     return disks;
@@ -134,7 +149,7 @@ void AssembleTest::Run() {
     TheExecForm().show();
     TheExecForm().hide();
     const int descriptors = TestDrives::openDescriptors();
-    RunAssemble(run);
+    RunAssemble(run, Chosen);
     ExpectIdle(descriptors);
 }
 
@@ -148,6 +163,31 @@ fs::path AssembleTest::RebuiltPath() const {
 
 QByteArray AssembleTest::Rebuilt() const {
     return TestDrives::readHostFile(RebuiltPath());
+}
+
+fs::path AssembleTest::PartialPath() const {
+    return OutDir() / "~REPORT.DOC.pkn-part";
+}
+
+namespace {
+const QByteArray kOlder("an older REPORT.DOC, to be kept");
+}
+
+QByteArray AssembleTest::OlderContents() {
+    return kOlder;
+}
+
+void AssembleTest::WriteOlderFile() {
+    TestDrives::writeHostFile(RebuiltPath(), kOlder);
+}
+
+void AssembleTest::ExpectOnlyTheOlderFile() const {
+    EXPECT_TRUE(Rebuilt() == kOlder) << "the older file holds " << Rebuilt().size() << " bytes";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(OutDir())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"REPORT.DOC"});
 }
 
 std::vector<fs::path> AssembleTest::FilesBesidesPieces() const {

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace porukano::testing {
@@ -39,6 +40,11 @@ class AssembleTest : public ::testing::Test {
     int AddPiece(const PieceHeader& header, const QByteArray& data);
     // Hand-made pieces carrying `source`, each with the given number of blocks.
     std::vector<int> AddSet(const QByteArray& source, const std::vector<int>& blocksPerPiece);
+    // The same, each piece finished with its integrity block as the split writes it.
+    std::vector<int> AddCheckedSet(const QByteArray& source,
+                                   const std::vector<int>& blocksPerPiece);
+    std::vector<int> AddPieces(const QByteArray& source, const std::vector<int>& blocksPerPiece,
+                               bool checked);
 
     // An answer that puts disk `index` into the drive and presses OK.
     ScriptedUser::BoxHandler Insert(int index);
@@ -52,6 +58,13 @@ class AssembleTest : public ::testing::Test {
     std::filesystem::path OutDir() const;
     std::filesystem::path RebuiltPath() const;
     QByteArray Rebuilt() const;
+    // Where the rebuilt file is built until it is whole.
+    std::filesystem::path PartialPath() const;
+    // An older file of the rebuilt file's name in the target directory, and the check that
+    // it is there as it was and nothing else is.
+    void WriteOlderFile();
+    static QByteArray OlderContents();
+    void ExpectOnlyTheOlderFile() const;
     // Every regular file under the test's temporary directories, outside the disks' pieces.
     std::vector<std::filesystem::path> FilesBesidesPieces() const;
 
@@ -63,6 +76,8 @@ class AssembleTest : public ::testing::Test {
     TestDrives drives;
     ScriptedUser user;
     RecordingFrontEnd run;  // what the assemble showed
+    // The header Start read from the piece the user chose, when the test plays that part.
+    std::optional<PieceHeader> Chosen;
 };
 
 }  // namespace porukano::testing

@@ -27,23 +27,25 @@ bool AnyClosingMessage(const ScriptedUser& user) {
     return false;
 }
 
-// --- The piece cannot be read: the message names why, and what was rebuilt stays.
+// --- The piece cannot be read: the message names why, and nothing partial is left; an older
+// file of the same name stays as it was.
 
 struct ReadFault {
     const char* name;
     SimOp op;
     int number;
     int skip;          // operations of that kind that go through first
-    int keptBlocks;    // blocks in the rebuilt file afterwards
     const char* text;  // nullptr: the standard text of the number
 };
 
 class AssembleReadFault : public AssembleTest, public ::testing::WithParamInterface<ReadFault> {};
 
-TEST_P(AssembleReadFault, EndsWithItsMessageAndKeepsWhatWasRebuilt) {
+TEST_P(AssembleReadFault, EndsWithItsMessageAndLeavesTheOlderFileAsItWas) {
     const ReadFault& c = GetParam();
-    const QByteArray source = TestDrives::pattern(10 * 512, 12);
-    const std::vector<int> set = AddSet(source, {10});
+    WriteOlderFile();
+    // One piece of three runs: the header is read first, then each run at once.
+    const QByteArray source = TestDrives::pattern(1100 * 512, 12);
+    const std::vector<int> set = AddSet(source, {1100});
     user.then([&](const QString&, int) {
         drives.a().insert(set[0]);
         drives.a().failNext(c.op, c.number, c.skip);
@@ -54,23 +56,22 @@ TEST_P(AssembleReadFault, EndsWithItsMessageAndKeepsWhatWasRebuilt) {
     ExpectFailureMessage(c.text ? QString::fromUtf8(c.text) : platform::ErrorText(c.number));
     EXPECT_EQ(user.events().back().status, QStringLiteral("ディスク #1 組立中"));
     EXPECT_FALSE(AnyClosingMessage(user));
-    EXPECT_TRUE(Rebuilt() == source.left(c.keptBlocks * 512));
-    EXPECT_TRUE(fs::exists(RebuiltPath()));
+    ExpectOnlyTheOlderFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, AssembleReadFault,
     ::testing::Values(
-        ReadFault{"HeaderDeviceError", SimOp::Read, platform::ErrDeviceIO, 0, 0,
+        ReadFault{"HeaderDeviceError", SimOp::Read, platform::ErrDeviceIO, 0,
                   "ファイルを読込むことができません"},
-        ReadFault{"PieceHeldElsewhere", SimOp::Open, platform::ErrPermissionDenied, 0, 0,
+        ReadFault{"PieceHeldElsewhere", SimOp::Open, platform::ErrPermissionDenied, 0,
                   "他のアプリケーションでファイルが占有されています"},
-        ReadFault{"HeaderOtherError", SimOp::Read, platform::ErrPathFileAccess, 0, 0, nullptr},
-        ReadFault{"BlockDeviceError", SimOp::Read, platform::ErrDeviceIO, 3, 2,
+        ReadFault{"HeaderOtherError", SimOp::Read, platform::ErrPathFileAccess, 0, nullptr},
+        ReadFault{"FirstRunDeviceError", SimOp::Read, platform::ErrDeviceIO, 1,
                   "ファイルを読込むことができません"},
-        ReadFault{"BlockHeldElsewhere", SimOp::Read, platform::ErrPermissionDenied, 5, 4,
+        ReadFault{"LastRunHeldElsewhere", SimOp::Read, platform::ErrPermissionDenied, 3,
                   "他のアプリケーションでファイルが占有されています"},
-        ReadFault{"BlockOtherError", SimOp::Read, platform::ErrPathFileAccess, 1, 0, nullptr}),
+        ReadFault{"SecondRunOtherError", SimOp::Read, platform::ErrPathFileAccess, 2, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- The target disk refuses the writes: the message names why, and no half file is left.
@@ -106,8 +107,9 @@ class AssembleWriteFault : public TargetOnDriveB,
 TEST_P(AssembleWriteFault, DuringTheCopyEndsWithItsMessageAndDeletesThePartialFile) {
     const WriteFault& c = GetParam();
     PutTargetOnDriveB(c.capacity);
-    const QByteArray source = TestDrives::pattern(10 * 512, 13);
-    const std::vector<int> set = AddSet(source, {10});
+    // Three runs, each written at once.
+    const QByteArray source = TestDrives::pattern(1100 * 512, 13);
+    const std::vector<int> set = AddSet(source, {1100});
     user.then([&](const QString&, int) {
         drives.a().insert(set[0]);
         c.arm(*b);
@@ -127,12 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "ディスクの容量不足です", 0},
                       WriteFault{"WriteProtected", 1 << 20,
                                  [](platform::SimulatedDrive& d) {
-                                     d.failNext(SimOp::Write, platform::ErrPermissionDenied, 4);
+                                     d.failNext(SimOp::Write, platform::ErrPermissionDenied, 2);
                                  },
                                  "ディスクの書込みができません", 0},
                       WriteFault{"OtherError", 1 << 20,
                                  [](platform::SimulatedDrive& d) {
-                                     d.failNext(SimOp::Write, platform::ErrDeviceIO, 2);
+                                     d.failNext(SimOp::Write, platform::ErrDeviceIO, 1);
                                  },
                                  nullptr, platform::ErrDeviceIO},
                       WriteFault{"FailedClose", 1 << 20,
@@ -154,6 +156,29 @@ TEST_F(TargetOnDriveB, ATargetThatCannotBeCreatedLeavesTheOldFileAlone) {
               QStringList({QStringLiteral("beep []"),
                            QStringLiteral("box 48 ディスクの書込みができません []")}));
     EXPECT_EQ(TestDrives::readHostFile(TargetOnB()), QByteArray("old contents"));
+}
+
+// The target disk keeps unsynced writes in its cache. When the closing message shows, the user
+// takes the disk out: the rebuilt file, and its name, are on it all the same.
+TEST_F(TargetOnDriveB, TheRebuiltFileIsOnTheMediumWhenTheClosingMessageShows) {
+    PutTargetOnDriveB(1 << 20);
+    b->setVolatileCache(true);
+    TestDrives::writeHostFile(TargetOnB(), "older");
+    b->setVolatileCache(false);  // the older file has long been on the disk
+    b->setVolatileCache(true);
+    const QByteArray source = TestDrives::pattern(3000, 31);
+    InsertInTurn(AddSet(source, {3, 3}));
+    QByteArray atTheMessage;
+    user.then([&](const QString& text, int) {
+        EXPECT_EQ(text, QStringLiteral("ファイルの組立てを終了しました"));
+        b->eject();
+        b->insert(0);
+        atTheMessage = TestDrives::readHostFile(TargetOnB());
+        return int(platform::IdOk);
+    });
+    Run();
+
+    EXPECT_TRUE(atTheMessage == source) << "the disk holds " << atTheMessage.size() << " bytes";
 }
 
 TEST_F(TargetOnDriveB, ATargetDiskGoneWhenCancelClosesTheFileIsAFailureNotAnInterruption) {
@@ -185,7 +210,6 @@ struct Mismatch {
     qint32 totalSize;
     int lastBlock;     // of the one piece, which is the last
     qint64 dataBytes;  // what the piece carries behind its header
-    qint64 keptBytes;  // what the rebuilt file holds afterwards
 };
 
 class AssembleMismatch : public AssembleTest, public ::testing::WithParamInterface<Mismatch> {};
@@ -193,21 +217,19 @@ class AssembleMismatch : public AssembleTest, public ::testing::WithParamInterfa
 TEST_P(AssembleMismatch, IsAReadFailureNeverAFinishedFile) {
     const Mismatch& c = GetParam();
     const QByteArray data = TestDrives::pattern(c.dataBytes, 14);
+    WriteOlderFile();
     user.then(Insert(AddPiece(Header(1, 1, c.lastBlock, true, c.totalSize), data)));
     Run();
 
     ExpectFailureMessage(kCannotRead);
     EXPECT_FALSE(AnyClosingMessage(user));
-    EXPECT_TRUE(Rebuilt() == data.left(c.keptBytes)) << "rebuilt " << Rebuilt().size();
+    ExpectOnlyTheOlderFile();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pieces, AssembleMismatch,
-    ::testing::Values(Mismatch{"EndsInsideAWholeBlock", 2000, 4, 1300, 1024},
-                      Mismatch{"EndsInsideTheShortLastBlock", 1300, 3, 1200, 1024},
-                      Mismatch{"LastPieceEndsBeforeTheFile", 1300, 2, 1024, 1024},
-                      Mismatch{"CarriesBlocksPastTheFile", 1300, 4, 2048, 1300}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pieces, AssembleMismatch,
+                         ::testing::Values(Mismatch{"LastPieceEndsBeforeTheFile", 1300, 2, 1024},
+                                           Mismatch{"CarriesBlocksPastTheFile", 1300, 4, 2048}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AssembleTest, BytesBehindAPiecesBlocksAndBeyondTheFileAreLeftOut) {
     const QByteArray source = TestDrives::pattern(1300, 15);

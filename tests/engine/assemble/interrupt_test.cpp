@@ -14,7 +14,9 @@ TEST_F(AssembleTest, CancelAtThePromptForDiskOneDeletesTheEmptyFile) {
     AddSet(TestDrives::pattern(3000, 8), {6});
     bool createdBeforeThePrompt = false;
     user.then([&](const QString&, int) {
-        createdBeforeThePrompt = fs::exists(RebuiltPath()) && fs::file_size(RebuiltPath()) == 0;
+        // Built under its partial name; the real name is not touched before the end.
+        createdBeforeThePrompt = fs::exists(PartialPath()) && fs::file_size(PartialPath()) == 0 &&
+                                 !fs::exists(RebuiltPath());
         return int(platform::IdCancel);
     });
     Run();
@@ -78,20 +80,23 @@ enum class Back { TheSameDisk, TheOtherDisk, APieceOfAnotherSplit };
 struct Removal {
     const char* name;
     int disk;       // 1 or 2: the disk taken out
-    int nextBlock;  // taken out just before this block is read
+    int nextBlock;  // taken out just before the run that starts with this block is read
     Back first;
 };
+
+constexpr qint32 kSize = 2400 * 512 - 100;
 
 class AssembleDiskRemoved : public AssembleTest, public ::testing::WithParamInterface<Removal> {};
 
 TEST_P(AssembleDiskRemoved, IsAskedForAgainAndNothingIsLostOrRepeated) {
     const Removal& c = GetParam();
-    const QByteArray source = SplitOnto(20 * 512 - 100, {Blocks(10), Blocks(10)});
+    // Pieces of 1200 blocks: more than one run each, so a disk can go in the middle of a piece.
+    const QByteArray source = SplitOnto(kSize, {Blocks(1200), Blocks(1200)});
     const int removed = c.disk - 1;
     // Same number, same blocks, same name and size: only its stamp tells it apart.
     const int foreign =
-        c.disk == 1 ? AddPiece(Header(1, 1, 10, false, 20 * 512 - 100), QByteArray(10 * 512, 'F'))
-                    : AddPiece(Header(2, 11, 20, true, 20 * 512 - 100), QByteArray(10 * 512, 'F'));
+        c.disk == 1 ? AddPiece(Header(1, 1, 1200, false, kSize), QByteArray(1200 * 512, 'F'))
+                    : AddPiece(Header(2, 1201, 2400, true, kSize), QByteArray(1200 * 512, 'F'));
 
     user.then(Insert(0));
     if (c.disk == 2) {
@@ -145,17 +150,18 @@ TEST_P(AssembleDiskRemoved, IsAskedForAgainAndNothingIsLostOrRepeated) {
 
 INSTANTIATE_TEST_SUITE_P(
     Disks, AssembleDiskRemoved,
-    ::testing::Values(Removal{"DiskOneBackAtOnce", 1, 5, Back::TheSameDisk},
-                      Removal{"DiskOneAfterDiskTwoWasTried", 1, 5, Back::TheOtherDisk},
-                      Removal{"DiskOneAfterAForeignDiskOne", 1, 2, Back::APieceOfAnotherSplit},
-                      Removal{"DiskTwoBeforeItsLastBlock", 2, 20, Back::APieceOfAnotherSplit},
-                      Removal{"DiskTwoAfterDiskOneWasTried", 2, 12, Back::TheOtherDisk}),
+    ::testing::Values(Removal{"DiskOneBackAtOnce", 1, 513, Back::TheSameDisk},
+                      Removal{"DiskOneAfterDiskTwoWasTried", 1, 513, Back::TheOtherDisk},
+                      Removal{"DiskOneAfterAForeignDiskOne", 1, 1025, Back::APieceOfAnotherSplit},
+                      Removal{"DiskTwoBeforeItsLastRun", 2, 2225, Back::APieceOfAnotherSplit},
+                      Removal{"DiskTwoAfterDiskOneWasTried", 2, 1713, Back::TheOtherDisk}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The disk asked for again goes away once more while its piece is found again: the same prompt,
 // not a failure.
 TEST_F(AssembleTest, ADiskGoneAgainWhileItsPieceIsTakenUpIsAskedForOnceMore) {
-    const QByteArray source = SplitOnto(20 * 512 - 100, {Blocks(10), Blocks(10)});
+    // Pieces of 1200 blocks: more than one run each, so a disk can go in the middle of a piece.
+    const QByteArray source = SplitOnto(kSize, {Blocks(1200), Blocks(1200)});
     user.then(Insert(0));
     user.then([this](const QString&, int) {
         drives.a().insert(0);
@@ -167,7 +173,7 @@ TEST_F(AssembleTest, ADiskGoneAgainWhileItsPieceIsTakenUpIsAskedForOnceMore) {
     user.then(Insert(1));
     bool out = false;
     user.onYield = [&] {
-        if (!out && run.NextBlock() == 5) {
+        if (!out && run.NextBlock() == 513) {
             drives.a().eject();
             out = true;
         }

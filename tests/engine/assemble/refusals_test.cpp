@@ -2,6 +2,7 @@
 // the target directory is never used.
 
 #include "engine/FileTime.h"
+#include "platform/files/DriveTable.h"
 #include "tests/engine/assemble/AssembleRig.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
@@ -221,6 +222,25 @@ TEST_F(AssembleTest, ARebuiltFileThatWouldBeThePieceItselfIsRefusedAndThePieceKe
                  "box 48 組立てるファイルが分割ファイルと同じ名前のため組立てできません []")}));
     EXPECT_EQ(TestDrives::readHostFile(drives.diskRoot(disk) / "REPORT.pkn"), piece);
     EXPECT_FALSE(std::filesystem::exists(drives.diskRoot(disk) / "report.PKN"));
+}
+
+// The same piece file seen under a second letter: E: is a fixed drive over the very folder that
+// is disk 1 in A:.
+TEST_F(AssembleTest, ARebuiltFileThatWouldBeThePieceUnderAnotherLetterIsRefused) {
+    const QByteArray source = TestDrives::pattern(700, 2);
+    const int disk = AddSet(source, {2}).front();
+    drives.a().insert(disk);
+    const QByteArray piece = TestDrives::readHostFile(drives.diskRoot(disk) / "REPORT.pkn");
+    platform::DriveTable::instance().addDrive(
+        {QChar('E'), platform::DriveKind::Fixed,
+         QString::fromStdString(drives.diskRoot(disk).string()), QStringLiteral("\\"), nullptr});
+    TargetPath = QStringLiteral("E:\\");
+    TargetFileName = QStringLiteral("REPORT.pkn");
+    Run();
+
+    user.expectFailureMessage(
+        QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません"));
+    EXPECT_EQ(TestDrives::readHostFile(drives.diskRoot(disk) / "REPORT.pkn"), piece);
 }
 
 }  // namespace

@@ -100,22 +100,26 @@ class Bench {
 
     // The user: each prompt is answered with the disk it asks for (or Cancel at `cancelAt`),
     // the write-protect question with `protectAnswer`, everything else with OK.
-    void script(ScriptedUser& user, int protectAnswer = platform::IdOk, int cancelAt = 0) {
-        user.setFallback([this, &user, protectAnswer, cancelAt](const QString& text, int) {
-            // A run that keeps asking has lost its way; Cancel ends it instead of hanging.
-            if (user.boxes() > 30) {
-                ADD_FAILURE() << "the operation keeps asking: " << text.toStdString();
-                return int(platform::IdCancel);
-            }
-            if (const auto n = PromptedDisk(text)) {
-                if (*n == cancelAt) {
+    // `cancelAtAsk`: the prompt (counted over the run, from 1) that is answered with Cancel.
+    void script(ScriptedUser& user, int protectAnswer = platform::IdOk, int cancelAt = 0,
+                int cancelAtAsk = 0) {
+        auto asks = std::make_shared<int>(0);
+        user.setFallback(
+            [this, &user, protectAnswer, cancelAt, cancelAtAsk, asks](const QString& text, int) {
+                // A run that keeps asking has lost its way; Cancel ends it instead of hanging.
+                if (user.boxes() > 30) {
+                    ADD_FAILURE() << "the operation keeps asking: " << text.toStdString();
                     return int(platform::IdCancel);
                 }
-                drives.a().insert(*n - 1);
-                return int(platform::IdOk);
-            }
-            return text == kCannotWrite ? protectAnswer : int(platform::IdOk);
-        });
+                if (const auto n = PromptedDisk(text)) {
+                    if (*n == cancelAt || ++*asks == cancelAtAsk) {
+                        return int(platform::IdCancel);
+                    }
+                    drives.a().insert(*n - 1);
+                    return int(platform::IdOk);
+                }
+                return text == kCannotWrite ? protectAnswer : int(platform::IdOk);
+            });
     }
 
     // The fault must have been used up, or the row would test nothing.
@@ -540,7 +544,9 @@ TEST(SplitFaults, EveryFailureEndsOrRecoversAsItsRowSays) {
 // ---------------------------------------------------------------------------------------------
 // The assemble
 
-enum class Rebuilt { Absent, Whole, Prefix };
+// What the target directory holds afterwards: the older file of the same name that was there
+// before the run, untouched, or the rebuilt file. Never a partly rebuilt one.
+enum class Rebuilt { Older, Whole };
 
 struct AssembleRow {
     const char* name;
@@ -550,9 +556,9 @@ struct AssembleRow {
     int error;
     QStringList transcript;
     Rebuilt rebuilt;
-    qint64 prefix = 0;  // bytes of the source that a partly rebuilt file holds
-    QString status{};   // the status line afterwards, when the row fixes it
-    int cancelAt = 0;   // the prompt answered with Cancel
+    QString status{};     // the status line afterwards, when the row fixes it
+    int cancelAt = 0;     // the disk whose prompt is answered with Cancel
+    int cancelAtAsk = 0;  // or the prompt, counted from 1 over the run, answered so
 };
 
 // A set written by the program's own split: disk 1 blocks 1-2, disk 2 blocks 3-4.
@@ -579,7 +585,8 @@ void RunAssembleRow(const AssembleRow& row, qint64 bCapacity = qint64(1) << 30,
     if (cutDisk2To >= 0) {
         fs::resize_file(bench.pieceOn(1), std::uintmax_t(cutDisk2To));
     }
-    fs::create_directories(bench.bRoot() / "OUT");
+    const QByteArray older("an older file of the same name");
+    TestDrives::writeHostFile(bench.bRoot() / "OUT" / "SRC.BIN", older);
     bench.drives.a().eject();
     SourcePath = QStringLiteral("A:\\DATA\\");
     SourceFileName = QStringLiteral("SRC.pkn");
@@ -587,7 +594,7 @@ void RunAssembleRow(const AssembleRow& row, qint64 bCapacity = qint64(1) << 30,
     TargetFileName = QStringLiteral("SRC.BIN");
 
     ScriptedUser user;
-    bench.script(user, platform::IdOk, row.cancelAt);
+    bench.script(user, platform::IdOk, row.cancelAt, row.cancelAtAsk);
     platform::SimulatedDrive& faulty = row.drive == 'A' ? bench.drives.a() : *bench.b;
     if (row.error != 0) {
         faulty.failNext(row.op, row.error, row.skip);
@@ -606,26 +613,22 @@ void RunAssembleRow(const AssembleRow& row, qint64 bCapacity = qint64(1) << 30,
         EXPECT_EQ(TheExecForm().MessageLabel->caption(), row.status);
     }
     const fs::path rebuilt = bench.bRoot() / "OUT" / "SRC.BIN";
-    switch (row.rebuilt) {
-        case Rebuilt::Absent:
-            EXPECT_FALSE(fs::exists(rebuilt));
-            break;
-        case Rebuilt::Whole:
-            EXPECT_EQ(TestDrives::readHostFile(rebuilt), bench.source);
-            break;
-        case Rebuilt::Prefix:
-            ASSERT_TRUE(fs::exists(rebuilt));
-            EXPECT_EQ(TestDrives::readHostFile(rebuilt), bench.source.left(row.prefix));
-            break;
+    EXPECT_EQ(TestDrives::readHostFile(rebuilt),
+              row.rebuilt == Rebuilt::Whole ? bench.source : older);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(bench.bRoot() / "OUT")) {
+        names.push_back(entry.path().filename().string());
     }
+    EXPECT_EQ(names, std::vector<std::string>{"SRC.BIN"}) << "a partial file was left behind";
     // The pieces are only ever read.
     EXPECT_EQ(TestDrives::readHostFile(bench.pieceOn(0)).mid(kHeaderSize),
               Blocks(bench.source, 1, 2));
 }
 
-// On the A: disks, in a run without faults: disk 1 Open 0, Seek 0, header Read 0, blocks Read
-// 1-2, Close 0; disk 2 Open 1, Seek 1, header Read 3, blocks Read 4-5, Close 1. On B:, the
-// rebuilt file: Create 0, blocks Write 0-3, Close 0, and Delete 0 when it is given up.
+// On the A: disks, in a run without faults (each piece is one run of blocks): disk 1 Open 0,
+// Seek 0, header Read 0, run Read 1, Close 0; disk 2 Open 1, Seek 1, header Read 2, run Read 3,
+// Close 1. On B:, the rebuilt file: Create 0, run Write 0 and 1, Sync 0, Close 0, Rename 0, the
+// directory's Sync 1, and Delete 0 when it is given up.
 const QStringList kAssembleOk{Ask(1), kBeep, Ask(2), kBeep, kBeep, kAssembleDone};
 const QStringList kAssembleDisk1Again{Ask(1), kBeep, Ask(1), kBeep,
                                       Ask(2), kBeep, kBeep,  kAssembleDone};
@@ -647,59 +650,89 @@ const AssembleRow kAssembleRows[] = {
      0,
      61,
      {kBeep, Warn(kDiskFull)},
-     Rebuilt::Absent},
+     Rebuilt::Older},
     {"rebuilt file creation, 70",
      'B',
      SimOp::Create,
      0,
      70,
      {kBeep, Warn(kCannotWrite)},
-     Rebuilt::Absent},
-    {"rebuilt file creation, 71", 'B', SimOp::Create, 0, 71, {kBeep, Warn(71)}, Rebuilt::Absent},
+     Rebuilt::Older},
+    {"rebuilt file creation, 71", 'B', SimOp::Create, 0, 71, {kBeep, Warn(71)}, Rebuilt::Older},
 
     // Opening a piece and reading its header: a missing disk is asked for again, any other
-    // failure ends the assemble and leaves what was rebuilt so far.
+    // failure ends the assemble and takes the partly rebuilt file away.
     {"disk 1 open, 57", 'A', SimOp::Open, 0, 57, Then(kFailsOnDisk1, Warn(kCannotRead)),
-     Rebuilt::Prefix, 0},
+     Rebuilt::Older},
     {"disk 1 open, 70", 'A', SimOp::Open, 0, 70, Then(kFailsOnDisk1, Warn(kHeldElsewhere)),
-     Rebuilt::Prefix, 0},
+     Rebuilt::Older},
     {"disk 1 open, 71", 'A', SimOp::Open, 0, 71, kAssembleDisk1Again, Rebuilt::Whole},
     {"disk 2 open, other", 'A', SimOp::Open, 1, kOther, Then(kFailsOnDisk2, Warn(kOther)),
-     Rebuilt::Prefix, 1024},
+     Rebuilt::Older},
     {"disk 1 header, 71", 'A', SimOp::Read, 0, 71, kAssembleDisk1Again, Rebuilt::Whole},
     {"disk 2 header, 70", 'A', SimOp::Read, 3, 70, Then(kFailsOnDisk2, Warn(kHeldElsewhere)),
-     Rebuilt::Prefix, 1024},
+     Rebuilt::Older},
     {"disk 2 header seek, 57", 'A', SimOp::Seek, 1, 57, Then(kFailsOnDisk2, Warn(kCannotRead)),
-     Rebuilt::Prefix, 1024},
+     Rebuilt::Older},
 
-    // Reading a block: a disk gone mid-piece is asked for again and the copy goes on at its
-    // place; any other failure ends it.
-    {"block 2 read, 57", 'A', SimOp::Read, 2, 57, Then(kFailsOnDisk1, Warn(kCannotRead)),
-     Rebuilt::Prefix, 512},
-    {"block 2 read, 71", 'A', SimOp::Read, 2, 71, kAssembleDisk1Again, Rebuilt::Whole},
-    {"block 4 read, 71", 'A', SimOp::Read, 5, 71, kAssembleDisk2Again, Rebuilt::Whole},
-    {"block 3 read, other", 'A', SimOp::Read, 4, kOther, Then(kFailsOnDisk2, Warn(kOther)),
-     Rebuilt::Prefix, 1024},
+    // Reading a run of blocks: a disk gone mid-piece is asked for again and the copy goes on at
+    // its place; any other failure ends it.
+    {"disk 1 run read, 57", 'A', SimOp::Read, 1, 57, Then(kFailsOnDisk1, Warn(kCannotRead)),
+     Rebuilt::Older},
+    {"disk 1 run read, 71", 'A', SimOp::Read, 1, 71, kAssembleDisk1Again, Rebuilt::Whole},
+    {"disk 2 run read, 71", 'A', SimOp::Read, 3, 71, kAssembleDisk2Again, Rebuilt::Whole},
+    {"disk 2 run read, other", 'A', SimOp::Read, 3, kOther, Then(kFailsOnDisk2, Warn(kOther)),
+     Rebuilt::Older},
 
     // Writing the rebuilt file: every failure ends the assemble and takes the partly rebuilt
     // file away; the status line keeps its last text.
-    {"block 1 write, 61", 'B', SimOp::Write, 0, 61, Then(kFailsOnDisk1, Warn(kDiskFull)),
-     Rebuilt::Absent, 0, QStringLiteral("ディスク #1 組立中")},
-    {"block 3 write, 70", 'B', SimOp::Write, 2, 70, Then(kFailsOnDisk2, Warn(kCannotWrite)),
-     Rebuilt::Absent, 0, QStringLiteral("ディスク #2 組立中")},
-    {"block 4 write, 57", 'B', SimOp::Write, 3, 57, Then(kFailsOnDisk2, Warn(57)), Rebuilt::Absent},
-    {"block 4 write, 71", 'B', SimOp::Write, 3, 71, Then(kFailsOnDisk2, Warn(71)), Rebuilt::Absent},
+    {"disk 1 run write, 61", 'B', SimOp::Write, 0, 61, Then(kFailsOnDisk1, Warn(kDiskFull)),
+     Rebuilt::Older, QStringLiteral("ディスク #1 組立中")},
+    {"disk 2 run write, 70", 'B', SimOp::Write, 1, 70, Then(kFailsOnDisk2, Warn(kCannotWrite)),
+     Rebuilt::Older, QStringLiteral("ディスク #2 組立中")},
+    {"disk 1 run write, 57", 'B', SimOp::Write, 0, 57, Then(kFailsOnDisk1, Warn(57)),
+     Rebuilt::Older},
+    {"disk 2 run write, 71", 'B', SimOp::Write, 1, 71, Then(kFailsOnDisk2, Warn(71)),
+     Rebuilt::Older},
 
-    // Closing: a complete piece (its step belongs to the writing), and the rebuilt file.
-    {"disk 1 piece close, 57", 'A', SimOp::Close, 0, 57, Then(kFailsOnDisk1, Warn(57)),
-     Rebuilt::Absent},
+    // The rebuilt file: putting it on the medium, closing it, and putting it in place of the
+    // older file. (A piece read in full is closed without a word: its close changes nothing.)
+    {"rebuilt file sync, 57",
+     'B',
+     SimOp::Sync,
+     0,
+     57,
+     {Ask(1), kBeep, Ask(2), kBeep, kBeep, Warn(57)},
+     Rebuilt::Older},
+    {"rebuilt file sync, 61",
+     'B',
+     SimOp::Sync,
+     0,
+     61,
+     {Ask(1), kBeep, Ask(2), kBeep, kBeep, Warn(kDiskFull)},
+     Rebuilt::Older},
+    // The rebuilt file is whole and in place; only its name may not be on the medium yet.
+    {"rebuilt file's directory sync, 57",
+     'B',
+     SimOp::Sync,
+     1,
+     57,
+     {Ask(1), kBeep, Ask(2), kBeep, kBeep, Warn(57)},
+     Rebuilt::Whole},
     {"rebuilt file close, 57",
      'B',
      SimOp::Close,
      0,
      57,
      {Ask(1), kBeep, Ask(2), kBeep, kBeep, Warn(57)},
-     Rebuilt::Absent},
+     Rebuilt::Older},
+    {"rebuilt file rename, 70",
+     'B',
+     SimOp::Rename,
+     0,
+     70,
+     {Ask(1), kBeep, Ask(2), kBeep, kBeep, Warn(kCannotWrite)},
+     Rebuilt::Older},
 
     // Cancel at disk 2, and the partly rebuilt file refuses to go at the first try.
     {"interrupted, delete of the rebuilt file, 57",
@@ -708,8 +741,7 @@ const AssembleRow kAssembleRows[] = {
      0,
      57,
      Then(kFailsOnDisk2, Warn(57)),
-     Rebuilt::Absent,
-     0,
+     Rebuilt::Older,
      {},
      2},
 };
@@ -723,14 +755,26 @@ TEST(AssembleFaults, EveryFailureEndsOrRecoversAsItsRowSays) {
 TEST(AssembleFaults, TargetDiskRunningFullEndsWithItsMessage) {
     RunAssembleRow(
         {"target disk full", 'B', SimOp::Write, 0, 0, Then(kFailsOnDisk2, Warn(kDiskFull)),
-         Rebuilt::Absent, 0, QStringLiteral("ディスク #2 組立中")},
-        1024);
+         Rebuilt::Older, QStringLiteral("ディスク #2 組立中")},
+        // Room for the older file of the same name and two blocks.
+        1536);
 }
 
-TEST(AssembleFaults, PieceShorterThanItsHeaderIsAReadFailure) {
-    // Disk 2's last block should hold 464 bytes; it holds 200.
-    RunAssembleRow({"disk 2 cut short", 'A', SimOp::Read, 0, 0,
-                    Then(kFailsOnDisk2, Warn(kCannotRead)), Rebuilt::Prefix, 1536},
+TEST(AssembleFaults, PieceShorterThanItsHeaderIsADamagedDisk) {
+    // Disk 2's last block should hold 464 bytes; it holds 200. Asked for again, the user gives up.
+    RunAssembleRow({"disk 2 cut short",
+                    'A',
+                    SimOp::Read,
+                    0,
+                    0,
+                    {Ask(1), kBeep, Ask(2), kBeep,
+                     Warn(QStringLiteral("ディスク #2 のデータが壊れています\n"
+                                         "別のコピーか、同じディスクをもう一度セットしてください")),
+                     Ask(2), kBeep, QStringLiteral("box 0 ファイルの組立てを中断しました")},
+                    Rebuilt::Older,
+                    {},
+                    0,
+                    3},
                    qint64(1) << 30, kHeaderSize + 512 + 200);
 }
 

@@ -5,15 +5,20 @@
 // split's disks are judged once the last of them is out: what is on the medium.
 // No run may crash or leave a descriptor open; a split that reports success leaves a set that
 // holds the file exactly, each piece with its check, one that does not leaves no set that looks
-// whole; an assemble that reports success rebuilds the file byte for byte, any other leaves no
-// rebuilt file behind.
+// whole; an assemble that reports success rebuilds the file byte for byte, and it is on the
+// medium: the target disk, pulled right after the closing message, still holds it. Any other
+// leaves an older file of the same name as it was and nothing partial beside it. The assemble
+// also meets a damaged piece (a changed byte, when the piece carries its check), then a good copy
+// at the re-ask, and a target disk that refuses a write, a sync, a close or the final rename.
 //
 // PORUKANO_SOAK_RUNS (default 20) and PORUKANO_SOAK_SEED choose how many runs and which;
 // scripts/soak runs 200.
 
 #include "engine/PieceHeader.h"
 #include "engine/SplitFile.h"
+#include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
+#include "platform/files/SimulatedDrive.h"
 #include "tests/support/OperationCall.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
@@ -30,8 +35,10 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace porukano {
 namespace {
@@ -47,6 +54,8 @@ const QString kSplitDone = QStringLiteral("ファイルの分割を終了しま�
 const QString kAssembleDone = QStringLiteral("ファイルの組立てを終了しました");
 const QString kAssembleStopped = QStringLiteral("ファイルの組立てを中断しました");
 const QString kCannotWrite = QStringLiteral("ディスクの書込みができません");
+const QString kDamaged = QStringLiteral("のデータが壊れています");
+const QByteArray kOlder("an older DATA.BIN, to be kept unless the assemble finishes");
 
 int EnvNumber(const char* name, int fallback) {
     bool ok = false;
@@ -240,15 +249,52 @@ class SoakRun {
     }
 
     void assemble() {
-        fs::create_directories(drives_.cRoot() / "OUT");
+        // The rebuilt file goes to B:, a disk that keeps unsynced writes in its cache and holds
+        // an older file of the same name.
+        const fs::path bWork = drives_.cRoot().parent_path() / "b";
+        fs::create_directories(bWork);
+        auto b = std::make_shared<platform::SimulatedDrive>(bWork);
+        b->insert(b->addDisk(qint64(64) << 20));
+        const fs::path out = b->disk(0)->root() / "OUT";
+        TestDrives::writeHostFile(out / "DATA.BIN", kOlder);
+        b->setVolatileCache(true);
+        platform::DriveTable::instance().addDrive(
+            {QChar('B'), platform::DriveKind::Simulated, {}, QStringLiteral("\\"), b});
+        if (chance(0.25)) {
+            const platform::SimOp ops[] = {platform::SimOp::Write, platform::SimOp::Sync,
+                                           platform::SimOp::Close, platform::SimOp::Rename};
+            const platform::SimOp op = ops[below(4)];
+            // The second sync is the directory's, after the rename: the file is then whole and in
+            // place, though the message says the sync failed (the fault matrix has that row).
+            b->failNext(op, platform::ErrDeviceIO, op == platform::SimOp::Sync ? 0 : below(2));
+        }
+
         drives_.a().eject();
         SourcePath = TargetPath;
         SourceFileName = QStringLiteral("DATA.pkn");
-        TargetPath = QStringLiteral("C:\\OUT\\");
+        TargetPath = QStringLiteral("B:\\OUT\\");
         TargetFileName = QStringLiteral("DATA.BIN");
         const int stopAt = chance(0.1) ? 1 + below(blocks_ + 4) : -1;
         const int ejectAt = chance(0.2) ? 2 + below(blocks_ + 2) : -1;
         const int cancelAt = chance(0.1) ? 1 + below(4) : -1;
+        // A changed byte in one piece that carries its check; the user has a good copy of it.
+        int damagedDisk = -1;
+        QByteArray goodCopy;
+        if (chance(0.3) && !diskFor_.empty()) {
+            const auto it = std::next(diskFor_.begin(), below(int(diskFor_.size())));
+            const QByteArray piece = TestDrives::readHostFile(pieceOn(it->second));
+            HeaderBytes raw{};
+            std::copy(piece.begin(), piece.begin() + kHeaderSize, raw.begin());
+            if (ReadIntegrity(raw) && piece.size() > kHeaderSize) {
+                damagedDisk = it->first;
+                goodCopy = piece;
+                QByteArray bad = piece;
+                const qsizetype at = kHeaderSize + below(int(piece.size() - kHeaderSize));
+                bad[at] = char(bad[at] ^ 0x01);
+                TestDrives::writeHostFile(pieceOn(it->second), bad);
+            }
+        }
+        bool damageSeen = false;
 
         ScriptedUser user;
         int yields = 0;
@@ -272,7 +318,19 @@ class SoakRun {
                 if (++prompts == cancelAt || it == diskFor_.end()) {
                     return int(platform::IdCancel);
                 }
+                if (n == damagedDisk && damageSeen) {
+                    TestDrives::writeHostFile(pieceOn(it->second), goodCopy);
+                }
                 drives_.a().insert(it->second);
+            }
+            if (text.contains(kDamaged)) {
+                EXPECT_EQ(PromptedDiskOfDamage(text), damagedDisk) << text.toStdString();
+                damageSeen = true;
+            }
+            if (text == kAssembleDone) {
+                // The user takes the target disk out at once.
+                b->eject();
+                b->insert(0);
             }
             return int(platform::IdOk);
         });
@@ -282,15 +340,27 @@ class SoakRun {
         RunAssemble();
         ExpectIdle(descriptors);
 
-        const fs::path rebuilt = drives_.cRoot() / "OUT" / "DATA.BIN";
         const QStringList boxes = user.boxTexts();
         ASSERT_FALSE(boxes.isEmpty());
-        if (boxes.last() == kAssembleDone) {
-            EXPECT_EQ(TestDrives::readHostFile(rebuilt), source_);
-        } else {
-            EXPECT_EQ(boxes.last(), kAssembleStopped);
-            EXPECT_FALSE(fs::exists(rebuilt));
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(out)) {
+            left.push_back(entry.path().filename().string());
         }
+        EXPECT_EQ(left, std::vector<std::string>{"DATA.BIN"}) << "something partial was left";
+        const QByteArray rebuilt = TestDrives::readHostFile(out / "DATA.BIN");
+        if (boxes.last() == kAssembleDone) {
+            EXPECT_EQ(rebuilt, source_);
+            EXPECT_TRUE(damagedDisk < 0 || damageSeen) << "a damaged piece went by unnoticed";
+        } else {
+            EXPECT_EQ(rebuilt, kOlder) << "the last box: " << boxes.last().toStdString();
+        }
+        platform::DriveTable::instance().removeDrive(QChar('B'));
+    }
+
+    static int PromptedDiskOfDamage(const QString& text) {
+        static const QRegularExpression damaged(QStringLiteral("^ディスク #(\\d+) のデータ"));
+        const auto match = damaged.match(text);
+        return match.hasMatch() ? match.captured(1).toInt() : 0;
     }
 
     TestDrives drives_;

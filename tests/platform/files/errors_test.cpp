@@ -6,6 +6,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/SimulatedDrive.h"
 #include "tests/platform/files/ErrorOf.h"
+#include "tests/support/PermissionsApply.h"
 #include "tests/support/TestDrives.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,47 @@ TEST(ErrorTexts, ErrnoMapsOntoTheProgramsNumbers) {
     for (const auto& row : table) {
         EXPECT_EQ(ErrorNumberFromErrno(row.err, row.kind), row.number) << row.err;
     }
+}
+
+// 70 stands both for a file the permissions do not let us at and for a file in use or a disk
+// that takes no writes; the first tells the user so in its own words.
+TEST(PermissionRefused, IsA70WithATextOfItsOwn) {
+    const struct {
+        int err;
+        bool refused;
+    } table[] = {
+        {EACCES, true}, {EPERM, true}, {EBUSY, false}, {ETXTBSY, false}, {EROFS, false},
+    };
+    for (const auto& row : table) {
+        try {
+            ThrowErrno(row.err, QStringLiteral("open X"));
+            ADD_FAILURE() << row.err;
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.number(), ErrPermissionDenied) << row.err;
+            EXPECT_EQ(error.accessRefused(), row.refused) << row.err;
+            EXPECT_EQ(error.text(), row.refused ? AccessRefusedText() : ErrorText(70)) << row.err;
+        }
+    }
+    EXPECT_EQ(AccessRefusedText(), QStringLiteral("ファイルへのアクセスが許可されていません"));
+    EXPECT_FALSE(FileError(70).accessRefused());
+
+    // A real file of mode 000, as the user meets it.
+    TestDrives drives;
+    TestDrives::writeHostFile(drives.cRoot() / "LOCKED", "x");
+    porukano::testing::MakeUnreadable(drives.cRoot() / "LOCKED");
+    porukano::testing::PermissionsApply asAUser;
+    ASSERT_TRUE(porukano::testing::OpenIsRefused(drives.cRoot() / "LOCKED"));
+    for (const auto& open : {File::openRead, File::openReadWrite}) {
+        try {
+            open(QStringLiteral("C:\\LOCKED"));
+            ADD_FAILURE() << "opened";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.number(), ErrPermissionDenied);
+            EXPECT_TRUE(error.accessRefused());
+            EXPECT_EQ(error.text(), AccessRefusedText());
+        }
+    }
+    EXPECT_EQ(FileLength(QStringLiteral("C:\\LOCKED")), 1) << "its particulars stay readable";
 }
 
 TEST(MissingFiles, AMissingFileIs53AMissingDirectoryOnTheWayIs76) {

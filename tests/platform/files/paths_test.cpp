@@ -1,11 +1,13 @@
 // The drive table: DOS paths onto host paths, current drives and directories, removable drives
 // without a volume, and the settings file.
 
+#include "platform/files/DriveReport.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/MountTable.h"
 #include "tests/platform/files/ErrorOf.h"
+#include "tests/support/EnvironmentValue.h"
 #include "tests/support/TestDrives.h"
 
 #include <gtest/gtest.h>
@@ -28,26 +30,7 @@ QString Host(const fs::path& path) {
     return QString::fromStdString(path.string());
 }
 
-// Sets an environment variable for one scope.
-class EnvironmentValue {
-  public:
-    EnvironmentValue(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~EnvironmentValue() {
-        if (had_) {
-            qputenv(name_, old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
+using porukano::testing::EnvironmentValue;
 
 TEST(DosPaths, ResolveOntoTheDrivesHostDirectories) {
     TestDrives drives;
@@ -153,6 +136,28 @@ TEST(RemovableDrives, WithoutAMountedVolumeTheyAreNotReady) {
     EXPECT_EQ(Table().displayName('M'), QStringLiteral("m: [proc]"));
 }
 
+TEST(FixedDrives, AFolderThatIsNotThereIsNotReadyUntilItIs) {
+    TestDrives drives;
+    QTemporaryDir tmp;
+    const fs::path folder = fs::path(tmp.path().toStdString()) / "typo";
+    Table().addDrive({'F', DriveKind::Fixed, Host(folder), "\\", nullptr});
+    EXPECT_FALSE(Table().isReady('F'));
+    EXPECT_EQ(ErrorOf([] { Table().hostRootOf('F'); }), 71);
+    EXPECT_EQ(ErrorOf([] { File::create("F:\\X"); }), 71);
+    EXPECT_EQ(ErrorOf([] { SubDirs("F:\\"); }), 71);
+    EXPECT_FALSE(DirExists("F:\\"));
+    EXPECT_EQ(Table().displayName('F'), QStringLiteral("f:"));
+    EXPECT_FALSE(fs::exists(folder)) << "nothing was made on the way";
+
+    TestDrives::writeHostFile(folder, "a file where the folder should be");
+    EXPECT_FALSE(Table().isReady('F'));
+    fs::remove(folder);
+    fs::create_directories(folder / "SUB");
+    EXPECT_TRUE(Table().isReady('F'));
+    EXPECT_EQ(SubDirs("F:\\"), QStringList{"SUB"});
+    EXPECT_EQ(Table().displayName('F'), QStringLiteral("f: [typo]"));
+}
+
 TEST(RemovableDrives, TheVolumeMountedNowIsTheFirstMountedOneByName) {
     QTemporaryDir tmp;
     const fs::path root = tmp.path().toStdString();
@@ -189,6 +194,20 @@ TEST(DisplayNames, AreTheLowerCaseLetterAndALabel) {
     EXPECT_GT(Table().displayName('R').size(), 6);
 }
 
+TEST(NoReadyDrive, IsSaidOnlyWhileNotOneDriveCanBeUsed) {
+    TestDrives drives;  // C: ready, A: a simulated drive without a disk
+    EXPECT_EQ(NoReadyDriveText(Table()), QString());
+    Table().removeDrive('C');
+    EnvironmentValue config("XDG_CONFIG_HOME", "/cfg/home");
+    EXPECT_EQ(NoReadyDriveText(Table()),
+              QStringLiteral("使用できるドライブがありません。\n"
+                             "ドライブの設定ファイル /cfg/home/porukano/drives.ini の次の行を直して"
+                             "から、ポルカノを起動し直してください。\n\n"
+                             "A:：ディスクが入っていません"));
+    drives.a().insert(drives.a().addDisk(1 << 20));
+    EXPECT_EQ(NoReadyDriveText(Table()), QString());
+}
+
 class Settings : public ::testing::Test {
   protected:
     QString write(const QByteArray& text) {
@@ -221,11 +240,13 @@ TEST_F(Settings, TheDrivesSectionBecomesTheTableAndUnusableLinesAreSkipped) {
         char letter;
         DriveKind kind;
         const char* root;
+        int line;
+        const char* text;
     } table[] = {
-        {'A', DriveKind::Removable, "/media/floppy"},
-        {'B', DriveKind::Removable, ""},
-        {'C', DriveKind::Fixed, "/home/me/My Files"},
-        {'J', DriveKind::Fixed, "/j"},
+        {'A', DriveKind::Removable, "/media/floppy", 5, "A = removable:/media/floppy/"},
+        {'B', DriveKind::Removable, "", 6, "b = removable:"},
+        {'C', DriveKind::Fixed, "/home/me/My Files", 7, "C =   fixed:/home/me/My Files"},
+        {'J', DriveKind::Fixed, "/j", 13, "J: = fixed:/j"},
     };
     for (const auto& row : table) {
         const Drive* drive = Table().find(row.letter);
@@ -233,7 +254,15 @@ TEST_F(Settings, TheDrivesSectionBecomesTheTableAndUnusableLinesAreSkipped) {
         EXPECT_EQ(drive->kind, row.kind) << row.letter;
         EXPECT_EQ(drive->hostRoot, QString::fromUtf8(row.root)) << row.letter;
         EXPECT_EQ(drive->currentDir, QStringLiteral("\\")) << row.letter;
+        const SettingsLine* line = Table().settingsLineOf(row.letter);
+        ASSERT_NE(line, nullptr) << row.letter;
+        EXPECT_EQ(line->file, ini) << row.letter;
+        EXPECT_EQ(line->number, row.line) << row.letter;
+        EXPECT_EQ(line->text, QString::fromUtf8(row.text)) << row.letter;
     }
+    // A drive set up by other means has no line to point at.
+    Table().addDrive({'A', DriveKind::Fixed, "/", "\\", nullptr});
+    EXPECT_EQ(Table().settingsLineOf('A'), nullptr);
 }
 
 TEST_F(Settings, AnUnreadableOrUselessFileKeepsTheTable) {

@@ -60,6 +60,7 @@ TEST(HelpFile, ExplainsEveryMessageTheProgramShowsAndNoOther) {
         QStringLiteral("ディスクの容量不足です"),
         QStringLiteral("ファイルを読込むことができません"),
         QStringLiteral("他のアプリケーションでファイルが占有されています"),
+        QStringLiteral("ファイルへのアクセスが許可されていません"),
         QStringLiteral("空のファイルは分割できません"),
         QStringLiteral("2GB以上のファイルは分割できません"),
         QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません"),
@@ -69,6 +70,9 @@ TEST(HelpFile, ExplainsEveryMessageTheProgramShowsAndNoOther) {
         QStringLiteral("ファイルの分割を中断しました"),
         QStringLiteral("ファイルの組立てを終了しました"),
         QStringLiteral("ファイルの組立てを中断しました"),
+        QStringLiteral("使用できるドライブがありません"),
+        QStringLiteral("ディスク #n のデータが壊れています"),
+        QStringLiteral("組立てたファイルが元のファイルと一致しません"),
     };
     const QRegularExpression row(QStringLiteral(R"re(<td class="msg">([^<]*)</td>)re"));
     QStringList explained;

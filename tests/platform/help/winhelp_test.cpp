@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <filesystem>
 
@@ -27,26 +28,36 @@ QByteArray SourceHelpFile() {
     return file.readAll();
 }
 
-const QString kHelpPath = QStringLiteral("C:\\TOOLS\\Porukano.hlp");
-
+// The help file lies in a folder of this machine that no drive maps (C: is a temporary folder
+// of its own, A: a simulated drive): the viewer takes a host path, as the system's would.
 class Help : public ::testing::Test {
   protected:
     void SetUp() override {
-        TestDrives::writeHostFile(drives.cRoot() / "TOOLS" / "Porukano.hlp", SourceHelpFile());
+        ASSERT_TRUE(folder.isValid());
+        TestDrives::writeHostFile(Host("TOOLS/Porukano.hlp"), SourceHelpFile());
+        helpPath = HostText("TOOLS/Porukano.hlp");
     }
-    void TearDown() override { WinHelp(nullptr, kHelpPath, HelpQuit, 0); }
+    void TearDown() override { WinHelp(nullptr, helpPath, HelpQuit, 0); }
+    fs::path Host(const char* relative) const {
+        return fs::path(folder.path().toStdString()) / relative;
+    }
+    QString HostText(const char* relative) const {
+        return QString::fromStdString(Host(relative).string());
+    }
+    QTemporaryDir folder;
     TestDrives drives;
     ScriptedUser user;
+    QString helpPath;
 };
 
 TEST_F(Help, ContentsTopicAndQuit) {
     QWidget window;
-    ASSERT_TRUE(WinHelp(&window, kHelpPath, HelpContents, 0));
+    ASSERT_TRUE(WinHelp(&window, helpPath, HelpContents, 0));
     EXPECT_TRUE(HelpViewerVisible());
     EXPECT_EQ(HelpViewerTopic(), 0);
     EXPECT_TRUE(HelpViewerText().contains(QStringLiteral("目次")));
 
-    ASSERT_TRUE(WinHelp(&window, kHelpPath, HelpContext, 4000));
+    ASSERT_TRUE(WinHelp(&window, helpPath, HelpContext, 4000));
     EXPECT_EQ(HelpViewerTopic(), 4000);
     EXPECT_TRUE(HelpViewerText().contains(QStringLiteral("フォルダ一覧")));
     EXPECT_FALSE(HelpViewerText().contains(QStringLiteral("ポルカノ ヘルプ 目次")));
@@ -62,20 +73,20 @@ TEST_F(Help, ContentsTopicAndQuit) {
         EXPECT_TRUE(viewer->grab().save(QDir(dir).filePath(QStringLiteral("help-4000.png"))));
     }
 
-    ASSERT_TRUE(WinHelp(&window, kHelpPath, HelpContext, 4321));  // a topic the file lacks
+    ASSERT_TRUE(WinHelp(&window, helpPath, HelpContext, 4321));  // a topic the file lacks
     EXPECT_EQ(HelpViewerTopic(), 0);
 
-    EXPECT_TRUE(WinHelp(&window, kHelpPath, HelpQuit, 0));
+    EXPECT_TRUE(WinHelp(&window, helpPath, HelpQuit, 0));
     EXPECT_FALSE(HelpViewerVisible());
     EXPECT_EQ(HelpViewerText(), QString());
-    EXPECT_TRUE(WinHelp(&window, kHelpPath, HelpQuit, 0));  // nothing left to close
+    EXPECT_TRUE(WinHelp(&window, helpPath, HelpQuit, 0));  // nothing left to close
     EXPECT_EQ(user.boxes(), 0);
 }
 
 TEST_F(Help, EveryTopicTheProgramAsksForHasItsOwnPage) {
     QStringList firstLines;
     for (const int topic : {1000, 4000, 5000, 6000, 7000, 8000, 9000}) {
-        ASSERT_TRUE(WinHelp(nullptr, kHelpPath, HelpContext, topic));
+        ASSERT_TRUE(WinHelp(nullptr, helpPath, HelpContext, topic));
         EXPECT_EQ(HelpViewerTopic(), topic);
         firstLines << HelpViewerText().section(QLatin1Char('\n'), 0, 0);
     }
@@ -84,7 +95,7 @@ TEST_F(Help, EveryTopicTheProgramAsksForHasItsOwnPage) {
 }
 
 TEST_F(Help, F1OpensTheTopicOfTheWidgetOrOfTheWindow) {
-    SetHelpFile(kHelpPath);
+    SetHelpFile(helpPath);
     QWidget window;
     QWidget button(&window);
     QWidget label(&window);
@@ -102,7 +113,8 @@ TEST_F(Help, F1OpensTheTopicOfTheWidgetOrOfTheWindow) {
 
 struct BadFile {
     const char* name;
-    const char* dosPath;
+    const char* path;  // in the test's host folder; a path of the lettered drives as it is
+    bool onTheHost;
     const char* says;  // what the message must contain besides the file's name
 };
 
@@ -111,14 +123,17 @@ class HelpFileFault : public Help, public ::testing::WithParamInterface<BadFile>
     void SetUp() override {
         Help::SetUp();
         // Not ours: binary bytes, and a valid text file without our pages.
-        TestDrives::writeHostFile(drives.cRoot() / "OLD.HLP", QByteArray("?_\x03\x00\xff\xfe", 6));
-        TestDrives::writeHostFile(drives.cRoot() / "PLAIN.HLP", "<html><body>hello</body></html>");
-        fs::create_directories(drives.cRoot() / "DIR.HLP");
+        TestDrives::writeHostFile(Host("OLD.HLP"), QByteArray("?_\x03\x00\xff\xfe", 6));
+        TestDrives::writeHostFile(Host("PLAIN.HLP"), "<html><body>hello</body></html>");
+        fs::create_directories(Host("DIR.HLP"));
+        // The help file on C:, where a lettered-drive path would find it.
+        TestDrives::writeHostFile(drives.cRoot() / "TOOLS" / "Porukano.hlp", SourceHelpFile());
     }
 };
 
 TEST_P(HelpFileFault, ShowsAMessageNamingTheFileAndNoViewer) {
-    const QString path = QString::fromUtf8(GetParam().dosPath);
+    const QString path =
+        GetParam().onTheHost ? HostText(GetParam().path) : QString::fromUtf8(GetParam().path);
     user.thenAnswer(IdOk);
     EXPECT_FALSE(WinHelp(nullptr, path, HelpContents, 0));
     EXPECT_FALSE(HelpViewerVisible());
@@ -131,20 +146,23 @@ TEST_P(HelpFileFault, ShowsAMessageNamingTheFileAndNoViewer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, HelpFileFault,
-    ::testing::Values(BadFile{"Missing", "C:\\NONE\\Porukano.hlp", "見つかりません"},
-                      BadFile{"NoDiskInDrive", "A:\\Porukano.hlp", "見つかりません"},
-                      BadFile{"NoSuchDrive", "Q:\\Porukano.hlp", "見つかりません"},
-                      BadFile{"Directory", "C:\\DIR.HLP", "読込むことができません"},
-                      BadFile{"NotText", "C:\\OLD.HLP", "表示できません"},
-                      BadFile{"NoPages", "C:\\PLAIN.HLP", "表示できません"}),
+    ::testing::Values(BadFile{"Missing", "NONE/Porukano.hlp", true, "見つかりません"},
+                      BadFile{"MissingInItsFolder", "Porukano.hlp", true, "見つかりません"},
+                      BadFile{"BelowAFile", "OLD.HLP/Porukano.hlp", true, "見つかりません"},
+                      // The viewer reads no lettered drive: C:\TOOLS\Porukano.hlp is there
+                      // on C:, and still no file of this machine.
+                      BadFile{"ADrivePath", "C:\\TOOLS\\Porukano.hlp", false, "見つかりません"},
+                      BadFile{"Directory", "DIR.HLP", true, "読込むことができません"},
+                      BadFile{"NotText", "OLD.HLP", true, "表示できません"},
+                      BadFile{"NoPages", "PLAIN.HLP", true, "表示できません"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Help, AFileGoneWhileTheViewerIsOpenKeepsThePageShown) {
-    ASSERT_TRUE(WinHelp(nullptr, kHelpPath, HelpContext, 6000));
+    ASSERT_TRUE(WinHelp(nullptr, helpPath, HelpContext, 6000));
     const QString shown = HelpViewerText();
-    fs::remove(drives.cRoot() / "TOOLS" / "Porukano.hlp");
+    fs::remove(Host("TOOLS/Porukano.hlp"));
     user.thenAnswer(IdOk);
-    EXPECT_FALSE(WinHelp(nullptr, kHelpPath, HelpContext, 7000));
+    EXPECT_FALSE(WinHelp(nullptr, helpPath, HelpContext, 7000));
     EXPECT_EQ(user.boxes(), 1);
     EXPECT_TRUE(HelpViewerVisible());
     EXPECT_EQ(HelpViewerTopic(), 6000);

@@ -1,5 +1,5 @@
-// A user's whole round: split a file onto four disks from the main window, then assemble it back
-// from them into another directory.
+// A user's whole round: split a file onto disks from the main window, then assemble it back from
+// them into another directory.
 
 #include "tests/ui/behaviour/MainWindowFixture.h"
 
@@ -80,6 +80,43 @@ TEST_F(MainWindow, SplitOntoFourDisksAndAssembleBack) {
     EXPECT_EQ(ProcessMode, 0);
     EXPECT_TRUE(form.StopPush->value());
     EXPECT_FALSE(form.StartPush->value());
+    EXPECT_TRUE(user.scriptExhausted());
+}
+
+// A name that holds the piece extension without ending in it is a file like any other: split
+// under the name up to its first dot, and rebuilt under its whole name.
+TEST_F(MainWindow, ANameWithThePieceExtensionInsideIsSplitAndAssembledBack) {
+    const QByteArray original = TestDrives::pattern(1500, 11);
+    TestDrives::writeHostFileOf1996(drives.cRoot() / "notes.pkn.txt", original);
+    TestDrives::writeHostFile(drives.cRoot() / "OUT" / "keep", "k");
+    drives.a().insert(drives.a().addDisk(1 << 20));
+    BackupForm& form = Open();
+
+    ASSERT_TRUE(Choose(QStringLiteral("notes.pkn.txt")));
+    EXPECT_EQ(Captions(), (QStringList{"notes.pkn.txt", "1500", "96/03/07", "09:05:02", ""}));
+    form.DistnateDrive->setDrive(QStringLiteral("a:"));
+    user.promptsMustBeScripted();
+    user.thenAnswer(IdOk).thenAnswer(IdOk);
+    Click(form.StartPush);
+    EXPECT_EQ(user.boxTexts(),
+              (QStringList{"ディスク #1 をセットしてください", "ファイルの分割を終了しました"}));
+    EXPECT_EQ(TargetFileName, QStringLiteral("notes.pkn"));
+    ASSERT_TRUE(fs::exists(drives.diskRoot(0) / "notes.pkn"));
+
+    form.RestorePush->setValue(true);
+    form.SourceDrive->setDrive(QStringLiteral("a:"));
+    ASSERT_TRUE(Choose(QStringLiteral("notes.pkn")));
+    EXPECT_EQ(Captions(),
+              (QStringList{"notes.pkn.txt", "1500", "96/03/07", "09:05:02", "DISK 1(最終)"}));
+    form.DistnateDrive->setDrive(QStringLiteral("c:"));
+    form.DistnateDir->setPath(QStringLiteral("C:\\OUT"));
+    const int before = user.boxes();
+    user.thenAnswer(IdOk).thenAnswer(IdOk);
+    Click(form.StartPush);
+    EXPECT_EQ(user.boxTexts().mid(before),
+              (QStringList{"ディスク #1 をセットしてください", "ファイルの組立てを終了しました"}));
+    EXPECT_EQ(TestDrives::readHostFile(drives.cRoot() / "OUT" / "notes.pkn.txt"), original);
+    EXPECT_EQ(ProcessMode, 0);
     EXPECT_TRUE(user.scriptExhausted());
 }
 

@@ -17,8 +17,11 @@ TEST_F(MainWindow, AFileShowsItsOwnParticularsAndAPieceThoseOfItsHeader) {
     SetModified(c / "REPORT.DOC", QDateTime(QDate(2004, 11, 5), QTime(23, 7, 9)));
     WritePiece(c / "SET3.pkn", QStringLiteral("REPORT.DOC"), 1000000, 3, 0);
     WritePiece(c / "SET5.pkn", QStringLiteral("REPORT.DOC"), 1000000, 5, 1);
-    // The extension counts wherever it stands in the name.
+    // Only a name that ends in the extension is a piece, whatever its case; one that merely
+    // holds it is a file like any other, even when its first bytes look like a header.
+    WritePiece(c / "OLD.PKN", QStringLiteral("OLD.TXT"), 77, 2, 0);
     WritePiece(c / "OLD.pkn.bak", QStringLiteral("OLD.TXT"), 77, 2, 0);
+    SetModified(c / "OLD.pkn.bak", QDateTime(QDate(2004, 11, 5), QTime(23, 7, 9)));
     Open();
     struct Case {
         const char* name;
@@ -28,7 +31,8 @@ TEST_F(MainWindow, AFileShowsItsOwnParticularsAndAPieceThoseOfItsHeader) {
         {"REPORT.DOC", {"REPORT.DOC", "1234", "04/11/05", "23:07:09", ""}},
         {"SET3.pkn", {"REPORT.DOC", "1000000", "96/03/07", "09:05:02", "DISK 3"}},
         {"SET5.pkn", {"REPORT.DOC", "1000000", "96/03/07", "09:05:02", "DISK 5(最終)"}},
-        {"OLD.pkn.bak", {"OLD.TXT", "77", "96/03/07", "09:05:02", "DISK 2"}},
+        {"OLD.PKN", {"OLD.TXT", "77", "96/03/07", "09:05:02", "DISK 2"}},
+        {"OLD.pkn.bak", {"OLD.pkn.bak", "1024", "04/11/05", "23:07:09", ""}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -103,15 +103,17 @@ inline bool Shows(QWidget* widget, const QPixmap& picture) {
     return false;
 }
 
-// A help file with a contents page and the topics the windows use, on drive C:.
+// A help file with a contents page and the topics the windows use, in a folder beside C:'s that
+// no drive maps (as the program's own folder may be); returns its host path.
 inline QString WriteHelpFixture(const std::filesystem::path& cRoot) {
+    const std::filesystem::path file = cRoot.parent_path() / "program" / "Porukano.hlp";
     QByteArray html = "<html><body><a name=\"contents\"></a><p>contents</p>";
     for (int topic : {1000, 4000, 5000, 6000, 7000, 8000, 9000}) {
         html += QStringLiteral("<a name=\"topic%1\"></a><p>topic %1</p>").arg(topic).toUtf8();
     }
     html += "</body></html>";
-    TestDrives::writeHostFile(cRoot / "Porukano.hlp", html);
-    return QStringLiteral("C:\\Porukano.hlp");
+    TestDrives::writeHostFile(file, html);
+    return QString::fromStdString(file.string());
 }
 
 }  // namespace porukano::testing

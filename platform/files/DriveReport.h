@@ -1,0 +1,16 @@
+#pragma once
+// What to tell the user when not one lettered drive can be used: which lines of the drives file
+// to correct, and what is wrong with each.
+
+#include "platform/files/DriveTable.h"
+
+#include <QString>
+
+namespace porukano::platform {
+
+// "" while some drive of the table is ready. Otherwise a text for a message box: that no drive
+// can be used, the settings file and each drive's line in it ("2 行目「A = removable:/mnt」"),
+// and why that drive is not ready (no folder there, nothing mounted there, no disk in it).
+QString NoReadyDriveText(const DriveTable& table);
+
+}  // namespace porukano::platform

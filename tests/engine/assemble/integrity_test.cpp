@@ -1,0 +1,149 @@
+// The integrity block: damage inside a piece is noticed before the next disk is asked for, the
+// disk is asked for again, and a good copy finishes the file byte for byte; a whole file that is
+// not the one split is never called finished. Pieces without a valid block assemble as before.
+
+#include "engine/Crc32.h"
+#include "tests/engine/assemble/AssembleRig.h"
+
+namespace fs = std::filesystem;
+
+namespace porukano::testing {
+namespace {
+
+QString Damaged(int disk) {
+    return QStringLiteral(
+               "ディスク #%1 のデータが壊れています\n"
+               "別のコピーか、同じディスクをもう一度セットしてください")
+        .arg(disk);
+}
+
+// Changes one byte of a piece file on its disk, `at` bytes behind its header.
+void Flip(const fs::path& piece, qint64 at) {
+    QByteArray bytes = TestDrives::readHostFile(piece);
+    bytes[kHeaderSize + at] = char(bytes[kHeaderSize + at] ^ 0x20);
+    TestDrives::writeHostFile(piece, bytes);
+}
+
+// A damaged disk, then a good copy of it given at the prompt that asks for it again.
+struct Damage {
+    const char* name;
+    int disk;     // 1 .. 3, of a set of 10, 10 and 5 blocks
+    qint64 at;    // the byte changed, behind the piece's header
+    bool short_;  // the piece is cut there instead
+};
+
+class AssembleDamaged : public AssembleTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(AssembleDamaged, IsNoticedAndAGoodCopyFinishesTheFile) {
+    const Damage& c = GetParam();
+    const QByteArray source = TestDrives::pattern(25 * 512 - 77, 21);
+    const std::vector<int> set = AddCheckedSet(source, {10, 10, 5});
+    const std::vector<int> copy = AddCheckedSet(source, {10, 10, 5});
+    const fs::path piece = drives.diskRoot(set[std::size_t(c.disk - 1)]) / "REPORT.pkn";
+    if (c.short_) {
+        fs::resize_file(piece, std::uintmax_t(kHeaderSize + c.at));
+    } else {
+        Flip(piece, c.at);
+    }
+    for (int disk = 1; disk <= 3; ++disk) {
+        user.then(Insert(set[std::size_t(disk - 1)]));
+        if (disk == c.disk) {
+            user.thenAnswer(platform::IdOk);  // the damage message
+            user.then(Insert(copy[std::size_t(disk - 1)]));
+        }
+    }
+    Run();
+
+    QStringList prompts;
+    for (int disk = 1; disk <= 3; ++disk) {
+        prompts << Prompt(disk);
+        if (disk == c.disk) {
+            prompts << Prompt(disk);
+        }
+    }
+    EXPECT_EQ(Prompts(), prompts);
+    const QStringList texts = user.boxTexts();
+    EXPECT_TRUE(texts.contains(Damaged(c.disk))) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.last(), QStringLiteral("ファイルの組立てを終了しました"));
+    EXPECT_TRUE(Rebuilt() == source) << "rebuilt " << Rebuilt().size() << " bytes";
+    EXPECT_FALSE(fs::exists(PartialPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, AssembleDamaged,
+    ::testing::Values(Damage{"AByteInAMiddlePiece", 2, 3 * 512 + 17, false},
+                      Damage{"TheFirstByteOfTheFirstPiece", 1, 0, false},
+                      Damage{"TheLastByteOfTheLastBlockOfTheLastPiece", 3, 5 * 512 - 78, false},
+                      Damage{"AMiddlePieceCutShort", 2, 7 * 512 + 3, true},
+                      Damage{"TheLastPieceCutInItsShortBlock", 3, 4 * 512 + 10, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AssembleTest, ADiskDamagedAgainAtTheSecondTryCanBeCancelled) {
+    WriteOlderFile();
+    const QByteArray source = TestDrives::pattern(20 * 512, 22);
+    const std::vector<int> set = AddCheckedSet(source, {10, 10});
+    Flip(drives.diskRoot(set[1]) / "REPORT.pkn", 100);
+    InsertInTurn({set[0], set[1]});
+    user.thenAnswer(platform::IdOk);
+    user.then(Insert(set[1]));  // the same damaged disk again
+    user.thenAnswer(platform::IdOk);
+    user.thenAnswer(platform::IdCancel);
+    Run();
+
+    EXPECT_EQ(user.boxTexts().count(Damaged(2)), 2);
+    EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを中断しました"));
+    ExpectOnlyTheOlderFile();
+}
+
+// At the prompt for a damaged disk, only the same piece is taken: not the next disk, and not a
+// piece of the same number with other blocks.
+TEST_F(AssembleTest, ADamagedDiskIsReplacedOnlyByTheSamePiece) {
+    const QByteArray source = TestDrives::pattern(20 * 512, 23);
+    const std::vector<int> set = AddCheckedSet(source, {10, 10});
+    const std::vector<int> copy = AddCheckedSet(source, {10, 10});
+    const int otherCut = AddPiece(Header(1, 1, 9, false, 20 * 512), source.left(9 * 512));
+    Flip(drives.diskRoot(set[0]) / "REPORT.pkn", 5000);
+    user.then(Insert(set[0]));
+    user.thenAnswer(platform::IdOk);
+    InsertInTurn({set[1], otherCut, copy[0], set[1]});
+    Run();
+
+    EXPECT_EQ(Prompts(), QStringList({Prompt(1), Prompt(1), Prompt(1), Prompt(1), Prompt(2)}));
+    EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを終了しました"));
+    EXPECT_TRUE(Rebuilt() == source);
+}
+
+TEST_F(AssembleTest, AFileCrcThatDoesNotMatchFailsTheRunAndLeavesNoFile) {
+    WriteOlderFile();
+    const QByteArray source = TestDrives::pattern(15 * 512, 24);
+    std::vector<int> set = AddCheckedSet(source, {10, 5});
+    // The last piece's own data check holds; only the whole file's does not.
+    PieceHeader last = Header(2, 11, 15, true, qint32(source.size()));
+    const QByteArray data = source.mid(10 * 512);
+    SetIntegrity(last, Crc32(0, data.constData(), data.size()), 0x12345678);
+    set[1] = AddPiece(last, data);
+    InsertInTurn(set);
+    Run();
+
+    ExpectFailureMessage(QStringLiteral("組立てたファイルが元のファイルと一致しません"));
+    ExpectOnlyTheOlderFile();
+}
+
+// Pieces whose reserved bytes are zeros, or hold what only looks like a block, are read as
+// pieces without a check: a change inside them goes by as it always did.
+TEST_F(AssembleTest, PiecesWithoutAValidBlockAssembleAsBefore) {
+    const QByteArray source = TestDrives::pattern(12 * 512, 25);
+    const std::vector<int> plain = AddSet(source, {6, 6});
+    PieceHeader lookalike = Header(1, 1, 6, false, qint32(source.size()));
+    SetIntegrity(lookalike, 0xDEADBEEF, 0);
+    lookalike.Reserved[14] = char(lookalike.Reserved[14] ^ 1);  // HeaderCrc no longer matches
+    const int foreign = AddPiece(lookalike, source.left(6 * 512));
+    InsertInTurn({foreign, plain[1]});
+    Run();
+
+    EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを終了しました"));
+    EXPECT_TRUE(Rebuilt() == source);
+}
+
+}  // namespace
+}  // namespace porukano::testing

@@ -1,0 +1,286 @@
+// `cmake --install` to a temporary prefix, as a user installs the program: the tree it lays out,
+// the icons drawn from the window's own picture, the menu entry and metainfo passing their
+// validators, the manual pages, and the installed program started from another folder finding
+// its help whatever the drives map.
+
+#include "platform/WinHelp.h"
+#include "tests/packaging/Packaging.h"
+#include "ui/BACKUPFO/Pictures.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace porukano::testing {
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class InstalledTree : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        // The canonical form: the program names its help by where it really lies.
+        root = QDir(tmp.path()).canonicalPath();
+        prefix = root + QStringLiteral("/prefix");
+        const Ran ran =
+            RunCommand(QStringLiteral(PORUKANO_CMAKE),
+                       {QStringLiteral("--install"), QStringLiteral(PORUKANO_BINARY_DIR),
+                        QStringLiteral("--prefix"), prefix});
+        ASSERT_EQ(ran.status, 0) << ran.said();
+    }
+    QString In(const QString& relative) const { return prefix + QLatin1Char('/') + relative; }
+
+    QTemporaryDir tmp;
+    QString root;
+    QString prefix;
+};
+
+TEST_F(InstalledTree, HoldsTheProgramItsHelpMenuEntryIconsMetainfoAndManualPages) {
+    QStringList files;
+    for (QDirIterator it(prefix, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        files << QDir(prefix).relativeFilePath(it.next());
+    }
+    files.sort();
+    EXPECT_EQ(files, InstalledFiles()) << files.join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_TRUE(QFileInfo(In(QStringLiteral("bin/porukano"))).isExecutable());
+    EXPECT_EQ(ReadAll(In(QStringLiteral("share/porukano/Porukano.hlp"))),
+              ReadAll(QStringLiteral(PORUKANO_SOURCE_DIR "/help/Porukano.hlp")));
+}
+
+TEST_F(InstalledTree, TheIconsAreTheWindowsOwnPictureOnAClearBackground) {
+    const QImage window = WindowIconPicture().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(window.size(), QSize(32, 32));
+    for (const int size : kIconSizes) {
+        SCOPED_TRACE(size);
+        const QImage icon(
+            In(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId)));
+        ASSERT_EQ(icon.size(), QSize(size, size));
+        ASSERT_TRUE(icon.hasAlphaChannel());
+        // Around the drawing the background is clear, at every size.
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)}) {
+            EXPECT_EQ(qAlpha(icon.pixel(corner)), 0) << corner.x() << "," << corner.y();
+        }
+        if (size % 32 != 0) {
+            continue;
+        }
+        // At whole multiples each pixel of the picture is a square of its own colour; every
+        // pixel that is not background is the window's.
+        const int k = size / 32;
+        int clear = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QRgb got = icon.pixel(x, y);
+                if (qAlpha(got) == 0) {
+                    ++clear;
+                    EXPECT_EQ(window.pixel(x / k, y / k) & 0xFFFFFF, 0xFFFFFFu)
+                        << "only white turns clear, at " << x << "," << y;
+                    continue;
+                }
+                ASSERT_EQ(got, window.pixel(x / k, y / k)) << x << "," << y;
+            }
+        }
+        EXPECT_GT(clear, size * size / 4) << "the background is clear";
+        EXPECT_LT(clear, size * size * 3 / 4) << "the drawing is not";
+        // The white of the disk labels, inside the drawing, stays white.
+        EXPECT_EQ(icon.pixel(13 * k, 4 * k), qRgba(255, 255, 255, 255));
+    }
+}
+
+QMap<QString, QString> DesktopEntry(const QString& path) {
+    QMap<QString, QString> keys;
+    const QStringList lines = QString::fromUtf8(ReadAll(path)).split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), QStringLiteral("[Desktop Entry]"));
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0) {
+            keys.insert(line.left(eq), line.mid(eq + 1));
+        }
+    }
+    return keys;
+}
+
+TEST_F(InstalledTree, TheMenuEntryNamesTheProgramInJapaneseAndPassesItsValidator) {
+    const QString path = In(QStringLiteral("share/applications/%1.desktop").arg(kAppId));
+    const Ran ran = RunCommand(QStringLiteral("desktop-file-validate"), {path});
+    EXPECT_EQ(ran.status, 0) << ran.said();
+    EXPECT_EQ(ran.out + ran.err, QString()) << "no hint either";
+
+    const auto keys = DesktopEntry(path);
+    EXPECT_EQ(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
+    EXPECT_EQ(keys.value(QStringLiteral("Name")), QStringLiteral("ポルカノ"));
+    EXPECT_EQ(keys.value(QStringLiteral("Exec")), QStringLiteral("porukano"));
+    EXPECT_EQ(keys.value(QStringLiteral("Icon")), kAppId);
+    EXPECT_TRUE(keys.value(QStringLiteral("Categories"))
+                    .split(QLatin1Char(';'))
+                    .contains(QStringLiteral("Utility")));
+    const QString comment = keys.value(QStringLiteral("Comment"));
+    EXPECT_TRUE(comment.contains(QStringLiteral("ディスク"))) << comment.toStdString();
+}
+
+TEST_F(InstalledTree, TheMetainfoDescribesThisReleaseAndPassesItsValidator) {
+    const QString path = In(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId));
+    const Ran ran = RunCommand(QStringLiteral("appstreamcli"),
+                               {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                QStringLiteral("--explain"), path});
+    EXPECT_EQ(ran.status, 0) << ran.said();
+    EXPECT_FALSE(ran.out.contains(
+        QRegularExpression(QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption)))
+        << ran.said();
+
+    const QString xml = QString::fromUtf8(ReadAll(path));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<id>%1</id>").arg(kAppId)));
+    EXPECT_TRUE(xml.contains(
+        QStringLiteral("<launchable type=\"desktop-id\">%1.desktop</launchable>").arg(kAppId)));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<name>ポルカノ</name>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<release version=\"%1\"").arg(kVersion)));
+    EXPECT_EQ(xml.contains(QStringLiteral("<binary>pkn</binary>")), kHasPkn);
+}
+
+// `man` as lintian runs it: warnings on, UTF-8 in and out.
+Ran Man(const QString& page) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    return RunCommand(QStringLiteral("man"),
+                      {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"),
+                       QStringLiteral("-l"), page},
+                      QString(), environment);
+}
+
+TEST_F(InstalledTree, TheManualPagesReadCleanly) {
+    struct Page {
+        QString path;
+        const char* name;
+    };
+    QList<Page> pages = {
+        {In(QStringLiteral("share/man/man1/porukano.1.gz")), "porukano - carry one large file"},
+        // The terminal program's page, whether or not this tree builds the program yet.
+        {QStringLiteral(PORUKANO_SOURCE_DIR "/packaging/pkn.1"), "pkn - split, assemble"},
+    };
+    if (kHasPkn) {
+        pages.append({In(QStringLiteral("share/man/man1/pkn.1.gz")), "pkn - split, assemble"});
+    }
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.path.toStdString());
+        const Ran ran = Man(page.path);
+        EXPECT_EQ(ran.status, 0) << ran.said();
+        EXPECT_EQ(ran.err, QString()) << ran.said();
+        EXPECT_TRUE(ran.out.simplified().contains(QString::fromUtf8(page.name))) << ran.said();
+    }
+    EXPECT_TRUE(Man(In(QStringLiteral("share/man/man1/porukano.1.gz")))
+                    .out.contains(QStringLiteral("分解")))
+        << "the Japanese words come through";
+}
+
+// ---- the program itself, started as a user would --------------------------------------------
+
+enum class Tree { Installed, Build, InstalledWithoutHelp };
+enum class Drives { CMappedAway, Default };
+
+struct Start {
+    const char* name;
+    Tree tree;
+    Drives drives;
+    const char* press;  // PORUKANO_PROBE_PRESS
+    int topic;          // the help page expected, 0 for contents; -1: the missing-help message
+};
+
+class StartedProgram : public InstalledTree, public ::testing::WithParamInterface<Start> {};
+
+// What the program's own viewer shows first for `topic` of the help file it ships.
+QString FirstLineOf(int topic) {
+    const QString help = QStringLiteral(PORUKANO_SOURCE_DIR "/help/Porukano.hlp");
+    EXPECT_TRUE(platform::WinHelp(
+        nullptr, help, topic == 0 ? platform::HelpContents : platform::HelpContext, topic));
+    const QString line = platform::HelpViewerText().section(QLatin1Char('\n'), 0, 0);
+    platform::WinHelp(nullptr, help, platform::HelpQuit, 0);
+    return line;
+}
+
+QMap<QString, QString> Report(const QString& out) {
+    QMap<QString, QString> said;
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        said.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    }
+    return said;
+}
+
+TEST_P(StartedProgram, FromAnotherFolderFindsItsHelp) {
+    const Start& c = GetParam();
+    const QString program = c.tree == Tree::Build ? QStringLiteral(PORUKANO_BINARY_DIR "/porukano")
+                                                  : In(QStringLiteral("bin/porukano"));
+    if (c.tree == Tree::InstalledWithoutHelp) {
+        ASSERT_TRUE(QFile::remove(In(QStringLiteral("share/porukano/Porukano.hlp"))));
+    }
+    // Started from a folder of the user's, far from the program's; with C: mapped onto the
+    // user's home, no drive holds the program's folder.
+    const QString home = root + QStringLiteral("/home/me");
+    const QString work = home + QStringLiteral("/work");
+    ASSERT_TRUE(QDir().mkpath(work));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/config/porukano")));
+    if (c.drives == Drives::CMappedAway) {
+        QFile ini(root + QStringLiteral("/config/porukano/drives.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[drives]\nC = fixed:%1\n").arg(home).toUtf8());
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* gone : {"DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE", "LC_MESSAGES"}) {
+        environment.remove(QString::fromLatin1(gone));
+    }
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));  // no Japanese
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PORUKANO_USER_PROBE));
+    environment.insert(QStringLiteral("PORUKANO_PROBE_PRESS"), QString::fromLatin1(c.press));
+
+    const Ran ran = RunCommand(program, {}, work, environment, 60);
+    ASSERT_TRUE(ran.finished) << ran.said();
+    ASSERT_EQ(ran.status, 0) << ran.said();
+    const auto said = Report(ran.out);
+    EXPECT_EQ(said.value(QStringLiteral("cancel")), QStringLiteral("キャンセル")) << ran.said();
+    EXPECT_EQ(said.value(QStringLiteral("desktop")), kAppId) << ran.said();
+    if (QString::fromLatin1(c.press) == QLatin1String("F1")) {
+        EXPECT_EQ(said.value(QStringLiteral("focus")), QStringLiteral("StartCommand"));
+    }
+    if (c.topic < 0) {
+        EXPECT_EQ(said.value(QStringLiteral("box")),
+                  QStringLiteral("ヘルプファイル %1 が見つかりません。")
+                      .arg(In(QStringLiteral("share/porukano/Porukano.hlp"))))
+            << ran.said();
+        EXPECT_FALSE(said.contains(QStringLiteral("viewer")));
+    } else {
+        EXPECT_FALSE(said.contains(QStringLiteral("box"))) << ran.said();
+        const QString expected = FirstLineOf(c.topic);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(said.value(QStringLiteral("viewer")), expected) << ran.said();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, StartedProgram,
+    ::testing::Values(
+        // F1 on the focused 開始 button opens its topic, 8000.
+        Start{"InstalledCMappedAwayF1", Tree::Installed, Drives::CMappedAway, "F1", 8000},
+        Start{"InstalledCMappedAwayHelpButton", Tree::Installed, Drives::CMappedAway, "HelpPush",
+              0},
+        Start{"InstalledDefaultDrivesF1", Tree::Installed, Drives::Default, "F1", 8000},
+        Start{"BuildTreeCMappedAwayF1", Tree::Build, Drives::CMappedAway, "F1", 8000},
+        Start{"BuildTreeCMappedAwayHelpButton", Tree::Build, Drives::CMappedAway, "HelpPush", 0},
+        Start{"HelpMissingSaysSo", Tree::InstalledWithoutHelp, Drives::CMappedAway, "F1", -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace porukano::testing
