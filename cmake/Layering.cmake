@@ -1,5 +1,5 @@
-# The engine stands on files and Qt Core alone: the terminal program links it without any window
-# code. Checked when the build is configured, so a wrong link never builds.
+# The engine stands on files and Qt Core alone, and so does the terminal program pkn on top of it:
+# no window code. Checked when the build is configured, so a wrong link never builds.
 function(porukano_collect_links target out)
     set(seen ${${out}})
     get_target_property(links ${target} LINK_LIBRARIES)
@@ -15,7 +15,7 @@ function(porukano_collect_links target out)
     set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-foreach(library porukano_files porukano_engine)
+foreach(library porukano_files porukano_engine pkn)
     set(links "")
     porukano_collect_links(${library} links)
     foreach(forbidden Qt6::Widgets Qt6::Gui porukano_platform porukano_ui porukano_app)

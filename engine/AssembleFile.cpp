@@ -95,6 +95,7 @@ class AssembleRun {
     void ForgetRebuilt();
     void DropAll();
     void ShowReadFailure(const FileError& error);
+    QString PieceNameOf(qint16 disk) const;
 
     const OperationRequest& Request;
     OperationFrontEnd& FrontEnd;
@@ -139,8 +140,7 @@ OperationResult AssembleRun::Run() {
     DiskNumber = 1;
     BlockNumber = 1;
     NeedDisk = true;
-    PieceName = (Request.PieceDirectory ? Request.PieceDirectory(1) : Request.SourcePath) +
-                Request.SourceFileName;
+    PieceName = PieceNameOf(1);
     RebuiltName = Request.TargetPath + TargetFileName;
     PartialName = Request.TargetPath + PartialFileName(TargetFileName);
     RunData.assign(std::size_t(kRunBlocks) * BlockSize, 0);
@@ -218,9 +218,7 @@ bool AssembleRun::DiskStep() {
             return true;
         }
         ShowStatus(FrontEnd, DiskNumber, kReading);
-        if (Request.PieceDirectory) {
-            PieceName = Request.PieceDirectory(DiskNumber) + Request.SourceFileName;
-        }
+        PieceName = PieceNameOf(DiskNumber);
         Phase = PhaseWord::InfoRead;
         PieceFile = File::openRead(PieceName);
         const HeaderBytes bytes = ReadHeaderBytes(PieceFile);
@@ -519,6 +517,14 @@ void AssembleRun::ForgetRebuilt() {
 // The directory whose entry names the rebuilt file ("" is the current one).
 QString AssembleRun::TargetDirectory() const {
     return Request.TargetPath.isEmpty() ? QStringLiteral(".") : Request.TargetPath;
+}
+
+QString AssembleRun::PieceNameOf(qint16 disk) const {
+    if (Request.PieceFile) {
+        return Request.PieceFile(disk);
+    }
+    return (Request.PieceDirectory ? Request.PieceDirectory(disk) : Request.SourcePath) +
+           Request.SourceFileName;
 }
 
 void AssembleRun::DropAll() {

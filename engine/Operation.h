@@ -29,6 +29,10 @@ struct OperationRequest {
     // copied into folders, a split cut into folders): that disk's directory, ending in "\".
     // Unset: SourcePath (assemble) or TargetPath (split) for every disk.
     std::function<QString(qint16 disk)> PieceDirectory;
+    // Assemble: the whole path of disk n's piece, when the pieces do not all bear one name
+    // (pieces copied into one folder side by side). Set, it stands in for PieceDirectory and
+    // SourceFileName.
+    std::function<QString(qint16 disk)> PieceFile;
     // Split: the most bytes one piece file may take, header included; a piece that reaches it is
     // full as on a full disk. 0: as many as the disk takes.
     qint64 PieceCapacity = 0;

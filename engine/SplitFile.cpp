@@ -1,8 +1,10 @@
 #include "engine/SplitFile.h"
 
+#include "engine/Crc32.h"
 #include "engine/FileTime.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
+#include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -24,6 +26,10 @@ using platform::FileError;
 // The kind of step under way; it alone decides how a failure is handled.
 enum class PhaseWord { None, InfoRead, InfoWrite, DataRead, DataWrite };
 
+// How a pass of the block loop ends: the loop goes on, is left for the endings, or the split has
+// ended on the way (its message shown).
+enum class Pass { Next, Leave, Ended };
+
 // Where a pass of the block loop begins: at the top (yield and the two tests), at the resume
 // point after a disk change or a disk that was not ready, or at the write step that a
 // write-protected disk refused and the user asked to try again.
@@ -36,6 +42,8 @@ const QString kPreparing = QStringLiteral(" 分割準備");
 const QString kWriting = QStringLiteral(" 分割中");
 const QString kFinished = QStringLiteral(" 分割終了");
 const QString kInterrupted = QStringLiteral(" 分割中断");
+const QString kOntoItself =
+    QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません");
 
 class SplitRun {
   public:
@@ -46,12 +54,17 @@ class SplitRun {
   private:
     bool Start();
     bool BlockLoop();
-    bool BlockStep(Entry entry);
+    Pass BlockStep(Entry entry);
     bool AskForDisk();
     void MakeTargetDirs();
-    void ReadBlock();
+    void ReadRun();
+    void WriteRun();
+    void TakeBlocks(qint64 written);
+    qint64 PieceLength() const;
     Continuation HandleError(const FileError& error);
     bool DiskChange();
+    void SealHeader(bool last);
+    void SyncPiece();
     void WritePieceAgain();
     void Ending();
     void CommonEnd();
@@ -72,10 +85,18 @@ class SplitRun {
     QString PieceName;          // the piece file on the disk under way
     File SourceFile;
     File PieceFile;  // open exactly while a piece is under way
-    std::vector<char> BlockData;
-    qint64 BlockLength = 0;  // bytes of BlockData in use: BlockSize, or less for the last block
-    qint64 SourceRead = 0;   // bytes of the source read so far
-    bool BlockPending = false;
+    // The run: whole blocks read from the source in one call and written to a piece in one call
+    // (the file's last block may be short). Bytes RunTaken to RunLength are not yet on a disk.
+    std::vector<char> RunData;
+    qint64 RunLength = 0;
+    qint64 RunTaken = 0;
+    qint64 SourceRead = 0;  // bytes of the source read so far
+    bool RunPending = false;
+    // The check of the piece under way: the CRC of its blocks so far, and how many bytes they
+    // are. The file's CRC covers the blocks of every piece finished so far.
+    quint32 PieceCrc = 0;
+    qint64 PieceData = 0;
+    quint32 FileCrc = 0;
     bool NeedDisk = true;
     PhaseWord Phase = PhaseWord::None;
     Entry CurrentStep = Entry::Top;  // the write step under way, to be tried again on request
@@ -85,11 +106,11 @@ OperationResult SplitRun::Run() {
     DiskNumber = 1;
     BlockNumber = 1;
     NeedDisk = true;
-    BlockPending = false;
+    RunPending = false;
     SourceName = Request.SourcePath + Request.SourceFileName;
     PieceDir = PieceDirectoryOf(1);
     PieceName = PieceDir + Request.TargetFileName;
-    BlockData.assign(std::size_t(BlockSize), 0);
+    RunData.assign(std::size_t(SplitRunBlocks) * std::size_t(BlockSize), 0);
 
     if (Start() && BlockLoop()) {
         Ending();
@@ -105,7 +126,7 @@ bool SplitRun::Start() {
         Phase = PhaseWord::InfoRead;
         // Creating the piece would empty the source while it is being read.
         if (NameTheSameFile(PieceName, SourceName)) {
-            Refuse(QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません"));
+            Refuse(kOntoItself);
             return false;
         }
         SourceFile = File::openRead(SourceName);
@@ -146,8 +167,13 @@ bool SplitRun::BlockLoop() {
     Entry entry = Entry::Top;
     for (;;) {
         try {
-            if (!BlockStep(entry)) {
-                return true;
+            switch (BlockStep(entry)) {
+                case Pass::Next:
+                    break;
+                case Pass::Leave:
+                    return true;
+                case Pass::Ended:
+                    return false;
             }
             entry = Entry::Top;
         } catch (const FileError& error) {
@@ -165,21 +191,28 @@ bool SplitRun::BlockLoop() {
     }
 }
 
-// One pass of the loop; false when the loop is left.
-bool SplitRun::BlockStep(Entry entry) {
+// One pass of the loop: one run of blocks read (unless one is still waiting for a disk) and
+// written.
+Pass SplitRun::BlockStep(Entry entry) {
     if (entry == Entry::Top) {
         const bool stop = FrontEnd.Yield();
         if (SourceRead >= FileSize) {
-            return false;
+            return Pass::Leave;
         }
         if (stop) {
-            return false;
+            return Pass::Leave;
         }
         entry = Entry::ResumePoint;
     }
 
     if (entry == Entry::ResumePoint && NeedDisk) {
         if (AskForDisk()) {
+            // Each disk's piece is checked once its disk is in: a piece in a folder of its own
+            // (or on a disk that is the source's folder under another letter) may be the source.
+            if (NameTheSameFile(PieceName, SourceName)) {
+                Refuse(kOntoItself);
+                return Pass::Ended;
+            }
             entry = Entry::MakeDirs;
         } else {
             FrontEnd.Stop();
@@ -199,27 +232,24 @@ bool SplitRun::BlockStep(Entry entry) {
         CurrentStep = Entry::WriteHeader;
         WriteHeader(PieceFile, CurrentHeader);
     }
+    if (entry == Entry::WriteBlock) {
+        // The refused write may have left part of the run behind; it is written again at its
+        // place.
+        PieceFile.seek(PieceLength());
+    }
 
     if (!FrontEnd.StopAsked()) {
-        if (!BlockPending) {
+        if (!RunPending) {
             Phase = PhaseWord::DataRead;
-            ReadBlock();
-            BlockPending = true;
+            ReadRun();
+            RunPending = true;
         }
         Phase = PhaseWord::DataWrite;
         CurrentStep = Entry::WriteBlock;
-        const qint64 pieceBytes =
-            kHeaderSize + qint64(BlockNumber - CurrentHeader.FirstBlock) * BlockSize;
-        if (Request.PieceCapacity > 0 && pieceBytes + BlockLength > Request.PieceCapacity) {
-            throw FileError(platform::ErrDiskFull, PieceName);
-        }
-        PieceFile.write(BlockData.data(), BlockLength);
-        BlockPending = false;
-        ShowProgress(FrontEnd, BlockNumber, FileSize);
-        ++BlockNumber;
+        WriteRun();
     }
     NeedDisk = false;
-    return true;
+    return Pass::Next;
 }
 
 // The prompt for disk DiskNumber; on OK the header is made ready for its piece.
@@ -236,6 +266,10 @@ bool SplitRun::AskForDisk() {
     CurrentHeader.FirstBlock = BlockNumber;
     CurrentHeader.LastBlock = 0;
     CurrentHeader.LastPiece = 0;
+    // A piece under way carries zeros where a finished one carries its check.
+    CurrentHeader.Reserved = {};
+    PieceCrc = 0;
+    PieceData = 0;
     return true;
 }
 
@@ -252,19 +286,74 @@ void SplitRun::MakeTargetDirs() {
     }
 }
 
-void SplitRun::ReadBlock() {
-    const qint64 wanted = std::min<qint64>(BlockSize, qint64(FileSize) - SourceRead);
+void SplitRun::ReadRun() {
+    const qint64 wanted = std::min<qint64>(qint64(RunData.size()), qint64(FileSize) - SourceRead);
     qint64 got = 0;
     while (got < wanted) {
-        const qint64 n = SourceFile.read(BlockData.data() + got, wanted - got);
+        const qint64 n = SourceFile.read(RunData.data() + got, wanted - got);
         // A source that shrank under us would give a set shorter than its headers claim.
         if (n <= 0) {
             throw FileError(platform::ErrInputPastEnd, SourceName);
         }
         got += n;
     }
-    BlockLength = wanted;
+    RunLength = wanted;
+    RunTaken = 0;
     SourceRead += wanted;
+}
+
+// Appends what is waiting of the run to the piece. A disk that runs full (or a piece that reaches
+// its capacity) keeps the blocks that are wholly on it: they are the piece's last blocks, and the
+// rest of the run waits for the next disk, starting with the block that was not wholly written.
+void SplitRun::WriteRun() {
+    const qint64 at = PieceLength();
+    qint64 length = RunLength - RunTaken;
+    bool capped = false;
+    if (Request.PieceCapacity > 0 && at + length > Request.PieceCapacity) {
+        // Whole blocks only, so the piece ends where a full disk would have ended it.
+        length = std::max<qint64>(0, Request.PieceCapacity - at) / BlockSize * BlockSize;
+        capped = true;
+    }
+    if (length > 0) {
+        try {
+            PieceFile.write(RunData.data() + RunTaken, length);
+        } catch (const FileError& error) {
+            if (error.number() == platform::ErrDiskFull) {
+                // A full disk keeps what fitted, and the position says how much that was.
+                TakeBlocks(PieceFile.position() - at);
+            }
+            throw;
+        }
+    }
+    TakeBlocks(length);
+    RunPending = RunTaken < RunLength;
+    if (capped) {
+        throw FileError(platform::ErrDiskFull, PieceName);
+    }
+}
+
+// `written` bytes of the waiting run are on the disk: its whole blocks (the file's short last
+// block once all of it is there) become the piece's, each with its progress. What fitted of the
+// next block stays behind them in the file, outside the blocks the header names.
+void SplitRun::TakeBlocks(qint64 written) {
+    const qint64 waiting = RunLength - RunTaken;
+    const qint64 taken = written >= waiting ? waiting : written / BlockSize * BlockSize;
+    if (taken <= 0) {
+        return;
+    }
+    // The check sees exactly the bytes a reader takes from this piece, as they go by.
+    PieceCrc = Crc32(PieceCrc, RunData.data() + RunTaken, taken);
+    PieceData += taken;
+    RunTaken += taken;
+    for (qint64 done = 0; done < taken; done += BlockSize) {
+        ShowProgress(FrontEnd, BlockNumber, FileSize);
+        ++BlockNumber;
+    }
+}
+
+// Bytes of the piece under way: its header and its blocks so far.
+qint64 SplitRun::PieceLength() const {
+    return kHeaderSize + qint64(BlockNumber - CurrentHeader.FirstBlock) * BlockSize;
 }
 
 Continuation SplitRun::HandleError(const FileError& error) {
@@ -330,8 +419,10 @@ bool SplitRun::DiskChange() {
         PieceFile.close();
         if (BlockNumber > CurrentHeader.FirstBlock) {
             PieceFile = File::openReadWrite(PieceName);
-            CurrentHeader.LastBlock = BlockNumber - 1;
+            SealHeader(false);
             WriteHeader(PieceFile, CurrentHeader);
+            // The user is about to take this disk out.
+            SyncPiece();
             PieceFile.close();
             ++DiskNumber;
         } else if (platform::FileExists(PieceName)) {
@@ -346,12 +437,44 @@ bool SplitRun::DiskChange() {
     return true;
 }
 
+// The header that finishes the piece under way: its last block, whether it is the last piece,
+// and its check (the CRC of its blocks, and on the last piece the CRC of the whole file).
+void SplitRun::SealHeader(bool last) {
+    CurrentHeader.LastBlock = BlockNumber - 1;
+    CurrentHeader.LastPiece = last ? 1 : 0;
+    // Every block is in exactly one finished piece, so the file's CRC is theirs one after another.
+    FileCrc = Crc32Combine(FileCrc, PieceCrc, PieceData);
+    SetIntegrity(CurrentHeader, PieceCrc, last ? FileCrc : 0);
+}
+
+// What a disk change and the closing message wait for: the piece's bytes and every name on the
+// way to it on the medium, the piece's own directory and each one above it (any of them may have
+// been made for this piece).
+void SplitRun::SyncPiece() {
+    PieceFile.sync();
+    QString dir = platform::DriveTable::instance().fullPath(PieceName);
+    for (;;) {
+        const qsizetype cut = dir.lastIndexOf(QLatin1Char('\\'));
+        if (cut < 2) {
+            return;
+        }
+        // "A:\DATA" above "A:\DATA\SUB", and the root "A:\" last.
+        dir = dir.left(cut == 2 ? 3 : cut);
+        platform::SyncDir(dir);
+        if (cut == 2) {
+            return;
+        }
+    }
+}
+
 // A disk that went away in the middle of its piece may hold anything up to the failed write, so
 // the piece is written again from its first block, on the disk given at the next prompt.
 void SplitRun::WritePieceAgain() {
     Phase = PhaseWord::DataRead;
     BlockNumber = CurrentHeader.FirstBlock;
-    BlockPending = false;
+    RunPending = false;
+    RunLength = 0;
+    RunTaken = 0;
     SourceRead = qint64(BlockNumber - 1) * qint64(BlockSize);
     SourceFile.seek(SourceRead);
     NeedDisk = true;
@@ -361,9 +484,10 @@ void SplitRun::Ending() {
     const bool finished = !FrontEnd.StopAsked();
     try {
         if (finished) {
-            CurrentHeader.LastBlock = BlockNumber - 1;
-            CurrentHeader.LastPiece = 1;
+            SealHeader(true);
             WriteHeader(PieceFile, CurrentHeader);
+            // Nothing is said to be finished before it is on the medium.
+            SyncPiece();
         } else if (PieceFile.isOpen()) {
             PieceFile.close();
             platform::DeleteFile(PieceName);

@@ -15,7 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Says OK to every question and records what it was told.
+// Says OK to every question and records what it was told; a run that keeps asking (one that
+// refuses every disk) is cancelled after a while instead of hanging the test.
 class PlainFrontEnd : public OperationFrontEnd {
   public:
     void Begin() override { log << QStringLiteral("begin"); }
@@ -24,7 +25,7 @@ class PlainFrontEnd : public OperationFrontEnd {
     void ShowProgress(qint32 blocks, qint32) override { lastBlocks = blocks; }
     bool Ask(const QString& text) override {
         log << text;
-        return true;
+        return ++questions < 50;
     }
     void Message(const QString& text, MessageStyle) override { log << text; }
     void Beep() override {}
@@ -33,6 +34,7 @@ class PlainFrontEnd : public OperationFrontEnd {
     void Stop() override {}
 
     QStringList log;
+    int questions = 0;
     QString status;
     qint32 lastBlocks = 0;
 };
@@ -75,6 +77,43 @@ TEST(EngineOnItsOwn, SplitIntoFoldersBySizeAndAssembleFromThem) {
     EXPECT_EQ(back.TargetFileName, QStringLiteral("REPORT.DOC"));
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC") == source);
     EXPECT_EQ(assembler.status, QStringLiteral("ディスク #4 組立終了"));
+}
+
+// Pieces copied off their disks into one folder cannot all keep the one name the set gives them.
+TEST(EngineOnItsOwn, AssembleTakesEachDisksPieceUnderANameOfItsOwn) {
+    TestDrives drives;
+    const QByteArray source = TestDrives::pattern(2000, 7);  // 4 blocks
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source);
+
+    OperationRequest split;
+    split.SourcePath = QStringLiteral("C:\\");
+    split.SourceFileName = QStringLiteral("REPORT.DOC");
+    split.TargetFileName = QStringLiteral("REPORT.pkn");
+    split.PieceDirectory = FolderOf;
+    split.PieceCapacity = 512 + 2 * 512;
+    PlainFrontEnd splitter;
+    ASSERT_EQ(SplitFile(split, splitter).Outcome, OperationOutcome::Finished);
+    fs::create_directory(drives.cRoot() / "ONE");
+    for (int disk = 1; disk <= 2; ++disk) {
+        fs::rename(drives.cRoot() / "SET" / std::to_string(disk) / "REPORT.pkn",
+                   drives.cRoot() / "ONE" / ("DISK" + std::to_string(disk) + ".pkn"));
+    }
+
+    OperationRequest assemble;
+    assemble.SourceFileName = QStringLiteral("REPORT.pkn");
+    assemble.TargetPath = QStringLiteral("C:\\");
+    assemble.TargetFileName = QStringLiteral("BACK.DOC");
+    // Left over from the split, and not where the pieces now are: never read.
+    assemble.PieceDirectory = FolderOf;
+    assemble.PieceFile = [](qint16 disk) {
+        return QStringLiteral("C:\\ONE\\DISK%1.pkn").arg(disk);
+    };
+    PlainFrontEnd assembler;
+    ASSERT_EQ(AssembleFile(assemble, assembler).Outcome, OperationOutcome::Finished)
+        << assembler.log.join('|').toStdString();
+    EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "BACK.DOC") == source);
+    EXPECT_EQ(assembler.log.count(QStringLiteral("ディスク #1 をセットしてください")), 1);
+    EXPECT_EQ(assembler.log.count(QStringLiteral("ディスク #2 をセットしてください")), 1);
 }
 
 }  // namespace

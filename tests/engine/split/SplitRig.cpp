@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,6 +22,10 @@ namespace porukano::testing {
 
 namespace {
 const QString kSourceDos = QStringLiteral("C:\\REPORT.DOC");
+}
+
+quint32 CrcOf(const QByteArray& bytes) {
+    return quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
 }
 
 SplitTest::SplitTest() {
@@ -90,6 +96,9 @@ std::optional<PieceOnDisk> SplitTest::PieceOn(int disk) {
     std::memcpy(head.data(), piece.bytes.constData(),
                 std::min<std::size_t>(head.size(), std::size_t(piece.bytes.size())));
     piece.header = DecodeHeader(head);
+    if (piece.bytes.size() >= kHeaderSize) {
+        piece.integrity = ReadIntegrity(head);
+    }
     return piece;
 }
 
@@ -137,7 +146,11 @@ void SplitTest::ExpectSet(const std::vector<int>& disks, const QByteArray& sourc
             EXPECT_EQ(h.LastBlock, blocks);
             EXPECT_EQ(piece->bytes.size(), kHeaderSize + length);
         }
-        carried += piece->bytes.mid(kHeaderSize, length);
+        const QByteArray data = piece->bytes.mid(kHeaderSize, length);
+        ASSERT_TRUE(piece->integrity.has_value()) << "a finished piece without its check";
+        EXPECT_EQ(piece->integrity->DataCrc, CrcOf(data));
+        EXPECT_EQ(piece->integrity->FileCrc, last ? CrcOf(source) : 0u);
+        carried += data;
     }
     EXPECT_TRUE(carried == source) << "the pieces carry " << carried.size() << " bytes of "
                                    << source.size() << ", or different ones";
@@ -154,6 +167,9 @@ void SplitTest::ExpectFinishedPiece(int disk, int number, int first, int last,
     EXPECT_EQ(piece->header.LastPiece, 0);
     const qint64 length = qint64(last - first + 1) * 512;
     EXPECT_TRUE(piece->bytes.mid(kHeaderSize, length) == source.mid((first - 1) * 512, length));
+    ASSERT_TRUE(piece->integrity.has_value()) << "a finished piece without its check";
+    EXPECT_EQ(piece->integrity->DataCrc, CrcOf(source.mid((first - 1) * 512, length)));
+    EXPECT_EQ(piece->integrity->FileCrc, 0u);
 }
 
 void SplitTest::ExpectNoFinishedPiece(int disk) {
@@ -162,6 +178,7 @@ void SplitTest::ExpectNoFinishedPiece(int disk) {
     if (piece.has_value()) {
         EXPECT_EQ(piece->header.LastBlock, 0);
         EXPECT_EQ(piece->header.LastPiece, 0);
+        EXPECT_FALSE(piece->integrity.has_value()) << "an unfinished piece carries a check";
     }
 }
 

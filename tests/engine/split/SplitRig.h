@@ -3,6 +3,7 @@
 // simulated drive, a scripted user at the prompts, and readers for what ended up on each disk.
 
 #include "engine/PieceHeader.h"
+#include "engine/SplitFile.h"
 #include "tests/support/RecordingFrontEnd.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
@@ -19,6 +20,9 @@
 
 namespace porukano::testing {
 
+// Blocks per run of the split: a pass reads and writes this many, then yields.
+constexpr int kRun = SplitRunBlocks;
+
 // A disk that takes the header and exactly n blocks.
 constexpr qint64 Blocks(int n) {
     return 512 + qint64(n) * 512;
@@ -26,8 +30,12 @@ constexpr qint64 Blocks(int n) {
 
 struct PieceOnDisk {
     PieceHeader header;
-    QByteArray bytes;  // the whole piece file
+    QByteArray bytes;                    // the whole piece file
+    std::optional<Integrity> integrity;  // its check, when its header carries a valid one
 };
+
+// zlib's CRC-32 of `bytes`.
+quint32 CrcOf(const QByteArray& bytes);
 
 class SplitTest : public ::testing::Test {
   protected:
@@ -54,9 +62,12 @@ class SplitTest : public ::testing::Test {
     QStringList Prompts() const;
     static QString Prompt(int disk);
 
-    // The pieces on `disks`, in this order, are a complete set carrying exactly `source`.
+    // The pieces on `disks`, in this order, are a complete set carrying exactly `source`, each
+    // with its check: the CRC of the bytes a reader takes from it, and on the last piece the CRC
+    // of the whole file.
     void ExpectSet(const std::vector<int>& disks, const QByteArray& source);
-    // The piece on `disk` is finished but not the last, with blocks first..last of `source`.
+    // The piece on `disk` is finished but not the last, with blocks first..last of `source` and
+    // their CRC.
     void ExpectFinishedPiece(int disk, int number, int first, int last, const QByteArray& source);
     // A piece that must not look finished: absent, or its header still says LastBlock 0.
     void ExpectNoFinishedPiece(int disk);

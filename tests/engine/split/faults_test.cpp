@@ -30,7 +30,8 @@ struct Protection {
     const char* name;
     const char* targetPath;
     const char* pieceRelative;
-    bool tabOnWhenPutIn;  // otherwise one write is refused, after `skip` writes went through
+    bool tabOnWhenPutIn;  // otherwise one write is refused, after `skip` writes went through:
+                          // the header is write 0, the first run of blocks write 1
     int skip;
 };
 
@@ -44,8 +45,9 @@ TEST_P(SplitProtected, OkAfterTheTabIsRemovedCarriesOn) {
     const Protection& c = GetParam();
     TargetPath = QString::fromLatin1(c.targetPath);
     PieceRelative = c.pieceRelative;
-    const QByteArray source = MakeSource(6 * 512);
-    AddDisks({Blocks(4), Blocks(10)});
+    // Three runs, two of them on disk 1.
+    const QByteArray source = MakeSource(qint64(3 * kRun) * 512);
+    AddDisks({Blocks(2 * kRun), Blocks(2 * kRun)});
     user.then([&](const QString&, int) {
         drives.a().insert(0);
         if (c.tabOnWhenPutIn) {
@@ -79,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Protection{"FileCreation", "A:\\", "REPORT.pkn", true, 0},
                       Protection{"DirectoryCreation", "A:\\DATA\\", "DATA/REPORT.pkn", true, 0},
                       Protection{"HeaderWrite", "A:\\", "REPORT.pkn", false, 0},
-                      Protection{"BlockWrite", "A:\\", "REPORT.pkn", false, 3}),
+                      Protection{"FirstRunWrite", "A:\\", "REPORT.pkn", false, 1},
+                      Protection{"SecondRunWrite", "A:\\", "REPORT.pkn", false, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplitTest, CancelAtTheWriteProtectMessageEndsWithNoFurtherMessage) {
@@ -199,13 +202,21 @@ TEST_P(SplitDiskRemoved, AsksForTheSameDiskAndWritesItsPieceAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Where, SplitDiskRemoved,
-    ::testing::Values(Removal{"SameDiskBackIn", 12 * 512, {Blocks(20)}, {0, 0}, 0, 6, {1, 1}, {0}},
+    // A yield comes after each run: the disk is pulled before a run that is not its first.
+    ::testing::Values(Removal{"SameDiskBackIn",
+                              qint64(3 * kRun) * 512,
+                              {Blocks(4 * kRun)},
+                              {0, 0},
+                              0,
+                              2,
+                              {1, 1},
+                              {0}},
                       Removal{"FreshDiskForDiskTwo",
-                              25 * 512,
-                              {Blocks(10), Blocks(30), Blocks(30)},
+                              qint64(4 * kRun) * 512,
+                              {Blocks(kRun + kRun / 2), Blocks(4 * kRun), Blocks(4 * kRun)},
                               {0, 1, 2},
                               1,
-                              4,
+                              2,
                               {1, 2, 2},
                               {0, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -248,11 +259,12 @@ class SplitSourceFault : public SplitTest, public ::testing::WithParamInterface<
 
 TEST_P(SplitSourceFault, EndsWithTheReasonAndLeavesNoFinishedPiece) {
     const ReadFault& c = GetParam();
-    PutSourceOnDriveB(c.present ? TestDrives::pattern(4000) : QByteArray());
+    // Four runs: each is one read.
+    PutSourceOnDriveB(c.present ? TestDrives::pattern(qint64(4 * kRun) * 512) : QByteArray());
     if (c.number != 0) {
         b->failNext(c.op, c.number, c.skip);
     }
-    AddDisks({Blocks(20)});
+    AddDisks({Blocks(8 * kRun)});
     if (c.asksForDisk) {
         user.then(Insert(0));
     }
@@ -271,10 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadFault{"HeldByAnotherProgram", true, SimOp::Open, 70, 0, kHeldElsewhere, 0, false},
         ReadFault{"DeviceErrorAtOpen", true, SimOp::Open, 57, 0, kCannotRead, 0, false},
         ReadFault{"Missing", false, SimOp::Open, 0, 0, nullptr, platform::ErrFileNotFound, false},
-        ReadFault{"DeviceErrorInABlock", true, SimOp::Read, 57, 3, kCannotRead, 0, true},
+        ReadFault{"DeviceErrorInARun", true, SimOp::Read, 57, 3, kCannotRead, 0, true},
         ReadFault{"HeldWhileReading", true, SimOp::Read, 70, 1, kHeldElsewhere, 0, true},
-        ReadFault{"OtherErrorInABlock", true, SimOp::Read, 71, 2, nullptr,
-                  platform::ErrDiskNotReady, true}),
+        ReadFault{"OtherErrorInARun", true, SimOp::Read, 71, 2, nullptr, platform::ErrDiskNotReady,
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Failures while a piece is started, finished or dropped: the split ends in order, and a
@@ -326,26 +338,35 @@ INSTANTIATE_TEST_SUITE_P(
         EndingFault{"OtherErrorAtCreation", 6, {Blocks(10)}, SimOp::Create, 57, 0, true},
         EndingFault{"CloseAtADiskChange", 10, {Blocks(4), Blocks(10)}, SimOp::Close, 57, 0, true},
         EndingFault{"ReopenAtADiskChange", 10, {Blocks(4), Blocks(10)}, SimOp::Open, 57, 0, true},
-        // The header, four blocks, the block that did not fit, then the rewrite.
+        // The header, the run of which four blocks fit, then the rewrite.
         EndingFault{
-            "HeaderRewriteAtADiskChange", 10, {Blocks(4), Blocks(10)}, SimOp::Write, 57, 6, true},
+            "HeaderRewriteAtADiskChange", 10, {Blocks(4), Blocks(10)}, SimOp::Write, 57, 2, true},
         EndingFault{"DeleteAtADiskChange", 4, {512, Blocks(10)}, SimOp::Delete, 57, 0, true},
-        // The header and three blocks, then the final header.
-        EndingFault{"FinalHeaderWrite", 3, {Blocks(10)}, SimOp::Write, 57, 4, true},
-        EndingFault{"FinalHeaderWriteProtected", 3, {Blocks(10)}, SimOp::Write, 70, 4, true},
-        EndingFault{"FinalClose", 3, {Blocks(10)}, SimOp::Close, 57, 0, false}),
+        // The header and the run of three blocks, then the final header.
+        EndingFault{"FinalHeaderWrite", 3, {Blocks(10)}, SimOp::Write, 57, 2, true},
+        EndingFault{"FinalHeaderWriteProtected", 3, {Blocks(10)}, SimOp::Write, 70, 2, true},
+        EndingFault{"FinalClose", 3, {Blocks(10)}, SimOp::Close, 57, 0, false},
+        // A sync that fails is a write that failed: the piece may not be on the medium, so
+        // neither the next prompt nor the closing message may follow. The piece first, then its
+        // directory A:\.
+        EndingFault{"SyncAtADiskChange", 10, {Blocks(4), Blocks(10)}, SimOp::Sync, 57, 0, false},
+        EndingFault{
+            "DirectorySyncAtADiskChange", 10, {Blocks(4), Blocks(10)}, SimOp::Sync, 57, 1, false},
+        EndingFault{"FinalSync", 3, {Blocks(10)}, SimOp::Sync, 57, 0, false},
+        EndingFault{"FinalSyncDiskFull", 3, {Blocks(10)}, SimOp::Sync, 61, 0, false},
+        EndingFault{"FinalDirectorySync", 3, {Blocks(10)}, SimOp::Sync, 57, 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplitTest, StopWhenThePieceCannotBeDeletedEndsWithTheErrorsText) {
-    MakeSource(10 * 512);
-    AddDisks({Blocks(20)});
+    MakeSource(qint64(4 * kRun) * 512);
+    AddDisks({Blocks(8 * kRun)});
     user.then([this](const QString&, int) {
         drives.a().insert(0);
         drives.a().failNext(SimOp::Delete, platform::ErrDeviceIO);
         return int(platform::IdOk);
     });
     user.onYield = [this] {
-        if (user.yields() == 4) {
+        if (user.yields() == 3) {
             PressStop();
         }
     };
@@ -356,14 +377,41 @@ TEST_F(SplitTest, StopWhenThePieceCannotBeDeletedEndsWithTheErrorsText) {
     ExpectNoFinishedPiece(0);
 }
 
-// --- A piece that would be the source itself: creating it would empty the source.
+// --- A piece that would be the source itself: creating it would empty the source. It is the
+// file that counts, not the text of its name: D: is a second letter over C:'s folder, and
+// C:\LINK a link to that folder.
 
-class SplitOntoItself : public SplitTest, public ::testing::WithParamInterface<const char*> {};
+struct OntoItself {
+    const char* name;
+    const char* fileName;
+    const char* targetPath;
+};
+
+void PrintTo(const OntoItself& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SplitOntoItself : public SplitTest, public ::testing::WithParamInterface<OntoItself> {
+  protected:
+    void SetUp() override {
+        AddSecondLetter(QChar('D'), drives.cRoot());
+        fs::create_directory_symlink(drives.cRoot(), drives.cRoot() / "LINK");
+    }
+    // Another fixed drive over the host folder `root`.
+    static void AddSecondLetter(QChar letter, const fs::path& root) {
+        platform::DriveTable::instance().addDrive({letter,
+                                                   platform::DriveKind::Fixed,
+                                                   QString::fromStdString(root.string()),
+                                                   QStringLiteral("\\"),
+                                                   {}});
+    }
+};
 
 TEST_P(SplitOntoItself, IsRefusedBeforeAnyDiskAndTheSourceKept) {
-    SourceFileName = QString::fromLatin1(GetParam());
-    TargetPath = SourcePath;
-    const fs::path path = drives.cRoot() / GetParam();
+    const OntoItself& c = GetParam();
+    SourceFileName = QString::fromLatin1(c.fileName);
+    TargetPath = QString::fromLatin1(c.targetPath);
+    const fs::path path = drives.cRoot() / c.fileName;
     const QByteArray source = TestDrives::pattern(3000);
     TestDrives::writeHostFile(path, source);
     user.thenAnswer(platform::IdOk);
@@ -376,11 +424,60 @@ TEST_P(SplitOntoItself, IsRefusedBeforeAnyDiskAndTheSourceKept) {
     EXPECT_TRUE(TestDrives::readHostFile(path) == source);
 }
 
-// On a FAT disk the two names are one file, whatever their case.
-INSTANTIATE_TEST_SUITE_P(Names, SplitOntoItself, ::testing::Values("REPORT.pkn", "REPORT.PKN"),
-                         [](const auto& info) {
-                             return std::string(info.index == 0 ? "SameCase" : "OtherCase");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Names, SplitOntoItself,
+    // On a FAT disk the two names are one file, whatever their case.
+    ::testing::Values(OntoItself{"SameCase", "REPORT.pkn", "C:\\"},
+                      OntoItself{"OtherCase", "REPORT.PKN", "C:\\"},
+                      OntoItself{"SecondLetterOverTheFolder", "REPORT.pkn", "D:\\"},
+                      OntoItself{"LinkToTheFolder", "REPORT.pkn", "C:\\LINK\\"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SplitTest, ASecondLetterOverAnotherFolderIsNoSameFile) {
+    fs::create_directories(drives.cRoot() / "ELSE");
+    platform::DriveTable::instance().addDrive(
+        {QChar('D'),
+         platform::DriveKind::Fixed,
+         QString::fromStdString((drives.cRoot() / "ELSE").string()),
+         QStringLiteral("\\"),
+         {}});
+    SourceFileName = QStringLiteral("REPORT.pkn");
+    TargetPath = QStringLiteral("D:\\");
+    const QByteArray source = TestDrives::pattern(3000);
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.pkn", source);
+    user.thenAnswer(platform::IdOk);
+    Run();
+
+    EXPECT_EQ(user.boxTexts(),
+              QStringList({Prompt(1), QStringLiteral("ファイルの分割を終了しました")}));
+    EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "REPORT.pkn") == source);
+    EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "ELSE" / "REPORT.pkn").mid(kHeaderSize) ==
+                source);
+}
+
+// Pieces cut into a folder per disk: disk 2's folder is where the source lies. Disk 1 is
+// written; disk 2's piece is refused before it is made, and the source is kept.
+TEST_F(SplitTest, APieceInADisksFolderThatIsTheSourceIsRefusedAtThatDisk) {
+    const QByteArray source = TestDrives::pattern(6 * 512, 5);
+    TestDrives::writeHostFile(drives.cRoot() / "SET" / "2" / "REPORT.pkn", source);
+    OperationRequest request;
+    request.SourcePath = QStringLiteral("C:\\SET\\2\\");
+    request.SourceFileName = QStringLiteral("REPORT.pkn");
+    request.TargetFileName = QStringLiteral("REPORT.pkn");
+    request.PieceDirectory = [](qint16 disk) { return QStringLiteral("C:\\SET\\%1\\").arg(disk); };
+    request.PieceCapacity = 512 + 3 * 512;
+    user.thenAnswer(platform::IdOk, 2);
+    const int descriptors = TestDrives::openDescriptors();
+    EXPECT_EQ(SplitFile(request, run).Outcome, OperationOutcome::Failed);
+    EXPECT_EQ(TestDrives::openDescriptors(), descriptors);
+
+    EXPECT_EQ(Prompts(), QStringList({Prompt(1), Prompt(2)}));
+    user.expectFailureMessage(
+        QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません"));
+    EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "SET" / "2" / "REPORT.pkn") == source);
+    const QByteArray piece1 = TestDrives::readHostFile(drives.cRoot() / "SET" / "1" / "REPORT.pkn");
+    EXPECT_TRUE(piece1.mid(kHeaderSize) == source.left(3 * 512));
+}
 
 // --- Sources that cannot make a set: refused before any disk is asked for.
 

@@ -33,9 +33,11 @@ enum class Ending { CancelAtPrompt, StopWhileWriting };
 
 class SplitInterrupted : public SplitTest, public ::testing::WithParamInterface<Ending> {};
 
+// Disks of 700 blocks, so that disk 3 takes more than one run.
 TEST_P(SplitInterrupted, OnDiskThreeKeepsTheFinishedPiecesOfDisksOneAndTwo) {
-    const QByteArray source = MakeSource(25 * 512);
-    AddDisks({Blocks(10), Blocks(10), Blocks(10)});
+    constexpr int kDisk = kRun + kRun / 2 - 68;
+    const QByteArray source = MakeSource(qint64(3 * kDisk) * 512);
+    AddDisks({Blocks(kDisk), Blocks(kDisk), Blocks(kDisk)});
     InsertInTurn(2);
     if (GetParam() == Ending::CancelAtPrompt) {
         user.then([this](const QString&, int) {
@@ -46,7 +48,9 @@ TEST_P(SplitInterrupted, OnDiskThreeKeepsTheFinishedPiecesOfDisksOneAndTwo) {
         user.then(Insert(2));
         int onDiskThree = 0;
         user.onYield = [this, onDiskThree]() mutable {
-            if (drives.a().inserted() == 2 && ++onDiskThree == 4) {
+            // Disk 3 is put in at a prompt and its first pass goes on from there: the first
+            // yield on it follows one run, the second two.
+            if (drives.a().inserted() == 2 && ++onDiskThree == 2) {
                 PressStop();
             }
         };
@@ -54,8 +58,8 @@ TEST_P(SplitInterrupted, OnDiskThreeKeepsTheFinishedPiecesOfDisksOneAndTwo) {
     Run();
 
     EXPECT_EQ(Prompts(), QStringList({Prompt(1), Prompt(2), Prompt(3)}));
-    ExpectFinishedPiece(0, 1, 1, 10, source);
-    ExpectFinishedPiece(1, 2, 11, 20, source);
+    ExpectFinishedPiece(0, 1, 1, kDisk, source);
+    ExpectFinishedPiece(1, 2, kDisk + 1, 2 * kDisk, source);
     EXPECT_FALSE(PieceOn(2).has_value());
     const QStringList transcript = user.transcript();
     ASSERT_GE(transcript.size(), 2);

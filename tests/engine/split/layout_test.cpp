@@ -110,9 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"NotEvenTheHeaderFits", 2000, {300, Blocks(10)}, {1, 1}, {1}, {4}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Disks of 700 blocks: every disk sees a yield between two of its runs.
 TEST_F(SplitTest, StatusAndBeepsOfAThreeDiskRunComeInOrder) {
-    const QByteArray source = MakeSource(25 * 512);
-    AddDisks({Blocks(10), Blocks(10), Blocks(10)});
+    constexpr int kDisk = kRun + kRun / 2 - 68;
+    const QByteArray source = MakeSource(qint64(3 * kDisk - 100) * 512);
+    AddDisks({Blocks(kDisk), Blocks(kDisk), Blocks(kDisk)});
     InsertInTurn(3);
     QStringList whileWriting;
     user.onYield = [&] {
@@ -204,11 +206,7 @@ TEST_F(SplitTest, MemoryStaysFlatWhileALargeFileIsSplit) {
     user.thenAnswer(platform::IdOk);
     const qint64 before = LiveHeapBytes();
     qint64 peak = before;
-    user.onYield = [&] {
-        if (user.yields() % 256 == 0) {
-            peak = std::max(peak, LiveHeapBytes());
-        }
-    };
+    user.onYield = [&] { peak = std::max(peak, LiveHeapBytes()); };
     Run();
 
     EXPECT_LT(peak - before, kSize / 4);

@@ -3,11 +3,14 @@
 // the progress window hidden), the user saw exactly the boxes and beeps the failure calls for,
 // and every disk holds what it should; a closing "…終了しました" comes only for a whole result.
 //
-// The split reads SRC.BIN (2000 bytes: blocks of 512, 512, 512 and 464) from B: and writes
-// A:\DATA\SRC.pkn onto disks that take two blocks each; the assemble reads such a set back and
-// rebuilds into B:\OUT\. Both drives are simulated, so a fault can hit either side.
+// The split reads SRC.BIN (1536 blocks, the last of 464 bytes: three of its runs) from B: and
+// writes A:\DATA\SRC.pkn onto disks that take 768 blocks each, so that a disk runs full in the
+// middle of a run; the assemble reads a set of SRC.BIN of 2000 bytes (blocks of 512, 512, 512 and
+// 464) on disks of two blocks each back and rebuilds into B:\OUT\. Both drives are simulated, so
+// a fault can hit either side.
 
 #include "engine/PieceHeader.h"
+#include "engine/SplitFile.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/SimulatedDrive.h"
@@ -25,6 +28,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <zlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -44,6 +49,10 @@ using testing::WarmUpWindows;
 
 constexpr qint64 kSourceSize = 2000;
 constexpr qint64 kTwoBlocks = 512 + 2 * 512;  // the header and two blocks
+// The split's rows.
+constexpr int kSplitDiskBlocks = SplitRunBlocks + SplitRunBlocks / 2;
+constexpr qint64 kSplitDisk = 512 + qint64(kSplitDiskBlocks) * 512;
+constexpr qint64 kSplitSourceSize = qint64(2 * kSplitDiskBlocks) * 512 - 48;
 constexpr int kOther = platform::ErrOther;
 
 const QString kCannotRead = QStringLiteral("ファイルを読込むことができません");
@@ -132,6 +141,10 @@ PieceHeader HeaderOf(const QByteArray& piece) {
     return DecodeHeader(raw);
 }
 
+quint32 CrcOf(const QByteArray& bytes) {
+    return quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+}
+
 // The source's blocks first..last as a piece carries them.
 QByteArray Blocks(const QByteArray& source, int first, int last) {
     return source.mid(qsizetype(first - 1) * 512, qsizetype(last - first + 1) * 512);
@@ -157,8 +170,8 @@ struct PieceWant {
 const PieceWant kNone{};
 const PieceWant kUnfinished{Left::Unfinished};
 const PieceWant kHonest{Left::Honest};
-const PieceWant kFirstPiece{Left::Finished, 1, 2, 0};
-const PieceWant kLastPiece{Left::Finished, 3, 4, 1};
+const PieceWant kFirstPiece{Left::Finished, 1, kSplitDiskBlocks, 0};
+const PieceWant kLastPiece{Left::Finished, kSplitDiskBlocks + 1, 2 * kSplitDiskBlocks, 1};
 
 void ExpectPiece(const fs::path& path, const PieceWant& want, int number,
                  const QByteArray& source) {
@@ -180,7 +193,7 @@ void ExpectPiece(const fs::path& path, const PieceWant& want, int number,
     const PieceHeader h = HeaderOf(piece);
     EXPECT_EQ(h.PieceNumber, number);
     EXPECT_EQ(h.FileName, QStringLiteral("SRC.BIN"));
-    EXPECT_EQ(h.TotalSize, kSourceSize);
+    EXPECT_EQ(h.TotalSize, source.size());
     if (want.left == Left::Finished) {
         EXPECT_EQ(h.FirstBlock, want.first);
         EXPECT_EQ(h.LastBlock, want.last);
@@ -188,6 +201,13 @@ void ExpectPiece(const fs::path& path, const PieceWant& want, int number,
     }
     ASSERT_GE(h.LastBlock, h.FirstBlock);
     EXPECT_EQ(piece.mid(kHeaderSize), Blocks(source, h.FirstBlock, h.LastBlock));
+    // A finished piece carries the check of exactly its blocks (and of the file, if last).
+    HeaderBytes raw{};
+    std::copy(piece.begin(), piece.begin() + kHeaderSize, raw.begin());
+    const auto check = ReadIntegrity(raw);
+    ASSERT_TRUE(check.has_value());
+    EXPECT_EQ(check->DataCrc, CrcOf(Blocks(source, h.FirstBlock, h.LastBlock)));
+    EXPECT_EQ(check->FileCrc, h.LastPiece == 1 ? CrcOf(source) : 0u);
 }
 
 struct SplitRow {
@@ -200,15 +220,16 @@ struct SplitRow {
     PieceWant disk1;
     PieceWant disk2;
     int protectAnswer = platform::IdOk;
-    qint64 firstCapacity = kTwoBlocks;
-    bool stopOnDisk2 = false;  // Stop pressed once block 3 is on disk 2
+    qint64 firstCapacity = kSplitDisk;
+    bool stopOnDisk2 = false;  // Stop pressed once the rest of run 2 is on disk 2
 };
 
 void RunSplitRow(const SplitRow& row) {
     SCOPED_TRACE(row.name);
     Bench bench;
+    bench.source = TestDrives::pattern(kSplitSourceSize, 7);
     bench.drives.a().addDisk(row.firstCapacity);
-    bench.drives.a().addDisk(kTwoBlocks);
+    bench.drives.a().addDisk(kSplitDisk);
     TestDrives::writeHostFile(bench.bRoot() / "SRC.BIN", bench.source);
     SourcePath = QStringLiteral("B:\\");
     SourceFileName = QStringLiteral("SRC.BIN");
@@ -220,7 +241,7 @@ void RunSplitRow(const SplitRow& row) {
     bench.script(user, row.protectAnswer);
     if (row.stopOnDisk2) {
         user.onYield = [&run] {
-            if (run.Disk() == 2 && run.NextBlock() == 4) {
+            if (run.Disk() == 2 && run.NextBlock() == 2 * SplitRunBlocks + 1) {
                 TheExecForm().StopCommand->click();
             }
         };
@@ -240,10 +261,11 @@ void RunSplitRow(const SplitRow& row) {
 }
 
 // On the A: disks, in a run without faults: MakeDir 0-1 and Create 0-1 (disks 1, 2); Seek and
-// Write of disk 1's header 0, blocks 1-2 Write 1-2, block 3 Write 3 (the disk is full), the
-// disk change Close 0, Open 0, Seek 1, Write 4, Close 1; disk 2's header Seek 2, Write 5, blocks
-// 3-4 Write 6-7; the last header Seek 3, Write 8, Close 2. On B:, the source: Open 0, block
-// reads Read 0-3, Close 0.
+// Write of disk 1's header 0, run 1 (blocks 1-512) Write 1, run 2 (blocks 513-1024) Write 2, of
+// which the disk takes 256 blocks; the disk change Close 0, Open 0, Seek 1, Write 3, then Sync 0
+// of the piece, Sync 1 of A:\DATA and Sync 2 of A:\, Close 1; disk 2's header Seek 2, Write 4,
+// the rest of run 2 Write 5, run 3 (blocks 1025-1536) Write 6; the last header Seek 3, Write 7,
+// Sync 3-5 as before, Close 2. On B:, the source: Open 0, the runs Read 0-2, Close 0.
 const QStringList kSplitOk{Ask(1), kBeep, Ask(2), kBeep, kSplitDone};
 const QStringList kSplitDisk1Again{Ask(1), kBeep, Ask(1), kBeep, Ask(2), kBeep, kSplitDone};
 const QStringList kSplitRetried{Ask(1), kBeep, kProtected, kBeep, Ask(2), kBeep, kSplitDone};
@@ -254,7 +276,7 @@ const SplitRow kSplitRows[] = {
     {"source open, 70", 'B', SimOp::Open, 0, 70, {kBeep, Warn(kHeldElsewhere)}, kNone, kNone},
     {"source open, 71", 'B', SimOp::Open, 0, 71, {kBeep, Warn(71)}, kNone, kNone},
     {"source open, other", 'B', SimOp::Open, 0, kOther, {kBeep, Warn(kOther)}, kNone, kNone},
-    {"block 1 read, 57",
+    {"run 1 read, 57",
      'B',
      SimOp::Read,
      0,
@@ -262,18 +284,18 @@ const SplitRow kSplitRows[] = {
      {Ask(1), kBeep, Warn(kCannotRead)},
      kUnfinished,
      kNone},
-    {"block 3 read, 70",
+    {"run 2 read, 70",
      'B',
      SimOp::Read,
-     2,
+     1,
      70,
      {Ask(1), kBeep, Warn(kHeldElsewhere)},
      kUnfinished,
      kNone},
-    {"block 4 read, other",
+    {"run 3 read, other",
      'B',
      SimOp::Read,
-     3,
+     2,
      kOther,
      {Ask(1), kBeep, Ask(2), kBeep, Warn(kOther)},
      kFirstPiece,
@@ -311,10 +333,10 @@ const SplitRow kSplitRows[] = {
     {"disk 1 header seek, 70 then OK", 'A', SimOp::Seek, 0, 70, kSplitRetried, kFirstPiece,
      kLastPiece},
 
-    // The first block of a disk, then a block in the middle of its piece.
-    {"block 1 write, 61", 'A', SimOp::Write, 1, 61, kSplitDisk1Again, kFirstPiece, kLastPiece},
-    {"block 1 write, 71", 'A', SimOp::Write, 1, 71, kSplitDisk1Again, kFirstPiece, kLastPiece},
-    {"block 1 write, 70 then Cancel",
+    // The first run of a disk, then a run in the middle of its piece.
+    {"run 1 write, 61", 'A', SimOp::Write, 1, 61, kSplitDisk1Again, kFirstPiece, kLastPiece},
+    {"run 1 write, 71", 'A', SimOp::Write, 1, 71, kSplitDisk1Again, kFirstPiece, kLastPiece},
+    {"run 1 write, 70 then Cancel",
      'A',
      SimOp::Write,
      1,
@@ -324,9 +346,9 @@ const SplitRow kSplitRows[] = {
      kNone,
      platform::IdCancel},
     // The disk went away mid-piece: the same disk again, and its piece written afresh.
-    {"block 2 write, 71", 'A', SimOp::Write, 2, 71, kSplitDisk1Again, kFirstPiece, kLastPiece},
-    {"block 2 write, 70 then OK", 'A', SimOp::Write, 2, 70, kSplitRetried, kFirstPiece, kLastPiece},
-    {"block 2 write, other",
+    {"run 2 write, 71", 'A', SimOp::Write, 2, 71, kSplitDisk1Again, kFirstPiece, kLastPiece},
+    {"run 2 write, 70 then OK", 'A', SimOp::Write, 2, 70, kSplitRetried, kFirstPiece, kLastPiece},
+    {"run 2 write, other",
      'A',
      SimOp::Write,
      2,
@@ -375,7 +397,7 @@ const SplitRow kSplitRows[] = {
     {"disk change header, 61",
      'A',
      SimOp::Write,
-     4,
+     3,
      61,
      {Ask(1), kBeep, Warn(61)},
      kUnfinished,
@@ -387,6 +409,31 @@ const SplitRow kSplitRows[] = {
      57,
      {Ask(1), kBeep, Warn(57)},
      kUnfinished,
+     kNone},
+    // A sync that fails is a write that failed: no prompt and no closing message follows.
+    {"disk change piece sync, 57",
+     'A',
+     SimOp::Sync,
+     0,
+     57,
+     {Ask(1), kBeep, Warn(57)},
+     kHonest,
+     kNone},
+    {"disk change directory sync, 71",
+     'A',
+     SimOp::Sync,
+     1,
+     71,
+     {Ask(1), kBeep, Warn(71)},
+     kHonest,
+     kNone},
+    {"disk change root sync, other",
+     'A',
+     SimOp::Sync,
+     2,
+     kOther,
+     {Ask(1), kBeep, Warn(kOther)},
+     kHonest,
      kNone},
     {"disk change close after the header, 57",
      'A',
@@ -411,7 +458,7 @@ const SplitRow kSplitRows[] = {
     {"last header, 70",
      'A',
      SimOp::Write,
-     8,
+     7,
      70,
      {Ask(1), kBeep, Ask(2), kBeep, Warn(70)},
      kFirstPiece,
@@ -424,6 +471,30 @@ const SplitRow kSplitRows[] = {
      {Ask(1), kBeep, Ask(2), kBeep, Warn(71)},
      kFirstPiece,
      kUnfinished},
+    {"last piece sync, 57",
+     'A',
+     SimOp::Sync,
+     3,
+     57,
+     {Ask(1), kBeep, Ask(2), kBeep, Warn(57)},
+     kFirstPiece,
+     kHonest},
+    {"last directory sync, 61",
+     'A',
+     SimOp::Sync,
+     4,
+     61,
+     {Ask(1), kBeep, Ask(2), kBeep, Warn(61)},
+     kFirstPiece,
+     kHonest},
+    {"last root sync, 70",
+     'A',
+     SimOp::Sync,
+     5,
+     70,
+     {Ask(1), kBeep, Ask(2), kBeep, Warn(70)},
+     kFirstPiece,
+     kHonest},
     {"last piece close, 57",
      'A',
      SimOp::Close,
@@ -449,7 +520,7 @@ const SplitRow kSplitRows[] = {
      kFirstPiece,
      kUnfinished,
      platform::IdOk,
-     kTwoBlocks,
+     kSplitDisk,
      true},
     {"stopped, close of the piece, 57",
      'A',
@@ -460,7 +531,7 @@ const SplitRow kSplitRows[] = {
      kFirstPiece,
      kUnfinished,
      platform::IdOk,
-     kTwoBlocks,
+     kSplitDisk,
      true},
 };
 

@@ -1,18 +1,21 @@
 // Seeded random split-and-assemble runs: files up to 4 MB, disks of random sizes (some too small
 // for a single block), and a user who at random presses Stop, cancels a prompt, pulls the disk
-// out in the middle of a piece, or hands over a write-protected disk and then removes the tab.
+// out in the middle of a piece, or hands over a write-protected disk and then removes the tab; now
+// and then a sync fails. The disks lose what was not synced when they leave the drive, and the
+// split's disks are judged once the last of them is out: what is on the medium.
 // No run may crash or leave a descriptor open; a split that reports success leaves a set that
-// holds the file exactly, one that does not leaves no set that looks whole; an assemble that
-// reports success rebuilds the file byte for byte, and it is on the medium: the target disk,
-// pulled right after the closing message, still holds it. Any other leaves an older file of the
-// same name as it was and nothing partial beside it. The assemble also meets a damaged piece
-// (a changed byte, when the piece carries its check), then a good copy at the re-ask, and a
-// target disk that refuses a write, a sync, a close or the final rename.
+// holds the file exactly, each piece with its check, one that does not leaves no set that looks
+// whole; an assemble that reports success rebuilds the file byte for byte, and it is on the
+// medium: the target disk, pulled right after the closing message, still holds it. Any other
+// leaves an older file of the same name as it was and nothing partial beside it. The assemble
+// also meets a damaged piece (a changed byte, when the piece carries its check), then a good copy
+// at the re-ask, and a target disk that refuses a write, a sync, a close or the final rename.
 //
 // PORUKANO_SOAK_RUNS (default 20) and PORUKANO_SOAK_SEED choose how many runs and which;
 // scripts/soak runs 200.
 
 #include "engine/PieceHeader.h"
+#include "engine/SplitFile.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/SimulatedDrive.h"
@@ -27,6 +30,8 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QRegularExpression>
+
+#include <zlib.h>
 
 #include <filesystem>
 #include <map>
@@ -71,6 +76,16 @@ PieceHeader HeaderOf(const QByteArray& piece) {
     return DecodeHeader(raw);
 }
 
+std::optional<Integrity> CheckOf(const QByteArray& piece) {
+    HeaderBytes raw{};
+    std::copy(piece.begin(), piece.begin() + kHeaderSize, raw.begin());
+    return ReadIntegrity(raw);
+}
+
+quint32 CrcOf(const QByteArray& bytes) {
+    return quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+}
+
 class SoakRun {
   public:
     explicit SoakRun(unsigned seed) : rng_(seed) {
@@ -109,11 +124,20 @@ class SoakRun {
                                         .arg(QString::fromStdString(dir_))
                                         .replace(QLatin1Char('/'), QLatin1Char('\\'));
         TargetFileName = QStringLiteral("DATA.pkn");
-        const int stopAt = chance(0.15) ? 1 + below(blocks_ + 4) : -1;
-        const int ejectAt = chance(0.2) ? 2 + below(blocks_ + 2) : -1;
+        // The split yields once per run of blocks.
+        const int runs = (blocks_ + SplitRunBlocks - 1) / SplitRunBlocks;
+        const int stopAt = chance(0.15) ? 1 + below(runs + 2) : -1;
+        const int ejectAt = chance(0.2) ? 2 + below(runs + 1) : -1;
         const int cancelAt = chance(0.1) ? 1 + below(6) : -1;
         const int protectAt = chance(0.2) ? 1 + below(4) : -1;
         const int protectAnswer = chance(0.8) ? platform::IdOk : platform::IdCancel;
+        const bool syncFails = chance(0.1);
+        const int syncSkip = below(8);
+        const int syncError = chance(0.5) ? platform::ErrDeviceIO : platform::ErrDiskFull;
+        drives_.a().setVolatileCache(true);
+        if (syncFails) {
+            drives_.a().failNext(platform::SimOp::Sync, syncError, syncSkip);
+        }
 
         ScriptedUser user;
         int yields = 0;
@@ -164,6 +188,8 @@ class SoakRun {
         PressStart(1);
         RunSplit();
         ExpectIdle(descriptors);
+        // The user takes the last disk out.
+        drives_.a().eject();
 
         const bool finished = user.boxTexts().contains(kSplitDone);
         // Every piece on every disk is true to its header, finished or not.
@@ -181,10 +207,15 @@ class SoakRun {
                 continue;
             }
             EXPECT_GE(h.LastBlock, h.FirstBlock) << "disk " << d;
-            EXPECT_EQ(piece.mid(kHeaderSize, qsizetype(h.LastBlock - h.FirstBlock + 1) * 512),
-                      source_.mid(qsizetype(h.FirstBlock - 1) * 512,
-                                  qsizetype(h.LastBlock - h.FirstBlock + 1) * 512))
-                << "disk " << d;
+            const QByteArray blocks = source_.mid(qsizetype(h.FirstBlock - 1) * 512,
+                                                  qsizetype(h.LastBlock - h.FirstBlock + 1) * 512);
+            EXPECT_EQ(piece.mid(kHeaderSize, blocks.size()), blocks) << "disk " << d;
+            const auto check = CheckOf(piece);
+            EXPECT_TRUE(check.has_value()) << "a finished piece without its check on disk " << d;
+            if (check) {
+                EXPECT_EQ(check->DataCrc, CrcOf(blocks)) << "disk " << d;
+                EXPECT_EQ(check->FileCrc, h.LastPiece > 0 ? CrcOf(source_) : 0u) << "disk " << d;
+            }
             lastPieceSeen = lastPieceSeen || h.LastPiece > 0;
         }
         if (!finished) {

@@ -24,12 +24,13 @@ struct Ending {
 
 class EndDuringRun : public MainWindow, public ::testing::WithParamInterface<Ending> {
   protected:
-    // BIG.DAT, 40 blocks, split onto disk 0 through the window; the window then shows the chosen
-    // operation ready to start: BIG.DAT to A:\, or A:\BIG.pkn to C:\OUT.
+    // BIG.DAT, 3 MB (twelve of the split's runs: the end comes in the middle of the copy), split
+    // onto disk 0 through the window; the window then shows the chosen operation ready to start:
+    // BIG.DAT to A:\, or A:\BIG.pkn to C:\OUT.
     void Prepare(Operation operation) {
         TestDrives::writeHostFile(drives.cRoot() / "BIG.DAT", original);
         TestDrives::writeHostFile(drives.cRoot() / "OUT" / "keep", "k");
-        drives.a().insert(drives.a().addDisk(1 << 20));
+        drives.a().insert(drives.a().addDisk(4 << 20));
         BackupForm& form = Open();
         ASSERT_TRUE(Choose(QStringLiteral("BIG.DAT")));
         form.DistnateDrive->setDrive(QStringLiteral("a:"));
@@ -55,7 +56,7 @@ class EndDuringRun : public MainWindow, public ::testing::WithParamInterface<End
         }
     }
 
-    const QByteArray original = TestDrives::pattern(40 * 512, 3);
+    const QByteArray original = TestDrives::pattern(3 << 20, 3);
 };
 
 TEST_P(EndDuringRun, StopsCleansUpAndThenEnds) {

@@ -11,13 +11,14 @@ using platform::IdOk;
 
 class DuringASplit : public MainWindow {
   protected:
-    // BIG.DAT (40 blocks) chosen in split mode, the target A:\ with a roomy disk in it.
+    // BIG.DAT (3 MB, twelve of the split's runs) chosen in split mode, the target A:\ with a roomy
+    // disk in it.
     BackupForm& Prepare() {
         const fs::path c = drives.cRoot();
-        TestDrives::writeHostFile(c / "BIG.DAT", TestDrives::pattern(40 * 512));
+        TestDrives::writeHostFile(c / "BIG.DAT", TestDrives::pattern(3 << 20));
         TestDrives::writeHostFile(c / "OTHER.TXT", "other");
         TestDrives::writeHostFile(c / "SUB" / "x", "x");
-        drives.a().insert(drives.a().addDisk(1 << 20));
+        drives.a().insert(drives.a().addDisk(4 << 20));
         BackupForm& form = Open();
         HelpFilePath = WriteHelpFixture(c);
         EXPECT_TRUE(Choose(QStringLiteral("BIG.DAT")));
@@ -25,10 +26,10 @@ class DuringASplit : public MainWindow {
         return form;
     }
 
-    // Runs `act` once, at a yield after the third block has been written.
+    // Runs `act` once, at a yield after the third run of blocks has been written.
     void AtAYield(std::function<void()> act) {
         user.onYield = [act = std::move(act), passes = 0]() mutable {
-            // A pass yields before it writes its block: the fourth comes after three blocks.
+            // A pass yields before it writes its run: the fourth comes after three runs.
             if (act && ProcessMode == 1 && ++passes > 3) {
                 auto once = std::move(act);
                 act = nullptr;

@@ -1,0 +1,214 @@
+// pkn assemble PIECE [PIECE ...] [-o OUT] [--force]
+
+#include "cli/Commands.h"
+#include "cli/HostDrives.h"
+#include "cli/PieceSet.h"
+#include "cli/Terminal.h"
+#include "cli/TerminalFrontEnd.h"
+#include "engine/AssembleFile.h"
+#include "engine/PlainName.h"
+#include "platform/files/File.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/MountTable.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace porukano::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString kBadName = QStringLiteral("ファイル名が正しくないため組立てできません");
+const QString kSameAsPiece =
+    QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません");
+
+fs::path HostOf(const QString& name) {
+    return fs::path(QFile::encodeName(name).toStdString());
+}
+
+// Where the rebuilt file goes.
+struct Output {
+    QString argument;  // for messages
+    QString dosDir;    // ends in "\"
+    QString name;
+    fs::path hostDir;
+};
+
+std::optional<Output> OutputFor(const CommandLine& line, const QString& headerName,
+                                const HostDrives& drives) {
+    QString why;
+    const QString argument = line.output.value_or(QStringLiteral("."));
+    const std::optional<NamedPath> named = drives.Name(argument, &why);
+    if (!named) {
+        Complain(why);
+        return std::nullopt;
+    }
+    std::error_code ec;
+    Output out{argument, {}, headerName, {}};
+    if (platform::DirExists(named->dos)) {
+        out.dosDir =
+            named->dos.endsWith(QLatin1Char('\\')) ? named->dos : named->dos + QLatin1Char('\\');
+        out.hostDir = named->host;
+    } else {
+        out.dosDir = DosDirectory(named->dos);
+        out.name = DosFileName(named->dos);
+        out.hostDir = named->host.parent_path();
+        if (!platform::DirExists(out.dosDir)) {
+            Complain(platform::ErrorText(platform::ErrPathNotFound) + QStringLiteral(": ") +
+                     argument);
+            return std::nullopt;
+        }
+    }
+    if (out.hostDir.empty() || ::access(out.hostDir.c_str(), W_OK) != 0) {
+        Complain(QStringLiteral("ディスクの書込みができません: %1").arg(argument));
+        return std::nullopt;
+    }
+    return out;
+}
+
+// Reasons a set given as several files cannot be assembled, each said; false when there are any.
+bool SetIsWhole(const std::vector<PieceRead>& pieces, const SetReport& report) {
+    for (const Finding& finding : report.findings) {
+        Complain(pieces[std::size_t(finding.piece)].path.argument + QStringLiteral(": ") +
+                 finding.reason);
+    }
+    for (const qint16 disk : report.missing) {
+        Complain(QStringLiteral("ディスク #%1 がありません").arg(disk));
+    }
+    if (report.reference >= 0 && !report.count) {
+        Complain(QStringLiteral("最終ディスクがありません"));
+    }
+    return report.Complete();
+}
+
+}  // namespace
+
+int AssembleCommand(const CommandLine& line) {
+    if (line.operands.isEmpty()) {
+        return Usage(QStringLiteral("assemble には分割ファイルを指定してください"));
+    }
+    const bool userDrives =
+        std::any_of(line.operands.begin(), line.operands.end(), HostDrives::IsDrivePath) ||
+        (line.output && HostDrives::IsDrivePath(*line.output));
+    HostDrives drives(userDrives);
+    std::vector<PieceRead> pieces;
+    for (const QString& argument : line.operands) {
+        QString why;
+        const std::optional<NamedPath> named = drives.Name(argument, &why);
+        if (!named) {
+            Complain(why);
+            return ExitRefused;
+        }
+        pieces.push_back(ReadPiece(*named));
+        if (!pieces.back().header) {
+            Complain(argument + QStringLiteral(": ") + pieces.back().error);
+            return ExitRefused;
+        }
+    }
+
+    OperationRequest request;
+    FrontEndPlan plan;
+    PieceHeader naming;  // the header that names the rebuilt file
+    if (pieces.size() == 1) {
+        const PieceRead& piece = pieces.front();
+        naming = *piece.header;
+        const fs::path folder = piece.path.host.parent_path();
+        // On a disk mounted there, the next disks are swapped in at the same place.
+        if (!HostDrives::IsDrivePath(piece.path.argument) && platform::IsMountPoint(folder)) {
+            request.SourcePath = drives.AddRemovable(folder);
+        } else {
+            request.SourcePath = DosDirectory(piece.path.dos);
+        }
+        request.SourceFileName = DosFileName(piece.path.dos);
+        request.ChosenHeader = naming;
+        plan.DiskOneInPlace = naming.PieceNumber == 1 && naming.LastBlock >= naming.FirstBlock;
+        plan.AskedAgain = [](qint16 disk) {
+            return QStringLiteral(
+                       "ディスク #%1 の分割ファイルがないか、続きのディスクではありません")
+                .arg(disk);
+        };
+    } else {
+        // Every piece's data are read once before, so that a damaged one is named before
+        // anything is written.
+        const SetReport report = CheckSet(pieces, true);
+        if (!SetIsWhole(pieces, report)) {
+            return ExitRefused;
+        }
+        naming = *pieces[std::size_t(report.reference)].header;
+        std::map<qint16, NamedPath> byDisk;
+        for (const auto& [disk, index] : report.disks) {
+            byDisk[disk] = pieces[std::size_t(index)].path;
+        }
+        request.SourcePath = DosDirectory(byDisk[1].dos);
+        request.SourceFileName = DosFileName(byDisk[1].dos);
+        const bool oneName = std::all_of(byDisk.begin(), byDisk.end(), [&](const auto& entry) {
+            return DosFileName(entry.second.dos) == request.SourceFileName;
+        });
+        if (oneName) {
+            request.PieceDirectory = [byDisk](qint16 disk) {
+                return byDisk.count(disk) ? DosDirectory(byDisk.at(disk).dos) : QString();
+            };
+        } else {
+            request.PieceFile = [byDisk](qint16 disk) {
+                return byDisk.count(disk) ? byDisk.at(disk).dos : QString();
+            };
+        }
+        plan.AnswersItself = true;
+        plan.Unusable = [byDisk](qint16 disk) {
+            const QString file = byDisk.count(disk) ? byDisk.at(disk).argument : QString();
+            return QStringLiteral("%1: ディスク #%2 として組立てに使えません").arg(file).arg(disk);
+        };
+    }
+    // The header is anybody's file: its name must not reach outside the target directory.
+    if (!IsPlainFileName(naming.FileName)) {
+        Complain(kBadName);
+        return ExitRefused;
+    }
+
+    const std::optional<Output> out = OutputFor(line, naming.FileName, drives);
+    if (!out) {
+        return ExitRefused;
+    }
+    const QString outDos = out->dosDir + out->name;
+    const fs::path outHost = out->hostDir / HostOf(out->name);
+    for (const PieceRead& piece : pieces) {
+        std::error_code ec;
+        if (fs::equivalent(outHost, piece.path.host, ec)) {
+            Complain(kSameAsPiece);
+            return ExitRefused;
+        }
+    }
+    if (platform::DirExists(outDos)) {
+        Complain(QStringLiteral("同じ名前のディレクトリがあります: %1").arg(out->argument));
+        return ExitRefused;
+    }
+    if (platform::FileExists(outDos) && !line.force) {
+        Complain(QStringLiteral("同じ名前のファイルが既にあります（置き換えるときは --force）: %1")
+                     .arg(QFile::decodeName(outHost.c_str())));
+        return ExitRefused;
+    }
+
+    // The assemble builds the file under a partial name beside its place and gives it its name,
+    // synced, only once it is whole and checked: a run that ends otherwise leaves a file of that
+    // name as it was.
+    request.TargetPath = out->dosDir;
+    request.TargetFileName = out->name;
+
+    InstallStopSignals();
+    TerminalFrontEnd frontEnd(plan);
+    const OperationResult result = AssembleFile(request, frontEnd);
+    if (result.Outcome != OperationOutcome::Finished) {
+        return ExitOf(result, frontEnd);
+    }
+    return ExitDone;
+}
+
+}  // namespace porukano::cli

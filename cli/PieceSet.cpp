@@ -1,0 +1,294 @@
+#include "cli/PieceSet.h"
+
+#include "engine/Crc32.h"
+#include "platform/files/File.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileSystem.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace porukano::cli {
+
+namespace {
+
+using platform::File;
+using platform::FileError;
+
+bool Finished(const PieceHeader& header) {
+    return header.LastBlock >= header.FirstBlock;
+}
+
+// Numbers no split writes: the header is not a piece's at all.
+bool Sensible(const PieceHeader& header) {
+    return header.PieceNumber >= 1 && header.FirstBlock >= 1 && header.TotalSize > 0;
+}
+
+bool SameSplit(const PieceHeader& a, const PieceHeader& b) {
+    return a.SplitStamp == b.SplitStamp;
+}
+
+int ChooseReference(const std::vector<PieceRead>& pieces) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const auto& header = pieces[i].header;
+        if (header && Sensible(*header) && header->PieceNumber == 1 && Finished(*header)) {
+            return int(i);
+        }
+    }
+    int best = -1;
+    int bestCount = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const auto& header = pieces[i].header;
+        if (!header || !Sensible(*header)) {
+            continue;
+        }
+        const auto count = std::count_if(pieces.begin(), pieces.end(), [&](const PieceRead& p) {
+            return p.header && SameSplit(*p.header, *header);
+        });
+        if (count > bestCount) {
+            best = int(i);
+            bestCount = int(count);
+        }
+    }
+    return best;
+}
+
+// What is wrong with a finished piece of the set by itself, or nothing.
+QString DamageOf(const PieceRead& piece, const PieceHeader& reference) {
+    const PieceHeader& header = *piece.header;
+    if (header.FileName != reference.FileName || header.TotalSize != reference.TotalSize) {
+        return QStringLiteral("ヘッダーが他のディスクと合いません（%1、%2 byte）")
+            .arg(header.FileName)
+            .arg(header.TotalSize);
+    }
+    const qint32 blocks = FileBlocks(header);
+    if (header.LastBlock > blocks || (header.LastPiece > 0) != (header.LastBlock == blocks)) {
+        return QStringLiteral(
+                   "ブロック番号がファイルに合いません（%1 - %2、ファイルは %3 ブロック）")
+            .arg(header.FirstBlock)
+            .arg(header.LastBlock)
+            .arg(blocks);
+    }
+    const qint64 wanted = DataBytes(header);
+    const qint64 there = piece.length - kHeaderSize;
+    if (there < wanted) {
+        return QStringLiteral("データが足りません（%1 byte のうち %2 byte）")
+            .arg(wanted)
+            .arg(there);
+    }
+    return {};
+}
+
+// The last piece keeps the CRC of the whole file: the pieces' own, put together, must give it.
+// Pieces without a block have nothing to put in, and then nothing is compared.
+void CheckWholeFile(const std::vector<PieceRead>& pieces, SetReport& report) {
+    quint32 crc = 0;
+    for (const auto& [disk, index] : report.disks) {
+        if (report.integrity[std::size_t(index)] != IntegrityState::Valid) {
+            return;
+        }
+        const PieceRead& piece = pieces[std::size_t(index)];
+        crc = Crc32Combine(crc, ReadIntegrity(piece.bytes)->DataCrc, DataBytes(*piece.header));
+    }
+    const int last = report.disks.at(*report.count);
+    if (crc != ReadIntegrity(pieces[std::size_t(last)].bytes)->FileCrc) {
+        report.findings.push_back(
+            {last, *report.count,
+             QStringLiteral("ファイル全体の検査値が合いません（%1 でなく %2）")
+                 .arg(ReadIntegrity(pieces[std::size_t(last)].bytes)->FileCrc, 8, 16,
+                      QLatin1Char('0'))
+                 .arg(crc, 8, 16, QLatin1Char('0'))});
+    }
+}
+
+}  // namespace
+
+qint32 FileBlocks(const PieceHeader& header) {
+    return qint32((qint64(header.TotalSize) + BlockSize - 1) / BlockSize);
+}
+
+qint64 DataBytes(const PieceHeader& header) {
+    const qint64 blocks = qint64(header.LastBlock) - header.FirstBlock + 1;
+    if (header.LastBlock == FileBlocks(header)) {
+        return (blocks - 1) * BlockSize +
+               (qint64(header.TotalSize) - (qint64(header.LastBlock) - 1) * BlockSize);
+    }
+    return blocks * BlockSize;
+}
+
+PieceRead ReadPiece(const NamedPath& path) {
+    PieceRead piece;
+    piece.path = path;
+    try {
+        if (platform::DirExists(path.dos)) {
+            piece.error = QStringLiteral("ディレクトリです");
+            return piece;
+        }
+        File file = File::openRead(path.dos);
+        piece.length = file.length();
+        qint64 got = 0;
+        while (got < kHeaderSize) {
+            const qint64 n = file.read(piece.bytes.data() + got, kHeaderSize - got);
+            if (n <= 0) {
+                break;
+            }
+            got += n;
+        }
+        file.close();
+        if (got < kHeaderSize) {
+            piece.error =
+                QStringLiteral("分割ファイルではありません（512 byte のヘッダーがありません）");
+            return piece;
+        }
+        piece.header = DecodeHeader(piece.bytes);
+    } catch (const FileError& error) {
+        piece.error = error.text();
+    }
+    return piece;
+}
+
+IntegrityState CheckIntegrity(const PieceRead& piece) {
+    const std::optional<Integrity> block = ReadIntegrity(piece.bytes);
+    if (!block) {
+        return IntegrityState::Absent;
+    }
+    const PieceHeader& header = *piece.header;
+    // Only a finished piece whose blocks lie within its file has data a block could be of.
+    if (!Finished(header) || !Sensible(header) || header.LastBlock > FileBlocks(header)) {
+        return IntegrityState::Damaged;
+    }
+    const qint64 wanted = DataBytes(header);
+    try {
+        File file = File::openRead(piece.path.dos);
+        file.seek(kHeaderSize);
+        std::vector<char> buffer(std::size_t(1) << 16);
+        quint32 crc = 0;
+        qint64 got = 0;
+        while (got < wanted) {
+            const qint64 n =
+                file.read(buffer.data(), std::min<qint64>(qint64(buffer.size()), wanted - got));
+            if (n <= 0) {
+                return IntegrityState::Damaged;
+            }
+            crc = Crc32(crc, buffer.data(), n);
+            got += n;
+        }
+        file.close();
+        return crc == block->DataCrc ? IntegrityState::Valid : IntegrityState::Damaged;
+    } catch (const FileError&) {
+        return IntegrityState::Damaged;
+    }
+}
+
+SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
+    SetReport report;
+    report.integrity.assign(pieces.size(), IntegrityState::NotChecked);
+    report.reference = ChooseReference(pieces);
+    const auto find = [&](int piece, const QString& reason) {
+        const auto& header = pieces[std::size_t(piece)].header;
+        report.findings.push_back({piece, header ? header->PieceNumber : qint16(0), reason});
+    };
+
+    // Each piece by itself, and which disk of the set it is.
+    std::set<qint16> lastPieces;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const int index = int(i);
+        const PieceRead& piece = pieces[i];
+        if (!piece.header) {
+            find(index, piece.error);
+            continue;
+        }
+        const PieceHeader& header = *piece.header;
+        if (!Sensible(header)) {
+            find(index,
+                 QStringLiteral(
+                     "分割ファイルのヘッダーではありません（ディスク %1、ブロック %2、%3 byte）")
+                     .arg(header.PieceNumber)
+                     .arg(header.FirstBlock)
+                     .arg(header.TotalSize));
+            continue;
+        }
+        const PieceHeader& reference = *pieces[std::size_t(report.reference)].header;
+        if (!SameSplit(header, reference)) {
+            find(index, QStringLiteral("他の分割のディスクです（%1 の分割、スタンプ %2）")
+                            .arg(header.FileName, header.SplitStamp));
+            continue;
+        }
+        const auto taken = report.disks.find(header.PieceNumber);
+        if (taken != report.disks.end()) {
+            find(index, QStringLiteral("%1 と同じディスク #%2 です")
+                            .arg(pieces[std::size_t(taken->second)].path.argument)
+                            .arg(header.PieceNumber));
+            continue;
+        }
+        report.disks[header.PieceNumber] = index;
+        if (!Finished(header)) {
+            find(index, QStringLiteral("分割が終わっていないディスクです"));
+            continue;
+        }
+        QString damage = DamageOf(piece, reference);
+        if (damage.isEmpty() && readData) {
+            report.integrity[i] = CheckIntegrity(piece);
+            if (report.integrity[i] == IntegrityState::Damaged) {
+                damage = QStringLiteral("データが壊れています（検査値が合いません）");
+            }
+        }
+        if (!damage.isEmpty()) {
+            find(index, damage);
+            continue;
+        }
+        if (header.LastPiece > 0) {
+            lastPieces.insert(header.PieceNumber);
+        }
+    }
+    if (report.reference < 0) {
+        return report;
+    }
+
+    // Together: the disks up to the last, each continuing the one before.
+    if (!lastPieces.empty()) {
+        report.count = *lastPieces.begin();
+    }
+    const qint16 highest = report.disks.empty() ? 0 : report.disks.rbegin()->first;
+    for (qint16 disk = 1; disk <= (report.count ? *report.count : highest); ++disk) {
+        if (!report.disks.count(disk)) {
+            report.missing.push_back(disk);
+        }
+    }
+    for (const auto& [disk, index] : report.disks) {
+        const PieceHeader& header = *pieces[std::size_t(index)].header;
+        if (report.count && disk > *report.count) {
+            find(index, QStringLiteral("最終ディスク #%1 より後のディスクです").arg(*report.count));
+            continue;
+        }
+        if (!Finished(header)) {
+            continue;
+        }
+        if (disk == 1 && header.FirstBlock != 1) {
+            find(index, QStringLiteral("最初のブロックが 1 ではありません（%1 から）")
+                            .arg(header.FirstBlock));
+            continue;
+        }
+        const auto before = report.disks.find(qint16(disk - 1));
+        if (before == report.disks.end()) {
+            continue;
+        }
+        const PieceHeader& previous = *pieces[std::size_t(before->second)].header;
+        if (Finished(previous) && header.FirstBlock != previous.LastBlock + 1) {
+            find(index, QStringLiteral(
+                            "ディスク #%1 の続きではありません（ブロック %2 からのはずが %3 から）")
+                            .arg(disk - 1)
+                            .arg(previous.LastBlock + 1)
+                            .arg(header.FirstBlock));
+        }
+    }
+    if (readData && report.count && report.missing.empty() && report.findings.empty()) {
+        CheckWholeFile(pieces, report);
+    }
+    std::stable_sort(report.findings.begin(), report.findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.piece < b.piece; });
+    return report;
+}
+
+}  // namespace porukano::cli

@@ -1,0 +1,62 @@
+#include "cli/ProgressLine.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace porukano::cli {
+
+namespace {
+
+bool IsWide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+}  // namespace
+
+int Columns(const QString& text) {
+    int columns = 0;
+    for (const char32_t c : text.toUcs4()) {
+        columns += IsWide(c) ? 2 : 1;
+    }
+    return columns;
+}
+
+QString Duration(qint64 seconds) {
+    const qint64 h = seconds / 3600;
+    const qint64 m = seconds / 60 % 60;
+    const qint64 s = seconds % 60;
+    const QString mmss = QStringLiteral("%1:%2")
+                             .arg(m, h > 0 ? 2 : 1, 10, QLatin1Char('0'))
+                             .arg(s, 2, 10, QLatin1Char('0'));
+    return h > 0 ? QStringLiteral("%1:").arg(h) + mmss : mmss;
+}
+
+QString ProgressLine(const QString& status, qint64 done, qint64 total, double rate, int columns) {
+    const double share = std::clamp(double(done) / double(total), 0.0, 1.0);
+    const QString percent = QStringLiteral("%1 ％").arg(int(std::floor(share * 100.0)), 3);
+    QString speed = QStringLiteral("--.- MB/s");
+    QString left = QStringLiteral("残り --:--");
+    if (rate > 0) {
+        speed = QStringLiteral("%1 MB/s").arg(rate / 1e6, 0, 'f', 1);
+        left = QStringLiteral("残り ") + Duration(qint64(std::ceil(double(total - done) / rate)));
+    }
+    if (done >= total) {
+        left = QStringLiteral("残り ") + Duration(0);
+    }
+    const QString tail =
+        QStringLiteral("] ") + percent + QStringLiteral("  ") + speed + QStringLiteral("  ") + left;
+    const QString head = status + QStringLiteral(" [");
+    // One column is kept free: a line that fills the last column wraps on some terminals.
+    const int room = columns - 1 - Columns(head) - Columns(tail);
+    const int width = std::clamp(room, 10, 40);
+    const int filled = int(std::floor(share * width));
+    return head + QString(filled, QLatin1Char('#')) + QString(width - filled, QLatin1Char('.')) +
+           tail;
+}
+
+}  // namespace porukano::cli

@@ -1,0 +1,192 @@
+// pkn split FILE DIR [--size SIZE]
+
+#include "cli/Commands.h"
+#include "cli/HostDrives.h"
+#include "cli/PieceSet.h"
+#include "cli/Terminal.h"
+#include "cli/TerminalFrontEnd.h"
+#include "engine/PieceHeader.h"
+#include "engine/SplitFile.h"
+#include "platform/files/DriveTable.h"
+#include "platform/files/File.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/MountTable.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace porukano::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The smallest piece that carries anything: its header and one block.
+constexpr qint64 kLeastPiece = kHeaderSize + BlockSize;
+
+// Every piece of a set bears the file's name up to its first "." and the piece extension.
+QString PieceNameFor(const QString& fileName) {
+    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
+    return (dot < 0 ? fileName : fileName.left(dot)) + PieceExtension;
+}
+
+// A directory the split is to make (on a drive given by letter) is writable when the nearest one
+// that is there is.
+bool Writable(fs::path dir) {
+    std::error_code ec;
+    while (!fs::exists(dir, ec) && dir.has_relative_path()) {
+        dir = dir.parent_path();
+    }
+    return ::access(dir.c_str(), W_OK) == 0;
+}
+
+bool SameHostFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
+}
+
+std::optional<PieceHeader> PieceAt(const QString& dosPath) {
+    const PieceRead piece = ReadPiece({dosPath, dosPath, {}});
+    return piece.header;
+}
+
+}  // namespace
+
+int SplitCommand(const CommandLine& line) {
+    if (line.operands.size() != 2) {
+        return Usage(QStringLiteral("split には FILE と DIR を指定してください"));
+    }
+    const QString& fileArgument = line.operands[0];
+    const QString& dirArgument = line.operands[1];
+    qint64 capacity = 0;
+    if (line.size) {
+        const std::optional<qint64> size = ParseSize(*line.size);
+        if (!size) {
+            return Usage(
+                QStringLiteral("--size の値が正しくありません: %1（1440k、100m、65536 など）")
+                    .arg(*line.size));
+        }
+        if (*size < kLeastPiece) {
+            return Usage(
+                QStringLiteral(
+                    "--size は %1 byte 以上にしてください（ヘッダー %2 byte とブロック 1 つ）: %3")
+                    .arg(kLeastPiece)
+                    .arg(kHeaderSize)
+                    .arg(*line.size));
+        }
+        capacity = *size;
+    }
+
+    HostDrives drives(HostDrives::IsDrivePath(fileArgument) ||
+                      HostDrives::IsDrivePath(dirArgument));
+    QString why;
+    const std::optional<NamedPath> source = drives.Name(fileArgument, &why);
+    if (!source) {
+        Complain(why);
+        return ExitRefused;
+    }
+    if (platform::DirExists(source->dos)) {
+        Complain(QStringLiteral("ディレクトリは分割できません: %1").arg(fileArgument));
+        return ExitRefused;
+    }
+    if (!platform::FileExists(source->dos)) {
+        Complain(platform::ErrorText(platform::ErrFileNotFound) + QStringLiteral(": ") +
+                 fileArgument);
+        return ExitRefused;
+    }
+    const std::optional<NamedPath> target = drives.Name(dirArgument, &why);
+    if (!target) {
+        Complain(why);
+        return ExitRefused;
+    }
+
+    FrontEndPlan plan;
+    QString targetPath;  // the directory every piece goes to, or the one their folders are in
+    if (HostDrives::IsDrivePath(dirArgument)) {
+        targetPath =
+            target->dos.endsWith(QLatin1Char('\\')) ? target->dos : target->dos + QLatin1Char('\\');
+        // A drive with no disk in it asks for disk 1 as the window does.
+        plan.DiskOneInPlace = !target->host.empty();
+        if (capacity > 0 && target->host.empty()) {
+            Complain(platform::ErrorText(platform::ErrDiskNotReady) + QStringLiteral(": ") +
+                     dirArgument);
+            return ExitRefused;
+        }
+    } else {
+        std::error_code ec;
+        if (!fs::exists(target->host, ec)) {
+            Complain(platform::ErrorText(platform::ErrPathNotFound) + QStringLiteral(": ") +
+                     dirArgument);
+            return ExitRefused;
+        }
+        if (!fs::is_directory(target->host, ec)) {
+            Complain(QStringLiteral("ディレクトリではありません: %1").arg(dirArgument));
+            return ExitRefused;
+        }
+        plan.DiskOneInPlace = true;
+        // Not ready while nothing is mounted there: the disks are swapped at the prompts.
+        targetPath = capacity == 0 && platform::IsMountPoint(target->host)
+                         ? drives.AddRemovable(target->host)
+                         : target->dos + QLatin1Char('\\');
+    }
+    // The disk in the drive now is disk 1: one that takes nothing is refused before it is asked
+    // to (on a terminal the retry question would only come back).
+    if (!target->host.empty() && !Writable(target->host)) {
+        Complain(QStringLiteral("ディスクの書込みができません: %1").arg(dirArgument));
+        return ExitRefused;
+    }
+
+    OperationRequest request;
+    request.SourcePath = DosDirectory(source->dos);
+    request.SourceFileName = DosFileName(source->dos);
+    request.TargetPath = targetPath;
+    request.TargetFileName = PieceNameFor(request.SourceFileName);
+    const QString pieceName = request.TargetFileName;
+
+    if (capacity > 0) {
+        request.PieceCapacity = capacity;
+        request.PieceDirectory = [targetPath](qint16 disk) {
+            return targetPath + QString::number(disk) + QLatin1Char('\\');
+        };
+        plan.AnswersItself = true;
+        plan.Unusable = [dirArgument](qint16 disk) {
+            return platform::ErrorText(platform::ErrDiskFull) + QStringLiteral(": ") + dirArgument +
+                   QLatin1Char('/') + QString::number(disk);
+        };
+    } else {
+        plan.AskedAgain = [](qint16 disk) {
+            return QStringLiteral(
+                       "ディスク #%1 "
+                       "に書込めませんでした（ディスクが入っていないか、空きがありません）")
+                .arg(disk);
+        };
+        const QString piecePath = targetPath + pieceName;
+        plan.PieceInDrive = [piecePath] { return PieceAt(piecePath); };
+    }
+
+    // Creating a piece that is the source itself would empty it before it was read. Only a
+    // source that bears its own piece name can be one.
+    if (!target->host.empty() && pieceName == request.SourceFileName) {
+        const fs::path folder = source->host.parent_path();
+        bool isNumber = false;
+        const int number = QFile::decodeName(folder.filename().c_str()).toInt(&isNumber);
+        const bool numbered = isNumber && number >= 1;
+        const bool same = capacity == 0
+                              ? SameHostFile(target->host / source->host.filename(), source->host)
+                              : numbered && SameHostFile(folder.parent_path(), target->host);
+        if (same) {
+            Complain(QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません"));
+            return ExitRefused;
+        }
+    }
+
+    InstallStopSignals();
+    TerminalFrontEnd frontEnd(plan);
+    return ExitOf(SplitFile(request, frontEnd), frontEnd);
+}
+
+}  // namespace porukano::cli

@@ -1,0 +1,125 @@
+#include "cli/Terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+namespace porukano::cli {
+
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void OnStopSignal(int) {
+    stopSignal = 1;
+}
+
+void WriteTo(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// Holds SIGINT and SIGTERM back for its lifetime, so that the stop flag can be tested and the
+// wait begun without a signal slipping in between: the wait lets them through atomically.
+class HeldStopSignals {
+  public:
+    HeldStopSignals() {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGINT);
+        sigaddset(&held, SIGTERM);
+        sigprocmask(SIG_BLOCK, &held, &before_);
+    }
+    ~HeldStopSignals() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    HeldStopSignals(const HeldStopSignals&) = delete;
+    HeldStopSignals& operator=(const HeldStopSignals&) = delete;
+    const sigset_t& before() const { return before_; }
+
+  private:
+    sigset_t before_;
+};
+
+}  // namespace
+
+void WriteError(const QString& text) {
+    WriteTo(stderr, text);
+}
+
+void WriteOutput(const QString& text) {
+    WriteTo(stdout, text);
+}
+
+void SayError(const QString& line) {
+    WriteTo(stderr, line + QLatin1Char('\n'));
+}
+
+void SayOutput(const QString& line) {
+    WriteTo(stdout, line + QLatin1Char('\n'));
+}
+
+void Complain(const QString& line) {
+    SayError(QStringLiteral("pkn: ") + line);
+}
+
+bool ErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
+int ErrorColumns() {
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        return size.ws_col;
+    }
+    return 80;
+}
+
+void InstallStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a prompt blocked in its read must wake up and cancel.
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool StopSignalled() {
+    return stopSignal != 0;
+}
+
+std::optional<QString> ReadAnswer() {
+    const HeldStopSignals held;
+    std::string line;
+    for (;;) {
+        if (stopSignal != 0) {
+            return std::nullopt;
+        }
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (::ppoll(&input, 1, nullptr, &held.before()) < 0) {
+            if (errno == EINTR) {
+                continue;  // a stop signal ends the wait at the test above; any other goes on
+            }
+            return std::nullopt;
+        }
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return std::nullopt;
+        }
+        if (c == '\n') {
+            return QString::fromUtf8(line.data(), qsizetype(line.size()));
+        }
+        line += c;
+    }
+}
+
+}  // namespace porukano::cli

@@ -1,0 +1,75 @@
+#pragma once
+// A split or an assemble on the terminal: prompts on standard error answered on standard input,
+// a progress bar when standard error is a terminal (one line per disk otherwise), and Ctrl-C as
+// the Stop button.
+
+#include "engine/Operation.h"
+#include "engine/PieceHeader.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace porukano::cli {
+
+struct FrontEndPlan {
+    // No prompts: every disk is already where the run will look for it (folders of pieces,
+    // pieces cut by size). A disk asked for twice in a row cannot be used, and the run is
+    // cancelled with `Unusable(disk)` said; any other question is answered Cancel.
+    bool AnswersItself = false;
+    std::function<QString(qint16 disk)> Unusable;
+    // Said before a prompt that comes again at once: the disk given was not taken.
+    std::function<QString(qint16 disk)> AskedAgain;
+    // The first prompt, for disk 1, is answered OK at once: the disk is in place already.
+    bool DiskOneInPlace = false;
+    // The split's disk in the drive right now, when the drive is ready and holds a piece:
+    // a prompt answered without changing the disk is asked again.
+    std::function<std::optional<PieceHeader>()> PieceInDrive;
+};
+
+class TerminalFrontEnd : public OperationFrontEnd {
+  public:
+    explicit TerminalFrontEnd(FrontEndPlan plan);
+
+    void Begin() override;
+    void ShowParticular(Particular which, const QString& text) override;
+    void ShowStatus(const QString& text, bool now) override;
+    void ShowProgress(qint32 blocks, qint32 total) override;
+    bool Ask(const QString& text) override;
+    void Message(const QString& text, MessageStyle style) override;
+    void Beep() override;
+    bool Yield() override;
+    bool StopAsked() override;
+    void Stop() override;
+
+    // The run was cancelled by the program, not the user: a disk it could not use.
+    bool Refused() const { return refused_; }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    bool AnswerPrompt(const QString& text, qint16 disk);
+    bool AskUser(const QString& text);
+    void DrawBar(bool force, bool final = false);
+    void EndBar();
+
+    FrontEndPlan plan_;
+    const bool terminal_;
+    bool cancelled_ = false;
+    bool refused_ = false;
+    qint16 lastPrompt_ = 0;  // the disk of the prompt before, while nothing has moved since
+    bool firstPrompt_ = true;
+    QString name_, size_;
+    QString barStatus_;  // the status of the disk the bar shows
+    qint64 done_ = 0, total_ = 0;
+    // Where the disk under way began, for its speed.
+    qint64 diskStartBytes_ = 0;
+    Clock::time_point diskStart_{};
+    Clock::time_point lastDraw_{};
+    bool barShown_ = false;
+};
+
+}  // namespace porukano::cli

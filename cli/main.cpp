@@ -1,0 +1,40 @@
+// pkn: the split and the assemble on the terminal, over the same engine as the windows.
+
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/Terminal.h"
+
+#include <QCoreApplication>
+
+#include <variant>
+
+using namespace porukano::cli;
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const auto parsed = ParseCommandLine(QCoreApplication::arguments().mid(1));
+    if (const auto* reason = std::get_if<QString>(&parsed)) {
+        return Usage(*reason);
+    }
+    const CommandLine& line = std::get<CommandLine>(parsed);
+    if (line.command == QLatin1String("help") || line.help) {
+        const QString topic =
+            line.command == QLatin1String("help") ? line.operands.value(0) : line.command;
+        const QString text = HelpText(topic);
+        if (text.isEmpty() || line.operands.size() > 1) {
+            return Usage(QStringLiteral("そのようなコマンドはありません: %1").arg(topic));
+        }
+        WriteOutput(text);
+        return ExitDone;
+    }
+    if (line.command == QLatin1String("split")) {
+        return SplitCommand(line);
+    }
+    if (line.command == QLatin1String("assemble")) {
+        return AssembleCommand(line);
+    }
+    if (line.command == QLatin1String("info")) {
+        return InfoCommand(line);
+    }
+    return VerifyCommand(line);
+}

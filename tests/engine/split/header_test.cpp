@@ -1,0 +1,106 @@
+// The header of a finished piece byte for byte, its check included, and the zeros a piece under
+// way carries where the check goes.
+
+#include "platform/files/FileSystem.h"
+#include "tests/engine/split/SplitRig.h"
+#include "ui/Globals.h"
+
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace porukano::testing {
+namespace {
+
+template <typename T>
+void Put(QByteArray& bytes, int at, T value) {
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+void PutText(QByteArray& bytes, int at, int width, const QByteArray& text) {
+    bytes.replace(at, width, text.leftJustified(width, ' ', true));
+}
+
+struct Finished {
+    int number;
+    int first;
+    int last;
+    qint16 lastPiece;
+    quint32 dataCrc;
+    quint32 fileCrc;
+};
+
+// What the header of a finished piece of C:\REPORT.DOC holds, written out field by field.
+QByteArray ExpectedHeader(qint32 size, const QByteArray& stamp, const Finished& f) {
+    QByteArray h(kHeaderSize, '\0');
+    PutText(h, 0, 256, "REPORT.DOC");
+    Put<qint32>(h, 256, size);
+    PutText(h, 260, 16, "19960307T090502");
+    Put<qint16>(h, 276, platform::FileAttributes(QStringLiteral("C:\\REPORT.DOC")));
+    Put<qint16>(h, 278, qint16(f.number));
+    h.replace(280, 16, stamp);
+    Put<qint32>(h, 296, f.first);
+    Put<qint32>(h, 300, f.last);
+    Put<qint16>(h, 304, f.lastPiece);
+    h.replace(306, 4, "PKNi");
+    Put<quint16>(h, 310, 1);
+    Put<quint32>(h, 312, f.dataCrc);
+    Put<quint32>(h, 316, f.fileCrc);
+    Put<quint32>(h, 320,
+                 quint32(crc32(0, reinterpret_cast<const Bytef*>(h.constData()), uInt(320))));
+    return h;
+}
+
+TEST_F(SplitTest, FinishedHeadersHoldEveryFieldAndTheirCheckByteForByte) {
+    // Six blocks, the last of 100 bytes: three on disk 1, three on disk 2.
+    const QByteArray source = MakeSource(5 * 512 + 100);
+    AddDisks({Blocks(3), Blocks(10)});
+    InsertInTurn(2);
+    Run();
+
+    const auto one = PieceOn(0);
+    const auto two = PieceOn(1);
+    ASSERT_TRUE(one.has_value() && two.has_value());
+    // The stamp is the clock's: the same in both pieces, blank-filled.
+    const QByteArray stamp = one->bytes.mid(280, 16);
+    EXPECT_EQ(two->bytes.mid(280, 16), stamp);
+    EXPECT_FALSE(stamp.trimmed().isEmpty());
+    EXPECT_EQ(stamp, one->header.SplitStamp.toLatin1().leftJustified(16, ' '));
+
+    const Finished first{1, 1, 3, 0, CrcOf(source.left(3 * 512)), 0};
+    const Finished last{2, 4, 6, 1, CrcOf(source.mid(3 * 512)), CrcOf(source)};
+    EXPECT_EQ(one->bytes.left(kHeaderSize).toHex(),
+              ExpectedHeader(qint32(source.size()), stamp, first).toHex());
+    EXPECT_EQ(two->bytes.left(kHeaderSize).toHex(),
+              ExpectedHeader(qint32(source.size()), stamp, last).toHex());
+    EXPECT_EQ(one->bytes.mid(kHeaderSize), source.left(3 * 512));
+    EXPECT_EQ(two->bytes.mid(kHeaderSize), source.mid(3 * 512));
+}
+
+TEST_F(SplitTest, APieceUnderWayCarriesZerosWhereTheCheckGoes) {
+    // A piece chosen in the main window earlier left its reserved bytes in the header it shows.
+    CurrentHeader.Reserved.fill('\x5a');
+    const QByteArray source = MakeSource(qint64(3 * kRun) * 512);
+    AddDisks({Blocks(2 * kRun), Blocks(2 * kRun)});
+    InsertInTurn(2);
+    std::vector<QByteArray> underWay;
+    user.onYield = [&] {
+        if (const auto piece = PieceOn(drives.a().inserted().value_or(0))) {
+            underWay.push_back(piece->bytes.left(kHeaderSize));
+        }
+    };
+    Run();
+
+    // Seen between the runs of disk 1 and of disk 2.
+    ASSERT_GE(underWay.size(), 2u);
+    for (const QByteArray& header : underWay) {
+        EXPECT_EQ(header.mid(306), QByteArray(206, '\0'));
+        EXPECT_EQ(qFromLittleEndian<qint32>(header.constData() + 300), 0) << "LastBlock";
+    }
+    ExpectSet({0, 1}, source);
+}
+
+}  // namespace
+}  // namespace porukano::testing
