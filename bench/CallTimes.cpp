@@ -23,6 +23,8 @@ struct Tally {
 
 Tally syncTally;
 Tally crcTally;
+Tally readTally;
+Tally writeTally;
 
 // The function this one stands in front of: the next definition after ours. Where ours was the
 // only one the program was linked against, the linker left its library out, and it is loaded here.
@@ -61,24 +63,41 @@ CallTally Read(const Tally& tally) {
 }  // namespace
 
 CallTimes ReadCallTimes() {
-    return {Read(syncTally), Read(crcTally)};
+    return {Read(syncTally), Read(crcTally), Read(readTally), Read(writeTally)};
 }
 
 CallTimes operator-(const CallTimes& later, const CallTimes& earlier) {
     auto minus = [](const CallTally& a, const CallTally& b) {
         return CallTally{a.calls - b.calls, a.seconds - b.seconds, a.bytes - b.bytes};
     };
-    return {minus(later.sync, earlier.sync), minus(later.crc, earlier.crc)};
+    return {minus(later.sync, earlier.sync), minus(later.crc, earlier.crc),
+            minus(later.read, earlier.read), minus(later.write, earlier.write)};
 }
 
 }  // namespace porukano::bench
 
 using porukano::bench::crcTally;
 using porukano::bench::Next;
+using porukano::bench::readTally;
 using porukano::bench::syncTally;
 using porukano::bench::Timed;
+using porukano::bench::writeTally;
 
 extern "C" {
+
+ssize_t read(int fd, void* buffer, size_t n) {
+    static const auto real = Next<ssize_t (*)(int, void*, size_t)>("read");
+    const ssize_t got = Timed(readTally, 0, [&] { return real(fd, buffer, n); });
+    readTally.bytes.fetch_add(got > 0 ? got : 0, std::memory_order_relaxed);
+    return got;
+}
+
+ssize_t write(int fd, const void* buffer, size_t n) {
+    static const auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
+    const ssize_t put = Timed(writeTally, 0, [&] { return real(fd, buffer, n); });
+    writeTally.bytes.fetch_add(put > 0 ? put : 0, std::memory_order_relaxed);
+    return put;
+}
 
 int fsync(int fd) {
     static const auto real = Next<int (*)(int)>("fsync");

@@ -1,6 +1,7 @@
 #pragma once
 // How long the code under measurement spends in the syncs (fsync, fdatasync, syncfs,
-// sync_file_range) and in the CRC-32 (libdeflate's and zlib's), timed call by call. The calls are
+// sync_file_range), in the CRC-32 (libdeflate's and zlib's) and in read and write, timed call by
+// call. The calls are
 // caught on their way to the C library and to libdeflate and zlib: compiled into the benchmark
 // they catch the program's own code in this process, compiled into the window probe they catch
 // the real program. Nothing is skipped or changed: each call goes on to the real function.
@@ -12,12 +13,14 @@ namespace porukano::bench {
 struct CallTally {
     std::int64_t calls = 0;
     double seconds = 0;
-    std::int64_t bytes = 0;  // CRC: the bytes checked; sync: 0
+    std::int64_t bytes = 0;  // the bytes checked, read or written; sync: 0
 };
 
 struct CallTimes {
     CallTally sync;
     CallTally crc;
+    CallTally read;
+    CallTally write;
 };
 
 // The totals since the process started; a stretch is the difference of two readings.

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -143,31 +144,59 @@ bool SameContents(const fs::path& a, const fs::path& b) {
 
 // The samples of one kind of step over the runs of one size, and their medians.
 struct Series {
-    std::vector<double> seconds, cpu, rss, sync, crc, other;
+    std::vector<double> seconds, cpu, rss;
+    std::vector<CallTimes> calls;  // the program's own steps only
     void add(const Sample& s) {
         seconds.push_back(s.seconds);
         cpu.push_back(s.cpuSeconds);
         rss.push_back(s.peakRssMiB);
     }
-    void add(const Sample& s, const CallTimes& calls) {
+    void add(const Sample& s, const CallTimes& c) {
         add(s);
-        sync.push_back(calls.sync.seconds);
-        crc.push_back(calls.crc.seconds);
+        calls.push_back(c);
     }
     double medianSeconds() const { return Median(seconds); }
     double medianCpu() const { return Median(cpu); }
     double maxRss() const { return rss.empty() ? 0 : *std::max_element(rss.begin(), rss.end()); }
-    bool hasCalls() const { return !sync.empty(); }
-    double medianSync() const { return Median(sync); }
-    double medianCrc() const { return Median(crc); }
+    bool hasCalls() const { return !calls.empty(); }
+    template <typename Of>
+    double medianOf(Of of) const {
+        std::vector<double> values;
+        for (const CallTimes& c : calls) {
+            values.push_back(of(c));
+        }
+        return Median(values);
+    }
+    double medianSync() const {
+        return medianOf([](const CallTimes& c) { return c.sync.seconds; });
+    }
+    double medianCrc() const {
+        return medianOf([](const CallTimes& c) { return c.crc.seconds; });
+    }
+    double medianRead() const {
+        return medianOf([](const CallTimes& c) { return c.read.seconds; });
+    }
+    double medianWrite() const {
+        return medianOf([](const CallTimes& c) { return c.write.seconds; });
+    }
     // What the syncs and the CRC-32 add to the rest of the run, each run's own share, median.
     double medianCallShare() const {
         std::vector<double> shares;
-        for (std::size_t i = 0; i < sync.size(); ++i) {
-            const double calls = sync[i] + crc[i];
-            shares.push_back(seconds[i] > calls ? calls / (seconds[i] - calls) : 0);
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            const double both = calls[i].sync.seconds + calls[i].crc.seconds;
+            shares.push_back(seconds[i] > both ? both / (seconds[i] - both) : 0);
         }
         return Median(shares);
+    }
+    // The run less its reads, writes, syncs and CRC-32: the program's own work around them.
+    double medianRest() const {
+        std::vector<double> rest;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            const CallTimes& c = calls[i];
+            rest.push_back(seconds[i] - c.sync.seconds - c.crc.seconds - c.read.seconds -
+                           c.write.seconds);
+        }
+        return Median(rest);
     }
 };
 
@@ -205,16 +234,20 @@ void CheckRun(const OperationRun& run, const QString& closing, const std::string
 }
 
 // The copy tools, on the same file as the program in the same run.
-void TimeCopyTools(const BenchDrive& drive, std::map<std::string, Series>& series, bool withSync) {
+enum class Tools { DdAndCat, CatAndCatSync, All };
+
+void TimeCopyTools(const BenchDrive& drive, std::map<std::string, Series>& series, Tools tools) {
     const std::string source = drive.source().string();
     const std::string copy = drive.copy().string();
     auto settle = [&] {
         drive.clearOutputs();
         SettleDisk();
     };
-    settle();
-    series[kDd].add(RunProgram({"dd", "if=" + source, "of=" + copy, "bs=512", "status=none"}));
-    Expect(SameContents(drive.source(), drive.copy()), "dd made a different copy");
+    if (tools != Tools::CatAndCatSync) {
+        settle();
+        series[kDd].add(RunProgram({"dd", "if=" + source, "of=" + copy, "bs=512", "status=none"}));
+        Expect(SameContents(drive.source(), drive.copy()), "dd made a different copy");
+    }
 
     settle();
     RunOptions toCopy;
@@ -222,7 +255,7 @@ void TimeCopyTools(const BenchDrive& drive, std::map<std::string, Series>& serie
     series[kCat].add(RunProgram({"cat", source}, toCopy));
     Expect(SameContents(drive.source(), drive.copy()), "cat made a different copy");
 
-    if (withSync) {
+    if (tools != Tools::DdAndCat) {
         // coreutils' sync with a file name is an fsync of that file.
         settle();
         series[kCatSync].add(
@@ -271,7 +304,7 @@ SizeResult MeasureSize(const BenchDrive& drive, int sizeMiB, int runs) {
     };
 
     for (int r = 0; r < runs; ++r) {
-        TimeCopyTools(drive, result.series, true);
+        TimeCopyTools(drive, result.series, Tools::All);
         struct Variant {
             YieldKind yield;
             Drawing drawing;
@@ -341,6 +374,14 @@ void PrintSize(const SizeResult& r) {
         "for one pass over this file\n",
         crc > 0 ? 1 / crc : 0, crc, crc * gib);
     std::printf("  the fsync after cat costs %.3f s here (cat + fsync less cat)\n", catSync - cat);
+    for (const char* row : {kSplit, kAssemble}) {
+        const Series& s = r.series.at(row);
+        std::printf(
+            "  where the %s's %.3f s go: read %.3f, write %.3f, sync %.3f, CRC-32 %.3f, the "
+            "rest %.3f (medians)\n",
+            row, s.medianSeconds(), s.medianRead(), s.medianWrite(), s.medianSync(), s.medianCrc(),
+            s.medianRest());
+    }
     const double blocks = bytes / 512;
     std::printf(
         "  the yield costs %.2f us per block in the split, %.2f us in the assemble\n",
@@ -406,7 +447,7 @@ WindowResult MeasureWindow(const BenchDrive& drive, int sizeMiB, int runs) {
     SettleDisk();
     const fs::path root = drive.source().parent_path().parent_path();
     for (int r = 0; r < runs; ++r) {
-        TimeCopyTools(drive, result.tools, false);
+        TimeCopyTools(drive, result.tools, Tools::DdAndCat);
         for (const bool hidden : {false, true}) {
             drive.clearOutputs();
             drive.clearPiece();
@@ -494,6 +535,31 @@ std::vector<fs::path> Listed(const fs::path& dir, bool recursive) {
     return found;
 }
 
+// Runs `argv` with the call timers inside it (bench/probe/CallsReport.cpp).
+std::pair<Sample, CallTimes> RunTimingCalls(const std::vector<std::string>& argv,
+                                            RunOptions options, const fs::path& report) {
+    std::error_code ec;
+    fs::remove(report, ec);
+    options.environment = EnvironmentWith({}, {std::string("LD_PRELOAD=") + PORUKANO_BENCH_CALLS,
+                                               "PORUKANO_BENCH_CALLS=" + report.string()});
+    const Sample sample = RunProgram(argv, options);
+    std::map<std::string, double> said;
+    std::ifstream in(report);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos) {
+            said[line.substr(0, eq)] = std::stod(line.substr(eq + 1));
+        }
+    }
+    Expect(said.size() == 12, argv[0] + " did not report its calls");
+    auto tally = [&](const std::string& name) {
+        return CallTally{std::int64_t(said[name + ".calls"]), said[name + ".seconds"],
+                         std::int64_t(said[name + ".bytes"])};
+    };
+    return {sample, CallTimes{tally("sync"), tally("crc"), tally("read"), tally("write")}};
+}
+
 PknResult MeasurePkn(const BenchDrive& drive, int sizeMiB, int runs) {
     PknResult result;
     result.sizeMiB = sizeMiB;
@@ -501,6 +567,7 @@ PknResult MeasurePkn(const BenchDrive& drive, int sizeMiB, int runs) {
     const fs::path root = drive.source().parent_path().parent_path();
     const fs::path cut = root / "CUT";
     const fs::path sets = root / "SETS";
+    const fs::path report = root / "pkn.calls";
     WriteSourceFile(drive.source(), bytes);
     SettleDisk();
     auto clear = [&] {
@@ -513,7 +580,7 @@ PknResult MeasurePkn(const BenchDrive& drive, int sizeMiB, int runs) {
         SettleDisk();
     };
     for (int r = 0; r < runs; ++r) {
-        TimeCopyTools(drive, result.series, true);
+        TimeCopyTools(drive, result.series, Tools::CatAndCatSync);
 
         clear();
         result.series[kCutTool].add(RunProgram(
@@ -528,9 +595,15 @@ PknResult MeasurePkn(const BenchDrive& drive, int sizeMiB, int runs) {
         result.series[kJoinTool].add(RunProgram(join, toCopy));
         Expect(SameContents(drive.source(), drive.copy()), "split and cat made a different copy");
 
+        // Its messages (one line a disk) go to a file, not between the benchmark's rows.
+        RunOptions quiet;
+        quiet.stdinPath = "/dev/null";
+        quiet.stderrPath = (root / "pkn.err").string();
         clear();
-        result.series[kPknSplit].add(RunProgram(
-            {PORUKANO_PKN, "split", "--size", "1440k", drive.source().string(), sets.string()}));
+        const auto [split, splitCalls] = RunTimingCalls(
+            {PORUKANO_PKN, "split", "--size", "1440k", drive.source().string(), sets.string()},
+            quiet, report);
+        result.series[kPknSplit].add(split, splitCalls);
         std::vector<std::string> assemble{PORUKANO_PKN, "assemble"};
         for (const auto& p : Listed(sets, true)) {
             assemble.push_back(p.string());
@@ -538,7 +611,8 @@ PknResult MeasurePkn(const BenchDrive& drive, int sizeMiB, int runs) {
         assemble.push_back("-o");
         assemble.push_back(drive.rebuilt().string());
         SettleDisk();
-        result.series[kPknAssemble].add(RunProgram(assemble));
+        const auto [joined, joinedCalls] = RunTimingCalls(assemble, quiet, report);
+        result.series[kPknAssemble].add(joined, joinedCalls);
         Expect(SameContents(drive.source(), drive.rebuilt()),
                "pkn's rebuilt file differs from the source");
     }
@@ -551,24 +625,40 @@ void PrintPkn(const PknResult& r) {
     const double gib = bytes / kGiB;
     const double cat = r.series.at(kCat).medianSeconds();
     const double catSync = r.series.at(kCatSync).medianSeconds();
-    const double cut = r.series.at(kCutTool).medianSeconds();
-    const double join = r.series.at(kJoinTool).medianSeconds();
     std::printf("\n%d MB through the terminal program, pieces of 1440 KiB (%.0f pieces)\n",
                 r.sizeMiB, std::ceil(bytes / (1440.0 * 1024 - 512)));
-    std::printf("  %-26s %8s %9s %7s %9s %9s\n", "", "MB/s", "x its ref", "x cat", "x cat+fs",
-                "CPU s/GB");
-    const std::pair<const char*, double> rows[] = {
-        {kDd, 0},          {kCat, cat},      {kCatSync, catSync}, {kCutTool, cut},
-        {kJoinTool, join}, {kPknSplit, cut}, {kPknAssemble, join}};
+    std::printf("  %-26s %8s %9s %7s %9s %9s %8s %8s\n", "", "MB/s", "x its ref", "x cat",
+                "x cat+fs", "CPU s/GB", "sync s", "CRC s");
+    const std::pair<const char*, const char*> rows[] = {
+        {kCat, nullptr},      {kCatSync, nullptr},   {kCutTool, nullptr},
+        {kJoinTool, nullptr}, {kPknSplit, kCutTool}, {kPknAssemble, kJoinTool}};
     for (const auto& [row, reference] : rows) {
         const Series& s = r.series.at(row);
         const double t = s.medianSeconds();
-        std::printf("  %-26s %8.1f %9.2f %7.2f %9.2f %9.2f\n", row, MiBps(bytes, t),
-                    Ratio(reference, t), Ratio(cat, t), Ratio(catSync, t), s.medianCpu() / gib);
+        std::printf("  %-26s %8.1f ", row, MiBps(bytes, t));
+        if (reference != nullptr) {
+            std::printf("%9.2f ", Ratio(r.series.at(reference).medianSeconds(), t));
+        } else {
+            std::printf("%9s ", "-");
+        }
+        std::printf("%7.2f %9.2f %9.2f ", Ratio(cat, t), Ratio(catSync, t), s.medianCpu() / gib);
+        if (s.hasCalls()) {
+            std::printf("%8.3f %8.3f\n", s.medianSync(), s.medianCrc());
+        } else {
+            std::printf("%8s %8s\n", "-", "-");
+        }
     }
     std::printf(
         "  (\"x its ref\": pkn split against split -b 1440k, pkn assemble against cat of "
         "split's pieces)\n");
+    for (const char* row : {kPknSplit, kPknAssemble}) {
+        const Series& s = r.series.at(row);
+        std::printf(
+            "  where the %s's %.3f s go: read %.3f, write %.3f, sync %.3f (%lld calls), CRC-32 "
+            "%.3f, the rest %.3f (medians)\n",
+            row, s.medianSeconds(), s.medianRead(), s.medianWrite(), s.medianSync(),
+            static_cast<long long>(s.calls.front().sync.calls), s.medianCrc(), s.medianRest());
+    }
 }
 #endif
 
@@ -625,8 +715,10 @@ int main(int argc, char** argv) {
         const SizeResult& largest = results.back();
         StopRun stop;
         if (options.stopTest) {
-            // The source of the largest size is still in place; press Stop halfway through.
-            const double half = largest.series.at(kSplit).medianSeconds() / 2;
+            // The source of the largest size is still in place; press Stop halfway through its
+            // blocks: the sync of the finished piece comes after them, at the end.
+            const Series& split = largest.series.at(kSplit);
+            const double half = (split.medianSeconds() - split.medianSync()) / 2;
             drive.clearOutputs();
             drive.clearPiece();
             SettleDisk();
