@@ -20,6 +20,9 @@
 #include <QSignalBlocker>
 #include <QtEndian>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -68,6 +71,27 @@ struct Promise {
     qint64 lastWanted = -1;  // bytes of the last block by TotalSize; -1 when outside 1..512
 };
 
+// The CRC-32 of bytes, as zlib computes it: a second opinion beside the program's own.
+inline quint32 ZlibCrc(const QByteArray& bytes) {
+    return quint32(
+        ::crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+}
+
+// What a piece with a valid integrity block promises of itself: the bytes a reader takes from it
+// (its blocks, the file's last one cut at TotalSize) have its DataCrc.
+inline bool TrueToItsCheck(const QByteArray& piece, const PieceHeader& h, qint32 total) {
+    HeaderBytes raw{};
+    std::memcpy(raw.data(), piece.constData(), kHeaderSize);
+    const std::optional<Integrity> check = ReadIntegrity(raw);
+    if (!check) {
+        return true;
+    }
+    const qint64 from = (qint64(h.FirstBlock) - 1) * kBlock;
+    const qint64 taken = std::clamp<qint64>(qint64(total) - from, 0,
+                                            (qint64(h.LastBlock) - h.FirstBlock + 1) * kBlock);
+    return ZlibCrc(piece.mid(kHeaderSize, taken)) == check->DataCrc;
+}
+
 inline Promise PromiseOf(const std::vector<QByteArray>& disks) {
     Promise promise;
     qint64 next = 1;
@@ -79,6 +103,10 @@ inline Promise PromiseOf(const std::vector<QByteArray>& disks) {
             return promise;
         }
         const PieceHeader h = HeaderOf(piece);
+        // A piece whose check does not hold is a damaged disk: asked for again, never taken.
+        if (!TrueToItsCheck(piece, h, n == 1 ? h.TotalSize : total)) {
+            return promise;
+        }
         if (n == 1) {
             stamp = h.SplitStamp;
             total = h.TotalSize;
@@ -94,6 +122,15 @@ inline Promise PromiseOf(const std::vector<QByteArray>& disks) {
                 const qint64 wanted = qint64(total) - (block - 1) * kBlock;
                 promise.lastWanted = wanted >= 1 && wanted <= kBlock ? wanted : -1;
                 promise.complete = promise.lastWanted < 0 || promise.lastOnDisk.size() >= wanted;
+                // The last piece's check also names the whole file.
+                HeaderBytes raw{};
+                std::memcpy(raw.data(), piece.constData(), kHeaderSize);
+                if (const auto check = ReadIntegrity(raw); check && promise.complete) {
+                    const QByteArray file =
+                        promise.whole +
+                        (promise.lastWanted < 0 ? QByteArray() : promise.lastOnDisk.left(wanted));
+                    promise.complete = ZlibCrc(file) == check->FileCrc;
+                }
                 return promise;
             }
             if (at + kBlock > piece.size()) {

@@ -79,6 +79,7 @@ TEST(SeedCorpus, TheIntegritySeedsCarryTheBlockTheirNamesSay) {
         {"header/integrity-mark-case", false},
         {"assemble/checked-three-blocks", true},
         {"assemble/checked-mark-with-wrong-header-crc", false},
+        {"assemble/checked-piece-with-a-changed-byte", true},
     };
     for (const auto& row : table) {
         const QByteArray bytes = Read(fs::path(PORUKANO_SOURCE_DIR) / "fuzz/corpus" / row.seed);
