@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -662,6 +663,40 @@ void PrintPkn(const PknResult& r) {
 }
 #endif
 
+// "Debian GNU/Linux 12 (bookworm)", as /etc/os-release names the system.
+std::string SystemName() {
+    std::ifstream release("/etc/os-release");
+    std::string line;
+    while (std::getline(release, line)) {
+        if (line.rfind("PRETTY_NAME=", 0) == 0) {
+            std::string name = line.substr(12);
+            name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
+            return name;
+        }
+    }
+    return "unknown system";
+}
+
+// The kind of file system `path` is on: what the syncs have to write to.
+std::string FileSystemOf(const QString& path) {
+    struct statfs info {};
+    if (statfs(path.toLocal8Bit().constData(), &info) != 0) {
+        return "unknown";
+    }
+    switch (static_cast<unsigned long>(info.f_type)) {
+        case 0xEF53:
+            return "ext2/3/4";
+        case 0x01021994:
+            return "tmpfs (nothing for a sync to write)";
+        case 0x9123683E:
+            return "btrfs";
+        case 0x58465342:
+            return "xfs";
+        default:
+            return "file system type " + std::to_string(static_cast<unsigned long>(info.f_type));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -688,8 +723,9 @@ int main(int argc, char** argv) {
         "cores: %u; runs per size: %d (medians; peak RSS is the largest); 1 MB = 1048576 "
         "bytes\n",
         std::thread::hardware_concurrency(), options.runs);
-    std::printf("files in %s; every step starts with its outputs removed and the disk synced\n",
-                qPrintable(tmp.path()));
+    std::printf("system: %s; files in %s, on %s\n", SystemName().c_str(), qPrintable(tmp.path()),
+                FileSystemOf(tmp.path()).c_str());
+    std::printf("every step starts with its outputs removed and the disk synced\n");
     std::printf(
         "\"idle yield\": the same run with a yield that handles no events, to show what the "
         "program's yield costs\n"
@@ -755,9 +791,10 @@ int main(int argc, char** argv) {
                 const double x = Ratio(cat, s.medianSeconds());
                 const double cpu = s.medianCpu() / gib;
                 std::printf(
-                    "  %d MB %-9s at 0.5x cat or better: %.2fx  %s; at most 1.0 CPU s/GB: "
-                    "%.2f  %s\n",
-                    r.sizeMiB, row, x, Verdict(x >= 0.5), cpu, Verdict(cpu <= 1.0));
+                    "  %d MB %-9s at 0.5x cat or better: %.2fx  %s (%.2fx without the time in "
+                    "syncs); at most 1.0 CPU s/GB: %.2f  %s\n",
+                    r.sizeMiB, row, x, Verdict(x >= 0.5),
+                    Ratio(cat, s.medianSeconds() - s.medianSync()), cpu, Verdict(cpu <= 1.0));
             }
             if (r.sizeMiB == 512) {
                 for (const char* row : {kSplit, kAssemble}) {
@@ -805,8 +842,14 @@ int main(int argc, char** argv) {
             for (const auto& [row, s] :
                  {std::pair{kSplit, &window.split}, std::pair{kAssemble, &window.assemble}}) {
                 const double x = Ratio(cat, Median(s->seconds));
-                std::printf("  %d MB %-9s in the real window at 0.35x cat or better: %.2fx  %s\n",
-                            window.sizeMiB, row, x, Verdict(x >= 0.35));
+                std::vector<double> unsynced;
+                for (std::size_t i = 0; i < s->seconds.size(); ++i) {
+                    unsynced.push_back(s->seconds[i] - s->sync[i]);
+                }
+                std::printf(
+                    "  %d MB %-9s in the real window at 0.35x cat or better: %.2fx  %s (%.2fx "
+                    "without the time in syncs)\n",
+                    window.sizeMiB, row, x, Verdict(x >= 0.35), Ratio(cat, Median(unsynced)));
             }
             const bool drawn =
                 window.split.everyChangeDrawn() && window.assemble.everyChangeDrawn();
