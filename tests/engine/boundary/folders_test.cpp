@@ -43,19 +43,26 @@ QString FolderOf(qint16 disk) {
     return QStringLiteral("C:\\SET\\%1\\").arg(disk);
 }
 
-TEST(EngineOnItsOwn, SplitIntoFoldersBySizeAndAssembleFromThem) {
-    TestDrives drives;
-    const QByteArray source = TestDrives::pattern(5000, 4);  // 10 blocks
-    TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source);
-
+// Splits C:\REPORT.DOC into C:\SET\1\, \2\ ..., pieces of a header and `blocks` blocks.
+OperationRequest SplitIntoFolders(int blocks, PlainFrontEnd& splitter, OperationResult* cut) {
     OperationRequest split;
     split.SourcePath = QStringLiteral("C:\\");
     split.SourceFileName = QStringLiteral("REPORT.DOC");
     split.TargetFileName = QStringLiteral("REPORT.pkn");
     split.PieceDirectory = FolderOf;
-    split.PieceCapacity = 512 + 3 * 512;  // a header and three blocks
+    split.PieceCapacity = 512 + qint64(blocks) * 512;
+    *cut = SplitFile(split, splitter);
+    return split;
+}
+
+TEST(EngineOnItsOwn, SplitIntoFoldersBySizeAndAssembleFromThem) {
+    TestDrives drives;
+    const QByteArray source = TestDrives::pattern(5000, 4);  // 10 blocks
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source);
+
     PlainFrontEnd splitter;
-    const OperationResult cut = SplitFile(split, splitter);
+    OperationResult cut;
+    const OperationRequest split = SplitIntoFolders(3, splitter, &cut);
     ASSERT_EQ(cut.Outcome, OperationOutcome::Finished) << splitter.log.join('|').toStdString();
     EXPECT_EQ(splitter.lastBlocks, 10);
     for (int disk = 1; disk <= 4; ++disk) {
@@ -85,14 +92,10 @@ TEST(EngineOnItsOwn, AssembleTakesEachDisksPieceUnderANameOfItsOwn) {
     const QByteArray source = TestDrives::pattern(2000, 7);  // 4 blocks
     TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source);
 
-    OperationRequest split;
-    split.SourcePath = QStringLiteral("C:\\");
-    split.SourceFileName = QStringLiteral("REPORT.DOC");
-    split.TargetFileName = QStringLiteral("REPORT.pkn");
-    split.PieceDirectory = FolderOf;
-    split.PieceCapacity = 512 + 2 * 512;
     PlainFrontEnd splitter;
-    ASSERT_EQ(SplitFile(split, splitter).Outcome, OperationOutcome::Finished);
+    OperationResult cut;
+    SplitIntoFolders(2, splitter, &cut);
+    ASSERT_EQ(cut.Outcome, OperationOutcome::Finished);
     fs::create_directory(drives.cRoot() / "ONE");
     for (int disk = 1; disk <= 2; ++disk) {
         fs::rename(drives.cRoot() / "SET" / std::to_string(disk) / "REPORT.pkn",
