@@ -294,8 +294,8 @@ class Probe : public QObject {
                 return true;
             };
         };
-        auto clickEntry = [this](const char* list, QString what, bool twice) {
-            return [this, list, what, twice] {
+        auto clickEntry = [](const char* list, QString what, bool twice) {
+            return [list, what, twice] {
                 if (!ClickEntry(list, what, twice)) {
                     Fail(QStringLiteral("no entry %1 in %2").arg(what, QString::fromLatin1(list)));
                 }
