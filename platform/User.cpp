@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <ctime>
+
 namespace porukano::platform {
 
 namespace {
@@ -39,12 +41,21 @@ void DesktopUser::beep() {
 // and the operation tests it right after the yield that handled it, before another block is
 // read.
 void DesktopUser::doEvents() {
-    const auto now = std::chrono::steady_clock::now();
+    // Asked once a block, so the clock read itself must cost next to nothing: the coarse
+    // monotonic clock is a plain memory read, and its few milliseconds of grain do not matter
+    // against 5 ms.
+    const auto now = CoarseNow();
     if (now - lastYield_ < std::chrono::milliseconds(5)) {
         return;
     }
     QCoreApplication::processEvents();
-    lastYield_ = std::chrono::steady_clock::now();
+    lastYield_ = CoarseNow();
+}
+
+std::chrono::nanoseconds DesktopUser::CoarseNow() {
+    timespec at{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &at);
+    return std::chrono::seconds(at.tv_sec) + std::chrono::nanoseconds(at.tv_nsec);
 }
 
 void SetUser(User* user) {

@@ -34,7 +34,8 @@ class DesktopUser : public User {
     void doEvents() override;
 
   private:
-    std::chrono::steady_clock::time_point lastYield_{};
+    static std::chrono::nanoseconds CoarseNow();
+    std::chrono::nanoseconds lastYield_{};
 };
 
 // Installs `user` (nullptr: the desktop user again). The caller keeps ownership.
