@@ -37,18 +37,12 @@ const QString kPreparing = QStringLiteral(" 組立準備");
 const QString kReading = QStringLiteral(" 組立中");
 const QString kFinished = QStringLiteral(" 組立終了");
 const QString kInterrupted = QStringLiteral(" 組立中断");
-const QString kCannotRead = QStringLiteral("ファイルを読込むことができません");
-const QString kHeldElsewhere = QStringLiteral("他のアプリケーションでファイルが占有されています");
 const QString kDiskFull = QStringLiteral("ディスクの容量不足です");
 const QString kCannotWrite = QStringLiteral("ディスクの書込みができません");
 const QString kBadName = QStringLiteral("ファイル名が正しくないため組立てできません");
 const QString kSameAsPiece =
     QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません");
 const QString kNotTheOriginal = QStringLiteral("組立てたファイルが元のファイルと一致しません");
-
-// Blocks moved per read and per write: the kernel is asked for 256 KiB at a time, while the
-// bookkeeping (progress, the stop test, the checks) still goes block by block.
-constexpr qint32 kRunBlocks = 512;
 
 QString DamagedText(qint16 disk) {
     return QStringLiteral(
@@ -94,7 +88,6 @@ class AssembleRun {
     void DeleteRebuilt();
     void ForgetRebuilt();
     void DropAll();
-    void ShowReadFailure(const FileError& error);
     QString PieceNameOf(qint16 disk) const;
 
     const OperationRequest& Request;
@@ -116,7 +109,7 @@ class AssembleRun {
     // The run of blocks in hand: read from the piece at once, written to the rebuilt file once
     // its last block has been counted.
     std::vector<char> RunData;
-    qint32 RunBlocks = 0;  // blocks in RunData
+    qint32 RunInHand = 0;  // blocks in RunData
     qint32 RunDone = 0;    // of them, counted so far
     qint64 RunBytes = 0;   // bytes of RunData in use (the file's last block may be short)
     // The integrity block of the piece in hand, when it has a valid one, and the CRCs so far of
@@ -143,7 +136,7 @@ OperationResult AssembleRun::Run() {
     PieceName = PieceNameOf(1);
     RebuiltName = Request.TargetPath + TargetFileName;
     PartialName = Request.TargetPath + PartialFileName(TargetFileName);
-    RunData.assign(std::size_t(kRunBlocks) * BlockSize, 0);
+    RunData.assign(std::size_t(RunBlocks) * BlockSize, 0);
 
     if (SetUp() && Loop()) {
         Ending();
@@ -257,7 +250,7 @@ void AssembleRun::TakeUpPiece() {
         PieceCrc = 0;
         FileCrcAtPieceStart = FileCrc;
     }
-    RunBlocks = 0;
+    RunInHand = 0;
     RunDone = 0;
 }
 
@@ -307,13 +300,13 @@ bool AssembleRun::ContinuesTheSet(const PieceHeader& header) const {
 // Copies block BlockNumber. True when it completed the last piece.
 bool AssembleRun::BlockStep() {
     Phase = PhaseWord::DataRead;
-    if (RunDone == RunBlocks && !ReadRun()) {
+    if (RunDone == RunInHand && !ReadRun()) {
         PieceDamaged();
         return false;
     }
 
     Phase = PhaseWord::DataWrite;
-    if (++RunDone == RunBlocks) {
+    if (++RunDone == RunInHand) {
         TargetFile.write(RunData.data(), RunBytes);
     }
     ShowProgress(FrontEnd, BlockNumber, FileSize);
@@ -355,11 +348,11 @@ bool AssembleRun::BlockStep() {
     return false;
 }
 
-// Reads the next run of the piece: up to kRunBlocks blocks, never past the piece's last block,
+// Reads the next run of the piece: up to RunBlocks blocks, never past the piece's last block,
 // and of the file's last block only what TotalSize leaves of it. False when the piece holds
 // fewer bytes than its header says.
 bool AssembleRun::ReadRun() {
-    const qint32 blocks = std::min(kRunBlocks, CurrentHeader.LastBlock - BlockNumber + 1);
+    const qint32 blocks = std::min(RunBlocks, CurrentHeader.LastBlock - BlockNumber + 1);
     const qint64 from = qint64(BlockNumber - 1) * BlockSize;
     const qint64 wanted =
         std::clamp<qint64>(qint64(FileSize) - from, 0, qint64(blocks) * BlockSize);
@@ -372,7 +365,7 @@ bool AssembleRun::ReadRun() {
         got += n;
     }
     PieceCrc = Crc32(PieceCrc, RunData.data(), wanted);
-    RunBlocks = blocks;
+    RunInHand = blocks;
     RunDone = 0;
     RunBytes = wanted;
     return true;
@@ -390,7 +383,7 @@ void AssembleRun::PieceDamaged() {
     Rejoin = true;
     RejoinFirst = CurrentHeader.FirstBlock;
     RejoinLast = CurrentHeader.LastBlock;
-    RunBlocks = 0;
+    RunInHand = 0;
     RunDone = 0;
     NeedDisk = true;
 }
@@ -423,7 +416,7 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
                 return Continuation::DiskStep;
             }
             DropAll();
-            ShowReadFailure(error);
+            ShowReadFailure(FrontEnd, error);
             return Continuation::CommonEnd;
 
         case PhaseWord::InfoWrite:
@@ -474,17 +467,6 @@ void AssembleRun::CommonEnd() {
     DropAll();
     if (Outcome != OperationOutcome::Finished) {
         ForgetRebuilt();
-    }
-}
-
-void AssembleRun::ShowReadFailure(const FileError& error) {
-    const int number = error.number();
-    if (number == platform::ErrDeviceIO) {
-        ShowFailure(FrontEnd, kCannotRead);
-    } else if (number == platform::ErrPermissionDenied && !error.accessRefused()) {
-        ShowFailure(FrontEnd, kHeldElsewhere);
-    } else {
-        ShowFailure(FrontEnd, error.text());
     }
 }
 

@@ -1,7 +1,7 @@
 #include "engine/OperationSteps.h"
 
-#include "platform/files/FileSystem.h"
 #include "platform/files/FileError.h"
+#include "platform/files/FileSystem.h"
 
 #include <utility>
 
@@ -30,6 +30,17 @@ void ShowClosing(OperationFrontEnd& frontEnd, qint16 disk, const QString& stage,
 void ShowFailure(OperationFrontEnd& frontEnd, const QString& text) {
     frontEnd.Beep();
     frontEnd.Message(text, MessageStyle::Exclamation);
+}
+
+void ShowReadFailure(OperationFrontEnd& frontEnd, const platform::FileError& error) {
+    const int number = error.number();
+    if (number == platform::ErrDeviceIO) {
+        ShowFailure(frontEnd, QStringLiteral("ファイルを読込むことができません"));
+    } else if (number == platform::ErrPermissionDenied && !error.accessRefused()) {
+        ShowFailure(frontEnd, QStringLiteral("他のアプリケーションでファイルが占有されています"));
+    } else {
+        ShowFailure(frontEnd, error.text());
+    }
 }
 
 void ShowProgress(OperationFrontEnd& frontEnd, qint32 blocks, qint32 total) {

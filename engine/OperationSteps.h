@@ -4,6 +4,7 @@
 
 #include "engine/Operation.h"
 #include "platform/files/File.h"
+#include "platform/files/FileError.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -22,6 +23,9 @@ void ShowClosing(OperationFrontEnd& frontEnd, qint16 disk, const QString& stage,
                  const QString& message);
 // A beep, then `text` with the exclamation icon.
 void ShowFailure(OperationFrontEnd& frontEnd, const QString& text);
+// The failure of a read step: the device's "cannot read", a file held by another program, or
+// the error's own text.
+void ShowReadFailure(OperationFrontEnd& frontEnd, const platform::FileError& error);
 // The progress after a block. A total of 0 has no share to show: it fails as a division by zero
 // would, into the step under way.
 void ShowProgress(OperationFrontEnd& frontEnd, qint32 blocks, qint32 total);

@@ -14,6 +14,10 @@ class File;
 
 // Bytes moved per block: the unit of every block number in a header.
 constexpr qint16 BlockSize = 512;
+// Blocks the split and the assemble move in one read and one write call (256 KiB). The block
+// stays the unit of every number in a header, of the progress and of the full-disk rule; a run
+// only saves calls.
+constexpr qint32 RunBlocks = 512;
 // The extension of every piece file, leading dot included.
 inline const QString PieceExtension = QStringLiteral(".pkn");
 

@@ -110,7 +110,7 @@ OperationResult SplitRun::Run() {
     SourceName = Request.SourcePath + Request.SourceFileName;
     PieceDir = PieceDirectoryOf(1);
     PieceName = PieceDir + Request.TargetFileName;
-    RunData.assign(std::size_t(SplitRunBlocks) * std::size_t(BlockSize), 0);
+    RunData.assign(std::size_t(RunBlocks) * std::size_t(BlockSize), 0);
 
     if (Start() && BlockLoop()) {
         Ending();
@@ -365,14 +365,7 @@ Continuation SplitRun::HandleError(const FileError& error) {
         case PhaseWord::InfoRead:
         case PhaseWord::DataRead:
             DropAll();
-            if (number == platform::ErrDeviceIO) {
-                ShowFailure(FrontEnd, QStringLiteral("ファイルを読込むことができません"));
-            } else if (number == platform::ErrPermissionDenied && !error.accessRefused()) {
-                ShowFailure(FrontEnd,
-                            QStringLiteral("他のアプリケーションでファイルが占有されています"));
-            } else {
-                ShowFailure(FrontEnd, error.text());
-            }
+            ShowReadFailure(FrontEnd, error);
             return Continuation::CommonEnd;
 
         case PhaseWord::InfoWrite:

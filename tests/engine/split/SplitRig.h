@@ -21,7 +21,7 @@
 namespace porukano::testing {
 
 // Blocks per run of the split: a pass reads and writes this many, then yields.
-constexpr int kRun = SplitRunBlocks;
+constexpr int kRun = RunBlocks;
 
 // A disk that takes the header and exactly n blocks.
 constexpr qint64 Blocks(int n) {

@@ -50,7 +50,7 @@ using testing::WarmUpWindows;
 constexpr qint64 kSourceSize = 2000;
 constexpr qint64 kTwoBlocks = 512 + 2 * 512;  // the header and two blocks
 // The split's rows.
-constexpr int kSplitDiskBlocks = SplitRunBlocks + SplitRunBlocks / 2;
+constexpr int kSplitDiskBlocks = RunBlocks + RunBlocks / 2;
 constexpr qint64 kSplitDisk = 512 + qint64(kSplitDiskBlocks) * 512;
 constexpr qint64 kSplitSourceSize = qint64(2 * kSplitDiskBlocks) * 512 - 48;
 constexpr int kOther = platform::ErrOther;
@@ -241,7 +241,7 @@ void RunSplitRow(const SplitRow& row) {
     bench.script(user, row.protectAnswer);
     if (row.stopOnDisk2) {
         user.onYield = [&run] {
-            if (run.Disk() == 2 && run.NextBlock() == 2 * SplitRunBlocks + 1) {
+            if (run.Disk() == 2 && run.NextBlock() == 2 * RunBlocks + 1) {
                 TheExecForm().StopCommand->click();
             }
         };

@@ -125,7 +125,7 @@ class SoakRun {
                                         .replace(QLatin1Char('/'), QLatin1Char('\\'));
         TargetFileName = QStringLiteral("DATA.pkn");
         // The split yields once per run of blocks.
-        const int runs = (blocks_ + SplitRunBlocks - 1) / SplitRunBlocks;
+        const int runs = (blocks_ + RunBlocks - 1) / RunBlocks;
         const int stopAt = chance(0.15) ? 1 + below(runs + 2) : -1;
         const int ejectAt = chance(0.2) ? 2 + below(runs + 1) : -1;
         const int cancelAt = chance(0.1) ? 1 + below(6) : -1;
