@@ -56,7 +56,7 @@ PknProcess::PknProcess(const QStringList& arguments, PknOptions options) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return;
     }
-    std::vector<std::string> args{Binary().string()};
+    std::vector<std::string> args{(options.program.empty() ? Binary() : options.program).string()};
     for (const QString& argument : arguments) {
         args.push_back(argument.toStdString());
     }

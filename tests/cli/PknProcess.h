@@ -27,6 +27,8 @@ struct PknOptions {
     std::map<std::string, std::string> environment;  // set on top of the test's
     // Run as this user (and group) instead of the test's own; -1 for the test's.
     int user = -1;
+    // The program to run; the built pkn when empty.
+    std::filesystem::path program;
 };
 
 class PknProcess {

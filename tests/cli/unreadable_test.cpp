@@ -25,6 +25,10 @@ class Unreadable : public CliTest {
             CutBySize(QStringLiteral("REPORT.DOC"), QStringLiteral("2k"), QStringLiteral("set"));
         fs::create_directories(Dir() / "out");
         fs::permissions(Dir() / "out", fs::perms::all);
+        // The build tree may lie below a folder only its owner may enter (a clone in a private
+        // temporary folder): the other user runs a copy of pkn from here.
+        fs::create_directories(Dir() / "bin");
+        fs::copy_file(PknProcess::Binary(), Dir() / "bin" / "pkn");
         for (const auto& entry : fs::recursive_directory_iterator(Dir())) {
             fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec,
                             fs::perm_options::add);
@@ -32,6 +36,7 @@ class Unreadable : public CliTest {
     }
     PknResult AsOther(const QStringList& arguments) const {
         PknOptions options = InDir();
+        options.program = Dir() / "bin" / "pkn";
         options.user = ::geteuid() == 0 ? kNobody : -1;
         return PknProcess::Run(arguments, {}, options);
     }
