@@ -28,7 +28,7 @@ struct PknOptions {
     // Run as this user (and group) instead of the test's own; -1 for the test's.
     int user = -1;
     // The program to run; the built pkn when empty.
-    std::filesystem::path program;
+    std::filesystem::path program{};
 };
 
 class PknProcess {
