@@ -85,7 +85,8 @@ const char* IntegrityWord(IntegrityState state) {
     return "";
 }
 
-QString BlocksText(const PieceHeader& header) {
+QString BlocksText(const PieceRead& piece) {
+    const PieceHeader& header = *piece.header;
     if (header.LastBlock < header.FirstBlock) {
         return QStringLiteral("%1 から（分割が終わっていません、最後のブロック %2）")
             .arg(header.FirstBlock)
@@ -95,20 +96,20 @@ QString BlocksText(const PieceHeader& header) {
         .arg(header.FirstBlock)
         .arg(header.LastBlock)
         .arg(qint64(header.LastBlock) - header.FirstBlock + 1)
-        .arg(FileBlocks(header));
+        .arg(FileBlocks(piece));
 }
 
 void PrintPiece(const PieceRead& piece, IntegrityState integrity) {
     const PieceHeader& h = *piece.header;
     SayOutput(piece.path.argument);
     SayOutput(QStringLiteral("  ファイル名    ") + h.FileName);
-    SayOutput(QStringLiteral("  サイズ        %1 byte").arg(h.TotalSize));
+    SayOutput(QStringLiteral("  サイズ        %1 byte").arg(piece.fileSize));
     SayOutput(QStringLiteral("  日付          ") + DateTimeOf(h));
     SayOutput(QStringLiteral("  属性          0x%1 (%2)")
                   .arg(quint16(h.FileAttributes), 4, 16, QLatin1Char('0'))
                   .arg(AttributeLetters(h.FileAttributes)));
     SayOutput(QStringLiteral("  ディスク      #%1").arg(h.PieceNumber));
-    SayOutput(QStringLiteral("  ブロック      ") + BlocksText(h));
+    SayOutput(QStringLiteral("  ブロック      ") + BlocksText(piece));
     SayOutput(QStringLiteral("  最終ディスク  ") +
               (h.LastPiece > 0 ? QStringLiteral("はい") : QStringLiteral("いいえ")));
     SayOutput(QStringLiteral("  分割スタンプ  ") + h.SplitStamp);
@@ -125,6 +126,8 @@ QJsonObject PieceObject(const PieceRead& piece, IntegrityState integrity) {
     const std::optional<QDateTime> time = ParseFileTime(h.FileTime);
     object[QStringLiteral("fileName")] = h.FileName;
     object[QStringLiteral("totalSize")] = h.TotalSize;
+    // TotalSize is -1 for a file of 2 GiB or more; this is the size whatever the version.
+    object[QStringLiteral("fileSize")] = piece.fileSize;
     object[QStringLiteral("fileTime")] = h.FileTime;
     object[QStringLiteral("modified")] =
         time ? QJsonValue(time->toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))) : QJsonValue();
@@ -190,10 +193,11 @@ int VerifyCommand(const CommandLine& line) {
     if (report.reference < 0) {
         SayOutput(QStringLiteral("分割ファイルがありません"));
     } else {
-        const PieceHeader& set = *pieces[std::size_t(report.reference)].header;
+        const PieceRead& reference = pieces[std::size_t(report.reference)];
+        const PieceHeader& set = *reference.header;
         SayOutput(QStringLiteral("%1  %2 byte  %3  分割スタンプ %4")
                       .arg(set.FileName)
-                      .arg(set.TotalSize)
+                      .arg(reference.fileSize)
                       .arg(DateTimeOf(set), set.SplitStamp));
     }
     const qint16 highest = report.disks.empty() ? 0 : report.disks.rbegin()->first;

@@ -21,8 +21,9 @@ bool Finished(const PieceHeader& header) {
 }
 
 // Numbers no split writes: the header is not a piece's at all.
-bool Sensible(const PieceHeader& header) {
-    return header.PieceNumber >= 1 && header.FirstBlock >= 1 && header.TotalSize > 0;
+bool Sensible(const PieceRead& piece) {
+    const PieceHeader& header = *piece.header;
+    return header.PieceNumber >= 1 && header.FirstBlock >= 1 && piece.fileSize > 0;
 }
 
 bool SameSplit(const PieceHeader& a, const PieceHeader& b) {
@@ -32,7 +33,7 @@ bool SameSplit(const PieceHeader& a, const PieceHeader& b) {
 int ChooseReference(const std::vector<PieceRead>& pieces) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto& header = pieces[i].header;
-        if (header && Sensible(*header) && header->PieceNumber == 1 && Finished(*header)) {
+        if (header && Sensible(pieces[i]) && header->PieceNumber == 1 && Finished(*header)) {
             return int(i);
         }
     }
@@ -40,7 +41,7 @@ int ChooseReference(const std::vector<PieceRead>& pieces) {
     int bestCount = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto& header = pieces[i].header;
-        if (!header || !Sensible(*header)) {
+        if (!header || !Sensible(pieces[i])) {
             continue;
         }
         const auto count = std::count_if(pieces.begin(), pieces.end(), [&](const PieceRead& p) {
@@ -55,14 +56,14 @@ int ChooseReference(const std::vector<PieceRead>& pieces) {
 }
 
 // What is wrong with a finished piece of the set by itself, or nothing.
-QString DamageOf(const PieceRead& piece, const PieceHeader& reference) {
+QString DamageOf(const PieceRead& piece, const PieceRead& reference) {
     const PieceHeader& header = *piece.header;
-    if (header.FileName != reference.FileName || header.TotalSize != reference.TotalSize) {
+    if (header.FileName != reference.header->FileName || piece.fileSize != reference.fileSize) {
         return QStringLiteral("ヘッダーが他のディスクと合いません（%1、%2 byte）")
             .arg(header.FileName)
-            .arg(header.TotalSize);
+            .arg(piece.fileSize);
     }
-    const qint32 blocks = FileBlocks(header);
+    const qint32 blocks = FileBlocks(piece);
     if (header.LastBlock > blocks || (header.LastPiece > 0) != (header.LastBlock == blocks)) {
         return QStringLiteral(
                    "ブロック番号がファイルに合いません（%1 - %2、ファイルは %3 ブロック）")
@@ -70,7 +71,7 @@ QString DamageOf(const PieceRead& piece, const PieceHeader& reference) {
             .arg(header.LastBlock)
             .arg(blocks);
     }
-    const qint64 wanted = DataBytes(header);
+    const qint64 wanted = DataBytes(piece);
     const qint64 there = piece.length - kHeaderSize;
     if (there < wanted) {
         return QStringLiteral("データが足りません（%1 byte のうち %2 byte）")
@@ -89,7 +90,7 @@ void CheckWholeFile(const std::vector<PieceRead>& pieces, SetReport& report) {
             return;
         }
         const PieceRead& piece = pieces[std::size_t(index)];
-        crc = Crc32Combine(crc, ReadIntegrity(piece.bytes)->DataCrc, DataBytes(*piece.header));
+        crc = Crc32Combine(crc, ReadIntegrity(piece.bytes)->DataCrc, DataBytes(piece));
     }
     const int last = report.disks.at(*report.count);
     if (crc != ReadIntegrity(pieces[std::size_t(last)].bytes)->FileCrc) {
@@ -104,15 +105,16 @@ void CheckWholeFile(const std::vector<PieceRead>& pieces, SetReport& report) {
 
 }  // namespace
 
-qint32 FileBlocks(const PieceHeader& header) {
-    return qint32((qint64(header.TotalSize) + BlockSize - 1) / BlockSize);
+qint32 FileBlocks(const PieceRead& piece) {
+    return BlocksOf(piece.fileSize);
 }
 
-qint64 DataBytes(const PieceHeader& header) {
+qint64 DataBytes(const PieceRead& piece) {
+    const PieceHeader& header = *piece.header;
     const qint64 blocks = qint64(header.LastBlock) - header.FirstBlock + 1;
-    if (header.LastBlock == FileBlocks(header)) {
+    if (header.LastBlock == FileBlocks(piece)) {
         return (blocks - 1) * BlockSize +
-               (qint64(header.TotalSize) - (qint64(header.LastBlock) - 1) * BlockSize);
+               (piece.fileSize - (qint64(header.LastBlock) - 1) * BlockSize);
     }
     return blocks * BlockSize;
 }
@@ -141,7 +143,15 @@ PieceRead ReadPiece(const NamedPath& path) {
                 QStringLiteral("分割ファイルではありません（512 byte のヘッダーがありません）");
             return piece;
         }
-        piece.header = DecodeHeader(piece.bytes);
+        const PieceHeader header = DecodeHeader(piece.bytes);
+        const std::optional<qint64> size = SplitFileSize(header, ReadIntegrity(piece.bytes));
+        // A size of -1 is believed only from a sound version 2 block.
+        if (!size) {
+            piece.error = QStringLiteral("データが壊れています（ファイルの大きさが読めません）");
+            return piece;
+        }
+        piece.header = header;
+        piece.fileSize = *size;
     } catch (const FileError& error) {
         piece.error = error.text();
     }
@@ -155,10 +165,10 @@ IntegrityState CheckIntegrity(const PieceRead& piece) {
     }
     const PieceHeader& header = *piece.header;
     // Only a finished piece whose blocks lie within its file has data a block could be of.
-    if (!Finished(header) || !Sensible(header) || header.LastBlock > FileBlocks(header)) {
+    if (!Finished(header) || !Sensible(piece) || header.LastBlock > FileBlocks(piece)) {
         return IntegrityState::Damaged;
     }
-    const qint64 wanted = DataBytes(header);
+    const qint64 wanted = DataBytes(piece);
     try {
         File file = File::openRead(piece.path.dos);
         file.seek(kHeaderSize);
@@ -200,16 +210,17 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
             continue;
         }
         const PieceHeader& header = *piece.header;
-        if (!Sensible(header)) {
+        if (!Sensible(piece)) {
             find(index,
                  QStringLiteral(
                      "分割ファイルのヘッダーではありません（ディスク %1、ブロック %2、%3 byte）")
                      .arg(header.PieceNumber)
                      .arg(header.FirstBlock)
-                     .arg(header.TotalSize));
+                     .arg(piece.fileSize));
             continue;
         }
-        const PieceHeader& reference = *pieces[std::size_t(report.reference)].header;
+        const PieceRead& referencePiece = pieces[std::size_t(report.reference)];
+        const PieceHeader& reference = *referencePiece.header;
         if (!SameSplit(header, reference)) {
             find(index, QStringLiteral("他の分割のディスクです（%1 の分割、スタンプ %2）")
                             .arg(header.FileName, header.SplitStamp));
@@ -227,7 +238,7 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
             find(index, QStringLiteral("分割が終わっていないディスクです"));
             continue;
         }
-        QString damage = DamageOf(piece, reference);
+        QString damage = DamageOf(piece, referencePiece);
         if (damage.isEmpty() && readData) {
             report.integrity[i] = CheckIntegrity(piece);
             if (report.integrity[i] == IntegrityState::Damaged) {

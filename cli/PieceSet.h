@@ -19,17 +19,18 @@ struct PieceRead {
     std::optional<PieceHeader> header;  // nothing when the file cannot be read as a piece
     HeaderBytes bytes{};                // the header as it lies in the file
     qint64 length = 0;                  // of the whole file
+    qint64 fileSize = 0;                // the split file's size, as the header gives it
     QString error;                      // why there is no header
 };
 
 // Reads the header of one piece file; never throws.
 PieceRead ReadPiece(const NamedPath& path);
 
-// Blocks the file of `header` has in all.
-qint32 FileBlocks(const PieceHeader& header);
+// Blocks the split file of `piece` has in all.
+qint32 FileBlocks(const PieceRead& piece);
 // Bytes a reader takes from a finished piece behind its header: its blocks, the file's last block
-// cut at TotalSize. Only for a piece whose block numbers lie within its file.
-qint64 DataBytes(const PieceHeader& header);
+// cut at the file's size. Only for a piece whose block numbers lie within its file.
+qint64 DataBytes(const PieceRead& piece);
 
 enum class IntegrityState {
     NotChecked,  // this build does not know the integrity block

@@ -37,7 +37,7 @@ class TerminalFrontEnd : public OperationFrontEnd {
     void Begin() override;
     void ShowParticular(Particular which, const QString& text) override;
     void ShowStatus(const QString& text, bool now) override;
-    void ShowProgress(qint32 blocks, qint32 total) override;
+    void ShowProgress(qint64 blocks, qint64 total) override;
     bool Ask(const QString& text) override;
     void Message(const QString& text, MessageStyle style) override;
     void Beep() override;

@@ -93,10 +93,12 @@ class AssembleRun {
     const OperationRequest& Request;
     OperationFrontEnd& FrontEnd;
     OperationOutcome Outcome = OperationOutcome::Failed;
-    QString TargetFileName;     // the rebuilt file's name: the request's, then disk 1's header's
-    qint16 DiskNumber = 0;      // the disk being read, from 1
-    qint32 BlockNumber = 0;     // the next block to move, from 1 over the whole file
-    qint32 FileSize = 0;        // bytes of the file being rebuilt, from disk 1's header
+    QString TargetFileName;  // the rebuilt file's name: the request's, then disk 1's header's
+    qint16 DiskNumber = 0;   // the disk being read, from 1
+    // The next block to move, from 1 over the whole file; wider than a header's block numbers,
+    // since it passes the last block of a file of 2^31 - 1 blocks.
+    qint64 BlockNumber = 0;
+    qint64 FileSize = 0;        // bytes of the file being rebuilt, from disk 1's header
     PieceHeader CurrentHeader;  // the header of the disk in hand
     QString PieceName;          // the piece file, the same on every disk
     QString RebuiltName;  // the rebuilt file's name from set-up on; it keeps this name to the end
@@ -121,7 +123,7 @@ class AssembleRun {
     PhaseWord Phase = PhaseWord::None;
     bool NeedDisk = true;
     QString DiskOneStamp;
-    qint32 FileBlocks = 0;  // blocks the file needs, by disk 1's TotalSize
+    qint64 FileBlocks = 0;  // blocks the file needs, by disk 1's size
     // Set when the disk of the piece being copied went away: that disk is asked for again, and
     // the same piece (number, first and last block, stamp) is taken up at block BlockNumber.
     bool Rejoin = false;
@@ -217,6 +219,12 @@ bool AssembleRun::DiskStep() {
         const HeaderBytes bytes = ReadHeaderBytes(PieceFile);
         CurrentHeader = DecodeHeader(bytes);
         PieceIntegrity = ReadIntegrity(bytes);
+        // A header that gives no size it can be believed in is a damaged disk, whichever it is.
+        if (!SplitFileSize(CurrentHeader, PieceIntegrity)) {
+            PieceFile.close();
+            ShowFailure(FrontEnd, DamagedText(DiskNumber));
+            continue;
+        }
         // A disk asked for again keeps the particulars of the disk 1 already accepted.
         if (DiskNumber == 1 && !Rejoin) {
             if (!BelongsToTheChosenSet(CurrentHeader)) {
@@ -235,7 +243,7 @@ bool AssembleRun::DiskStep() {
     // The disk is accepted only once its piece is found again: a disk gone before that is asked
     // for once more.
     if (Rejoin) {
-        PieceFile.seek(kHeaderSize + qint64(BlockNumber - CurrentHeader.FirstBlock) * BlockSize);
+        PieceFile.seek(kHeaderSize + (BlockNumber - CurrentHeader.FirstBlock) * BlockSize);
         Rejoin = false;
     }
     TakeUpPiece();
@@ -263,11 +271,11 @@ bool AssembleRun::TakeParticulars() {
     }
     TargetFileName = header.FileName;
     FrontEnd.ShowParticular(Particular::FileName, TargetFileName);
-    FileSize = header.TotalSize;
+    FileSize = *SplitFileSize(header, PieceIntegrity);
     FrontEnd.ShowParticular(Particular::FileSize, QString::number(FileSize));
     FrontEnd.ShowParticular(Particular::FileTime, FormatDateTimeOf(header.FileTime));
     DiskOneStamp = header.SplitStamp;
-    FileBlocks = FileSize > 0 ? qint32((qint64(FileSize) + BlockSize - 1) / BlockSize) : 0;
+    FileBlocks = FileSize > 0 ? BlocksOf(FileSize) : 0;
     return true;
 }
 
@@ -312,7 +320,7 @@ bool AssembleRun::BlockStep() {
     ShowProgress(FrontEnd, BlockNumber, FileSize);
     ++BlockNumber;
 
-    const qint32 written = BlockNumber - 1;
+    const qint64 written = BlockNumber - 1;
     const bool setComplete = written >= CurrentHeader.LastBlock && CurrentHeader.LastPiece > 0;
     // The set and the file must end together: a set that stops short would leave a file too
     // short looking whole, and one that runs on would carry blocks the file does not have.
@@ -329,7 +337,7 @@ bool AssembleRun::BlockStep() {
     // What the piece gave is what the rebuilt file got: the file's CRC follows from the piece's
     // without going over the bytes a second time.
     const qint64 pieceBytes = std::clamp<qint64>(
-        qint64(FileSize) - qint64(CurrentHeader.FirstBlock - 1) * BlockSize, 0,
+        FileSize - qint64(CurrentHeader.FirstBlock - 1) * BlockSize, 0,
         qint64(CurrentHeader.LastBlock - CurrentHeader.FirstBlock + 1) * BlockSize);
     FileCrc = Crc32Combine(FileCrcAtPieceStart, PieceCrc, pieceBytes);
     if (PieceIntegrity && PieceCrc != PieceIntegrity->DataCrc) {
@@ -349,13 +357,13 @@ bool AssembleRun::BlockStep() {
 }
 
 // Reads the next run of the piece: up to RunBlocks blocks, never past the piece's last block,
-// and of the file's last block only what TotalSize leaves of it. False when the piece holds
+// and of the file's last block only what the file's size leaves of it. False when the piece holds
 // fewer bytes than its header says.
 bool AssembleRun::ReadRun() {
-    const qint32 blocks = std::min(RunBlocks, CurrentHeader.LastBlock - BlockNumber + 1);
-    const qint64 from = qint64(BlockNumber - 1) * BlockSize;
-    const qint64 wanted =
-        std::clamp<qint64>(qint64(FileSize) - from, 0, qint64(blocks) * BlockSize);
+    const qint32 blocks =
+        qint32(std::min<qint64>(RunBlocks, CurrentHeader.LastBlock - BlockNumber + 1));
+    const qint64 from = (BlockNumber - 1) * BlockSize;
+    const qint64 wanted = std::clamp<qint64>(FileSize - from, 0, qint64(blocks) * BlockSize);
     qint64 got = 0;
     while (got < wanted) {
         const qint64 n = PieceFile.read(RunData.data() + got, wanted - got);

@@ -67,7 +67,7 @@ class OperationFrontEnd {
     // follows shows it.
     virtual void ShowStatus(const QString& text, bool now) = 0;
     // `blocks` moved so far, counting the one just written, of a file of `total` bytes (> 0).
-    virtual void ShowProgress(qint32 blocks, qint32 total) = 0;
+    virtual void ShowProgress(qint64 blocks, qint64 total) = 0;
     // A question with OK and Cancel (a disk prompt, the write-protect retry): true for OK.
     virtual bool Ask(const QString& text) = 0;
     virtual void Message(const QString& text, MessageStyle style) = 0;

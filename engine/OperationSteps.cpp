@@ -43,7 +43,7 @@ void ShowReadFailure(OperationFrontEnd& frontEnd, const platform::FileError& err
     }
 }
 
-void ShowProgress(OperationFrontEnd& frontEnd, qint32 blocks, qint32 total) {
+void ShowProgress(OperationFrontEnd& frontEnd, qint64 blocks, qint64 total) {
     if (total == 0) {
         throw platform::FileError(platform::ErrDivisionByZero);
     }

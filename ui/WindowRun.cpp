@@ -73,7 +73,7 @@ void WindowFrontEnd::ShowStatus(const QString& text, bool now) {
     }
 }
 
-void WindowFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
+void WindowFrontEnd::ShowProgress(qint64 blocks, qint64 total) {
     ProgressUpdate(blocks, total);
 }
 

@@ -50,11 +50,15 @@ QString BaseName(const QString& name) {
     return dot < 0 ? name : name.left(dot);
 }
 
-PieceHeader ReadPieceHeader(const QString& path) {
+HeaderBytes ReadPieceHeaderBytes(const QString& path) {
     platform::File file = platform::File::openRead(path);
-    PieceHeader header = ReadHeader(file);
+    const HeaderBytes bytes = ReadHeaderBytes(file);
     file.close();
-    return header;
+    return bytes;
+}
+
+PieceHeader ReadPieceHeader(const QString& path) {
+    return DecodeHeader(ReadPieceHeaderBytes(path));
 }
 
 void ReportFailure(const QString& text) {
@@ -213,11 +217,14 @@ void BackupForm::SourceFile_Click() {
             DiskNumberLabel->setCaption({});
             return;
         }
-        const PieceHeader header = ReadPieceHeader(path);
+        const HeaderBytes bytes = ReadPieceHeaderBytes(path);
+        const PieceHeader header = DecodeHeader(bytes);
         SourceFileName = name;
         CurrentHeader = header;
         FileNameLabel->setCaption(header.FileName);
-        FileSizeLabel->setCaption(QString::number(header.TotalSize));
+        // A header whose size cannot be believed shows what it holds; the assemble refuses it.
+        FileSizeLabel->setCaption(QString::number(
+            SplitFileSize(header, ReadIntegrity(bytes)).value_or(header.TotalSize)));
         FileDateLabel->setCaption(FormatDateOf(header.FileTime));
         FileTimeLabel->setCaption(FormatTimeOf(header.FileTime));
         DiskNumberLabel->setCaption(QStringLiteral("DISK ") + QString::number(header.PieceNumber) +
