@@ -1,5 +1,7 @@
 #include "cli/PieceSet.h"
 
+#include "cli/Printable.h"
+
 #include "engine/Crc32.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
@@ -20,11 +22,6 @@ bool Finished(const PieceHeader& header) {
     return header.LastBlock >= header.FirstBlock;
 }
 
-// Numbers no split writes: the header is not a piece's at all.
-bool Sensible(const PieceHeader& header) {
-    return header.PieceNumber >= 1 && header.FirstBlock >= 1 && header.TotalSize > 0;
-}
-
 bool SameSplit(const PieceHeader& a, const PieceHeader& b) {
     return a.SplitStamp == b.SplitStamp;
 }
@@ -32,7 +29,7 @@ bool SameSplit(const PieceHeader& a, const PieceHeader& b) {
 int ChooseReference(const std::vector<PieceRead>& pieces) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto& header = pieces[i].header;
-        if (header && Sensible(*header) && header->PieceNumber == 1 && Finished(*header)) {
+        if (header && IsPiece(*header) && header->PieceNumber == 1 && Finished(*header)) {
             return int(i);
         }
     }
@@ -40,7 +37,7 @@ int ChooseReference(const std::vector<PieceRead>& pieces) {
     int bestCount = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto& header = pieces[i].header;
-        if (!header || !Sensible(*header)) {
+        if (!header || !IsPiece(*header)) {
             continue;
         }
         const auto count = std::count_if(pieces.begin(), pieces.end(), [&](const PieceRead& p) {
@@ -59,7 +56,7 @@ QString DamageOf(const PieceRead& piece, const PieceHeader& reference) {
     const PieceHeader& header = *piece.header;
     if (header.FileName != reference.FileName || header.TotalSize != reference.TotalSize) {
         return QStringLiteral("ヘッダーが他のディスクと合いません（%1、%2 byte）")
-            .arg(header.FileName)
+            .arg(Printable(header.FileName))
             .arg(header.TotalSize);
     }
     const qint32 blocks = FileBlocks(header);
@@ -104,6 +101,20 @@ void CheckWholeFile(const std::vector<PieceRead>& pieces, SetReport& report) {
 
 }  // namespace
 
+bool IsPiece(const PieceHeader& header) {
+    if (header.PieceNumber < 1 || header.FirstBlock < 1 || header.TotalSize <= 0 ||
+        header.FirstBlock > FileBlocks(header) ||
+        (header.LastPiece != 0 && header.LastPiece != 1)) {
+        return false;
+    }
+    // Unfinished: the split writes 0 there until the disk is done.
+    if (header.LastBlock == 0) {
+        return header.LastPiece == 0;
+    }
+    return header.LastBlock >= header.FirstBlock && header.LastBlock <= FileBlocks(header) &&
+           (header.LastPiece == 1) == (header.LastBlock == FileBlocks(header));
+}
+
 qint32 FileBlocks(const PieceHeader& header) {
     return qint32((qint64(header.TotalSize) + BlockSize - 1) / BlockSize);
 }
@@ -141,7 +152,20 @@ PieceRead ReadPiece(const NamedPath& path) {
                 QStringLiteral("分割ファイルではありません（512 byte のヘッダーがありません）");
             return piece;
         }
-        piece.header = DecodeHeader(piece.bytes);
+        const PieceHeader header = DecodeHeader(piece.bytes);
+        if (!IsPiece(header)) {
+            piece.error =
+                QStringLiteral(
+                    "分割ファイルではありません（ヘッダーの番号が合いません: ディスク %1、"
+                    "ブロック %2 - %3、最終 %4、%5 byte）")
+                    .arg(header.PieceNumber)
+                    .arg(header.FirstBlock)
+                    .arg(header.LastBlock)
+                    .arg(header.LastPiece)
+                    .arg(header.TotalSize);
+            return piece;
+        }
+        piece.header = header;
     } catch (const FileError& error) {
         piece.error = error.text();
     }
@@ -155,7 +179,7 @@ IntegrityState CheckIntegrity(const PieceRead& piece) {
     }
     const PieceHeader& header = *piece.header;
     // Only a finished piece whose blocks lie within its file has data a block could be of.
-    if (!Finished(header) || !Sensible(header) || header.LastBlock > FileBlocks(header)) {
+    if (!Finished(header) || !IsPiece(header) || header.LastBlock > FileBlocks(header)) {
         return IntegrityState::Damaged;
     }
     const qint64 wanted = DataBytes(header);
@@ -200,19 +224,10 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
             continue;
         }
         const PieceHeader& header = *piece.header;
-        if (!Sensible(header)) {
-            find(index,
-                 QStringLiteral(
-                     "分割ファイルのヘッダーではありません（ディスク %1、ブロック %2、%3 byte）")
-                     .arg(header.PieceNumber)
-                     .arg(header.FirstBlock)
-                     .arg(header.TotalSize));
-            continue;
-        }
         const PieceHeader& reference = *pieces[std::size_t(report.reference)].header;
         if (!SameSplit(header, reference)) {
             find(index, QStringLiteral("他の分割のディスクです（%1 の分割、スタンプ %2）")
-                            .arg(header.FileName, header.SplitStamp));
+                            .arg(Printable(header.FileName), Printable(header.SplitStamp)));
             continue;
         }
         const auto taken = report.disks.find(header.PieceNumber);

@@ -22,8 +22,13 @@ struct PieceRead {
     QString error;                      // why there is no header
 };
 
-// Reads the header of one piece file; never throws.
+// Reads the header of one piece file; never throws. A file whose header numbers do not hold
+// together (IsPiece) is no piece: it gets an error and no header.
 PieceRead ReadPiece(const NamedPath& path);
+
+// Numbers a split writes: a disk from 1, blocks within the file, an unfinished piece with
+// LastBlock 0, and LastPiece 1 exactly on the piece that ends the file.
+bool IsPiece(const PieceHeader& header);
 
 // Blocks the file of `header` has in all.
 qint32 FileBlocks(const PieceHeader& header);

@@ -1,5 +1,6 @@
 #include "cli/TerminalFrontEnd.h"
 
+#include "cli/Printable.h"
 #include "cli/ProgressLine.h"
 #include "cli/Terminal.h"
 
@@ -41,7 +42,7 @@ void TerminalFrontEnd::Begin() {
 void TerminalFrontEnd::ShowParticular(Particular which, const QString& text) {
     switch (which) {
         case Particular::FileName:
-            name_ = text;
+            name_ = Printable(text);
             break;
         case Particular::FileSize:
             size_ = text;
@@ -49,7 +50,10 @@ void TerminalFrontEnd::ShowParticular(Particular which, const QString& text) {
             break;
         case Particular::FileTime:
             EndBar();
-            SayError(name_ + QStringLiteral("  ") + size_ + QStringLiteral(" byte  ") + text);
+            if (!plan_.Quiet) {
+                SayError(name_ + QStringLiteral("  ") + size_ + QStringLiteral(" byte  ") +
+                         Printable(text));
+            }
             break;
     }
 }
@@ -63,7 +67,7 @@ void TerminalFrontEnd::ShowStatus(const QString& text, bool now) {
     barStatus_ = text;
     diskStart_ = Clock::now();
     diskStartBytes_ = done_;
-    if (!terminal_) {
+    if (!terminal_ && !plan_.Quiet) {
         SayError(text);
     }
 }
@@ -72,7 +76,7 @@ void TerminalFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
     total_ = total;
     done_ = std::min<qint64>(qint64(blocks) * BlockSize, total);
     lastPrompt_ = 0;
-    if (terminal_) {
+    if (terminal_ && !plan_.Quiet) {
         DrawBar(done_ >= total_);
     }
 }
@@ -148,16 +152,14 @@ void TerminalFrontEnd::Message(const QString& text, MessageStyle style) {
     EndBar();
     if (style == MessageStyle::Exclamation) {
         Complain(text);
-    } else {
+    } else if (!plan_.Quiet) {
         SayError(text);
     }
 }
 
-void TerminalFrontEnd::Beep() {
-    if (terminal_) {
-        WriteError(QStringLiteral("\a"));
-    }
-}
+// The window beeps at each finished piece; on a terminal the bell calls the user only to a
+// question (AskUser), not once for every piece of a run that asks nothing.
+void TerminalFrontEnd::Beep() {}
 
 bool TerminalFrontEnd::Yield() {
     return StopAsked();
