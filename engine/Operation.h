@@ -36,6 +36,11 @@ struct OperationRequest {
     // Split: the most bytes one piece file may take, header included; a piece that reaches it is
     // full as on a full disk. 0: as many as the disk takes.
     qint64 PieceCapacity = 0;
+    // Assemble: a descriptor open for writing (a pipe, say) that receives the rebuilt file in
+    // place of a file in TargetPath; the run closes it. Nothing is renamed or deleted: a run
+    // that ends short leaves a stream cut short, and a damaged piece, which could only be
+    // written again into a file, fails the run. -1: a file.
+    int TargetStream = -1;
 };
 
 enum class OperationOutcome {
