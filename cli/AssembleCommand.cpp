@@ -8,6 +8,7 @@
 #include "engine/AssembleFile.h"
 #include "engine/Operation.h"
 #include "engine/PlainName.h"
+#include "engine/Texts.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -26,10 +27,6 @@ namespace porukano::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-const QString kBadName = QStringLiteral("ファイル名が正しくないため組立てできません");
-const QString kSameAsPiece =
-    QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません");
 
 fs::path HostOf(const QString& name) {
     return fs::path(QFile::encodeName(name).toStdString());
@@ -125,7 +122,7 @@ int ToStandardOutput(OperationRequest& request, const FrontEndPlan& plan, const 
     request.TargetFileName = name;
     InstallStopSignals();
     TerminalFrontEnd frontEnd(plan);
-    return ExitOf(AssembleFile(request, frontEnd), frontEnd);
+    return ExitOf(AssembleFile(request, frontEnd));
 }
 
 }  // namespace
@@ -169,11 +166,7 @@ int AssembleCommand(const CommandLine& line) {
         request.SourceFileName = DosFileName(piece.path.dos);
         request.ChosenHeader = naming;
         plan.DiskOneInPlace = naming.PieceNumber == 1 && naming.LastBlock >= naming.FirstBlock;
-        plan.AskedAgain = [](qint16 disk) {
-            return QStringLiteral(
-                       "ディスク #%1 の分割ファイルがないか、続きのディスクではありません")
-                .arg(disk);
-        };
+        plan.AskedAgain = texts::AssembleDiskAskedAgain;
     } else {
         // Every piece's data are read once before, so that a damaged one is named before
         // anything is written.
@@ -203,12 +196,12 @@ int AssembleCommand(const CommandLine& line) {
         plan.AnswersItself = true;
         plan.Unusable = [byDisk](qint16 disk) {
             const QString file = byDisk.count(disk) ? byDisk.at(disk).argument : QString();
-            return QStringLiteral("%1: ディスク #%2 として組立てに使えません").arg(file).arg(disk);
+            return texts::PieceNotUsable(file, disk);
         };
     }
     // The header is anybody's file: its name must not reach outside the target directory.
     if (!IsPlainFileName(naming.FileName)) {
-        Complain(kBadName);
+        Complain(texts::Refusal(OperationReason::BadName));
         return ExitRefused;
     }
 
@@ -226,7 +219,7 @@ int AssembleCommand(const CommandLine& line) {
     for (const PieceRead& piece : pieces) {
         std::error_code ec;
         if (fs::equivalent(outHost, piece.path.host, ec)) {
-            Complain(kSameAsPiece);
+            Complain(texts::Refusal(OperationReason::SameAsPiece));
             return ExitRefused;
         }
     }
@@ -254,7 +247,7 @@ int AssembleCommand(const CommandLine& line) {
     TerminalFrontEnd frontEnd(plan);
     const OperationResult result = AssembleFile(request, frontEnd);
     if (result.Outcome != OperationOutcome::Finished) {
-        return ExitOf(result, frontEnd);
+        return ExitOf(result);
     }
     return ExitDone;
 }

@@ -361,12 +361,13 @@ int Usage(const QString& reason) {
     return ExitUsage;
 }
 
-int ExitOf(const OperationResult& result, const TerminalFrontEnd& frontEnd) {
+int ExitOf(const OperationResult& result) {
     switch (result.Outcome) {
         case OperationOutcome::Finished:
             return ExitDone;
         case OperationOutcome::Interrupted:
-            return frontEnd.Refused() ? ExitRefused : ExitInterrupted;
+            return result.Reason == OperationReason::DiskUnavailable ? ExitRefused
+                                                                     : ExitInterrupted;
         case OperationOutcome::Failed:
             return ExitRefused;
     }

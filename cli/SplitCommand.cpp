@@ -8,6 +8,7 @@
 #include "cli/TerminalFrontEnd.h"
 #include "engine/PieceHeader.h"
 #include "engine/SplitFile.h"
+#include "engine/Texts.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
@@ -163,12 +164,7 @@ int SplitCommand(const CommandLine& line) {
                    QLatin1Char('/') + QString::number(disk);
         };
     } else {
-        plan.AskedAgain = [](qint16 disk) {
-            return QStringLiteral(
-                       "ディスク #%1 "
-                       "に書込めませんでした（ディスクが入っていないか、空きがありません）")
-                .arg(disk);
-        };
+        plan.AskedAgain = texts::SplitDiskAskedAgain;
         const QString piecePath = targetPath + pieceName;
         plan.PieceInDrive = [piecePath] { return PieceAt(piecePath); };
     }
@@ -184,7 +180,7 @@ int SplitCommand(const CommandLine& line) {
                               ? SameHostFile(target->host / source->host.filename(), source->host)
                               : numbered && SameHostFile(folder.parent_path(), target->host);
         if (same) {
-            Complain(QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません"));
+            Complain(texts::Refusal(OperationReason::OntoItself));
             return ExitRefused;
         }
     }
@@ -222,7 +218,7 @@ int SplitCommand(const CommandLine& line) {
     plan.Quiet = line.quiet;
     InstallStopSignals();
     TerminalFrontEnd frontEnd(plan);
-    return ExitOf(SplitFile(request, frontEnd), frontEnd);
+    return ExitOf(SplitFile(request, frontEnd));
 }
 
 }  // namespace porukano::cli

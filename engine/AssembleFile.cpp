@@ -33,27 +33,9 @@ enum class Entry { Top, DiskStep };
 // How the failure handling lets the assemble go on.
 enum class Continuation { CommonEnd, DiskStep };
 
-const QString kPreparing = QStringLiteral(" 組立準備");
-const QString kReading = QStringLiteral(" 組立中");
-const QString kFinished = QStringLiteral(" 組立終了");
-const QString kInterrupted = QStringLiteral(" 組立中断");
-const QString kDiskFull = QStringLiteral("ディスクの容量不足です");
-const QString kCannotWrite = QStringLiteral("ディスクの書込みができません");
-const QString kBadName = QStringLiteral("ファイル名が正しくないため組立てできません");
-const QString kSameAsPiece =
-    QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません");
-const QString kNotTheOriginal = QStringLiteral("組立てたファイルが元のファイルと一致しません");
-
-QString DamagedText(qint16 disk) {
-    return QStringLiteral(
-               "ディスク #%1 のデータが壊れています\n"
-               "別のコピーか、同じディスクをもう一度セットしてください")
-        .arg(disk);
-}
-
-// The set cannot give the file back: the run ends with this text, and no file is left.
+// The set cannot give the file back: the run ends for this reason, and no file is left.
 struct SetFailure {
-    QString text;
+    OperationReason reason;
 };
 
 // "~REPORT.DOC.pkn-part": no piece file ends so, no user would pick it, and a crash that leaves
@@ -84,7 +66,10 @@ class AssembleRun {
     Continuation HandleFailure(const FileError& error, bool canAskAgain = true);
     void Ending();
     void CommonEnd();
-    void Refuse(const QString& text);
+    void Refuse(OperationReason reason);
+    void Fail(OperationResult result);
+    void Tell(OperationResult result);
+    OperationReason StopReason() const;
     void DeleteRebuilt();
     void ForgetRebuilt();
     void KeepFileTime();
@@ -94,7 +79,9 @@ class AssembleRun {
 
     const OperationRequest& Request;
     OperationFrontEnd& FrontEnd;
-    OperationOutcome Outcome = OperationOutcome::Failed;
+    OperationResult Result;
+    bool Told = false;          // the front end has been told how the run ended
+    bool Unavailable = false;   // the front end had no disk to give
     QString TargetFileName;     // the rebuilt file's name: the request's, then disk 1's header's
     qint16 DiskNumber = 0;      // the disk being read, from 1
     qint32 BlockNumber = 0;     // the next block to move, from 1 over the whole file
@@ -145,17 +132,20 @@ OperationResult AssembleRun::Run() {
         Ending();
     }
     CommonEnd();
-    return {Outcome, TargetFileName};
+    if (!Told) {
+        Tell(FailedFor(OperationReason::None));
+    }
+    return Result;
 }
 
 // Creates the rebuilt file, empty. False when the assemble ends here.
 bool AssembleRun::SetUp() {
     try {
-        FrontEnd.Begin();
+        FrontEnd.Begin(OperationKind::Assemble);
         // The name comes from a piece header, and a piece file is anybody's file: it must not
         // pick a place outside the target directory.
         if (!IsPlainFileName(TargetFileName)) {
-            Refuse(kBadName);
+            Refuse(OperationReason::BadName);
             return false;
         }
         Phase = PhaseWord::InfoWrite;
@@ -166,7 +156,7 @@ bool AssembleRun::SetUp() {
         // A header may name the piece file itself; creating the rebuilt file would then empty
         // the first piece before a block of it was read.
         if (NameTheSameFile(RebuiltName, PieceName)) {
-            Refuse(kSameAsPiece);
+            Refuse(OperationReason::SameAsPiece);
             return false;
         }
         TargetFile = File::create(PartialName);
@@ -201,7 +191,7 @@ bool AssembleRun::Loop() {
             }
             entry = Entry::DiskStep;
         } catch (const SetFailure& failure) {
-            Refuse(failure.text);
+            Refuse(failure.reason);
             return false;
         }
     }
@@ -210,14 +200,15 @@ bool AssembleRun::Loop() {
 // Asks for disk DiskNumber until one continues the set or the user cancels. False when the
 // assemble ends here.
 bool AssembleRun::DiskStep() {
-    const QString prompt = DiskPrompt(DiskNumber);
     for (;;) {
-        ShowStatus(FrontEnd, DiskNumber, kPreparing);
-        if (!FrontEnd.Ask(prompt)) {
+        FrontEnd.ShowStage(DiskNumber, DiskStage::Preparing);
+        const Answer answer = FrontEnd.AskForDisk(DiskNumber);
+        if (answer != Answer::Ok) {
+            Unavailable = answer == Answer::Unavailable;
             FrontEnd.Stop();
             return true;
         }
-        ShowStatus(FrontEnd, DiskNumber, kReading);
+        FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
         PieceName = PieceNameOf(DiskNumber);
         Phase = PhaseWord::InfoRead;
         PieceFile = File::openRead(PieceName);
@@ -228,6 +219,7 @@ bool AssembleRun::DiskStep() {
         if (DiskNumber == 1 && !Rejoin) {
             if (!BelongsToTheChosenSet(CurrentHeader)) {
                 PieceFile.close();
+                FrontEnd.DiskRefused(DiskNumber, DiskRefusal::NotChosen);
                 continue;
             }
             if (!TakeParticulars()) {
@@ -238,6 +230,7 @@ bool AssembleRun::DiskStep() {
             break;
         }
         PieceFile.close();
+        FrontEnd.DiskRefused(DiskNumber, DiskRefusal::NotNext);
     }
     // The disk is accepted only once its piece is found again: a disk gone before that is asked
     // for once more.
@@ -265,14 +258,14 @@ void AssembleRun::TakeUpPiece() {
 bool AssembleRun::TakeParticulars() {
     const PieceHeader& header = CurrentHeader;
     if (!IsPlainFileName(header.FileName)) {
-        Refuse(kBadName);
+        Refuse(OperationReason::BadName);
         return false;
     }
     TargetFileName = header.FileName;
-    FrontEnd.ShowParticular(Particular::FileName, TargetFileName);
+    FrontEnd.ShowFileName(TargetFileName);
     FileSize = header.TotalSize;
-    FrontEnd.ShowParticular(Particular::FileSize, QString::number(FileSize));
-    FrontEnd.ShowParticular(Particular::FileTime, FormatDateTimeOf(header.FileTime));
+    FrontEnd.ShowFileSize(FileSize);
+    FrontEnd.ShowFileTime(FormatDateTimeOf(header.FileTime));
     DiskOneStamp = header.SplitStamp;
     DiskOneTime = header.FileTime;
     FileBlocks = FileSize > 0 ? qint32((qint64(FileSize) + BlockSize - 1) / BlockSize) : 0;
@@ -347,7 +340,7 @@ bool AssembleRun::BlockStep() {
     FrontEnd.Beep();
     if (setComplete) {
         if (PieceIntegrity && FileCrc != PieceIntegrity->FileCrc) {
-            throw SetFailure{kNotTheOriginal};
+            throw SetFailure{OperationReason::NotTheOriginal};
         }
         return true;
     }
@@ -385,9 +378,10 @@ void AssembleRun::PieceDamaged() {
     Drop(PieceFile);
     // What went out of a stream cannot be taken back.
     if (Streaming()) {
-        throw SetFailure{DamagedText(DiskNumber).section(QLatin1Char('\n'), 0, 0)};
+        throw SetFailure{OperationReason::StreamDamaged};
     }
-    ShowFailure(FrontEnd, DamagedText(DiskNumber));
+    FrontEnd.Beep();
+    FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
     Phase = PhaseWord::DataWrite;
     TargetFile.truncate(qint64(CurrentHeader.FirstBlock - 1) * BlockSize);
     FileCrc = FileCrcAtPieceStart;
@@ -414,6 +408,7 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
                 // No piece file on this disk, or one too short to hold a header: a disk that
                 // does not continue the set, refused like any other.
                 Drop(PieceFile);
+                FrontEnd.DiskRefused(DiskNumber, DiskRefusal::NoPiece);
                 return Continuation::DiskStep;
             }
             if (canAskAgain && number == platform::ErrDiskNotReady) {
@@ -428,7 +423,7 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
                 return Continuation::DiskStep;
             }
             DropAll();
-            ShowReadFailure(FrontEnd, error);
+            Fail(ReadFailure(error));
             return Continuation::CommonEnd;
 
         case PhaseWord::InfoWrite:
@@ -436,11 +431,11 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
             DropAll();
             ForgetRebuilt();
             if (number == platform::ErrDiskFull) {
-                ShowFailure(FrontEnd, kDiskFull);
+                Fail(FailedFor(OperationReason::DiskFull));
             } else if (number == platform::ErrPermissionDenied) {
-                ShowFailure(FrontEnd, kCannotWrite);
+                Fail(FailedFor(OperationReason::CannotWrite));
             } else {
-                ShowFailure(FrontEnd, error.text());
+                Fail(FileFailure(error));
             }
             return Continuation::CommonEnd;
     }
@@ -456,18 +451,15 @@ void AssembleRun::Ending() {
             // they did not. Whatever fails from here on is a failed write of the rebuilt file.
             Phase = PhaseWord::DataWrite;
             if (Streaming()) {
+                TargetFile.close();  // a stream has no name to give and nothing to sync
+            } else {
+                TargetFile.sync();
                 TargetFile.close();
-                ShowClosing(FrontEnd, DiskNumber, kFinished,
-                            QStringLiteral("ファイルの組立てを終了しました"));
-                Outcome = OperationOutcome::Finished;
-                return;
+                KeepFileTime();
+                platform::RenameFile(PartialName, RebuiltName);
+                RebuiltCreated = false;
+                platform::SyncDir(TargetDirectory());
             }
-            TargetFile.sync();
-            TargetFile.close();
-            KeepFileTime();
-            platform::RenameFile(PartialName, RebuiltName);
-            RebuiltCreated = false;
-            platform::SyncDir(TargetDirectory());
         } else {
             TargetFile.close();
             DeleteRebuilt();
@@ -476,25 +468,46 @@ void AssembleRun::Ending() {
         HandleFailure(error, false);
         return;
     }
-    ShowClosing(FrontEnd, DiskNumber, finished ? kFinished : kInterrupted,
-                finished ? QStringLiteral("ファイルの組立てを終了しました")
-                         : QStringLiteral("ファイルの組立てを中断しました"));
-    Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
+    FrontEnd.ShowStage(DiskNumber, finished ? DiskStage::Finished : DiskStage::Interrupted);
+    FrontEnd.Beep();
+    OperationResult result;
+    result.Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
+    result.Reason = finished ? OperationReason::None : StopReason();
+    Tell(result);
 }
 
 // Whatever ended the run short of the closing message, nothing of the partial file stays.
 void AssembleRun::CommonEnd() {
     DropAll();
-    if (Outcome != OperationOutcome::Finished) {
+    if (Result.Outcome != OperationOutcome::Finished) {
         ForgetRebuilt();
     }
 }
 
 // Ends the assemble before anything of it is left: the empty rebuilt file goes again.
-void AssembleRun::Refuse(const QString& text) {
+void AssembleRun::Refuse(OperationReason reason) {
     DropAll();
     ForgetRebuilt();
-    ShowFailure(FrontEnd, text);
+    Fail(FailedFor(reason));
+}
+
+void AssembleRun::Fail(OperationResult result) {
+    FrontEnd.Beep();
+    Tell(std::move(result));
+}
+
+// The front end hears how the run ended at the moment it is known; the run only closes its
+// files after that.
+void AssembleRun::Tell(OperationResult result) {
+    Result = std::move(result);
+    Result.TargetFileName = TargetFileName;
+    Result.Disk = DiskNumber;
+    Told = true;
+    FrontEnd.Ended(Result);
+}
+
+OperationReason AssembleRun::StopReason() const {
+    return Unavailable ? OperationReason::DiskUnavailable : OperationReason::Stopped;
 }
 
 // Only the file set-up created is ever deleted: a failed creation may have left a user's file

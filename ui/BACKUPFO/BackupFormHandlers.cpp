@@ -5,6 +5,7 @@
 #include "engine/FileTime.h"
 #include "engine/PieceHeader.h"
 #include "engine/PlainName.h"
+#include "engine/Texts.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/files/DriveTable.h"
@@ -104,11 +105,9 @@ void BackupForm::ConnectHandlers() {
         SSRibbon* button;
         QString text;
     } descriptions[] = {
-        {BackupPush, QStringLiteral("ファイル分割の設定を行います")},
-        {RestorePush, QStringLiteral("ファイル組立の設定を行います")},
-        {StartPush, QStringLiteral("ファイルの分割・組立てを実行します")},
-        {HelpPush, QStringLiteral("オンラインヘルプを表示します")},
-        {ExitPush, QStringLiteral("ポルカノを終了します")},
+        {BackupPush, texts::SplitModeHelp()}, {RestorePush, texts::AssembleModeHelp()},
+        {StartPush, texts::StartHelp()},      {HelpPush, texts::HelpHelp()},
+        {ExitPush, texts::ExitHelp()},
     };
     for (const auto& d : descriptions) {
         connect(d.button, &SSRibbon::mouseMoved, this,
@@ -117,7 +116,7 @@ void BackupForm::ConnectHandlers() {
     // Stopping means something only while an operation runs.
     connect(StopPush, &SSRibbon::mouseMoved, this, [this] {
         if (ProcessMode > 0) {
-            ShowHelpMessage(QStringLiteral("ファイルの分割・組立てを中止します"));
+            ShowHelpMessage(texts::StopHelp());
         }
     });
 }
@@ -137,7 +136,7 @@ void BackupForm::BackupPush_Click() {
     }
     SourceFile->setPattern(QStringLiteral("*.*"));
     ClearFileInformation();
-    BackupModeLabel->setCaption(QStringLiteral("分解"));
+    BackupModeLabel->setCaption(texts::ModeCaption(OperationKind::Split));
     BackupSourcePicture->setVisible(true);
     BackupDistnatePicture->setVisible(true);
     RestoreSourcePicture->setVisible(false);
@@ -150,7 +149,7 @@ void BackupForm::RestorePush_Click() {
     }
     SourceFile->setPattern(QStringLiteral("*") + PieceExtension);
     ClearFileInformation();
-    BackupModeLabel->setCaption(QStringLiteral("組立"));
+    BackupModeLabel->setCaption(texts::ModeCaption(OperationKind::Assemble));
     RestoreSourcePicture->setVisible(true);
     RestoreDistnatePicture->setVisible(true);
     BackupSourcePicture->setVisible(false);
@@ -220,8 +219,8 @@ void BackupForm::SourceFile_Click() {
         FileSizeLabel->setCaption(QString::number(header.TotalSize));
         FileDateLabel->setCaption(FormatDateOf(header.FileTime));
         FileTimeLabel->setCaption(FormatTimeOf(header.FileTime));
-        DiskNumberLabel->setCaption(QStringLiteral("DISK ") + QString::number(header.PieceNumber) +
-                                    (header.LastPiece > 0 ? QStringLiteral("(最終)") : QString()));
+        DiskNumberLabel->setCaption(
+            texts::DiskNumberCaption(header.PieceNumber, header.LastPiece > 0));
     } catch (const FileError& error) {
         ReportFailure(error.text());
     }
@@ -249,7 +248,7 @@ void BackupForm::StartPush_Click() {
         return;
     }
     if (SourceFileName.isEmpty()) {
-        platform::MsgBox(QStringLiteral("ファイル名を指定してください"), platform::MbOkOnly);
+        platform::MsgBox(texts::NoFileChosen(), platform::MbOkOnly);
         StopPush->setValue(true);
         return;
     }
@@ -273,7 +272,7 @@ void BackupForm::StartPush_Click() {
         }
         // The header is anybody's file: its name must not reach outside the target directory.
         if (!IsPlainFileName(header.FileName)) {
-            ReportFailure(QStringLiteral("ファイル名が正しくないため組立てできません"));
+            ReportFailure(texts::Refusal(OperationReason::BadName));
             StopPush->setValue(true);
             return;
         }
