@@ -216,9 +216,9 @@ int AssembleCommand(const CommandLine& line) {
     }
     const QString outDos = out->dosDir + out->name;
     const fs::path outHost = out->hostDir / HostOf(out->name);
+    // The assemble sees this of disk 1's piece; a later piece would be emptied before it is read.
     for (const PieceRead& piece : pieces) {
-        std::error_code ec;
-        if (fs::equivalent(outHost, piece.path.host, ec)) {
+        if (OneFile(outDos, piece.path.dos)) {
             Complain(texts::Refusal(OperationReason::SameAsPiece));
             return ExitRefused;
         }

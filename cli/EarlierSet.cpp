@@ -26,7 +26,7 @@ QString Shown(const fs::path& path) {
 }  // namespace
 
 EarlierSet FindEarlierSet(const HostDrives& drives, const fs::path& dir, const QString& pieceName,
-                          bool bySize) {
+                          bool bySize, const fs::path& source) {
     const fs::path name(QFile::encodeName(pieceName).toStdString());
     std::vector<fs::path> places;
     std::error_code ec;
@@ -44,7 +44,8 @@ EarlierSet FindEarlierSet(const HostDrives& drives, const fs::path& dir, const Q
     for (const fs::path& place : places) {
         // A link or a special file at the name is the writer's own business: it never writes
         // through one.
-        if (!fs::is_regular_file(fs::symlink_status(place, ec))) {
+        if (!fs::is_regular_file(fs::symlink_status(place, ec)) ||
+            fs::equivalent(place, source, ec)) {
             continue;
         }
         QString why;

@@ -21,9 +21,11 @@ struct EarlierSet {
 };
 
 // What lies at `pieceName` in `dir` (a split onto disks: the disk in the drive) or in its numbered
-// folders `dir`/1, `dir`/2 … (a split by size).
+// folders `dir`/1, `dir`/2 … (a split by size). The file being split is left out: a piece that
+// would be the source is refused as such.
 EarlierSet FindEarlierSet(const HostDrives& drives, const std::filesystem::path& dir,
-                          const QString& pieceName, bool bySize);
+                          const QString& pieceName, bool bySize,
+                          const std::filesystem::path& source);
 
 // Removes the pieces, and a numbered folder left empty by that. False, with the reason said,
 // when one cannot be removed.

@@ -7,6 +7,7 @@
 #include "cli/Terminal.h"
 #include "engine/Crc32.h"
 #include "engine/FileTime.h"
+#include "engine/PieceSet.h"
 #include "platform/files/FileSystem.h"
 
 #include <QJsonArray>
@@ -134,9 +135,14 @@ void AddIntegrityFields(const HeaderBytes& bytes, QJsonObject& object) {
         claimed ? QJsonValue(hex(number(kMarkAt + 10, 4))) : QJsonValue();
     object[QStringLiteral("headerCrc")] =
         claimed ? QJsonValue(hex(number(kMarkAt + 14, 4))) : QJsonValue();
+    // Version 2 takes in the bytes behind HeaderCrc too.
+    const int crcAt = kMarkAt + 14;
+    quint32 crc = Crc32(0, bytes.data(), crcAt);
+    if (number(kMarkAt + 4, 2) == 2) {
+        crc = Crc32(crc, bytes.data() + crcAt + 4, kHeaderSize - crcAt - 4);
+    }
     object[QStringLiteral("headerCrcMatches")] =
-        claimed ? QJsonValue(number(kMarkAt + 14, 4) == Crc32(0, bytes.data(), kMarkAt + 14))
-                : QJsonValue();
+        claimed ? QJsonValue(number(crcAt, 4) == crc) : QJsonValue();
 }
 
 // Every finding of one file, joined.
@@ -171,7 +177,7 @@ QString BlocksText(const PieceHeader& header) {
         .arg(header.FirstBlock)
         .arg(header.LastBlock)
         .arg(qint64(header.LastBlock) - header.FirstBlock + 1)
-        .arg(FileBlocks(header));
+        .arg(FileBlocks(header.TotalSize));
 }
 
 void PrintPiece(const PieceRead& piece, IntegrityState integrity) {

@@ -4,6 +4,7 @@
 #include "engine/FileTime.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
+#include "engine/PieceSet.h"
 #include "engine/PlainName.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
@@ -268,7 +269,7 @@ bool AssembleRun::TakeParticulars() {
     FrontEnd.ShowFileTime(FormatDateTimeOf(header.FileTime));
     DiskOneStamp = header.SplitStamp;
     DiskOneTime = header.FileTime;
-    FileBlocks = FileSize > 0 ? qint32((qint64(FileSize) + BlockSize - 1) / BlockSize) : 0;
+    FileBlocks = porukano::FileBlocks(FileSize);
     return true;
 }
 
@@ -282,20 +283,13 @@ bool AssembleRun::BelongsToTheChosenSet(const PieceHeader& header) const {
            header.FileName == Request.ChosenHeader->FileName;
 }
 
+// A disk given again for a piece taken up in the middle must hold that same piece.
 bool AssembleRun::ContinuesTheSet(const PieceHeader& header) const {
-    if (header.PieceNumber != DiskNumber) {
-        return false;
+    if (Rejoin) {
+        return ContinuesAt(header, DiskNumber, RejoinFirst, DiskOneStamp) &&
+               header.LastBlock == RejoinLast;
     }
-    if (header.FirstBlock != (Rejoin ? RejoinFirst : BlockNumber)) {
-        return false;
-    }
-    if (header.LastBlock < header.FirstBlock) {
-        return false;
-    }
-    if (Rejoin && header.LastBlock != RejoinLast) {
-        return false;
-    }
-    return header.SplitStamp == DiskOneStamp;
+    return ContinuesAt(header, DiskNumber, BlockNumber, DiskOneStamp);
 }
 
 // Copies block BlockNumber. True when it completed the last piece.
@@ -315,9 +309,7 @@ bool AssembleRun::BlockStep() {
 
     const qint32 written = BlockNumber - 1;
     const bool setComplete = written >= CurrentHeader.LastBlock && CurrentHeader.LastPiece > 0;
-    // The set and the file must end together: a set that stops short would leave a file too
-    // short looking whole, and one that runs on would carry blocks the file does not have.
-    if (written > FileBlocks || setComplete != (written == FileBlocks)) {
+    if (!EndsTogether(CurrentHeader, written, FileBlocks)) {
         Phase = PhaseWord::DataRead;
         throw FileError(platform::ErrDeviceIO, QStringLiteral("the set does not fit its file"));
     }
@@ -327,12 +319,8 @@ bool AssembleRun::BlockStep() {
     // Every byte of the piece is in hand: whatever its close says (its disk may already be out
     // of the drive) changes nothing.
     Drop(PieceFile);
-    // What the piece gave is what the rebuilt file got: the file's CRC follows from the piece's
-    // without going over the bytes a second time.
-    const qint64 pieceBytes = std::clamp<qint64>(
-        qint64(FileSize) - qint64(CurrentHeader.FirstBlock - 1) * BlockSize, 0,
-        qint64(CurrentHeader.LastBlock - CurrentHeader.FirstBlock + 1) * BlockSize);
-    FileCrc = Crc32Combine(FileCrcAtPieceStart, PieceCrc, pieceBytes);
+    // What the piece gave is what the rebuilt file got.
+    FileCrc = FileCrcAfter(FileCrcAtPieceStart, PieceCrc, CurrentHeader, FileSize);
     if (PieceIntegrity && PieceCrc != PieceIntegrity->DataCrc) {
         PieceDamaged();
         return false;
