@@ -1,6 +1,9 @@
 #include "cli/PieceSet.h"
 
+#include "cli/Printable.h"
+
 #include "engine/Crc32.h"
+#include "engine/PieceSet.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -16,16 +19,6 @@ namespace {
 using platform::File;
 using platform::FileError;
 
-bool Finished(const PieceHeader& header) {
-    return header.LastBlock >= header.FirstBlock;
-}
-
-// Numbers no split writes: the header is not a piece's at all.
-bool Sensible(const PieceRead& piece) {
-    const PieceHeader& header = *piece.header;
-    return header.PieceNumber >= 1 && header.FirstBlock >= 1 && piece.fileSize > 0;
-}
-
 bool SameSplit(const PieceHeader& a, const PieceHeader& b) {
     return a.SplitStamp == b.SplitStamp;
 }
@@ -33,7 +26,7 @@ bool SameSplit(const PieceHeader& a, const PieceHeader& b) {
 int ChooseReference(const std::vector<PieceRead>& pieces) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto& header = pieces[i].header;
-        if (header && Sensible(pieces[i]) && header->PieceNumber == 1 && Finished(*header)) {
+        if (header && header->PieceNumber == 1 && IsFinished(*header)) {
             return int(i);
         }
     }
@@ -41,7 +34,7 @@ int ChooseReference(const std::vector<PieceRead>& pieces) {
     int bestCount = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto& header = pieces[i].header;
-        if (!header || !Sensible(pieces[i])) {
+        if (!header) {
             continue;
         }
         const auto count = std::count_if(pieces.begin(), pieces.end(), [&](const PieceRead& p) {
@@ -60,18 +53,18 @@ QString DamageOf(const PieceRead& piece, const PieceRead& reference) {
     const PieceHeader& header = *piece.header;
     if (header.FileName != reference.header->FileName || piece.fileSize != reference.fileSize) {
         return QStringLiteral("ヘッダーが他のディスクと合いません（%1、%2 byte）")
-            .arg(header.FileName)
+            .arg(Printable(header.FileName))
             .arg(piece.fileSize);
     }
-    const qint32 blocks = FileBlocks(piece);
-    if (header.LastBlock > blocks || (header.LastPiece > 0) != (header.LastBlock == blocks)) {
+    const qint32 blocks = FileBlocks(piece.fileSize);
+    if (!FitsItsFile(header, piece.fileSize)) {
         return QStringLiteral(
                    "ブロック番号がファイルに合いません（%1 - %2、ファイルは %3 ブロック）")
             .arg(header.FirstBlock)
             .arg(header.LastBlock)
             .arg(blocks);
     }
-    const qint64 wanted = DataBytes(piece);
+    const qint64 wanted = DataBytes(header, piece.fileSize);
     const qint64 there = piece.length - kHeaderSize;
     if (there < wanted) {
         return QStringLiteral("データが足りません（%1 byte のうち %2 byte）")
@@ -90,7 +83,7 @@ void CheckWholeFile(const std::vector<PieceRead>& pieces, SetReport& report) {
             return;
         }
         const PieceRead& piece = pieces[std::size_t(index)];
-        crc = Crc32Combine(crc, ReadIntegrity(piece.bytes)->DataCrc, DataBytes(piece));
+        crc = FileCrcAfter(crc, ReadIntegrity(piece.bytes)->DataCrc, *piece.header, piece.fileSize);
     }
     const int last = report.disks.at(*report.count);
     if (crc != ReadIntegrity(pieces[std::size_t(last)].bytes)->FileCrc) {
@@ -105,20 +98,6 @@ void CheckWholeFile(const std::vector<PieceRead>& pieces, SetReport& report) {
 
 }  // namespace
 
-qint32 FileBlocks(const PieceRead& piece) {
-    return BlocksOf(piece.fileSize);
-}
-
-qint64 DataBytes(const PieceRead& piece) {
-    const PieceHeader& header = *piece.header;
-    const qint64 blocks = qint64(header.LastBlock) - header.FirstBlock + 1;
-    if (header.LastBlock == FileBlocks(piece)) {
-        return (blocks - 1) * BlockSize +
-               (piece.fileSize - (qint64(header.LastBlock) - 1) * BlockSize);
-    }
-    return blocks * BlockSize;
-}
-
 PieceRead ReadPiece(const NamedPath& path) {
     PieceRead piece;
     piece.path = path;
@@ -129,20 +108,8 @@ PieceRead ReadPiece(const NamedPath& path) {
         }
         File file = File::openRead(path.dos);
         piece.length = file.length();
-        qint64 got = 0;
-        while (got < kHeaderSize) {
-            const qint64 n = file.read(piece.bytes.data() + got, kHeaderSize - got);
-            if (n <= 0) {
-                break;
-            }
-            got += n;
-        }
+        piece.bytes = ReadHeaderBytes(file);
         file.close();
-        if (got < kHeaderSize) {
-            piece.error =
-                QStringLiteral("分割ファイルではありません（512 byte のヘッダーがありません）");
-            return piece;
-        }
         const PieceHeader header = DecodeHeader(piece.bytes);
         const std::optional<qint64> size = SplitFileSize(header, ReadIntegrity(piece.bytes));
         // A size of -1 is believed only from a sound version 2 block.
@@ -150,10 +117,25 @@ PieceRead ReadPiece(const NamedPath& path) {
             piece.error = QStringLiteral("データが壊れています（ファイルの大きさが読めません）");
             return piece;
         }
+        if (!IsPiece(header, *size)) {
+            piece.error =
+                QStringLiteral(
+                    "分割ファイルではありません（ヘッダーの番号が合いません: ディスク %1、"
+                    "ブロック %2 - %3、最終 %4、%5 byte）")
+                    .arg(header.PieceNumber)
+                    .arg(header.FirstBlock)
+                    .arg(header.LastBlock)
+                    .arg(header.LastPiece)
+                    .arg(*size);
+            return piece;
+        }
         piece.header = header;
         piece.fileSize = *size;
     } catch (const FileError& error) {
-        piece.error = error.text();
+        piece.error =
+            error.number() == platform::ErrInputPastEnd
+                ? QStringLiteral("分割ファイルではありません（512 byte のヘッダーがありません）")
+                : error.text();
     }
     return piece;
 }
@@ -165,10 +147,11 @@ IntegrityState CheckIntegrity(const PieceRead& piece) {
     }
     const PieceHeader& header = *piece.header;
     // Only a finished piece whose blocks lie within its file has data a block could be of.
-    if (!Finished(header) || !Sensible(piece) || header.LastBlock > FileBlocks(piece)) {
+    if (!IsFinished(header) || !IsPiece(header, piece.fileSize) ||
+        header.LastBlock > FileBlocks(piece.fileSize)) {
         return IntegrityState::Damaged;
     }
-    const qint64 wanted = DataBytes(piece);
+    const qint64 wanted = DataBytes(header, piece.fileSize);
     try {
         File file = File::openRead(piece.path.dos);
         file.seek(kHeaderSize);
@@ -210,20 +193,11 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
             continue;
         }
         const PieceHeader& header = *piece.header;
-        if (!Sensible(piece)) {
-            find(index,
-                 QStringLiteral(
-                     "分割ファイルのヘッダーではありません（ディスク %1、ブロック %2、%3 byte）")
-                     .arg(header.PieceNumber)
-                     .arg(header.FirstBlock)
-                     .arg(piece.fileSize));
-            continue;
-        }
         const PieceRead& referencePiece = pieces[std::size_t(report.reference)];
         const PieceHeader& reference = *referencePiece.header;
         if (!SameSplit(header, reference)) {
             find(index, QStringLiteral("他の分割のディスクです（%1 の分割、スタンプ %2）")
-                            .arg(header.FileName, header.SplitStamp));
+                            .arg(Printable(header.FileName), Printable(header.SplitStamp)));
             continue;
         }
         const auto taken = report.disks.find(header.PieceNumber);
@@ -234,7 +208,7 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
             continue;
         }
         report.disks[header.PieceNumber] = index;
-        if (!Finished(header)) {
+        if (!IsFinished(header)) {
             find(index, QStringLiteral("分割が終わっていないディスクです"));
             continue;
         }
@@ -273,7 +247,7 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
             find(index, QStringLiteral("最終ディスク #%1 より後のディスクです").arg(*report.count));
             continue;
         }
-        if (!Finished(header)) {
+        if (!IsFinished(header)) {
             continue;
         }
         if (disk == 1 && header.FirstBlock != 1) {
@@ -286,7 +260,8 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
             continue;
         }
         const PieceHeader& previous = *pieces[std::size_t(before->second)].header;
-        if (Finished(previous) && header.FirstBlock != previous.LastBlock + 1) {
+        if (IsFinished(previous) &&
+            !ContinuesAt(header, disk, previous.LastBlock + 1, previous.SplitStamp)) {
             find(index, QStringLiteral(
                             "ディスク #%1 の続きではありません（ブロック %2 からのはずが %3 から）")
                             .arg(disk - 1)

@@ -23,14 +23,9 @@ struct PieceRead {
     QString error;                      // why there is no header
 };
 
-// Reads the header of one piece file; never throws.
+// Reads the header of one piece file; never throws. A file whose header numbers do not hold
+// together (IsPiece) is no piece: it gets an error and no header.
 PieceRead ReadPiece(const NamedPath& path);
-
-// Blocks the split file of `piece` has in all.
-qint32 FileBlocks(const PieceRead& piece);
-// Bytes a reader takes from a finished piece behind its header: its blocks, the file's last block
-// cut at the file's size. Only for a piece whose block numbers lie within its file.
-qint64 DataBytes(const PieceRead& piece);
 
 enum class IntegrityState {
     NotChecked,  // this build does not know the integrity block
@@ -61,10 +56,10 @@ struct SetReport {
     bool Complete() const { return count && missing.empty() && findings.empty(); }
 };
 
-// Checks the pieces as one set: each by itself (readable, finished, of the same split, its
-// blocks within its file, its data all there) and together (one piece per disk, each continuing
-// the one before). `readData`: every piece's data are read too and checked against the integrity
-// block when there is one.
+// Checks the pieces as one set by the rules the assemble follows (engine/PieceSet): each by itself
+// (readable, finished, of the same split, its blocks within its file, its data all there) and
+// together (one piece per disk, each continuing the one before), naming every finding. `readData`:
+// every piece's data are read too and checked against the integrity block when there is one.
 SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData);
 
 // Reads a piece's data and checks them against its integrity block.

@@ -71,13 +71,13 @@ class SplitRun {
     const OperationRequest& Request;
     OperationFrontEnd& FrontEnd;
     OperationResult Result;
-    bool Told = false;          // the front end has been told how the run ended
-    bool Unavailable = false;   // the front end had no disk to give
-    qint16 DiskNumber = 0;      // the disk being written, from 1
+    bool Told = false;         // the front end has been told how the run ended
+    bool Unavailable = false;  // the front end had no disk to give
+    qint16 DiskNumber = 0;     // the disk being written, from 1
     // The next block to move, from 1 over the whole file; wider than a header's block numbers,
     // since it passes the last block of a file of 2^31 - 1 blocks.
     qint64 BlockNumber = 0;
-    qint64 FileSize = 0;  // bytes of the file being split
+    qint64 FileSize = 0;        // bytes of the file being split
     PieceHeader CurrentHeader;  // the header of the piece under way
     // The set's integrity block beside its checks: its version, FileSize and RecoveryDisks.
     Integrity SetBlock;
