@@ -8,6 +8,8 @@
 #include "ui/Globals.h"
 #include "ui/ProgramEnd.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 namespace porukano {
@@ -100,6 +102,13 @@ void WindowFrontEnd::Beep() {
 
 bool WindowFrontEnd::Yield() {
     platform::DoEvents();
+    return StopAsked();
+}
+
+// The window keeps answering while the disk takes its bytes: the yield of the block loop is the
+// user's to replace (tests play it), this one is the window system's own.
+bool WindowFrontEnd::AnswerWhileWaiting() {
+    QCoreApplication::processEvents();
     return StopAsked();
 }
 

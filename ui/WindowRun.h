@@ -20,6 +20,7 @@ class WindowFrontEnd : public OperationFrontEnd {
     void Message(const QString& text, MessageStyle style) override;
     void Beep() override;
     bool Yield() override;
+    bool AnswerWhileWaiting() override;
     bool StopAsked() override;
     void Stop() override;
 };

@@ -27,6 +27,13 @@ void RecordingFrontEnd::ShowStatus(const QString& text, bool now) {
     WindowFrontEnd::ShowStatus(text, now);
 }
 
+bool RecordingFrontEnd::AnswerWhileWaiting() {
+    if (onWait) {
+        onWait();
+    }
+    return WindowFrontEnd::AnswerWhileWaiting();
+}
+
 void RecordingFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
     blocksDone_ = blocks;
     total_ = total;
