@@ -456,6 +456,7 @@ Continuation SplitRun::DiskChange() {
             WriteHeader(PieceFile, CurrentHeader);
             if (Request.SyncAtEnd) {
                 PiecesToSync.push_back(PieceName);
+                FoldersToSync.insert(FolderOf(PieceName));
                 PieceFile.close();
             } else {
                 // The user is about to take this disk out.

@@ -127,6 +127,7 @@ void SimulatedDisk::fileSynced(const fs::path& file) {
 
 void SimulatedDisk::dirSynced(const fs::path& dir) {
     const fs::path key = Key(dir);
+    syncedDirs.push_back(key.lexically_relative(Key(root_)));
     std::erase_if(unsyncedNames_, [&](const fs::path& name) { return name.parent_path() == key; });
 }
 

@@ -46,6 +46,8 @@ class SimulatedDisk {
     void renamed(const std::filesystem::path& from, const std::filesystem::path& to);
     void fileSynced(const std::filesystem::path& file);
     void dirSynced(const std::filesystem::path& dir);
+    // Every directory synced on this disk so far, in order, below its root ("" for the root).
+    std::vector<std::filesystem::path> syncedDirs;
     // How many times the disk has left the slot with the cache modelled: a handle opened before
     // then is stale, as on a medium that was changed.
     int departures() const noexcept { return departures_; }
