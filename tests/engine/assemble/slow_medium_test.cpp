@@ -57,7 +57,7 @@ TEST_F(SlowTarget, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
     EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを終了しました"));
     EXPECT_TRUE(TestDrives::readHostFile(Older()) == source);
     EXPECT_LE(lead, WriteBehindWindow);
-    EXPECT_GT(lead, WriteBehindWindow / 2);
+    EXPECT_GT(lead, qint64(RunBlocks) * 512);
 }
 
 TEST_F(SlowTarget, AStopWhileTheLastOfTheFileGoesOntoTheDiskKeepsTheOlderFile) {

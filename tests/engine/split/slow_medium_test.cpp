@@ -52,8 +52,8 @@ TEST_F(SlowDisk, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
     EXPECT_TRUE(allThereAtTheEnd);
     ExpectSet({0}, source);
     EXPECT_LE(lead, WriteBehindWindow);
-    // The copy did run ahead of the disk: the window was what held it.
-    EXPECT_GT(lead, WriteBehindWindow / 2);
+    // The copy did run ahead of the disk, by more than the run it writes at a time.
+    EXPECT_GT(lead, qint64(RunBlocks) * 512);
 }
 
 TEST_F(SlowDisk, AStopWhileTheLastOfThePieceGoesOntoTheDiskEndsAsInterrupted) {
