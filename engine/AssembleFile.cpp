@@ -77,6 +77,8 @@ class AssembleRun {
     OperationReason StopReason() const;
     void DeleteRebuilt();
     void ForgetRebuilt();
+    void KeepFileTime();
+    bool Streaming() const { return Request.TargetStream >= 0; }
     void DropAll();
     QString PieceNameOf(qint16 disk) const;
 
@@ -113,6 +115,7 @@ class AssembleRun {
     PhaseWord Phase = PhaseWord::None;
     bool NeedDisk = true;
     QString DiskOneStamp;
+    QString DiskOneTime;    // the file's time as disk 1's header gives it
     qint32 FileBlocks = 0;  // blocks the file needs, by disk 1's TotalSize
     // Set when the disk of the piece being copied went away: that disk is asked for again, and
     // the same piece (number, first and last block, stamp) is taken up at block BlockNumber.
@@ -154,6 +157,10 @@ bool AssembleRun::SetUp() {
             return false;
         }
         Phase = PhaseWord::InfoWrite;
+        if (Streaming()) {
+            TargetFile = File::adopt(Request.TargetStream, QStringLiteral("standard output"));
+            return true;
+        }
         // A header may name the piece file itself; creating the rebuilt file would then empty
         // the first piece before a block of it was read.
         if (NameTheSameFile(RebuiltName, PieceName)) {
@@ -259,7 +266,8 @@ void AssembleRun::TakeUpPiece() {
 // Disk 1's header names the file and gives its size, time and the stamp of the set.
 bool AssembleRun::TakeParticulars() {
     const PieceHeader& header = CurrentHeader;
-    if (!IsPlainFileName(header.FileName)) {
+    // Set-up has checked the name the run was given; disk 1 may name another.
+    if (header.FileName != TargetFileName && !IsPlainFileName(header.FileName)) {
         Refuse(OperationReason::BadName);
         return false;
     }
@@ -269,6 +277,7 @@ bool AssembleRun::TakeParticulars() {
     FrontEnd.ShowFileSize(FileSize);
     FrontEnd.ShowFileTime(FormatDateTimeOf(header.FileTime));
     DiskOneStamp = header.SplitStamp;
+    DiskOneTime = header.FileTime;
     FileBlocks = porukano::FileBlocks(FileSize);
     return true;
 }
@@ -306,7 +315,10 @@ bool AssembleRun::BlockStep() {
         Phase = PhaseWord::DataWrite;
         const qint64 at = qint64(BlockNumber - 1) * BlockSize;
         TargetFile.write(RunData.data(), RunBytes);
-        Behind.Written(TargetFile, at, at + RunBytes);
+        // A stream has no medium of its own to wait for: its reader sets the pace.
+        if (!Streaming()) {
+            Behind.Written(TargetFile, at, at + RunBytes);
+        }
     }
 
     Phase = PhaseWord::DataWrite;
@@ -371,6 +383,10 @@ bool AssembleRun::ReadRun() {
 // back to where the piece began, and the same disk (or another copy of it) is asked for again.
 void AssembleRun::PieceDamaged() {
     Drop(PieceFile);
+    // What went out of a stream cannot be taken back.
+    if (Streaming()) {
+        throw SetFailure{OperationReason::StreamDamaged};
+    }
     FrontEnd.Beep();
     FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
     Phase = PhaseWord::DataWrite;
@@ -443,14 +459,22 @@ void AssembleRun::Ending() {
             // Only a file whose last bytes reached the disk is rebuilt; a failed close can mean
             // they did not. Whatever fails from here on is a failed write of the rebuilt file.
             Phase = PhaseWord::DataWrite;
-            // The window still on its way to the disk; a stop meanwhile is an interrupted end.
-            finished = Behind.Sync(TargetFile);
+            if (!Streaming()) {
+                // The window still on its way to the disk; a stop meanwhile is an interrupted
+                // end.
+                finished = Behind.Sync(TargetFile);
+            }
         }
         if (finished) {
-            TargetFile.close();
-            platform::RenameFile(PartialName, RebuiltName);
-            RebuiltCreated = false;
-            platform::SyncDir(TargetDirectory());
+            if (Streaming()) {
+                TargetFile.close();  // a stream has no name to give and nothing to sync
+            } else {
+                TargetFile.close();
+                KeepFileTime();
+                platform::RenameFile(PartialName, RebuiltName);
+                RebuiltCreated = false;
+                platform::SyncDir(TargetDirectory());
+            }
         } else {
             TargetFile.close();
             DeleteRebuilt();
@@ -517,6 +541,22 @@ void AssembleRun::ForgetRebuilt() {
         DeleteRebuilt();
     } catch (const FileError&) {
         RebuiltCreated = false;
+    }
+}
+
+// The rebuilt file bears the time the file had when it was split, as an archiver gives back
+// what it packed: it is that file again, not a new one. A time the header does not give
+// readably, or one the file system will not take, leaves the time of the assemble; the bytes are
+// whole either way.
+void AssembleRun::KeepFileTime() {
+    const std::optional<QDateTime> time = ParseFileTime(DiskOneTime);
+    if (!time) {
+        return;
+    }
+    try {
+        platform::SetFileDateTime(PartialName,
+                                  QDateTime(time->date(), time->time(), Qt::LocalTime));
+    } catch (const FileError&) {
     }
 }
 
