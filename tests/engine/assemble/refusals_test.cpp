@@ -224,6 +224,21 @@ TEST_F(AssembleTest, ARebuiltFileThatWouldBeThePieceItselfIsRefusedAndThePieceKe
     EXPECT_FALSE(std::filesystem::exists(drives.diskRoot(disk) / "report.PKN"));
 }
 
+// The refusal is this run's own: the status the run before closed with is gone from the window.
+TEST_F(AssembleTest, ARunRefusedAtOnceShowsNoStatusOfTheRunBefore) {
+    const QByteArray source = TestDrives::pattern(1300, 6);
+    InsertInTurn(AddSet(source, {2, 1}));
+    Run();
+    ASSERT_EQ(user.transcript().last(), kFinishedBox);
+
+    TargetPath = QStringLiteral("A:\\");
+    TargetFileName = QStringLiteral("REPORT.pkn");
+    Run();
+    EXPECT_EQ(
+        user.transcript().last(),
+        QStringLiteral("box 48 組立てるファイルが分割ファイルと同じ名前のため組立てできません []"));
+}
+
 // The same piece file seen under a second letter: E: is a fixed drive over the very folder that
 // is disk 1 in A:.
 TEST_F(AssembleTest, ARebuiltFileThatWouldBeThePieceUnderAnotherLetterIsRefused) {
