@@ -34,6 +34,9 @@ struct OperationRequest {
     // (pieces copied into one folder side by side). Set, it stands in for PieceDirectory and
     // SourceFileName.
     std::function<QString(qint16 disk)> PieceFile;
+    // Split: the pieces go where nothing is swapped (a fixed drive): disk 1 is there already
+    // and is not asked for; a later disk, or disk 1 once more after a failure, still is.
+    bool DiskOneInPlace = false;
     // Split: the most bytes one piece file may take, header included; a piece that reaches it is
     // full as on a full disk. 0: as many as the disk takes.
     qint64 PieceCapacity = 0;

@@ -4,6 +4,7 @@
 #include "engine/SplitFile.h"
 #include "engine/Texts.h"
 #include "platform/User.h"
+#include "platform/files/DriveTable.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
@@ -134,8 +135,23 @@ void WindowFrontEnd::Stop() {
     ProcessMode = -1;
 }
 
+namespace {
+
+// The drive the pieces go to is a folder of this machine: there is no disk to set.
+bool TargetIsFixed() {
+    const platform::DriveTable& drives = platform::DriveTable::instance();
+    const QChar letter =
+        TargetPath.isEmpty() ? drives.currentDrive() : TargetPath.front().toUpper();
+    const platform::Drive* drive = drives.find(letter);
+    return drive != nullptr && drive->kind == platform::DriveKind::Fixed;
+}
+
+}  // namespace
+
 OperationResult RunSplit(WindowFrontEnd& frontEnd) {
-    return Finish(SplitFile(RequestFromChoices(), frontEnd));
+    OperationRequest request = RequestFromChoices();
+    request.DiskOneInPlace = TargetIsFixed();
+    return Finish(SplitFile(request, frontEnd));
 }
 
 OperationResult RunAssemble(WindowFrontEnd& frontEnd, std::optional<PieceHeader> chosen) {
