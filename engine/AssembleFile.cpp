@@ -56,7 +56,7 @@ class AssembleRun {
     bool DiskStep();
     bool TakeParticulars();
     bool BelongsToTheChosenSet(const PieceHeader& header) const;
-    bool ContinuesTheSet(const PieceHeader& header) const;
+    std::optional<DiskRefusal> RefusalOf(const PieceHeader& header) const;
     bool BlockStep();
     bool ReadRun();
     void PieceDamaged();
@@ -219,11 +219,12 @@ bool AssembleRun::DiskStep() {
                 return false;
             }
         }
-        if (ContinuesTheSet(CurrentHeader)) {
+        const std::optional<DiskRefusal> refusal = RefusalOf(CurrentHeader);
+        if (!refusal) {
             break;
         }
         PieceFile.close();
-        FrontEnd.DiskRefused(DiskNumber, DiskRefusal::NotNext);
+        FrontEnd.DiskRefused(DiskNumber, *refusal);
     }
     // The disk is accepted only once its piece is found again: a disk gone before that is asked
     // for once more.
@@ -274,20 +275,24 @@ bool AssembleRun::BelongsToTheChosenSet(const PieceHeader& header) const {
            header.FileName == Request.ChosenHeader->FileName;
 }
 
-bool AssembleRun::ContinuesTheSet(const PieceHeader& header) const {
+// Nothing when the header continues the set; else the first check it fails.
+std::optional<DiskRefusal> AssembleRun::RefusalOf(const PieceHeader& header) const {
     if (header.PieceNumber != DiskNumber) {
-        return false;
+        return DiskRefusal::OtherDisk;
     }
     if (header.FirstBlock != (Rejoin ? RejoinFirst : BlockNumber)) {
-        return false;
+        return DiskRefusal::NotNext;
     }
     if (header.LastBlock < header.FirstBlock) {
-        return false;
+        return DiskRefusal::Unfinished;
     }
     if (Rejoin && header.LastBlock != RejoinLast) {
-        return false;
+        return DiskRefusal::NotNext;
     }
-    return header.SplitStamp == DiskOneStamp;
+    if (header.SplitStamp != DiskOneStamp) {
+        return DiskRefusal::OtherSet;
+    }
+    return std::nullopt;
 }
 
 // Copies block BlockNumber. True when it completed the last piece.

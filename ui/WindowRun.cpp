@@ -78,19 +78,26 @@ void WindowFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
     ProgressUpdate(blocks, total);
 }
 
+// A disk asked for again after a refusal says above the prompt's own text why.
 Answer WindowFrontEnd::AskForDisk(qint16 disk) {
-    return Ask(texts::DiskPrompt(disk));
+    const QString prompt = texts::DiskPrompt(disk);
+    const QString refused = std::exchange(refusal_, QString());
+    return Ask(refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt);
 }
 
 Answer WindowFrontEnd::AskRetryWrite() {
     return Ask(texts::CannotWriteDisk());
 }
 
-// A disk that merely does not continue the set is refused without a word, and asked for again.
+// A damaged disk is a failure with its message; any other refused disk costs a beep, and the
+// prompt that asks for it again says why.
 void WindowFrontEnd::DiskRefused(qint16 disk, DiskRefusal why) {
     if (why == DiskRefusal::Damaged) {
         Message(texts::DiskDamaged(disk), platform::MbExclamation);
+        return;
     }
+    Beep();
+    refusal_ = texts::DiskRefusedReason(why);
 }
 
 void WindowFrontEnd::Beep() {

@@ -33,6 +33,7 @@ class WindowFrontEnd : public OperationFrontEnd {
     void Message(const QString& text, int style);
 
     OperationKind kind_ = OperationKind::Split;
+    QString refusal_;  // why the last disk was refused, for the prompt that asks again
 };
 
 // The split and the assemble of the choices in the process-wide values, as Start runs them
