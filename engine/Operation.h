@@ -40,6 +40,11 @@ struct OperationRequest {
     // Split: the most bytes one piece file may take, header included; a piece that reaches it is
     // full as on a full disk. 0: as many as the disk takes.
     qint64 PieceCapacity = 0;
+    // Assemble: a descriptor open for writing (a pipe, say) that receives the rebuilt file in
+    // place of a file in TargetPath; the run closes it. Nothing is renamed or deleted: a run
+    // that ends short leaves a stream cut short, and a damaged piece, which could only be
+    // written again into a file, fails the run. -1: a file.
+    int TargetStream = -1;
 };
 
 enum class OperationKind { Split, Assemble };
@@ -61,6 +66,7 @@ enum class OperationReason {
     BadName,          // assemble: disk 1's header names no plain file
     SameAsPiece,      // assemble: the rebuilt file would be the piece being read
     NotTheOriginal,   // assemble: the whole file's check does not hold
+    StreamDamaged,    // assemble: a damaged piece, part of which went out to a stream already
     CannotRead,       // a read failed on the device (57)
     SourceBusy,       // a file to read is held by another program (70)
     DiskFull,         // assemble: the rebuilt file's disk is full (61)
