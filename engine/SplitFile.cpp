@@ -4,6 +4,7 @@
 #include "engine/FileTime.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
+#include "engine/PieceSet.h"
 #include "engine/WriteBehind.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
@@ -39,7 +40,8 @@ enum class Entry { Top, ResumePoint, MakeDirs, CreatePiece, WriteHeader, WriteBl
 
 // How the error handling lets the split go on: to the common end, to the endings (a stop came
 // while a piece went onto its disk), to the resume point, or to the failed step.
-enum class Continuation { CommonEnd, Endings, ResumePoint, FailedStep };
+// NextPiece: the next piece goes onto the same disk, without a prompt.
+enum class Continuation { CommonEnd, Endings, ResumePoint, FailedStep, NextPiece };
 
 // How putting a piece on its medium went.
 enum class Landed { Yes, Stopped };
@@ -70,6 +72,9 @@ class SplitRun {
     qint64 PieceLength() const;
     Continuation HandleError(const FileError& error);
     Continuation DiskChange();
+    Continuation NextPieceOnThisDisk();
+    void StartPiece();
+    bool SyncEarlierPieces();
     void SealHeader(bool last);
     Landed SyncPiece();
     void SyncWhatTheRunMade();
@@ -118,6 +123,7 @@ class SplitRun {
     bool DiskOneAsked = false;  // the prompt for disk 1 shown, or passed over once
     PhaseWord Phase = PhaseWord::None;
     Entry CurrentStep = Entry::Top;  // the write step under way, to be tried again on request
+    bool Capped = false;             // the last write stopped at the piece's capacity, unrefused
     // Keeps the writes of the piece under way a window ahead of its medium at most, so that the
     // progress shown as each block is written is never further ahead of the disk than that.
     WriteBehind Behind;
@@ -217,6 +223,9 @@ bool SplitRun::BlockLoop() {
                 case Continuation::FailedStep:
                     entry = CurrentStep;
                     break;
+                case Continuation::NextPiece:
+                    entry = Entry::CreatePiece;
+                    break;
             }
         }
     }
@@ -297,6 +306,12 @@ bool SplitRun::AskForDisk() {
     FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
     PieceDir = PieceDirectoryOf(DiskNumber);
     PieceName = PieceDir + Request.TargetFileName;
+    StartPiece();
+    return true;
+}
+
+// The header made ready for piece DiskNumber, from block BlockNumber on.
+void SplitRun::StartPiece() {
     Phase = PhaseWord::InfoWrite;
     CurrentHeader.PieceNumber = DiskNumber;
     CurrentHeader.FirstBlock = qint32(BlockNumber);
@@ -306,7 +321,6 @@ bool SplitRun::AskForDisk() {
     SetUnderWay(CurrentHeader, SetBlock);
     PieceCrc = 0;
     PieceData = 0;
-    return true;
 }
 
 // A fresh disk lacks the target's directories; every one of them is made, outermost first.
@@ -347,6 +361,7 @@ void SplitRun::WriteRun() {
     const qint64 at = PieceLength();
     qint64 length = RunLength - RunTaken;
     bool capped = false;
+    Capped = false;
     if (Request.PieceCapacity > 0 && at + length > Request.PieceCapacity) {
         // Whole blocks only, so the piece ends where a full disk would have ended it.
         length = std::max<qint64>(0, Request.PieceCapacity - at) / BlockSize * BlockSize;
@@ -370,6 +385,7 @@ void SplitRun::WriteRun() {
     }
     RunPending = RunTaken < RunLength;
     if (capped) {
+        Capped = true;
         throw FileError(platform::ErrDiskFull, PieceName);
     }
 }
@@ -418,6 +434,12 @@ Continuation SplitRun::HandleError(const FileError& error) {
 
     switch (number) {
         case platform::ErrDiskFull:
+            // A piece of the chosen size, or one the medium takes no longer, leaves the disk
+            // in the drive: the next piece goes beside it. Pieces cut into folders of their own
+            // go on in the next folder, as after a full disk.
+            if ((Capped || error.tooLarge()) && !Request.PieceDirectory) {
+                return NextPieceOnThisDisk();
+            }
             return DiskChange();
 
         case platform::ErrPermissionDenied: {
@@ -467,8 +489,8 @@ Continuation SplitRun::DiskChange() {
                 FoldersToSync.insert(FolderOf(PieceName));
                 PieceFile.close();
             } else {
-                // The user is about to take this disk out.
-                if (SyncPiece() == Landed::Stopped) {
+                // The user is about to take this disk out, with every piece on it.
+                if (!SyncEarlierPieces() || SyncPiece() == Landed::Stopped) {
                     return Continuation::Endings;
                 }
                 PieceFile.close();
@@ -487,6 +509,53 @@ Continuation SplitRun::DiskChange() {
     NeedDisk = true;
     FrontEnd.Beep();
     return Continuation::ResumePoint;
+}
+
+// The piece under way is as long as it may be, and the disk may have room for more: it is
+// finished, and the next piece is started beside it under a name of its own. Should the disk have
+// no room for a block of it, the disk change that follows drops it again and asks for the next
+// disk under its number.
+Continuation SplitRun::NextPieceOnThisDisk() {
+    if (BlockNumber == CurrentHeader.FirstBlock) {
+        return DiskChange();
+    }
+    try {
+        PieceFile.close();
+        PieceFile = File::openReadWrite(PieceName);
+        SealHeader(false);
+        WriteHeader(PieceFile, CurrentHeader);
+        // On the medium before the disk leaves the drive, or before the closing message.
+        PiecesToSync.push_back(PieceName);
+        FoldersToSync.insert(FolderOf(PieceName));
+        PieceFile.close();
+    } catch (const FileError& error) {
+        Fail(error);
+        return Continuation::CommonEnd;
+    }
+    ++DiskNumber;
+    PieceName = PieceDir + PieceFileNameOnDisk(Request.TargetFileName, DiskNumber);
+    if (NameTheSameFile(PieceName, SourceName)) {
+        Refuse(OperationReason::OntoItself);
+        return Continuation::CommonEnd;
+    }
+    FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
+    StartPiece();
+    NeedDisk = false;
+    return Continuation::NextPiece;
+}
+
+// The pieces finished earlier and not yet synced (on this disk, or with SyncAtEnd on every one)
+// onto their medium. False when a stop came first.
+bool SplitRun::SyncEarlierPieces() {
+    for (const QString& piece : PiecesToSync) {
+        File earlier = File::openRead(piece);
+        if (!Behind.Sync(earlier)) {
+            return false;
+        }
+        earlier.close();
+    }
+    PiecesToSync.clear();
+    return true;
 }
 
 // The header that finishes the piece under way: its last block, whether it is the last piece,
@@ -541,14 +610,7 @@ bool SplitRun::FinishLastPiece() {
     SealHeader(true);
     WriteHeader(PieceFile, CurrentHeader);
     // Nothing is said to be finished before it is on the medium.
-    for (const QString& piece : PiecesToSync) {
-        File earlier = File::openRead(piece);
-        if (!Behind.Sync(earlier)) {
-            return false;
-        }
-        earlier.close();
-    }
-    return SyncPiece() == Landed::Yes;
+    return SyncEarlierPieces() && SyncPiece() == Landed::Yes;
 }
 
 void SplitRun::Ending() {

@@ -8,6 +8,7 @@ QString SourceFileName;
 QString TargetPath;
 QString TargetFileName;
 QString HelpFilePath;
+qint64 PieceSize = 0;
 PieceHeader CurrentHeader;
 
 void ResetGlobals() {
@@ -17,6 +18,7 @@ void ResetGlobals() {
     TargetPath.clear();
     TargetFileName.clear();
     HelpFilePath.clear();
+    PieceSize = 0;
     CurrentHeader = PieceHeader{};
 }
 

@@ -180,6 +180,7 @@ bool TargetIsFixed() {
 OperationResult RunSplit(WindowFrontEnd& frontEnd) {
     OperationRequest request = RequestFromChoices();
     request.DiskOneInPlace = TargetIsFixed();
+    request.PieceCapacity = PieceSize;
     return Finish(SplitFile(request, frontEnd));
 }
 

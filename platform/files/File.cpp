@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <utility>
 
 namespace porukano::platform {
@@ -306,6 +307,10 @@ void File::close() {
     if (result != 0 && err != EINTR) {
         ThrowErrno(err, QStringLiteral("close %1").arg(dosPath_));
     }
+}
+
+void LetTooLargeWritesFail() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace porukano::platform
