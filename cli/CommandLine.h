@@ -13,11 +13,12 @@ namespace porukano::cli {
 struct CommandLine {
     QString command;  // "split", "assemble", "info", "verify", "help"
     QStringList operands;
-    std::optional<QString> size;    // --size
-    std::optional<QString> output;  // -o
-    bool force = false;             // --force
-    bool json = false;              // --json
-    bool help = false;              // --help, -h
+    std::optional<QString> size;      // --size
+    std::optional<QString> recovery;  // --recovery
+    std::optional<QString> output;    // -o
+    bool force = false;               // --force
+    bool json = false;                // --json
+    bool help = false;                // --help, -h
 };
 
 // The command line after the program's name, or why it cannot be used.

@@ -37,6 +37,10 @@ struct OperationRequest {
     // Split: the most bytes one piece file may take, header included; a piece that reaches it is
     // full as on a full disk. 0: as many as the disk takes.
     qint64 PieceCapacity = 0;
+    // Split: how many recovery disks follow the data disks (0, 1 or 2). Each holds the set's
+    // PAR 2.0 files, in TargetPath as the pieces are: any that many lost or damaged disks can be
+    // rebuilt from them.
+    qint16 RecoveryDisks = 0;
 };
 
 enum class OperationKind { Split, Assemble };
@@ -55,6 +59,7 @@ enum class OperationReason {
     OntoItself,       // split: a piece would be the file being split
     TooLarge,         // split: 2 GiB or more
     EmptyFile,        // split: nothing to split
+    NoRecoveryRoom,   // split: a disk too small to leave the room its recovery disks need
     BadName,          // assemble: disk 1's header names no plain file
     SameAsPiece,      // assemble: the rebuilt file would be the piece being read
     NotTheOriginal,   // assemble: the whole file's check does not hold
@@ -117,6 +122,11 @@ class OperationFrontEnd {
     virtual void ShowProgress(qint32 blocks, qint32 total) = 0;
     // Disk `disk` is to go into the drive.
     virtual Answer AskForDisk(qint16 disk) = 0;
+    // Split: recovery disk `disk` (1, 2) is to go into the drive, after the last data disk.
+    virtual Answer AskForRecoveryDisk(qint16 disk) = 0;
+    // Split: the disk given for recovery disk `disk` had no room for its recovery files (they
+    // are removed from it again); it is asked for again.
+    virtual void RecoveryDiskTooSmall(qint16 disk) = 0;
     // The disk refused a write (write-protected): try the same step again?
     virtual Answer AskRetryWrite() = 0;
     // The disk given for `disk` was not taken. Only a damaged one is told to the user, with the

@@ -4,6 +4,7 @@
 #include "engine/FileTime.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
+#include "engine/RecoveryDisks.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
@@ -56,7 +57,9 @@ class SplitRun {
     qint64 PieceLength() const;
     Continuation HandleError(const FileError& error);
     bool DiskChange();
+    bool LeaveRecoveryRoom();
     void SealHeader(bool last);
+    bool WriteRecovery();
     void SyncPiece();
     void WritePieceAgain();
     void Ending();
@@ -94,6 +97,8 @@ class SplitRun {
     quint32 PieceCrc = 0;
     qint64 PieceData = 0;
     quint32 FileCrc = 0;
+    // Every finished piece as its disk has it, for the recovery disks made after the last.
+    std::vector<WrittenPiece> Pieces;
     bool NeedDisk = true;
     PhaseWord Phase = PhaseWord::None;
     Entry CurrentStep = Entry::Top;  // the write step under way, to be tried again on request
@@ -268,8 +273,8 @@ bool SplitRun::AskForDisk() {
     CurrentHeader.FirstBlock = BlockNumber;
     CurrentHeader.LastBlock = 0;
     CurrentHeader.LastPiece = 0;
-    // A piece under way carries zeros where a finished one carries its check.
-    CurrentHeader.Reserved = {};
+    // A piece under way carries no check yet (in version 2 the block with its CRCs 0).
+    SetUnderWay(CurrentHeader, IntegrityFor(FileSize, quint16(Request.RecoveryDisks)));
     PieceCrc = 0;
     PieceData = 0;
     return true;
@@ -419,8 +424,16 @@ bool SplitRun::DiskChange() {
         PieceFile.close();
         if (BlockNumber > CurrentHeader.FirstBlock) {
             PieceFile = File::openReadWrite(PieceName);
+            if (Request.RecoveryDisks > 0 && !LeaveRecoveryRoom()) {
+                PieceFile.close();
+                platform::DeleteFile(PieceName);
+                Refuse(OperationReason::NoRecoveryRoom);
+                return false;
+            }
             SealHeader(false);
             WriteHeader(PieceFile, CurrentHeader);
+            Pieces.push_back(
+                {EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock, CurrentHeader.LastBlock});
             // The user is about to take this disk out.
             SyncPiece();
             PieceFile.close();
@@ -444,7 +457,88 @@ void SplitRun::SealHeader(bool last) {
     CurrentHeader.LastPiece = last ? 1 : 0;
     // Every block is in exactly one finished piece, so the file's CRC is theirs one after another.
     FileCrc = Crc32Combine(FileCrc, PieceCrc, PieceData);
-    SetIntegrity(CurrentHeader, PieceCrc, last ? FileCrc : 0);
+    Integrity block = IntegrityFor(FileSize, quint16(Request.RecoveryDisks));
+    block.DataCrc = PieceCrc;
+    block.FileCrc = last ? FileCrc : 0;
+    SetIntegrity(CurrentHeader, block);
+}
+
+// A recovery disk as large as a data disk must hold the largest piece and the recovery files
+// around its slice, so a piece ended by a full disk gives back the blocks that room takes; they
+// go to the next disk. The piece also ends exactly at its blocks: its bytes are its slice. The
+// room grows with the number of pieces, which is not known yet: it is taken as if every disk to
+// come kept as many blocks as this one, and an eighth more for disks that take less.
+bool SplitRun::LeaveRecoveryRoom() {
+    const qint64 blocksHere = BlockNumber - CurrentHeader.FirstBlock;
+    const qint64 blocksFromHere = qint64(BlocksOf(FileSize)) - (CurrentHeader.FirstBlock - 1);
+    qint64 pieces = DiskNumber;
+    qint64 keep = 1;
+    for (;;) {
+        const qint64 room = RecoveryRoom(Request.TargetFileName,
+                                         int(std::min<qint64>(pieces + pieces / 8 + 1, 32768)));
+        keep = (PieceLength() - kHeaderSize - room) / BlockSize;
+        // Each piece more makes the room larger: on a disk this small it never ends.
+        if (keep < 1 || pieces >= 32768) {
+            return false;
+        }
+        const qint64 needed = DiskNumber - 1 + (blocksFromHere + keep - 1) / keep;
+        if (needed <= pieces) {
+            break;
+        }
+        pieces = needed;
+    }
+    if (keep < blocksHere) {
+        // The blocks given back are read again for the next disk, and this piece's check is
+        // taken again over the blocks it keeps.
+        BlockNumber = CurrentHeader.FirstBlock + qint32(keep);
+        RunPending = false;
+        RunLength = 0;
+        RunTaken = 0;
+        const qint64 start = qint64(CurrentHeader.FirstBlock - 1) * BlockSize;
+        PieceCrc = 0;
+        PieceData = keep * BlockSize;
+        SourceFile.seek(start);
+        for (qint64 done = 0; done < PieceData;) {
+            const qint64 n = std::min<qint64>(qint64(RunData.size()), PieceData - done);
+            qint64 got = 0;
+            while (got < n) {
+                const qint64 now = SourceFile.read(RunData.data() + got, n - got);
+                if (now <= 0) {
+                    throw FileError(platform::ErrInputPastEnd, SourceName);
+                }
+                got += now;
+            }
+            PieceCrc = Crc32(PieceCrc, RunData.data(), n);
+            done += n;
+        }
+        SourceRead = qint64(BlockNumber - 1) * BlockSize;
+        SourceFile.seek(SourceRead);
+    }
+    PieceFile.truncate(kHeaderSize + keep * BlockSize);
+    return true;
+}
+
+// After the last data disk, the recovery disks. False when they were not all written: the run
+// has ended, as interrupted or failed, its data disks whole all the same.
+bool SplitRun::WriteRecovery() {
+    const RecoveryJob job{Request, SourceFile, FileSize, Pieces};
+    switch (WriteRecoveryDisks(job, FrontEnd)) {
+        case RecoveryOutcome::Written:
+            return true;
+        case RecoveryOutcome::Unavailable:
+            Unavailable = true;
+            break;
+        case RecoveryOutcome::Stopped:
+            break;
+    }
+    Drop(SourceFile);
+    FrontEnd.ShowStage(DiskNumber, DiskStage::Interrupted);
+    FrontEnd.Beep();
+    OperationResult result;
+    result.Outcome = OperationOutcome::Interrupted;
+    result.Reason = StopReason();
+    Tell(result);
+    return false;
 }
 
 // What a disk change and the closing message wait for: the piece's bytes and every name on the
@@ -488,6 +582,8 @@ void SplitRun::Ending() {
             WriteHeader(PieceFile, CurrentHeader);
             // Nothing is said to be finished before it is on the medium.
             SyncPiece();
+            Pieces.push_back(
+                {EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock, CurrentHeader.LastBlock});
         } else if (PieceFile.isOpen()) {
             PieceFile.close();
             platform::DeleteFile(PieceName);
@@ -495,6 +591,9 @@ void SplitRun::Ending() {
         // Only a piece whose header reached the disk is finished; a failed close can mean it
         // did not.
         PieceFile.close();
+        if (finished && Request.RecoveryDisks > 0 && !WriteRecovery()) {
+            return;
+        }
         SourceFile.close();
     } catch (const FileError& error) {
         Fail(error);

@@ -26,6 +26,7 @@ OperationRequest RequestFromChoices() {
     request.SourceFileName = SourceFileName;
     request.TargetPath = TargetPath;
     request.TargetFileName = TargetFileName;
+    request.RecoveryDisks = RecoveryDiskCount;  // the assemble has no use for it
     return request;
 }
 
@@ -79,6 +80,14 @@ void WindowFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
 
 Answer WindowFrontEnd::AskForDisk(qint16 disk) {
     return Ask(texts::DiskPrompt(disk));
+}
+
+Answer WindowFrontEnd::AskForRecoveryDisk(qint16 disk) {
+    return Ask(texts::RecoveryDiskPrompt(disk));
+}
+
+void WindowFrontEnd::RecoveryDiskTooSmall(qint16 disk) {
+    Message(texts::RecoveryDiskTooSmall(disk), platform::MbExclamation);
 }
 
 Answer WindowFrontEnd::AskRetryWrite() {
