@@ -1,11 +1,13 @@
 // pkn split FILE DIR [--size SIZE]
 
 #include "cli/Commands.h"
+#include "cli/EarlierSet.h"
 #include "cli/HostDrives.h"
 #include "cli/PieceSet.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFrontEnd.h"
 #include "engine/PieceHeader.h"
+#include "engine/PieceSet.h"
 #include "engine/SplitFile.h"
 #include "engine/Texts.h"
 #include "platform/files/DriveTable.h"
@@ -19,6 +21,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 
 namespace porukano::cli {
 
@@ -29,12 +32,6 @@ namespace fs = std::filesystem;
 // The smallest piece that carries anything: its header and one block.
 constexpr qint64 kLeastPiece = kHeaderSize + BlockSize;
 
-// Every piece of a set bears the file's name up to its first "." and the piece extension.
-QString PieceNameFor(const QString& fileName) {
-    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
-    return (dot < 0 ? fileName : fileName.left(dot)) + PieceExtension;
-}
-
 // A directory the split is to make (on a drive given by letter) is writable when the nearest one
 // that is there is.
 bool Writable(fs::path dir) {
@@ -43,11 +40,6 @@ bool Writable(fs::path dir) {
         dir = dir.parent_path();
     }
     return ::access(dir.c_str(), W_OK) == 0;
-}
-
-bool SameHostFile(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return fs::equivalent(a, b, ec);
 }
 
 std::optional<PieceHeader> PieceAt(const QString& dosPath) {
@@ -116,6 +108,7 @@ int SplitCommand(const CommandLine& line) {
     }
 
     FrontEndPlan plan;
+    bool makeDir = false;
     QString targetPath;  // the directory every piece goes to, or the one their folders are in
     if (HostDrives::IsDrivePath(dirArgument)) {
         targetPath =
@@ -129,12 +122,15 @@ int SplitCommand(const CommandLine& line) {
         }
     } else {
         std::error_code ec;
-        if (!fs::exists(target->host, ec)) {
+        // A split by size makes its folder; a mount point must be there, with its disk.
+        makeDir = capacity > 0 && !fs::exists(target->host, ec) &&
+                  fs::is_directory(target->host.parent_path(), ec);
+        if (!makeDir && !fs::exists(target->host, ec)) {
             Complain(platform::ErrorText(platform::ErrPathNotFound) + QStringLiteral(": ") +
                      dirArgument);
             return ExitRefused;
         }
-        if (!fs::is_directory(target->host, ec)) {
+        if (!makeDir && !fs::is_directory(target->host, ec)) {
             Complain(QStringLiteral("ディレクトリではありません: %1").arg(dirArgument));
             return ExitRefused;
         }
@@ -155,7 +151,7 @@ int SplitCommand(const CommandLine& line) {
     request.SourcePath = DosDirectory(source->dos);
     request.SourceFileName = DosFileName(source->dos);
     request.TargetPath = targetPath;
-    request.TargetFileName = PieceNameFor(request.SourceFileName);
+    request.TargetFileName = PieceFileName(request.SourceFileName);
     request.RecoveryDisks = recoveryDisks;
     const QString pieceName = request.TargetFileName;
 
@@ -175,22 +171,53 @@ int SplitCommand(const CommandLine& line) {
         plan.PieceInDrive = [piecePath] { return PieceAt(piecePath); };
     }
 
-    // Creating a piece that is the source itself would empty it before it was read. Only a
+    // Creating a piece that is the source itself would empty it before it was read. The split
+    // sees that of each disk as it comes to it, disk 1 before anything is written; a source in a
+    // numbered folder of the set would only be seen once the disks before it were written. Only a
     // source that bears its own piece name can be one.
-    if (!target->host.empty() && pieceName == request.SourceFileName) {
-        const fs::path folder = source->host.parent_path();
+    if (capacity > 0 && pieceName == request.SourceFileName) {
         bool isNumber = false;
-        const int number = QFile::decodeName(folder.filename().c_str()).toInt(&isNumber);
-        const bool numbered = isNumber && number >= 1;
-        const bool same = capacity == 0
-                              ? SameHostFile(target->host / source->host.filename(), source->host)
-                              : numbered && SameHostFile(folder.parent_path(), target->host);
-        if (same) {
+        const int number =
+            QFile::decodeName(source->host.parent_path().filename().c_str()).toInt(&isNumber);
+        if (isNumber && number > 1 && number <= std::numeric_limits<qint16>::max() &&
+            OneFile(request.PieceDirectory(qint16(number)) + pieceName, source->dos)) {
             Complain(texts::Refusal(OperationReason::OntoItself));
             return ExitRefused;
         }
     }
 
+    // Pieces of an earlier split where this one goes would be written over one by one, and the
+    // higher-numbered ones of a longer set left beside the new set.
+    if (!target->host.empty()) {
+        const EarlierSet earlier =
+            FindEarlierSet(drives, target->host, pieceName, capacity > 0, source->host);
+        if (!earlier.others.empty()) {
+            Complain(
+                QStringLiteral("分割ファイルの名前のファイルがありますが、分割ファイルではありませ"
+                               "ん: %1")
+                    .arg(QFile::decodeName(earlier.others.front().c_str())));
+            return ExitRefused;
+        }
+        if (!earlier.pieces.empty() && !line.force) {
+            Complain(
+                QStringLiteral("前の分割ファイルがあります（消して分割するときは --force）: %1")
+                    .arg(QFile::decodeName(earlier.pieces.front().c_str())));
+            return ExitRefused;
+        }
+        if (!RemoveEarlierSet(earlier, capacity > 0)) {
+            return ExitRefused;
+        }
+    }
+    if (makeDir) {
+        std::error_code ec;
+        fs::create_directory(target->host, ec);
+        if (ec) {
+            Complain(QStringLiteral("ディレクトリを作れません: %1").arg(dirArgument));
+            return ExitRefused;
+        }
+    }
+
+    plan.Quiet = line.quiet;
     InstallStopSignals();
     TerminalFrontEnd frontEnd(plan);
     return ExitOf(SplitFile(request, frontEnd));

@@ -4,6 +4,7 @@
 #include "engine/FileTime.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
+#include "engine/PieceSet.h"
 #include "engine/PlainName.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
@@ -72,6 +73,8 @@ class AssembleRun {
     OperationReason StopReason() const;
     void DeleteRebuilt();
     void ForgetRebuilt();
+    void KeepFileTime();
+    bool Streaming() const { return Request.TargetStream >= 0; }
     void DropAll();
     QString PieceNameOf(qint16 disk) const;
 
@@ -108,6 +111,7 @@ class AssembleRun {
     PhaseWord Phase = PhaseWord::None;
     bool NeedDisk = true;
     QString DiskOneStamp;
+    QString DiskOneTime;    // the file's time as disk 1's header gives it
     qint32 FileBlocks = 0;  // blocks the file needs, by disk 1's TotalSize
     // Set when the disk of the piece being copied went away: that disk is asked for again, and
     // the same piece (number, first and last block, stamp) is taken up at block BlockNumber.
@@ -146,6 +150,10 @@ bool AssembleRun::SetUp() {
             return false;
         }
         Phase = PhaseWord::InfoWrite;
+        if (Streaming()) {
+            TargetFile = File::adopt(Request.TargetStream, QStringLiteral("standard output"));
+            return true;
+        }
         // A header may name the piece file itself; creating the rebuilt file would then empty
         // the first piece before a block of it was read.
         if (NameTheSameFile(RebuiltName, PieceName)) {
@@ -250,7 +258,8 @@ void AssembleRun::TakeUpPiece() {
 // Disk 1's header names the file and gives its size, time and the stamp of the set.
 bool AssembleRun::TakeParticulars() {
     const PieceHeader& header = CurrentHeader;
-    if (!IsPlainFileName(header.FileName)) {
+    // Set-up has checked the name the run was given; disk 1 may name another.
+    if (header.FileName != TargetFileName && !IsPlainFileName(header.FileName)) {
         Refuse(OperationReason::BadName);
         return false;
     }
@@ -260,7 +269,8 @@ bool AssembleRun::TakeParticulars() {
     FrontEnd.ShowFileSize(FileSize);
     FrontEnd.ShowFileTime(FormatDateTimeOf(header.FileTime));
     DiskOneStamp = header.SplitStamp;
-    FileBlocks = FileSize > 0 ? qint32((qint64(FileSize) + BlockSize - 1) / BlockSize) : 0;
+    DiskOneTime = header.FileTime;
+    FileBlocks = porukano::FileBlocks(FileSize);
     return true;
 }
 
@@ -274,20 +284,13 @@ bool AssembleRun::BelongsToTheChosenSet(const PieceHeader& header) const {
            header.FileName == Request.ChosenHeader->FileName;
 }
 
+// A disk given again for a piece taken up in the middle must hold that same piece.
 bool AssembleRun::ContinuesTheSet(const PieceHeader& header) const {
-    if (header.PieceNumber != DiskNumber) {
-        return false;
+    if (Rejoin) {
+        return ContinuesAt(header, DiskNumber, RejoinFirst, DiskOneStamp) &&
+               header.LastBlock == RejoinLast;
     }
-    if (header.FirstBlock != (Rejoin ? RejoinFirst : BlockNumber)) {
-        return false;
-    }
-    if (header.LastBlock < header.FirstBlock) {
-        return false;
-    }
-    if (Rejoin && header.LastBlock != RejoinLast) {
-        return false;
-    }
-    return header.SplitStamp == DiskOneStamp;
+    return ContinuesAt(header, DiskNumber, BlockNumber, DiskOneStamp);
 }
 
 // Copies block BlockNumber. True when it completed the last piece.
@@ -307,9 +310,7 @@ bool AssembleRun::BlockStep() {
 
     const qint32 written = BlockNumber - 1;
     const bool setComplete = written >= CurrentHeader.LastBlock && CurrentHeader.LastPiece > 0;
-    // The set and the file must end together: a set that stops short would leave a file too
-    // short looking whole, and one that runs on would carry blocks the file does not have.
-    if (written > FileBlocks || setComplete != (written == FileBlocks)) {
+    if (!EndsTogether(CurrentHeader, written, FileBlocks)) {
         Phase = PhaseWord::DataRead;
         throw FileError(platform::ErrDeviceIO, QStringLiteral("the set does not fit its file"));
     }
@@ -319,12 +320,8 @@ bool AssembleRun::BlockStep() {
     // Every byte of the piece is in hand: whatever its close says (its disk may already be out
     // of the drive) changes nothing.
     Drop(PieceFile);
-    // What the piece gave is what the rebuilt file got: the file's CRC follows from the piece's
-    // without going over the bytes a second time.
-    const qint64 pieceBytes = std::clamp<qint64>(
-        qint64(FileSize) - qint64(CurrentHeader.FirstBlock - 1) * BlockSize, 0,
-        qint64(CurrentHeader.LastBlock - CurrentHeader.FirstBlock + 1) * BlockSize);
-    FileCrc = Crc32Combine(FileCrcAtPieceStart, PieceCrc, pieceBytes);
+    // What the piece gave is what the rebuilt file got.
+    FileCrc = FileCrcAfter(FileCrcAtPieceStart, PieceCrc, CurrentHeader, FileSize);
     if (PieceIntegrity && PieceCrc != PieceIntegrity->DataCrc) {
         PieceDamaged();
         return false;
@@ -368,6 +365,10 @@ bool AssembleRun::ReadRun() {
 // back to where the piece began, and the same disk (or another copy of it) is asked for again.
 void AssembleRun::PieceDamaged() {
     Drop(PieceFile);
+    // What went out of a stream cannot be taken back.
+    if (Streaming()) {
+        throw SetFailure{OperationReason::StreamDamaged};
+    }
     FrontEnd.Beep();
     FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
     Phase = PhaseWord::DataWrite;
@@ -438,11 +439,16 @@ void AssembleRun::Ending() {
             // Only a file whose last bytes reached the disk is rebuilt; a failed close can mean
             // they did not. Whatever fails from here on is a failed write of the rebuilt file.
             Phase = PhaseWord::DataWrite;
-            TargetFile.sync();
-            TargetFile.close();
-            platform::RenameFile(PartialName, RebuiltName);
-            RebuiltCreated = false;
-            platform::SyncDir(TargetDirectory());
+            if (Streaming()) {
+                TargetFile.close();  // a stream has no name to give and nothing to sync
+            } else {
+                TargetFile.sync();
+                TargetFile.close();
+                KeepFileTime();
+                platform::RenameFile(PartialName, RebuiltName);
+                RebuiltCreated = false;
+                platform::SyncDir(TargetDirectory());
+            }
         } else {
             TargetFile.close();
             DeleteRebuilt();
@@ -509,6 +515,22 @@ void AssembleRun::ForgetRebuilt() {
         DeleteRebuilt();
     } catch (const FileError&) {
         RebuiltCreated = false;
+    }
+}
+
+// The rebuilt file bears the time the file had when it was split, as an archiver gives back
+// what it packed: it is that file again, not a new one. A time the header does not give
+// readably, or one the file system will not take, leaves the time of the assemble; the bytes are
+// whole either way.
+void AssembleRun::KeepFileTime() {
+    const std::optional<QDateTime> time = ParseFileTime(DiskOneTime);
+    if (!time) {
+        return;
+    }
+    try {
+        platform::SetFileDateTime(PartialName,
+                                  QDateTime(time->date(), time->time(), Qt::LocalTime));
+    } catch (const FileError&) {
     }
 }
 

@@ -28,6 +28,9 @@ class File {
     static File openRead(const QString& dosPath);
     // Opens an existing file for reading and writing, keeping its contents, at position 0.
     static File openReadWrite(const QString& dosPath);
+    // Takes over a descriptor opened elsewhere (a pipe on standard output, say), which it
+    // closes; `name` is what its failures call it.
+    static File adopt(int fd, const QString& name);
 
     bool isOpen() const noexcept { return fd_ >= 0; }
     const QString& dosPath() const noexcept { return dosPath_; }

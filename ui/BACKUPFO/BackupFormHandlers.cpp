@@ -4,12 +4,12 @@
 
 #include "engine/FileTime.h"
 #include "engine/PieceHeader.h"
+#include "engine/PieceSet.h"
 #include "engine/PlainName.h"
 #include "engine/Texts.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/files/DriveTable.h"
-#include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
 #include "ui/BACKUPFO/BackupForm.h"
@@ -30,32 +30,12 @@ bool Idle() {
     return ProcessMode == 0;
 }
 
-// The same rule as the assemble list's "*.pkn": only a name that ends in the extension, whatever
-// its case, is a piece. notes.pkn.txt is somebody's text file, and reading its first bytes as a
-// header would show nonsense and start nothing.
-bool IsPieceFile(const QString& name) {
-    return name.endsWith(PieceExtension, Qt::CaseInsensitive);
-}
-
 // A directory value always ends in one "\", so that a name can simply follow it.
 QString DirectoryValue(const QString& path) {
     if (path.isEmpty() || path.endsWith(QLatin1Char('\\'))) {
         return path;
     }
     return path + QLatin1Char('\\');
-}
-
-// Everything before the first ".": REPORT.DOC and REPORT.TAR.GZ both give REPORT.
-QString BaseName(const QString& name) {
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot);
-}
-
-PieceHeader ReadPieceHeader(const QString& path) {
-    platform::File file = platform::File::openRead(path);
-    PieceHeader header = ReadHeader(file);
-    file.close();
-    return header;
 }
 
 void ReportFailure(const QString& text) {
@@ -201,7 +181,7 @@ void BackupForm::SourceFile_Click() {
     const QString name = SourceFile->fileName();
     const QString path = SourcePath + name;
     try {
-        if (!IsPieceFile(name)) {
+        if (!IsPieceFileName(name)) {
             const qint64 size = platform::FileLength(path);
             const QDateTime modified = platform::FileDateTime(path);
             SourceFileName = name;
@@ -252,10 +232,10 @@ void BackupForm::StartPush_Click() {
         StopPush->setValue(true);
         return;
     }
-    const bool piece = IsPieceFile(SourceFileName);
+    const bool piece = IsPieceFileName(SourceFileName);
 
     if (BackupPush->value() && !piece) {
-        TargetFileName = BaseName(SourceFileName) + PieceExtension;
+        TargetFileName = PieceFileName(SourceFileName);
         ProcessMode = 1;
         RunSplit();
         return;
@@ -292,9 +272,7 @@ void BackupForm::StartCommand_Click() {
 
 // A stop is only a request: the running operation sees it at its next block.
 void BackupForm::StopPush_Click() {
-    if (ProcessMode > 0) {
-        ProcessMode = -1;
-    }
+    RequestStop();
 }
 
 void BackupForm::HelpPush_MouseUp() {
