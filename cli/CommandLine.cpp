@@ -241,7 +241,7 @@ QString HelpText(const QString& command) {
             "がそのまま\n"
             "               使えます）。\n"
             "\n"
-            "FILE がない・ディレクトリ・空・2GB 以上のとき、DIR "
+            "FILE がない・ディレクトリ・空・1TB 以上のとき、DIR "
             "がない・書き込めないときは、何も書かずに\n"
             "終了コード 2 で終わります。\n");
     }
