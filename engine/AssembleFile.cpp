@@ -265,7 +265,8 @@ void AssembleRun::TakeUpPiece() {
 // Disk 1's header names the file and gives its size, time and the stamp of the set.
 bool AssembleRun::TakeParticulars() {
     const PieceHeader& header = CurrentHeader;
-    if (!IsPlainFileName(header.FileName)) {
+    // Set-up has checked the name the run was given; disk 1 may name another.
+    if (header.FileName != TargetFileName && !IsPlainFileName(header.FileName)) {
         Refuse(OperationReason::BadName);
         return false;
     }
