@@ -57,7 +57,7 @@ class AssembleRun {
     bool DiskStep();
     bool TakeParticulars();
     bool BelongsToTheChosenSet(const PieceHeader& header) const;
-    bool ContinuesTheSet(const PieceHeader& header) const;
+    std::optional<DiskRefusal> RefusalOf(const PieceHeader& header) const;
     bool BlockStep();
     bool ReadRun();
     void PieceDamaged();
@@ -234,11 +234,12 @@ bool AssembleRun::DiskStep() {
                 return false;
             }
         }
-        if (ContinuesTheSet(CurrentHeader)) {
+        const std::optional<DiskRefusal> refusal = RefusalOf(CurrentHeader);
+        if (!refusal) {
             break;
         }
         PieceFile.close();
-        FrontEnd.DiskRefused(DiskNumber, DiskRefusal::NotNext);
+        FrontEnd.DiskRefused(DiskNumber, *refusal);
     }
     // The disk is accepted only once its piece is found again: a disk gone before that is asked
     // for once more.
@@ -291,13 +292,20 @@ bool AssembleRun::BelongsToTheChosenSet(const PieceHeader& header) const {
            header.FileName == Request.ChosenHeader->FileName;
 }
 
-// A disk given again for a piece taken up in the middle must hold that same piece.
-bool AssembleRun::ContinuesTheSet(const PieceHeader& header) const {
-    if (Rejoin) {
-        return ContinuesAt(header, DiskNumber, RejoinFirst, DiskOneStamp) &&
-               header.LastBlock == RejoinLast;
+// Nothing when the header continues the set; else the first check it fails. A disk given again
+// for a piece taken up in the middle must hold that same piece.
+std::optional<DiskRefusal> AssembleRun::RefusalOf(const PieceHeader& header) const {
+    if (!Rejoin) {
+        return RefusalAt(header, DiskNumber, BlockNumber, DiskOneStamp);
     }
-    return ContinuesAt(header, DiskNumber, BlockNumber, DiskOneStamp);
+    if (const std::optional<DiskRefusal> why =
+            RefusalAt(header, DiskNumber, RejoinFirst, DiskOneStamp)) {
+        return why;
+    }
+    if (header.LastBlock != RejoinLast) {
+        return DiskRefusal::NotNext;
+    }
+    return std::nullopt;
 }
 
 // Copies block BlockNumber. True when it completed the last piece.

@@ -34,6 +34,9 @@ struct OperationRequest {
     // (pieces copied into one folder side by side). Set, it stands in for PieceDirectory and
     // SourceFileName.
     std::function<QString(qint16 disk)> PieceFile;
+    // Split: the pieces go where nothing is swapped (a fixed drive): disk 1 is there already
+    // and is not asked for; a later disk, or disk 1 once more after a failure, still is.
+    bool DiskOneInPlace = false;
     // Split: the most bytes one piece file may take, header included; a piece that reaches it is
     // full as on a full disk. 0: as many as the disk takes.
     qint64 PieceCapacity = 0;
@@ -100,10 +103,13 @@ enum class Answer { Ok, Cancel, Unavailable };
 
 // Why the assemble would not take the disk given for disk n; it asks for that disk again.
 enum class DiskRefusal {
-    NoPiece,    // no piece file there, or one too short for a header
-    NotChosen,  // disk 1 of another split than the piece the user chose
-    NotNext,    // another number, another split, or not the blocks that come next
-    Damaged,    // its blocks are not what their check says (the user is told)
+    NoPiece,     // no piece file there, or one too short for a header
+    NotChosen,   // disk 1 of another split than the piece the user chose
+    OtherDisk,   // a piece of the set, but another disk's
+    OtherSet,    // a piece of another split
+    Unfinished,  // a piece its split never finished
+    NotNext,     // a piece that does not carry the blocks that come next
+    Damaged,     // its blocks are not what their check says (the user is told)
 };
 
 class OperationFrontEnd {
@@ -126,8 +132,8 @@ class OperationFrontEnd {
     virtual Answer AskForDisk(qint16 disk) = 0;
     // The disk refused a write (write-protected): try the same step again?
     virtual Answer AskRetryWrite() = 0;
-    // The disk given for `disk` was not taken. Only a damaged one is told to the user, with the
-    // beep the run gives before it.
+    // The disk given for `disk` was not taken, and why. A damaged one comes after the beep the
+    // run gives for a failure; for the others the front end gives its own, if any.
     virtual void DiskRefused(qint16 disk, DiskRefusal why) = 0;
     virtual void Beep() = 0;
     // The run's outcome, at the moment it is known (the run only closes its files after it):

@@ -60,8 +60,24 @@ bool FitsItsFile(const PieceHeader& header) {
 }
 
 bool ContinuesAt(const PieceHeader& header, qint16 disk, qint32 firstBlock, const QString& stamp) {
-    return header.PieceNumber == disk && header.FirstBlock == firstBlock && IsFinished(header) &&
-           header.SplitStamp == stamp;
+    return !RefusalAt(header, disk, firstBlock, stamp);
+}
+
+std::optional<DiskRefusal> RefusalAt(const PieceHeader& header, qint16 disk, qint32 firstBlock,
+                                     const QString& stamp) {
+    if (header.PieceNumber != disk) {
+        return DiskRefusal::OtherDisk;
+    }
+    if (header.FirstBlock != firstBlock) {
+        return DiskRefusal::NotNext;
+    }
+    if (!IsFinished(header)) {
+        return DiskRefusal::Unfinished;
+    }
+    if (header.SplitStamp != stamp) {
+        return DiskRefusal::OtherSet;
+    }
+    return std::nullopt;
 }
 
 quint32 FileCrcAfter(quint32 fileCrc, quint32 pieceCrc, const PieceHeader& header,

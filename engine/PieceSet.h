@@ -3,10 +3,13 @@
 // disk by disk, the window's handlers follow when a file is chosen, and pkn follows when it checks
 // a set given as files. They live here once.
 
+#include "engine/Operation.h"
 #include "engine/PieceHeader.h"
 
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace porukano {
 
@@ -42,6 +45,10 @@ bool FitsItsFile(const PieceHeader& header);
 // Whether `header` is a finished piece that can be disk `disk` of the split stamped `stamp`, its
 // blocks starting at `firstBlock`.
 bool ContinuesAt(const PieceHeader& header, qint16 disk, qint32 firstBlock, const QString& stamp);
+// Why it cannot, by the first of those checks it fails in that order (number, first block,
+// finished, stamp); nothing when it can.
+std::optional<DiskRefusal> RefusalAt(const PieceHeader& header, qint16 disk, qint32 firstBlock,
+                                     const QString& stamp);
 // The CRC-32 of the whole file once a piece's bytes follow what it held (`fileCrc`): from the
 // piece's own CRC, without going over the bytes again.
 quint32 FileCrcAfter(quint32 fileCrc, quint32 pieceCrc, const PieceHeader& header, qint64 fileSize);

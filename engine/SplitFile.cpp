@@ -95,6 +95,7 @@ class SplitRun {
     qint64 PieceData = 0;
     quint32 FileCrc = 0;
     bool NeedDisk = true;
+    bool DiskOneAsked = false;  // the prompt for disk 1 shown, or passed over once
     PhaseWord Phase = PhaseWord::None;
     Entry CurrentStep = Entry::Top;  // the write step under way, to be tried again on request
 };
@@ -255,7 +256,9 @@ Pass SplitRun::BlockStep(Entry entry) {
 // The prompt for disk DiskNumber; on OK the header is made ready for its piece.
 bool SplitRun::AskForDisk() {
     FrontEnd.ShowStage(DiskNumber, DiskStage::Preparing);
-    const Answer answer = FrontEnd.AskForDisk(DiskNumber);
+    const bool inPlace = Request.DiskOneInPlace && DiskNumber == 1 && !DiskOneAsked;
+    DiskOneAsked = true;
+    const Answer answer = inPlace ? Answer::Ok : FrontEnd.AskForDisk(DiskNumber);
     if (answer != Answer::Ok) {
         Unavailable = answer == Answer::Unavailable;
         return false;

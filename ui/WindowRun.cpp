@@ -4,6 +4,7 @@
 #include "engine/SplitFile.h"
 #include "engine/Texts.h"
 #include "platform/User.h"
+#include "platform/files/DriveTable.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
@@ -91,19 +92,26 @@ void WindowFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
     ProgressUpdate(blocks, total);
 }
 
+// A disk asked for again after a refusal says above the prompt's own text why.
 Answer WindowFrontEnd::AskForDisk(qint16 disk) {
-    return Ask(texts::DiskPrompt(disk));
+    const QString prompt = texts::DiskPrompt(disk);
+    const QString refused = std::exchange(refusal_, QString());
+    return Ask(refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt);
 }
 
 Answer WindowFrontEnd::AskRetryWrite() {
     return Ask(texts::CannotWriteDisk());
 }
 
-// A disk that merely does not continue the set is refused without a word, and asked for again.
+// A damaged disk is a failure with its message; any other refused disk costs a beep, and the
+// prompt that asks for it again says why.
 void WindowFrontEnd::DiskRefused(qint16 disk, DiskRefusal why) {
     if (why == DiskRefusal::Damaged) {
         Message(texts::DiskDamaged(disk), platform::MbExclamation);
+        return;
     }
+    Beep();
+    refusal_ = texts::DiskRefusedReason(why);
 }
 
 void WindowFrontEnd::Beep() {
@@ -148,8 +156,23 @@ void WindowFrontEnd::Stop() {
     ProcessMode = -1;
 }
 
+namespace {
+
+// The drive the pieces go to is a folder of this machine: there is no disk to set.
+bool TargetIsFixed() {
+    const platform::DriveTable& drives = platform::DriveTable::instance();
+    const QChar letter =
+        TargetPath.isEmpty() ? drives.currentDrive() : TargetPath.front().toUpper();
+    const platform::Drive* drive = drives.find(letter);
+    return drive != nullptr && drive->kind == platform::DriveKind::Fixed;
+}
+
+}  // namespace
+
 OperationResult RunSplit(WindowFrontEnd& frontEnd) {
-    return Finish(SplitFile(RequestFromChoices(), frontEnd));
+    OperationRequest request = RequestFromChoices();
+    request.DiskOneInPlace = TargetIsFixed();
+    return Finish(SplitFile(request, frontEnd));
 }
 
 OperationResult RunAssemble(WindowFrontEnd& frontEnd, std::optional<PieceHeader> chosen) {

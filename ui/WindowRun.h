@@ -33,6 +33,7 @@ class WindowFrontEnd : public OperationFrontEnd {
     void Message(const QString& text, int style);
 
     OperationKind kind_ = OperationKind::Split;
+    QString refusal_;  // why the last disk was refused, for the prompt that asks again
 };
 
 // The user asks the running operation to stop (the progress window's Stop, the main window's

@@ -448,8 +448,8 @@ TEST_F(SplitTest, ASecondLetterOverAnotherFolderIsNoSameFile) {
     user.thenAnswer(platform::IdOk);
     Run();
 
-    EXPECT_EQ(user.boxTexts(),
-              QStringList({Prompt(1), QStringLiteral("ファイルの分割を終了しました")}));
+    // D: is a fixed drive: no disk to set, so no prompt.
+    EXPECT_EQ(user.boxTexts(), QStringList({QStringLiteral("ファイルの分割を終了しました")}));
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "REPORT.pkn") == source);
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "ELSE" / "REPORT.pkn").mid(kHeaderSize) ==
                 source);
