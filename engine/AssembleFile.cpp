@@ -6,6 +6,7 @@
 #include "engine/PieceHeader.h"
 #include "engine/PieceSet.h"
 #include "engine/PlainName.h"
+#include "engine/WriteBehind.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -48,7 +49,10 @@ QString PartialFileName(const QString& name) {
 class AssembleRun {
   public:
     AssembleRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
-        : Request(request), FrontEnd(frontEnd), TargetFileName(request.TargetFileName) {}
+        : Request(request),
+          FrontEnd(frontEnd),
+          TargetFileName(request.TargetFileName),
+          Behind(frontEnd, request.WriteBehind) {}
     OperationResult Run();
 
   private:
@@ -97,8 +101,8 @@ class AssembleRun {
     File PieceFile;
     File TargetFile;
     bool RebuiltCreated = false;
-    // The run of blocks in hand: read from the piece at once, written to the rebuilt file once
-    // its last block has been counted.
+    // The run of blocks in hand: read from the piece at once and written to the rebuilt file
+    // at once, then counted block by block.
     std::vector<char> RunData;
     qint32 RunInHand = 0;  // blocks in RunData
     qint32 RunDone = 0;    // of them, counted so far
@@ -119,6 +123,9 @@ class AssembleRun {
     bool Rejoin = false;
     qint32 RejoinFirst = 0;
     qint32 RejoinLast = 0;
+    // Keeps the rebuilt file's writes a window ahead of its medium at most, so that the progress
+    // shown block by block is never further ahead of the disk than that.
+    WriteBehind Behind;
 };
 
 OperationResult AssembleRun::Run() {
@@ -169,6 +176,7 @@ bool AssembleRun::SetUp() {
         }
         TargetFile = File::create(PartialName);
         RebuiltCreated = true;
+        Behind.Start();
         return true;
     } catch (const FileError& error) {
         HandleFailure(error);
@@ -311,15 +319,25 @@ std::optional<DiskRefusal> AssembleRun::RefusalOf(const PieceHeader& header) con
 // Copies block BlockNumber. True when it completed the last piece.
 bool AssembleRun::BlockStep() {
     Phase = PhaseWord::DataRead;
-    if (RunDone == RunInHand && !ReadRun()) {
-        PieceDamaged();
-        return false;
+    if (RunDone == RunInHand) {
+        if (!ReadRun()) {
+            PieceDamaged();
+            return false;
+        }
+        // The run goes out before its blocks are shown, so the progress is never further
+        // ahead of the medium than the write-behind window. A stop during the wait is seen at
+        // the top of the loop.
+        Phase = PhaseWord::DataWrite;
+        const qint64 at = qint64(BlockNumber - 1) * BlockSize;
+        TargetFile.write(RunData.data(), RunBytes);
+        // A stream has no medium of its own to wait for: its reader sets the pace.
+        if (!Streaming()) {
+            Behind.Written(TargetFile, at, at + RunBytes);
+        }
     }
 
     Phase = PhaseWord::DataWrite;
-    if (++RunDone == RunInHand) {
-        TargetFile.write(RunData.data(), RunBytes);
-    }
+    ++RunDone;
     ShowProgress(FrontEnd, BlockNumber, FileSize);
     ++BlockNumber;
 
@@ -388,8 +406,10 @@ void AssembleRun::PieceDamaged() {
     FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
     Phase = PhaseWord::DataWrite;
     TargetFile.truncate(qint64(CurrentHeader.FirstBlock - 1) * BlockSize);
+    Behind.CutTo(qint64(CurrentHeader.FirstBlock - 1) * BlockSize);
     FileCrc = FileCrcAtPieceStart;
     BlockNumber = CurrentHeader.FirstBlock;
+
     Rejoin = true;
     RejoinFirst = CurrentHeader.FirstBlock;
     RejoinLast = CurrentHeader.LastBlock;
@@ -447,17 +467,23 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
 }
 
 void AssembleRun::Ending() {
-    const bool finished = !FrontEnd.StopAsked();
+    bool finished = !FrontEnd.StopAsked();
     try {
         PieceFile.close();
         if (finished) {
             // Only a file whose last bytes reached the disk is rebuilt; a failed close can mean
             // they did not. Whatever fails from here on is a failed write of the rebuilt file.
             Phase = PhaseWord::DataWrite;
+            if (!Streaming()) {
+                // The window still on its way to the disk; a stop meanwhile is an interrupted
+                // end.
+                finished = Behind.Sync(TargetFile);
+            }
+        }
+        if (finished) {
             if (Streaming()) {
                 TargetFile.close();  // a stream has no name to give and nothing to sync
             } else {
-                TargetFile.sync();
                 TargetFile.close();
                 KeepFileTime();
                 platform::RenameFile(PartialName, RebuiltName);

@@ -4,6 +4,7 @@
 #include "engine/FileTime.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
+#include "engine/WriteBehind.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -35,13 +37,25 @@ enum class Pass { Next, Leave, Ended };
 // write-protected disk refused and the user asked to try again.
 enum class Entry { Top, ResumePoint, MakeDirs, CreatePiece, WriteHeader, WriteBlock };
 
-// How the error handling lets the split go on.
-enum class Continuation { CommonEnd, ResumePoint, FailedStep };
+// How the error handling lets the split go on: to the common end, to the endings (a stop came
+// while a piece went onto its disk), to the resume point, or to the failed step.
+enum class Continuation { CommonEnd, Endings, ResumePoint, FailedStep };
+
+// How putting a piece on its medium went.
+enum class Landed { Yes, Stopped };
+
+// The full DOS path of the folder that holds `path`: "A:\DATA" for "A:\DATA\X.pkn", "A:\" for
+// "A:\DATA".
+QString FolderOf(const QString& path) {
+    const QString full = platform::DriveTable::instance().fullPath(path);
+    const qsizetype cut = full.lastIndexOf(QLatin1Char('\\'));
+    return full.left(cut <= 2 ? 3 : cut);
+}
 
 class SplitRun {
   public:
     SplitRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
-        : Request(request), FrontEnd(frontEnd) {}
+        : Request(request), FrontEnd(frontEnd), Behind(frontEnd, request.WriteBehind) {}
     OperationResult Run();
 
   private:
@@ -55,9 +69,11 @@ class SplitRun {
     void TakeBlocks(qint64 written);
     qint64 PieceLength() const;
     Continuation HandleError(const FileError& error);
-    bool DiskChange();
+    Continuation DiskChange();
     void SealHeader(bool last);
-    void SyncPiece();
+    Landed SyncPiece();
+    void SyncWhatTheRunMade();
+    bool FinishLastPiece();
     void WritePieceAgain();
     void Ending();
     void CommonEnd();
@@ -98,6 +114,13 @@ class SplitRun {
     bool DiskOneAsked = false;  // the prompt for disk 1 shown, or passed over once
     PhaseWord Phase = PhaseWord::None;
     Entry CurrentStep = Entry::Top;  // the write step under way, to be tried again on request
+    // Keeps the writes of the piece under way a window ahead of its medium at most, so that the
+    // progress shown as each block is written is never further ahead of the disk than that.
+    WriteBehind Behind;
+    // With SyncAtEnd: the finished pieces not yet synced, and every folder in which the run made
+    // a name (a piece, a folder of its own), by their full DOS paths.
+    std::vector<QString> PiecesToSync;
+    std::set<QString> FoldersToSync;
 };
 
 OperationResult SplitRun::Run() {
@@ -181,6 +204,8 @@ bool SplitRun::BlockLoop() {
             switch (HandleError(error)) {
                 case Continuation::CommonEnd:
                     return false;
+                case Continuation::Endings:
+                    return true;
                 case Continuation::ResumePoint:
                     entry = Entry::ResumePoint;
                     break;
@@ -227,6 +252,7 @@ Pass SplitRun::BlockStep(Entry entry) {
     if (entry == Entry::CreatePiece) {
         CurrentStep = Entry::CreatePiece;
         PieceFile = File::create(PieceName);
+        Behind.Start();
         entry = Entry::WriteHeader;
     }
     if (entry == Entry::WriteHeader) {
@@ -287,6 +313,8 @@ void SplitRun::MakeTargetDirs() {
         const QString dir = path.left(at);
         if (!platform::DirExists(dir)) {
             platform::MakeDir(dir);
+            // Its name is in the folder above, which now needs a sync of its own.
+            FoldersToSync.insert(FolderOf(dir));
         }
     }
 }
@@ -331,6 +359,10 @@ void SplitRun::WriteRun() {
         }
     }
     TakeBlocks(length);
+    if (length > 0) {
+        // A stop during the wait is seen at the top of the loop.
+        Behind.Written(PieceFile, at, at + length);
+    }
     RunPending = RunTaken < RunLength;
     if (capped) {
         throw FileError(platform::ErrDiskFull, PieceName);
@@ -381,7 +413,7 @@ Continuation SplitRun::HandleError(const FileError& error) {
 
     switch (number) {
         case platform::ErrDiskFull:
-            return DiskChange() ? Continuation::ResumePoint : Continuation::CommonEnd;
+            return DiskChange();
 
         case platform::ErrPermissionDenied: {
             FrontEnd.Beep();
@@ -416,28 +448,40 @@ Continuation SplitRun::HandleError(const FileError& error) {
 }
 
 // The disk ran full: finish its piece (or drop it, when not one block is on it) and make ready
-// to ask for the next disk. False when that failed and the split has ended.
-bool SplitRun::DiskChange() {
+// to ask for the next disk. A stop while the piece goes onto its disk leaves it the piece under
+// way, for the endings to delete.
+Continuation SplitRun::DiskChange() {
     try {
-        PieceFile.close();
         if (BlockNumber > CurrentHeader.FirstBlock) {
+            PieceFile.close();
             PieceFile = File::openReadWrite(PieceName);
             SealHeader(false);
             WriteHeader(PieceFile, CurrentHeader);
-            // The user is about to take this disk out.
-            SyncPiece();
-            PieceFile.close();
+            if (Request.SyncAtEnd) {
+                PiecesToSync.push_back(PieceName);
+                FoldersToSync.insert(FolderOf(PieceName));
+                PieceFile.close();
+            } else {
+                // The user is about to take this disk out.
+                if (SyncPiece() == Landed::Stopped) {
+                    return Continuation::Endings;
+                }
+                PieceFile.close();
+            }
             ++DiskNumber;
-        } else if (platform::FileExists(PieceName)) {
-            platform::DeleteFile(PieceName);
+        } else {
+            PieceFile.close();
+            if (platform::FileExists(PieceName)) {
+                platform::DeleteFile(PieceName);
+            }
         }
     } catch (const FileError& error) {
         Fail(error);
-        return false;
+        return Continuation::CommonEnd;
     }
     NeedDisk = true;
     FrontEnd.Beep();
-    return true;
+    return Continuation::ResumePoint;
 }
 
 // The header that finishes the piece under way: its last block, whether it is the last piece,
@@ -450,24 +494,24 @@ void SplitRun::SealHeader(bool last) {
     SetIntegrity(CurrentHeader, PieceCrc, last ? FileCrc : 0);
 }
 
-// What a disk change and the closing message wait for: the piece's bytes and every name on the
-// way to it on the medium, the piece's own directory and each one above it (any of them may have
-// been made for this piece).
-void SplitRun::SyncPiece() {
-    PieceFile.sync();
-    QString dir = platform::DriveTable::instance().fullPath(PieceName);
-    for (;;) {
-        const qsizetype cut = dir.lastIndexOf(QLatin1Char('\\'));
-        if (cut < 2) {
-            return;
-        }
-        // "A:\DATA" above "A:\DATA\SUB", and the root "A:\" last.
-        dir = dir.left(cut == 2 ? 3 : cut);
-        platform::SyncDir(dir);
-        if (cut == 2) {
-            return;
-        }
+// What a disk change and the closing message wait for: the piece's bytes on the medium, and its
+// name with every name the run made on the way to it: the piece's folder, and each folder in
+// which the run made a folder of its own.
+Landed SplitRun::SyncPiece() {
+    if (!Behind.Sync(PieceFile)) {
+        return Landed::Stopped;
     }
+    FoldersToSync.insert(FolderOf(PieceName));
+    SyncWhatTheRunMade();
+    return Landed::Yes;
+}
+
+// Deepest first, so that a folder's entries are down before the name that leads to it.
+void SplitRun::SyncWhatTheRunMade() {
+    for (auto dir = FoldersToSync.rbegin(); dir != FoldersToSync.rend(); ++dir) {
+        platform::SyncDir(*dir);
+    }
+    FoldersToSync.clear();
 }
 
 // A disk that went away in the middle of its piece may hold anything up to the failed write, so
@@ -483,15 +527,29 @@ void SplitRun::WritePieceAgain() {
     NeedDisk = true;
 }
 
+// The last piece sealed and, with every piece not yet synced, on the medium. False when a stop
+// came first.
+bool SplitRun::FinishLastPiece() {
+    SealHeader(true);
+    WriteHeader(PieceFile, CurrentHeader);
+    // Nothing is said to be finished before it is on the medium.
+    for (const QString& piece : PiecesToSync) {
+        File earlier = File::openRead(piece);
+        if (!Behind.Sync(earlier)) {
+            return false;
+        }
+        earlier.close();
+    }
+    return SyncPiece() == Landed::Yes;
+}
+
 void SplitRun::Ending() {
-    const bool finished = !FrontEnd.StopAsked();
+    bool finished = !FrontEnd.StopAsked();
     try {
         if (finished) {
-            SealHeader(true);
-            WriteHeader(PieceFile, CurrentHeader);
-            // Nothing is said to be finished before it is on the medium.
-            SyncPiece();
-        } else if (PieceFile.isOpen()) {
+            finished = FinishLastPiece();
+        }
+        if (!finished && PieceFile.isOpen()) {
             PieceFile.close();
             platform::DeleteFile(PieceName);
         }

@@ -10,6 +10,7 @@
 #include "ui/Globals.h"
 #include "ui/ProgramEnd.h"
 
+#include <QCoreApplication>
 #include <QSignalBlocker>
 
 #include <utility>
@@ -145,6 +146,13 @@ void WindowFrontEnd::Message(const QString& text, int style) {
 
 bool WindowFrontEnd::Yield() {
     platform::DoEvents();
+    return StopAsked();
+}
+
+// The window keeps answering while the disk takes its bytes: the yield of the block loop is the
+// user's to replace (tests play it), this one is the window system's own.
+bool WindowFrontEnd::AnswerWhileWaiting() {
+    QCoreApplication::processEvents();
     return StopAsked();
 }
 

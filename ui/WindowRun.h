@@ -24,6 +24,7 @@ class WindowFrontEnd : public OperationFrontEnd {
     void Beep() override;
     void Ended(const OperationResult& result) override;
     bool Yield() override;
+    bool AnswerWhileWaiting() override;
     bool StopAsked() override;
     void Stop() override;
 

@@ -22,6 +22,13 @@ void RecordingFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
     WindowFrontEnd::ShowStage(disk, stage);
 }
 
+bool RecordingFrontEnd::AnswerWhileWaiting() {
+    if (onWait) {
+        onWait();
+    }
+    return WindowFrontEnd::AnswerWhileWaiting();
+}
+
 void RecordingFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
     blocksDone_ = blocks;
     total_ = total;

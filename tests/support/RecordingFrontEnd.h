@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -20,6 +21,10 @@ class RecordingFrontEnd : public WindowFrontEnd {
     void ShowFileTime(const QString& time) override;
     void ShowStage(qint16 disk, DiskStage stage) override;
     void ShowProgress(qint32 blocks, qint32 total) override;
+    bool AnswerWhileWaiting() override;
+
+    // Called whenever the run waits for the medium, before the window answers.
+    std::function<void()> onWait;
 
     // Blocks moved so far by the last progress shown (0 before the first).
     qint32 BlocksDone() const { return blocksDone_; }

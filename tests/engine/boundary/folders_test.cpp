@@ -4,12 +4,15 @@
 #include "engine/AssembleFile.h"
 #include "engine/SplitFile.h"
 #include "engine/Texts.h"
+#include "tests/support/SimulatedDrive.h"
 #include "tests/support/TestDrives.h"
 
 #include <gtest/gtest.h>
 #include <QStringList>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace porukano::testing {
 namespace {
@@ -109,6 +112,40 @@ TEST(EngineOnItsOwn, SplitIntoFoldersBySizeAndAssembleFromThem) {
     EXPECT_EQ(back.TargetFileName, QStringLiteral("REPORT.DOC"));
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC") == source);
     EXPECT_EQ(assembler.status, QStringLiteral("ディスク #4 組立終了"));
+}
+
+// With no prompt between the pieces, each piece is synced once before the closing message, with
+// every folder the run made a name in, and never a folder where it made none.
+TEST(EngineOnItsOwn, ASplitIntoFoldersWithoutPromptsSyncsWhatItMadeOnceAtTheEnd) {
+    TestDrives drives;
+    const QByteArray source = TestDrives::pattern(5000, 5);  // 10 blocks
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source);
+    drives.a().setVolatileCache(true);
+    const int disk = drives.a().addDisk(1 << 20);
+    drives.a().insert(disk);
+    fs::create_directories(drives.diskRoot(disk) / "SET");
+
+    OperationRequest split;
+    split.SourcePath = QStringLiteral("C:\\");
+    split.SourceFileName = QStringLiteral("REPORT.DOC");
+    split.TargetFileName = QStringLiteral("REPORT.pkn");
+    split.PieceDirectory = [](qint16 n) { return QStringLiteral("A:\\SET\\%1\\").arg(n); };
+    split.PieceCapacity = 512 + 3 * 512;
+    split.SyncAtEnd = true;
+    PlainFrontEnd splitter;
+    ASSERT_EQ(SplitFile(split, splitter).Outcome, OperationOutcome::Finished)
+        << splitter.log.join('|').toStdString();
+
+    std::vector<fs::path> synced = drives.a().disk(disk)->syncedDirs;
+    std::sort(synced.begin(), synced.end());
+    EXPECT_EQ(synced, (std::vector<fs::path>{"SET", "SET/1", "SET/2", "SET/3", "SET/4"}));
+    // Pulled now, the disk keeps every piece whole.
+    drives.a().insert(disk);
+    for (int n = 1; n <= 4; ++n) {
+        const QByteArray piece = TestDrives::readHostFile(drives.diskRoot(disk) / "SET" /
+                                                          std::to_string(n) / "REPORT.pkn");
+        EXPECT_EQ(piece.size(), n < 4 ? 4 * 512 : 512 + 5000 - 9 * 512) << n;
+    }
 }
 
 // Pieces copied off their disks into one folder cannot all keep the one name the set gives them.

@@ -3,8 +3,8 @@
 
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
-#include "platform/files/SimulatedDrive.h"
 #include "tests/engine/split/SplitRig.h"
+#include "tests/support/SimulatedDrive.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
 
