@@ -4,6 +4,7 @@
 #include "engine/FileTime.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
+#include "engine/RecoveryDisks.h"
 #include "engine/WriteBehind.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
@@ -70,7 +71,9 @@ class SplitRun {
     qint64 PieceLength() const;
     Continuation HandleError(const FileError& error);
     Continuation DiskChange();
+    bool LeaveRecoveryRoom();
     void SealHeader(bool last);
+    bool WriteRecovery();
     Landed SyncPiece();
     void SyncWhatTheRunMade();
     bool FinishLastPiece();
@@ -114,6 +117,8 @@ class SplitRun {
     quint32 PieceCrc = 0;
     qint64 PieceData = 0;
     quint32 FileCrc = 0;
+    // Every finished piece as its disk has it, for the recovery disks made after the last.
+    std::vector<WrittenPiece> Pieces;
     bool NeedDisk = true;
     bool DiskOneAsked = false;  // the prompt for disk 1 shown, or passed over once
     PhaseWord Phase = PhaseWord::None;
@@ -176,7 +181,7 @@ bool SplitRun::Start() {
         }
         FileSize = length;
         CurrentHeader.TotalSize = TotalSizeFor(FileSize);
-        SetBlock = IntegrityFor(FileSize, 0);
+        SetBlock = IntegrityFor(FileSize, quint16(Request.RecoveryDisks));
 
         const QDateTime modified = platform::FileDateTime(SourceName);
         CurrentHeader.FileTime = FileTimeText(modified);
@@ -460,8 +465,16 @@ Continuation SplitRun::DiskChange() {
         if (BlockNumber > CurrentHeader.FirstBlock) {
             PieceFile.close();
             PieceFile = File::openReadWrite(PieceName);
+            if (Request.RecoveryDisks > 0 && !LeaveRecoveryRoom()) {
+                PieceFile.close();
+                platform::DeleteFile(PieceName);
+                Refuse(OperationReason::NoRecoveryRoom);
+                return Continuation::CommonEnd;
+            }
             SealHeader(false);
             WriteHeader(PieceFile, CurrentHeader);
+            Pieces.push_back(
+                {EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock, CurrentHeader.LastBlock});
             if (Request.SyncAtEnd) {
                 PiecesToSync.push_back(PieceName);
                 FoldersToSync.insert(FolderOf(PieceName));
@@ -500,6 +513,84 @@ void SplitRun::SealHeader(bool last) {
     block.DataCrc = PieceCrc;
     block.FileCrc = last ? FileCrc : 0;
     SetIntegrity(CurrentHeader, block);
+}
+
+// A recovery disk as large as a data disk must hold the largest piece and the recovery files
+// around its slice, so a piece ended by a full disk gives back the blocks that room takes; they
+// go to the next disk. The piece also ends exactly at its blocks: its bytes are its slice. The
+// room grows with the number of pieces, which is not known yet: it is taken as if every disk to
+// come kept as many blocks as this one, and an eighth more for disks that take less.
+bool SplitRun::LeaveRecoveryRoom() {
+    const qint64 blocksHere = BlockNumber - CurrentHeader.FirstBlock;
+    const qint64 blocksFromHere = qint64(BlocksOf(FileSize)) - (CurrentHeader.FirstBlock - 1);
+    qint64 pieces = DiskNumber;
+    qint64 keep = 1;
+    for (;;) {
+        const qint64 room = RecoveryRoom(Request.TargetFileName,
+                                         int(std::min<qint64>(pieces + pieces / 8 + 1, 32768)));
+        keep = (PieceLength() - kHeaderSize - room) / BlockSize;
+        // Each piece more makes the room larger: on a disk this small it never ends.
+        if (keep < 1 || pieces >= 32768) {
+            return false;
+        }
+        const qint64 needed = DiskNumber - 1 + (blocksFromHere + keep - 1) / keep;
+        if (needed <= pieces) {
+            break;
+        }
+        pieces = needed;
+    }
+    if (keep < blocksHere) {
+        // The blocks given back are read again for the next disk, and this piece's check is
+        // taken again over the blocks it keeps.
+        BlockNumber = CurrentHeader.FirstBlock + qint32(keep);
+        RunPending = false;
+        RunLength = 0;
+        RunTaken = 0;
+        const qint64 start = qint64(CurrentHeader.FirstBlock - 1) * BlockSize;
+        PieceCrc = 0;
+        PieceData = keep * BlockSize;
+        SourceFile.seek(start);
+        for (qint64 done = 0; done < PieceData;) {
+            const qint64 n = std::min<qint64>(qint64(RunData.size()), PieceData - done);
+            qint64 got = 0;
+            while (got < n) {
+                const qint64 now = SourceFile.read(RunData.data() + got, n - got);
+                if (now <= 0) {
+                    throw FileError(platform::ErrInputPastEnd, SourceName);
+                }
+                got += now;
+            }
+            PieceCrc = Crc32(PieceCrc, RunData.data(), n);
+            done += n;
+        }
+        SourceRead = qint64(BlockNumber - 1) * BlockSize;
+        SourceFile.seek(SourceRead);
+    }
+    PieceFile.truncate(kHeaderSize + keep * BlockSize);
+    return true;
+}
+
+// After the last data disk, the recovery disks. False when they were not all written: the run
+// has ended, as interrupted or failed, its data disks whole all the same.
+bool SplitRun::WriteRecovery() {
+    const RecoveryJob job{Request, SourceFile, FileSize, Pieces};
+    switch (WriteRecoveryDisks(job, FrontEnd)) {
+        case RecoveryOutcome::Written:
+            return true;
+        case RecoveryOutcome::Unavailable:
+            Unavailable = true;
+            break;
+        case RecoveryOutcome::Stopped:
+            break;
+    }
+    Drop(SourceFile);
+    FrontEnd.ShowStage(DiskNumber, DiskStage::Interrupted);
+    FrontEnd.Beep();
+    OperationResult result;
+    result.Outcome = OperationOutcome::Interrupted;
+    result.Reason = StopReason();
+    Tell(result);
+    return false;
 }
 
 // What a disk change and the closing message wait for: the piece's bytes on the medium, and its
@@ -556,6 +647,10 @@ void SplitRun::Ending() {
     try {
         if (finished) {
             finished = FinishLastPiece();
+            if (finished) {
+                Pieces.push_back({EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock,
+                                  CurrentHeader.LastBlock});
+            }
         }
         if (!finished && PieceFile.isOpen()) {
             PieceFile.close();
@@ -564,6 +659,9 @@ void SplitRun::Ending() {
         // Only a piece whose header reached the disk is finished; a failed close can mean it
         // did not.
         PieceFile.close();
+        if (finished && Request.RecoveryDisks > 0 && !WriteRecovery()) {
+            return;
+        }
         SourceFile.close();
     } catch (const FileError& error) {
         Fail(error);
