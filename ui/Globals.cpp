@@ -7,6 +7,7 @@ QString SourcePath;
 QString SourceFileName;
 QString TargetPath;
 QString TargetFileName;
+qint16 RecoveryDiskCount = 0;
 QString HelpFilePath;
 qint64 PieceSize = 0;
 PieceHeader CurrentHeader;
@@ -17,6 +18,7 @@ void ResetGlobals() {
     SourceFileName.clear();
     TargetPath.clear();
     TargetFileName.clear();
+    RecoveryDiskCount = 0;
     HelpFilePath.clear();
     PieceSize = 0;
     CurrentHeader = PieceHeader{};
