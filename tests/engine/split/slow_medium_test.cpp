@@ -17,18 +17,14 @@ namespace fs = std::filesystem;
 namespace porukano::testing {
 namespace {
 
-// 40 MiB a second: the 12 MiB file is on the medium a third of a second after the copy begins,
-// far later than the copy has made it, and more than the window behind.
-constexpr qint64 kRate = qint64(40) << 20;
-constexpr qint64 kFile = qint64(12) << 20;
-constexpr qint32 kBlocks = qint32(kFile / 512);
+constexpr qint64 MiB = qint64(1) << 20;
 
 class SlowDisk : public SplitTest {
   protected:
-    SlowDisk() {
-        source = MakeSource(kFile);
-        AddDisks({kFile + Blocks(8)});
-        drives.a().setMediumRate(kRate);
+    void Prepare(qint64 size, qint64 rate) {
+        source = MakeSource(size);
+        AddDisks({size + Blocks(8)});
+        drives.a().setMediumRate(rate);
         InsertInTurn(1);
     }
     std::shared_ptr<platform::SimulatedDisk> Disk() { return drives.a().disk(0); }
@@ -39,6 +35,9 @@ class SlowDisk : public SplitTest {
 };
 
 TEST_F(SlowDisk, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
+    // 12 MiB at 40 MiB a second: on the medium a third of a second after the copy began, far
+    // later than the copy made it, and more than the window behind.
+    Prepare(12 * MiB, 40 * MiB);
     qint64 lead = 0;
     user.onYield = [&] { lead = std::max(lead, Lead()); };
     bool allThereAtTheEnd = false;
@@ -57,9 +56,11 @@ TEST_F(SlowDisk, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
 }
 
 TEST_F(SlowDisk, AStopWhileTheLastOfThePieceGoesOntoTheDiskEndsAsInterrupted) {
+    // 2 MiB, all written at once within the window, at 4 MiB a second: the last sync waits.
+    Prepare(2 * MiB, 4 * MiB);
     bool pressed = false;
     run.onWait = [&] {
-        if (!pressed && run.BlocksDone() == kBlocks) {
+        if (!pressed && run.BlocksDone() == qint32(2 * MiB / 512)) {
             PressStop();
             pressed = true;
         }
