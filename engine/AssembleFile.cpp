@@ -85,12 +85,14 @@ class AssembleRun {
     const OperationRequest& Request;
     OperationFrontEnd& FrontEnd;
     OperationResult Result;
-    bool Told = false;          // the front end has been told how the run ended
-    bool Unavailable = false;   // the front end had no disk to give
-    QString TargetFileName;     // the rebuilt file's name: the request's, then disk 1's header's
-    qint16 DiskNumber = 0;      // the disk being read, from 1
-    qint32 BlockNumber = 0;     // the next block to move, from 1 over the whole file
-    qint32 FileSize = 0;        // bytes of the file being rebuilt, from disk 1's header
+    bool Told = false;         // the front end has been told how the run ended
+    bool Unavailable = false;  // the front end had no disk to give
+    QString TargetFileName;    // the rebuilt file's name: the request's, then disk 1's header's
+    qint16 DiskNumber = 0;     // the disk being read, from 1
+    // The next block to move, from 1 over the whole file; wider than a header's block numbers,
+    // since it passes the last block of a file of 2^31 - 1 blocks.
+    qint64 BlockNumber = 0;
+    qint64 FileSize = 0;        // bytes of the file being rebuilt, from disk 1's header
     PieceHeader CurrentHeader;  // the header of the disk in hand
     QString PieceName;          // the piece file, the same on every disk
     QString RebuiltName;  // the rebuilt file's name from set-up on; it keeps this name to the end
@@ -116,7 +118,7 @@ class AssembleRun {
     bool NeedDisk = true;
     QString DiskOneStamp;
     QString DiskOneTime;    // the file's time as disk 1's header gives it
-    qint32 FileBlocks = 0;  // blocks the file needs, by disk 1's TotalSize
+    qint32 FileBlocks = 0;  // blocks the file needs, by disk 1's size
     // Set when the disk of the piece being copied went away: that disk is asked for again, and
     // the same piece (number, first and last block, stamp) is taken up at block BlockNumber.
     bool Rejoin = false;
@@ -224,6 +226,13 @@ bool AssembleRun::DiskStep() {
         const HeaderBytes bytes = ReadHeaderBytes(PieceFile);
         CurrentHeader = DecodeHeader(bytes);
         PieceIntegrity = ReadIntegrity(bytes);
+        // A header that gives no size it can be believed in is a damaged disk, whichever it is.
+        if (!SplitFileSize(CurrentHeader, PieceIntegrity)) {
+            PieceFile.close();
+            FrontEnd.Beep();
+            FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
+            continue;
+        }
         // A disk asked for again keeps the particulars of the disk 1 already accepted.
         if (DiskNumber == 1 && !Rejoin) {
             if (!BelongsToTheChosenSet(CurrentHeader)) {
@@ -245,7 +254,7 @@ bool AssembleRun::DiskStep() {
     // The disk is accepted only once its piece is found again: a disk gone before that is asked
     // for once more.
     if (Rejoin) {
-        PieceFile.seek(kHeaderSize + qint64(BlockNumber - CurrentHeader.FirstBlock) * BlockSize);
+        PieceFile.seek(kHeaderSize + (BlockNumber - CurrentHeader.FirstBlock) * BlockSize);
         Rejoin = false;
     }
     TakeUpPiece();
@@ -274,7 +283,7 @@ bool AssembleRun::TakeParticulars() {
     }
     TargetFileName = header.FileName;
     FrontEnd.ShowFileName(TargetFileName);
-    FileSize = header.TotalSize;
+    FileSize = *SplitFileSize(header, PieceIntegrity);
     FrontEnd.ShowFileSize(FileSize);
     FrontEnd.ShowFileTime(FormatDateTimeOf(header.FileTime));
     DiskOneStamp = header.SplitStamp;
@@ -334,7 +343,7 @@ bool AssembleRun::BlockStep() {
     ShowProgress(FrontEnd, BlockNumber, FileSize);
     ++BlockNumber;
 
-    const qint32 written = BlockNumber - 1;
+    const qint64 written = BlockNumber - 1;
     const bool setComplete = written >= CurrentHeader.LastBlock && CurrentHeader.LastPiece > 0;
     if (!EndsTogether(CurrentHeader, written, FileBlocks)) {
         Phase = PhaseWord::DataRead;
@@ -365,13 +374,13 @@ bool AssembleRun::BlockStep() {
 }
 
 // Reads the next run of the piece: up to RunBlocks blocks, never past the piece's last block,
-// and of the file's last block only what TotalSize leaves of it. False when the piece holds
+// and of the file's last block only what the file's size leaves of it. False when the piece holds
 // fewer bytes than its header says.
 bool AssembleRun::ReadRun() {
-    const qint32 blocks = std::min(RunBlocks, CurrentHeader.LastBlock - BlockNumber + 1);
-    const qint64 from = qint64(BlockNumber - 1) * BlockSize;
-    const qint64 wanted =
-        std::clamp<qint64>(qint64(FileSize) - from, 0, qint64(blocks) * BlockSize);
+    const qint32 blocks =
+        qint32(std::min<qint64>(RunBlocks, CurrentHeader.LastBlock - BlockNumber + 1));
+    const qint64 from = (BlockNumber - 1) * BlockSize;
+    const qint64 wanted = std::clamp<qint64>(FileSize - from, 0, qint64(blocks) * BlockSize);
     qint64 got = 0;
     while (got < wanted) {
         const qint64 n = PieceFile.read(RunData.data() + got, wanted - got);

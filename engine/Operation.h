@@ -67,7 +67,7 @@ enum class OperationReason {
     Stopped,          // the Stop button, or a question answered Cancel
     DiskUnavailable,  // the front end had no disk to give (Answer::Unavailable)
     OntoItself,       // split: a piece would be the file being split
-    TooLarge,         // split: 2 GiB or more
+    TooLarge,         // split: more than 32-bit block numbers reach (1 TiB - 512 bytes)
     EmptyFile,        // split: nothing to split
     BadName,          // assemble: disk 1's header names no plain file
     SameAsPiece,      // assemble: the rebuilt file would be the piece being read
@@ -132,7 +132,7 @@ class OperationFrontEnd {
     // Interrupted are shown with the closing message that follows.
     virtual void ShowStage(qint16 disk, DiskStage stage) = 0;
     // `blocks` moved so far, counting the one just written, of a file of `total` bytes (> 0).
-    virtual void ShowProgress(qint32 blocks, qint32 total) = 0;
+    virtual void ShowProgress(qint64 blocks, qint64 total) = 0;
     // Disk `disk` is to go into the drive.
     virtual Answer AskForDisk(qint16 disk) = 0;
     // The disk refused a write (write-protected): try the same step again?

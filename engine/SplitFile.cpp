@@ -87,15 +87,19 @@ class SplitRun {
     const OperationRequest& Request;
     OperationFrontEnd& FrontEnd;
     OperationResult Result;
-    bool Told = false;          // the front end has been told how the run ended
-    bool Unavailable = false;   // the front end had no disk to give
-    qint16 DiskNumber = 0;      // the disk being written, from 1
-    qint32 BlockNumber = 0;     // the next block to move, from 1 over the whole file
-    qint32 FileSize = 0;        // bytes of the file being split
+    bool Told = false;         // the front end has been told how the run ended
+    bool Unavailable = false;  // the front end had no disk to give
+    qint16 DiskNumber = 0;     // the disk being written, from 1
+    // The next block to move, from 1 over the whole file; wider than a header's block numbers,
+    // since it passes the last block of a file of 2^31 - 1 blocks.
+    qint64 BlockNumber = 0;
+    qint64 FileSize = 0;        // bytes of the file being split
     PieceHeader CurrentHeader;  // the header of the piece under way
-    QString SourceName;         // the file being split
-    QString PieceDir;           // the directory of the piece under way
-    QString PieceName;          // the piece file on the disk under way
+    // The set's integrity block beside its checks: its version, FileSize and RecoveryDisks.
+    Integrity SetBlock;
+    QString SourceName;  // the file being split
+    QString PieceDir;    // the directory of the piece under way
+    QString PieceName;   // the piece file on the disk under way
     File SourceFile;
     File PieceFile;  // open exactly while a piece is under way
     // The run: whole blocks read from the source in one call and written to a piece in one call
@@ -160,8 +164,8 @@ bool SplitRun::Start() {
 
         const qint64 length = SourceFile.length();
         FrontEnd.ShowFileSize(length);
-        // The header keeps the size in 32 signed bits.
-        if (length > std::numeric_limits<qint32>::max()) {
+        // A header numbers its blocks in 32 signed bits.
+        if (length > kMaxFileSize) {
             Refuse(OperationReason::TooLarge);
             return false;
         }
@@ -170,8 +174,9 @@ bool SplitRun::Start() {
             Refuse(OperationReason::EmptyFile);
             return false;
         }
-        FileSize = qint32(length);
-        CurrentHeader.TotalSize = FileSize;
+        FileSize = length;
+        CurrentHeader.TotalSize = TotalSizeFor(FileSize);
+        SetBlock = IntegrityFor(FileSize, 0);
 
         const QDateTime modified = platform::FileDateTime(SourceName);
         CurrentHeader.FileTime = FileTimeText(modified);
@@ -294,11 +299,11 @@ bool SplitRun::AskForDisk() {
     PieceName = PieceDir + Request.TargetFileName;
     Phase = PhaseWord::InfoWrite;
     CurrentHeader.PieceNumber = DiskNumber;
-    CurrentHeader.FirstBlock = BlockNumber;
+    CurrentHeader.FirstBlock = qint32(BlockNumber);
     CurrentHeader.LastBlock = 0;
     CurrentHeader.LastPiece = 0;
-    // A piece under way carries zeros where a finished one carries its check.
-    CurrentHeader.Reserved = {};
+    // A piece under way carries no check yet (and, in version 2, already the file's size).
+    SetUnderWay(CurrentHeader, SetBlock);
     PieceCrc = 0;
     PieceData = 0;
     return true;
@@ -320,7 +325,7 @@ void SplitRun::MakeTargetDirs() {
 }
 
 void SplitRun::ReadRun() {
-    const qint64 wanted = std::min<qint64>(qint64(RunData.size()), qint64(FileSize) - SourceRead);
+    const qint64 wanted = std::min<qint64>(qint64(RunData.size()), FileSize - SourceRead);
     qint64 got = 0;
     while (got < wanted) {
         const qint64 n = SourceFile.read(RunData.data() + got, wanted - got);
@@ -390,7 +395,7 @@ void SplitRun::TakeBlocks(qint64 written) {
 
 // Bytes of the piece under way: its header and its blocks so far.
 qint64 SplitRun::PieceLength() const {
-    return kHeaderSize + qint64(BlockNumber - CurrentHeader.FirstBlock) * BlockSize;
+    return kHeaderSize + (BlockNumber - CurrentHeader.FirstBlock) * BlockSize;
 }
 
 Continuation SplitRun::HandleError(const FileError& error) {
@@ -487,11 +492,14 @@ Continuation SplitRun::DiskChange() {
 // The header that finishes the piece under way: its last block, whether it is the last piece,
 // and its check (the CRC of its blocks, and on the last piece the CRC of the whole file).
 void SplitRun::SealHeader(bool last) {
-    CurrentHeader.LastBlock = BlockNumber - 1;
+    CurrentHeader.LastBlock = qint32(BlockNumber - 1);
     CurrentHeader.LastPiece = last ? 1 : 0;
     // Every block is in exactly one finished piece, so the file's CRC is theirs one after another.
     FileCrc = Crc32Combine(FileCrc, PieceCrc, PieceData);
-    SetIntegrity(CurrentHeader, PieceCrc, last ? FileCrc : 0);
+    Integrity block = SetBlock;
+    block.DataCrc = PieceCrc;
+    block.FileCrc = last ? FileCrc : 0;
+    SetIntegrity(CurrentHeader, block);
 }
 
 // What a disk change and the closing message wait for: the piece's bytes on the medium, and its
@@ -522,7 +530,7 @@ void SplitRun::WritePieceAgain() {
     RunPending = false;
     RunLength = 0;
     RunTaken = 0;
-    SourceRead = qint64(BlockNumber - 1) * qint64(BlockSize);
+    SourceRead = (BlockNumber - 1) * BlockSize;
     SourceFile.seek(SourceRead);
     NeedDisk = true;
 }

@@ -89,7 +89,7 @@ void WindowFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
     }
 }
 
-void WindowFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
+void WindowFrontEnd::ShowProgress(qint64 blocks, qint64 total) {
     ProgressUpdate(blocks, total);
 }
 

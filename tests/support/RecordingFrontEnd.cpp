@@ -29,7 +29,7 @@ bool RecordingFrontEnd::AnswerWhileWaiting() {
     return WindowFrontEnd::AnswerWhileWaiting();
 }
 
-void RecordingFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
+void RecordingFrontEnd::ShowProgress(qint64 blocks, qint64 total) {
     blocksDone_ = blocks;
     total_ = total;
     auto [at, fresh] = byDisk_.try_emplace(disk_, blocks, blocks);

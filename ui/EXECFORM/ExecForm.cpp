@@ -175,7 +175,7 @@ void ProgressReset() {
     form.LastDrawn.invalidate();
 }
 
-void ProgressUpdate(qint32 blocks, qint32 total) {
+void ProgressUpdate(qint64 blocks, qint64 total) {
     if (total == 0) {
         throw FileError(ErrDivisionByZero);
     }
