@@ -48,17 +48,24 @@ class SlowTarget : public AssembleTest {
 
 // Sizes and rates as in the split's tests of the same names.
 TEST_F(SlowTarget, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
-    Prepare(12 * MiB, 40 * MiB);
-    qint64 lead = 0;
-    user.onYield = [&] {
-        lead = std::max(lead, qint64(run.BlocksDone()) * 512 - Disk()->bytesOnMedium());
+    Prepare(12 * MiB, 1);
+    const auto lead = [&] { return qint64(run.BlocksDone()) * 512 - Disk()->bytesOnMedium(); };
+    qint64 most = 0;
+    qint64 leadWhenHeld = -1;
+    user.onYield = [&] { most = std::max(most, lead()); };
+    run.onWait = [&] {
+        most = std::max(most, lead());
+        if (leadWhenHeld < 0) {
+            leadWhenHeld = lead();
+            b->setMediumRate(40 * MiB);
+        }
     };
     Run();
 
     EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを終了しました"));
     EXPECT_TRUE(TestDrives::readHostFile(Older()) == source);
-    EXPECT_LE(lead, WriteBehindWindow);
-    EXPECT_GT(lead, qint64(RunBlocks) * 512);
+    EXPECT_LE(most, WriteBehindWindow);
+    EXPECT_GT(leadWhenHeld, WriteBehindWindow - qint64(RunBlocks) * 512);
 }
 
 TEST_F(SlowTarget, AStopWhileTheLastOfTheFileGoesOntoTheDiskKeepsTheOlderFile) {

@@ -35,11 +35,19 @@ class SlowDisk : public SplitTest {
 };
 
 TEST_F(SlowDisk, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
-    // 12 MiB at 40 MiB a second: on the medium a third of a second after the copy began, far
-    // later than the copy made it, and more than the window behind.
-    Prepare(12 * MiB, 40 * MiB);
+    // The disk takes nothing until the copy has waited for it once (it has then run a window
+    // ahead), then 40 MiB a second: 12 MiB are on it a third of a second later.
+    Prepare(12 * MiB, 1);
     qint64 lead = 0;
+    qint64 leadWhenHeld = -1;
     user.onYield = [&] { lead = std::max(lead, Lead()); };
+    run.onWait = [&] {
+        lead = std::max(lead, Lead());
+        if (leadWhenHeld < 0) {
+            leadWhenHeld = Lead();
+            drives.a().setMediumRate(40 * MiB);
+        }
+    };
     bool allThereAtTheEnd = false;
     user.setFallback([&](const QString&, int) {
         allThereAtTheEnd = Disk()->bytesOnMedium() == Disk()->bytesWritten();
@@ -51,8 +59,8 @@ TEST_F(SlowDisk, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
     EXPECT_TRUE(allThereAtTheEnd);
     ExpectSet({0}, source);
     EXPECT_LE(lead, WriteBehindWindow);
-    // The copy did run ahead of the disk, by more than the run it writes at a time.
-    EXPECT_GT(lead, qint64(RunBlocks) * 512);
+    // The copy was held by the window, not by anything else.
+    EXPECT_GT(leadWhenHeld, WriteBehindWindow - qint64(RunBlocks) * 512);
 }
 
 TEST_F(SlowDisk, AStopWhileTheLastOfThePieceGoesOntoTheDiskEndsAsInterrupted) {
