@@ -69,7 +69,7 @@ TEST_F(SlowTarget, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
 }
 
 TEST_F(SlowTarget, AStopWhileTheLastOfTheFileGoesOntoTheDiskKeepsTheOlderFile) {
-    Prepare(2 * MiB, 4 * MiB);
+    Prepare(2 * MiB, 1);
     bool pressed = false;
     run.onWait = [&] {
         if (!pressed && run.BlocksDone() == blocks) {
@@ -79,6 +79,7 @@ TEST_F(SlowTarget, AStopWhileTheLastOfTheFileGoesOntoTheDiskKeepsTheOlderFile) {
     };
     PressStart(2);
     const OperationResult result = RunAssemble(run, std::nullopt);
+    b->setMediumRate(40 * MiB);
 
     EXPECT_TRUE(pressed);
     EXPECT_EQ(result.Outcome, OperationOutcome::Interrupted);

@@ -64,8 +64,8 @@ TEST_F(SlowDisk, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
 }
 
 TEST_F(SlowDisk, AStopWhileTheLastOfThePieceGoesOntoTheDiskEndsAsInterrupted) {
-    // 2 MiB, all written at once within the window, at 4 MiB a second: the last sync waits.
-    Prepare(2 * MiB, 4 * MiB);
+    // 2 MiB, within the window, onto a disk that takes nothing: the last sync waits for it.
+    Prepare(2 * MiB, 1);
     bool pressed = false;
     run.onWait = [&] {
         if (!pressed && run.BlocksDone() == qint32(2 * MiB / 512)) {
@@ -76,6 +76,7 @@ TEST_F(SlowDisk, AStopWhileTheLastOfThePieceGoesOntoTheDiskEndsAsInterrupted) {
     PressStart(1);
     const int descriptors = TestDrives::openDescriptors();
     const OperationResult result = RunSplit(run);
+    drives.a().setMediumRate(40 * MiB);
 
     EXPECT_TRUE(pressed);
     EXPECT_EQ(result.Outcome, OperationOutcome::Interrupted);

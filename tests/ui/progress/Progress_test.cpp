@@ -159,13 +159,19 @@ TEST_F(Progress, EveryChangeIsOnTheScreenWithinAFrame) {
     int lastPixels = -1;
     QElapsedTimer clock;
     clock.start();
+    qint64 sinceDrawnAtChange = 1000;
     for (qint32 block = 1; block <= blocks; ++block) {
+        const qint64 sinceDrawn = form.LastDrawn.isValid() ? form.LastDrawn.elapsed() : 1000;
+        const int changes = form.LabelChanges + form.WidthChanges;
         ProgressUpdate(block, blocks * 512);
+        if (form.LabelChanges + form.WidthChanges != changes) {
+            sinceDrawnAtChange = sinceDrawn;
+        }
         const bool onScreen = label.text == Shown() && bar.width == form.ProcessShape->width();
         if (!onScreen) {
-            // Not drawn at once: the last drawing is less than a frame old, and the next yield
-            // draws it.
-            ASSERT_LT(form.LastDrawn.elapsed(), 33) << "after block " << block;
+            // Not drawn at once: at the last change the last drawing was less than a frame old,
+            // and the next yield draws it.
+            ASSERT_LT(sinceDrawnAtChange, 33) << "after block " << block;
             if (block % 500 == 0) {
                 QCoreApplication::processEvents();
                 ASSERT_EQ(label.text, Shown()) << "after block " << block;
