@@ -79,6 +79,8 @@ class AssembleRun {
     void ForgetRebuilt();
     void KeepFileTime();
     bool Streaming() const { return Request.TargetStream >= 0; }
+    bool AsksForDisksInOneDrive() const;
+    bool HoldsItsCheck();
     void DropAll();
     QString PieceNameOf(qint16 disk) const;
 
@@ -169,6 +171,12 @@ bool AssembleRun::SetUp() {
             Refuse(OperationReason::SameAsPiece);
             return false;
         }
+        // The partial file would hold the disk that is to be taken out at the next prompt (a
+        // mounted disk cannot be unmounted while it is open), and leave with it.
+        if (AsksForDisksInOneDrive() && platform::OnSwappedVolume(Request.TargetPath, PieceName)) {
+            Refuse(OperationReason::OntoSwappedDisk);
+            return false;
+        }
         TargetFile = File::create(PartialName);
         RebuiltCreated = true;
         Behind.Start();
@@ -244,7 +252,11 @@ bool AssembleRun::DiskStep() {
                 return false;
             }
         }
-        const std::optional<DiskRefusal> refusal = RefusalOf(CurrentHeader);
+        std::optional<DiskRefusal> refusal = RefusalOf(CurrentHeader);
+        if (!refusal && Streaming() && !HoldsItsCheck()) {
+            refusal = DiskRefusal::Damaged;
+            FrontEnd.Beep();
+        }
         if (!refusal) {
             break;
         }
@@ -260,6 +272,28 @@ bool AssembleRun::DiskStep() {
     TakeUpPiece();
     NeedDisk = false;
     return true;
+}
+
+// Into a stream the piece goes only once its data are seen to be what its check says: what went
+// out cannot be written again, as a file's blocks are when a piece turns out damaged. A piece
+// without a check, or one taken up again in the middle, is taken as it comes.
+bool AssembleRun::HoldsItsCheck() {
+    if (!PieceIntegrity || Rejoin) {
+        return true;
+    }
+    const qint64 wanted = DataBytes(CurrentHeader, FileSize);
+    quint32 crc = 0;
+    for (qint64 got = 0; got < wanted;) {
+        const qint64 n =
+            PieceFile.read(RunData.data(), std::min<qint64>(qint64(RunData.size()), wanted - got));
+        if (n <= 0) {
+            return false;
+        }
+        crc = Crc32(crc, RunData.data(), n);
+        got += n;
+    }
+    PieceFile.seek(kHeaderSize);
+    return crc == PieceIntegrity->DataCrc;
 }
 
 // A piece taken up at its first block starts its own check; one taken up again in the middle
@@ -559,6 +593,16 @@ void AssembleRun::ForgetRebuilt() {
     } catch (const FileError&) {
         RebuiltCreated = false;
     }
+}
+
+// Every disk is asked for at the place of the piece the user chose, unless the pieces lie in
+// places of their own (folders, files side by side) or the piece in hand is the whole set.
+bool AssembleRun::AsksForDisksInOneDrive() const {
+    if (Request.PieceFile || Request.PieceDirectory) {
+        return false;
+    }
+    const std::optional<PieceHeader>& chosen = Request.ChosenHeader;
+    return !(chosen && chosen->PieceNumber == 1 && chosen->LastPiece > 0 && IsFinished(*chosen));
 }
 
 // The rebuilt file bears the time the file had when it was split, as an archiver gives back
