@@ -2,6 +2,7 @@
 
 #include "engine/Crc32.h"
 #include "engine/FileTime.h"
+#include "engine/OperationRun.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
 #include "engine/PieceSet.h"
@@ -46,18 +47,20 @@ QString PartialFileName(const QString& name) {
     return QStringLiteral("~") + name + PieceExtension + QStringLiteral("-part");
 }
 
-class AssembleRun {
+class AssembleRun : public OperationRun {
   public:
     AssembleRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
-        : Request(request),
-          FrontEnd(frontEnd),
+        : OperationRun(request, frontEnd),
           TargetFileName(request.TargetFileName),
           Behind(frontEnd, request.WriteBehind) {}
-    OperationResult Run();
 
   private:
-    bool SetUp();
-    bool Loop();
+    bool SetUp() override;
+    bool Copy() override;
+    void Ending() override;
+    void CommonEnd() override;
+    void Abandon() override;
+    QString WrittenName() const override;
     bool DiskStep();
     bool TakeNextPieceBeside();
     bool IsNextPieceAt(const QString& path);
@@ -71,27 +74,16 @@ class AssembleRun {
     QString TargetDirectory() const;
     // `canAskAgain` is false in the endings, where there is no prompt left to go back to.
     Continuation HandleFailure(const FileError& error, bool canAskAgain = true);
-    void Ending();
-    void CommonEnd();
-    void Refuse(OperationReason reason);
-    void Fail(OperationResult result);
-    void Tell(OperationResult result);
-    OperationReason StopReason() const;
     void DeleteRebuilt();
     void ForgetRebuilt();
     void KeepFileTime();
     bool Streaming() const { return Request.TargetStream >= 0; }
     bool AsksForDisksInOneDrive() const;
+    bool HoldsItsCheck();
     void DropAll();
     QString PieceNameOf(qint16 disk) const;
 
-    const OperationRequest& Request;
-    OperationFrontEnd& FrontEnd;
-    OperationResult Result;
-    bool Told = false;         // the front end has been told how the run ended
-    bool Unavailable = false;  // the front end had no disk to give
-    QString TargetFileName;    // the rebuilt file's name: the request's, then disk 1's header's
-    qint16 DiskNumber = 0;     // the disk being read, from 1
+    QString TargetFileName;  // the rebuilt file's name: the request's, then disk 1's header's
     // The next block to move, from 1 over the whole file; wider than a header's block numbers,
     // since it passes the last block of a file of 2^31 - 1 blocks.
     qint64 BlockNumber = 0;
@@ -132,7 +124,8 @@ class AssembleRun {
     WriteBehind Behind;
 };
 
-OperationResult AssembleRun::Run() {
+// Creates the rebuilt file, empty. False when the assemble ends here.
+bool AssembleRun::SetUp() {
     DiskNumber = 1;
     BlockNumber = 1;
     NeedDisk = true;
@@ -140,19 +133,6 @@ OperationResult AssembleRun::Run() {
     RebuiltName = Request.TargetPath + TargetFileName;
     PartialName = Request.TargetPath + PartialFileName(TargetFileName);
     RunData.assign(std::size_t(RunBlocks) * BlockSize, 0);
-
-    if (SetUp() && Loop()) {
-        Ending();
-    }
-    CommonEnd();
-    if (!Told) {
-        Tell(FailedFor(OperationReason::None));
-    }
-    return Result;
-}
-
-// Creates the rebuilt file, empty. False when the assemble ends here.
-bool AssembleRun::SetUp() {
     try {
         FrontEnd.Begin(OperationKind::Assemble);
         // The name comes from a piece header, and a piece file is anybody's file: it must not
@@ -189,7 +169,7 @@ bool AssembleRun::SetUp() {
 }
 
 // Runs passes until the loop is left. False when the assemble ended on the way.
-bool AssembleRun::Loop() {
+bool AssembleRun::Copy() {
     Entry entry = Entry::Top;
     for (;;) {
         try {
@@ -258,7 +238,11 @@ bool AssembleRun::DiskStep() {
                 return false;
             }
         }
-        const std::optional<DiskRefusal> refusal = RefusalOf(CurrentHeader);
+        std::optional<DiskRefusal> refusal = RefusalOf(CurrentHeader);
+        if (!refusal && Streaming() && !HoldsItsCheck()) {
+            refusal = DiskRefusal::Damaged;
+            FrontEnd.Beep();
+        }
         if (!refusal) {
             break;
         }
@@ -321,17 +305,44 @@ bool AssembleRun::IsNextPieceAt(const QString& path) {
         if (!SplitFileSize(header, integrity) || RefusalOf(header)) {
             return false;
         }
-        FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
-        PieceName = path;
         PieceFile = std::move(file);
         CurrentHeader = header;
         PieceIntegrity = integrity;
+        // Into a stream it goes only once it holds its check, as a piece given at a prompt.
+        if (Streaming() && !HoldsItsCheck()) {
+            Drop(PieceFile);
+            return false;
+        }
+        FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
+        PieceName = path;
         Phase = PhaseWord::InfoRead;
         return true;
     } catch (const FileError&) {
         // No such file, one too short for a header, or one that cannot be read: not the piece.
         return false;
     }
+}
+
+// Into a stream the piece goes only once its data are seen to be what its check says: what went
+// out cannot be written again, as a file's blocks are when a piece turns out damaged. A piece
+// without a check, or one taken up again in the middle, is taken as it comes.
+bool AssembleRun::HoldsItsCheck() {
+    if (!PieceIntegrity || Rejoin) {
+        return true;
+    }
+    const qint64 wanted = DataBytes(CurrentHeader, FileSize);
+    quint32 crc = 0;
+    for (qint64 got = 0; got < wanted;) {
+        const qint64 n =
+            PieceFile.read(RunData.data(), std::min<qint64>(qint64(RunData.size()), wanted - got));
+        if (n <= 0) {
+            return false;
+        }
+        crc = Crc32(crc, RunData.data(), n);
+        got += n;
+    }
+    PieceFile.seek(kHeaderSize);
+    return crc == PieceIntegrity->DataCrc;
 }
 
 // A piece taken up at its first block starts its own check; one taken up again in the middle
@@ -572,12 +583,7 @@ void AssembleRun::Ending() {
         HandleFailure(error, false);
         return;
     }
-    FrontEnd.ShowStage(DiskNumber, finished ? DiskStage::Finished : DiskStage::Interrupted);
-    FrontEnd.Beep();
-    OperationResult result;
-    result.Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
-    result.Reason = finished ? OperationReason::None : StopReason();
-    Tell(result);
+    Close(finished);
 }
 
 // Whatever ended the run short of the closing message, nothing of the partial file stays.
@@ -588,30 +594,14 @@ void AssembleRun::CommonEnd() {
     }
 }
 
-// Ends the assemble before anything of it is left: the empty rebuilt file goes again.
-void AssembleRun::Refuse(OperationReason reason) {
+// A refusal leaves nothing of the assemble: the empty rebuilt file goes again.
+void AssembleRun::Abandon() {
     DropAll();
     ForgetRebuilt();
-    Fail(FailedFor(reason));
 }
 
-void AssembleRun::Fail(OperationResult result) {
-    FrontEnd.Beep();
-    Tell(std::move(result));
-}
-
-// The front end hears how the run ended at the moment it is known; the run only closes its
-// files after that.
-void AssembleRun::Tell(OperationResult result) {
-    Result = std::move(result);
-    Result.TargetFileName = TargetFileName;
-    Result.Disk = DiskNumber;
-    Told = true;
-    FrontEnd.Ended(Result);
-}
-
-OperationReason AssembleRun::StopReason() const {
-    return Unavailable ? OperationReason::DiskUnavailable : OperationReason::Stopped;
+QString AssembleRun::WrittenName() const {
+    return TargetFileName;
 }
 
 // Only the file set-up created is ever deleted: a failed creation may have left a user's file
@@ -680,8 +670,7 @@ void AssembleRun::DropAll() {
 }  // namespace
 
 OperationResult AssembleFile(const OperationRequest& request, OperationFrontEnd& frontEnd) {
-    AssembleRun run(request, frontEnd);
-    return run.Run();
+    return AssembleRun(request, frontEnd).Run();
 }
 
 }  // namespace porukano
