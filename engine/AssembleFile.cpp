@@ -6,6 +6,7 @@
 #include "engine/PieceHeader.h"
 #include "engine/PieceSet.h"
 #include "engine/PlainName.h"
+#include "engine/WriteBehind.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -48,7 +49,10 @@ QString PartialFileName(const QString& name) {
 class AssembleRun {
   public:
     AssembleRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
-        : Request(request), FrontEnd(frontEnd), TargetFileName(request.TargetFileName) {}
+        : Request(request),
+          FrontEnd(frontEnd),
+          TargetFileName(request.TargetFileName),
+          Behind(frontEnd, request.WriteBehind) {}
     OperationResult Run();
 
   private:
@@ -81,12 +85,14 @@ class AssembleRun {
     const OperationRequest& Request;
     OperationFrontEnd& FrontEnd;
     OperationResult Result;
-    bool Told = false;          // the front end has been told how the run ended
-    bool Unavailable = false;   // the front end had no disk to give
-    QString TargetFileName;     // the rebuilt file's name: the request's, then disk 1's header's
-    qint16 DiskNumber = 0;      // the disk being read, from 1
-    qint32 BlockNumber = 0;     // the next block to move, from 1 over the whole file
-    qint32 FileSize = 0;        // bytes of the file being rebuilt, from disk 1's header
+    bool Told = false;         // the front end has been told how the run ended
+    bool Unavailable = false;  // the front end had no disk to give
+    QString TargetFileName;    // the rebuilt file's name: the request's, then disk 1's header's
+    qint16 DiskNumber = 0;     // the disk being read, from 1
+    // The next block to move, from 1 over the whole file; wider than a header's block numbers,
+    // since it passes the last block of a file of 2^31 - 1 blocks.
+    qint64 BlockNumber = 0;
+    qint64 FileSize = 0;        // bytes of the file being rebuilt, from disk 1's header
     PieceHeader CurrentHeader;  // the header of the disk in hand
     QString PieceName;          // the piece file, the same on every disk
     QString RebuiltName;  // the rebuilt file's name from set-up on; it keeps this name to the end
@@ -96,8 +102,8 @@ class AssembleRun {
     File PieceFile;
     File TargetFile;
     bool RebuiltCreated = false;
-    // The run of blocks in hand: read from the piece at once, written to the rebuilt file once
-    // its last block has been counted.
+    // The run of blocks in hand: read from the piece at once and written to the rebuilt file
+    // at once, then counted block by block.
     std::vector<char> RunData;
     qint32 RunInHand = 0;  // blocks in RunData
     qint32 RunDone = 0;    // of them, counted so far
@@ -112,12 +118,15 @@ class AssembleRun {
     bool NeedDisk = true;
     QString DiskOneStamp;
     QString DiskOneTime;    // the file's time as disk 1's header gives it
-    qint32 FileBlocks = 0;  // blocks the file needs, by disk 1's TotalSize
+    qint32 FileBlocks = 0;  // blocks the file needs, by disk 1's size
     // Set when the disk of the piece being copied went away: that disk is asked for again, and
     // the same piece (number, first and last block, stamp) is taken up at block BlockNumber.
     bool Rejoin = false;
     qint32 RejoinFirst = 0;
     qint32 RejoinLast = 0;
+    // Keeps the rebuilt file's writes a window ahead of its medium at most, so that the progress
+    // shown block by block is never further ahead of the disk than that.
+    WriteBehind Behind;
 };
 
 OperationResult AssembleRun::Run() {
@@ -162,6 +171,7 @@ bool AssembleRun::SetUp() {
         }
         TargetFile = File::create(PartialName);
         RebuiltCreated = true;
+        Behind.Start();
         return true;
     } catch (const FileError& error) {
         HandleFailure(error);
@@ -216,6 +226,13 @@ bool AssembleRun::DiskStep() {
         const HeaderBytes bytes = ReadHeaderBytes(PieceFile);
         CurrentHeader = DecodeHeader(bytes);
         PieceIntegrity = ReadIntegrity(bytes);
+        // A header that gives no size it can be believed in is a damaged disk, whichever it is.
+        if (!SplitFileSize(CurrentHeader, PieceIntegrity)) {
+            PieceFile.close();
+            FrontEnd.Beep();
+            FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
+            continue;
+        }
         // A disk asked for again keeps the particulars of the disk 1 already accepted.
         if (DiskNumber == 1 && !Rejoin) {
             if (!BelongsToTheChosenSet(CurrentHeader)) {
@@ -237,7 +254,7 @@ bool AssembleRun::DiskStep() {
     // The disk is accepted only once its piece is found again: a disk gone before that is asked
     // for once more.
     if (Rejoin) {
-        PieceFile.seek(kHeaderSize + qint64(BlockNumber - CurrentHeader.FirstBlock) * BlockSize);
+        PieceFile.seek(kHeaderSize + (BlockNumber - CurrentHeader.FirstBlock) * BlockSize);
         Rejoin = false;
     }
     TakeUpPiece();
@@ -266,7 +283,7 @@ bool AssembleRun::TakeParticulars() {
     }
     TargetFileName = header.FileName;
     FrontEnd.ShowFileName(TargetFileName);
-    FileSize = header.TotalSize;
+    FileSize = *SplitFileSize(header, PieceIntegrity);
     FrontEnd.ShowFileSize(FileSize);
     FrontEnd.ShowFileTime(FormatDateTimeOf(header.FileTime));
     DiskOneStamp = header.SplitStamp;
@@ -304,19 +321,29 @@ std::optional<DiskRefusal> AssembleRun::RefusalOf(const PieceHeader& header) con
 // Copies block BlockNumber. True when it completed the last piece.
 bool AssembleRun::BlockStep() {
     Phase = PhaseWord::DataRead;
-    if (RunDone == RunInHand && !ReadRun()) {
-        PieceDamaged();
-        return false;
+    if (RunDone == RunInHand) {
+        if (!ReadRun()) {
+            PieceDamaged();
+            return false;
+        }
+        // The run goes out before its blocks are shown, so the progress is never further
+        // ahead of the medium than the write-behind window. A stop during the wait is seen at
+        // the top of the loop.
+        Phase = PhaseWord::DataWrite;
+        const qint64 at = qint64(BlockNumber - 1) * BlockSize;
+        TargetFile.write(RunData.data(), RunBytes);
+        // A stream has no medium of its own to wait for: its reader sets the pace.
+        if (!Streaming()) {
+            Behind.Written(TargetFile, at, at + RunBytes);
+        }
     }
 
     Phase = PhaseWord::DataWrite;
-    if (++RunDone == RunInHand) {
-        TargetFile.write(RunData.data(), RunBytes);
-    }
+    ++RunDone;
     ShowProgress(FrontEnd, BlockNumber, FileSize);
     ++BlockNumber;
 
-    const qint32 written = BlockNumber - 1;
+    const qint64 written = BlockNumber - 1;
     const bool setComplete = written >= CurrentHeader.LastBlock && CurrentHeader.LastPiece > 0;
     if (!EndsTogether(CurrentHeader, written, FileBlocks)) {
         Phase = PhaseWord::DataRead;
@@ -347,13 +374,13 @@ bool AssembleRun::BlockStep() {
 }
 
 // Reads the next run of the piece: up to RunBlocks blocks, never past the piece's last block,
-// and of the file's last block only what TotalSize leaves of it. False when the piece holds
+// and of the file's last block only what the file's size leaves of it. False when the piece holds
 // fewer bytes than its header says.
 bool AssembleRun::ReadRun() {
-    const qint32 blocks = std::min(RunBlocks, CurrentHeader.LastBlock - BlockNumber + 1);
-    const qint64 from = qint64(BlockNumber - 1) * BlockSize;
-    const qint64 wanted =
-        std::clamp<qint64>(qint64(FileSize) - from, 0, qint64(blocks) * BlockSize);
+    const qint32 blocks =
+        qint32(std::min<qint64>(RunBlocks, CurrentHeader.LastBlock - BlockNumber + 1));
+    const qint64 from = (BlockNumber - 1) * BlockSize;
+    const qint64 wanted = std::clamp<qint64>(FileSize - from, 0, qint64(blocks) * BlockSize);
     qint64 got = 0;
     while (got < wanted) {
         const qint64 n = PieceFile.read(RunData.data() + got, wanted - got);
@@ -381,8 +408,10 @@ void AssembleRun::PieceDamaged() {
     FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
     Phase = PhaseWord::DataWrite;
     TargetFile.truncate(qint64(CurrentHeader.FirstBlock - 1) * BlockSize);
+    Behind.CutTo(qint64(CurrentHeader.FirstBlock - 1) * BlockSize);
     FileCrc = FileCrcAtPieceStart;
     BlockNumber = CurrentHeader.FirstBlock;
+
     Rejoin = true;
     RejoinFirst = CurrentHeader.FirstBlock;
     RejoinLast = CurrentHeader.LastBlock;
@@ -440,17 +469,23 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
 }
 
 void AssembleRun::Ending() {
-    const bool finished = !FrontEnd.StopAsked();
+    bool finished = !FrontEnd.StopAsked();
     try {
         PieceFile.close();
         if (finished) {
             // Only a file whose last bytes reached the disk is rebuilt; a failed close can mean
             // they did not. Whatever fails from here on is a failed write of the rebuilt file.
             Phase = PhaseWord::DataWrite;
+            if (!Streaming()) {
+                // The window still on its way to the disk; a stop meanwhile is an interrupted
+                // end.
+                finished = Behind.Sync(TargetFile);
+            }
+        }
+        if (finished) {
             if (Streaming()) {
                 TargetFile.close();  // a stream has no name to give and nothing to sync
             } else {
-                TargetFile.sync();
                 TargetFile.close();
                 KeepFileTime();
                 platform::RenameFile(PartialName, RebuiltName);

@@ -40,6 +40,12 @@ struct OperationRequest {
     // Split: the most bytes one piece file may take, header included; a piece that reaches it is
     // full as on a full disk. 0: as many as the disk takes.
     qint64 PieceCapacity = 0;
+    // Split: no prompt comes between the pieces (they are written side by side). Each piece is
+    // then synced once, with the folders the run made a name in, before the closing message,
+    // instead of before the next piece.
+    bool SyncAtEnd = false;
+    // How far the writes may run ahead of the medium, in bytes; 0: the engine's own window.
+    qint64 WriteBehind = 0;
     // Assemble: a descriptor open for writing (a pipe, say) that receives the rebuilt file in
     // place of a file in TargetPath; the run closes it. Nothing is renamed or deleted: a run
     // that ends short leaves a stream cut short, and a damaged piece, which could only be
@@ -61,7 +67,7 @@ enum class OperationReason {
     Stopped,          // the Stop button, or a question answered Cancel
     DiskUnavailable,  // the front end had no disk to give (Answer::Unavailable)
     OntoItself,       // split: a piece would be the file being split
-    TooLarge,         // split: 2 GiB or more
+    TooLarge,         // split: more than 32-bit block numbers reach (1 TiB - 512 bytes)
     EmptyFile,        // split: nothing to split
     BadName,          // assemble: disk 1's header names no plain file
     SameAsPiece,      // assemble: the rebuilt file would be the piece being read
@@ -126,7 +132,7 @@ class OperationFrontEnd {
     // Interrupted are shown with the closing message that follows.
     virtual void ShowStage(qint16 disk, DiskStage stage) = 0;
     // `blocks` moved so far, counting the one just written, of a file of `total` bytes (> 0).
-    virtual void ShowProgress(qint32 blocks, qint32 total) = 0;
+    virtual void ShowProgress(qint64 blocks, qint64 total) = 0;
     // Disk `disk` is to go into the drive.
     virtual Answer AskForDisk(qint16 disk) = 0;
     // The disk refused a write (write-protected): try the same step again?
@@ -141,6 +147,11 @@ class OperationFrontEnd {
     // Lets the front end handle what is pending (a Stop press among it); true when a stop has
     // been asked for.
     virtual bool Yield() = 0;
+    // The run is waiting for the medium (a slow disk taking its bytes): lets the front end answer
+    // its user meanwhile (a repaint, a Stop press, a close of the window), every few hundredths
+    // of a second of the wait; true when a stop has been asked for. Not a yield of the block
+    // loop's: a front end that counts those does not count these.
+    virtual bool AnswerWhileWaiting() { return Yield(); }
     // Whether a stop has been asked for, without yielding.
     virtual bool StopAsked() = 0;
     // The run stops of its own accord: the user cancelled a disk prompt.

@@ -100,7 +100,7 @@ QString Refusal(OperationReason reason) {
         case OperationReason::OntoItself:
             return QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません");
         case OperationReason::TooLarge:
-            return QStringLiteral("2GB以上のファイルは分割できません");
+            return QStringLiteral("1TB以上のファイルは分割できません");
         case OperationReason::EmptyFile:
             return QStringLiteral("空のファイルは分割できません");
         case OperationReason::BadName:

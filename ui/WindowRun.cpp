@@ -10,6 +10,7 @@
 #include "ui/Globals.h"
 #include "ui/ProgramEnd.h"
 
+#include <QCoreApplication>
 #include <QSignalBlocker>
 
 #include <utility>
@@ -88,7 +89,7 @@ void WindowFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
     }
 }
 
-void WindowFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
+void WindowFrontEnd::ShowProgress(qint64 blocks, qint64 total) {
     ProgressUpdate(blocks, total);
 }
 
@@ -145,6 +146,13 @@ void WindowFrontEnd::Message(const QString& text, int style) {
 
 bool WindowFrontEnd::Yield() {
     platform::DoEvents();
+    return StopAsked();
+}
+
+// The window keeps answering while the disk takes its bytes: the yield of the block loop is the
+// user's to replace (tests play it), this one is the window system's own.
+bool WindowFrontEnd::AnswerWhileWaiting() {
+    QCoreApplication::processEvents();
     return StopAsked();
 }
 

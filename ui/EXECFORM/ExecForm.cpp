@@ -159,7 +159,7 @@ void ProgressReset() {
     form.LastWidth = 0;
 }
 
-void ProgressUpdate(qint32 blocks, qint32 total) {
+void ProgressUpdate(qint64 blocks, qint64 total) {
     if (total == 0) {
         throw FileError(ErrDivisionByZero);
     }

@@ -3,8 +3,8 @@
 
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
-#include "platform/files/SimulatedDrive.h"
 #include "tests/engine/assemble/AssembleRig.h"
+#include "tests/support/SimulatedDrive.h"
 #include "ui/Globals.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 // An assemble that the user ends, and one whose disk is taken out in the middle of its piece.
 
 #include "platform/files/FileError.h"
-#include "platform/files/SimulatedDrive.h"
 #include "tests/engine/assemble/AssembleRig.h"
+#include "tests/support/SimulatedDrive.h"
 #include "ui/Globals.h"
 
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 // name stays exactly as it was, and whatever ends the assemble early leaves nothing partial.
 
 #include "platform/files/FileError.h"
-#include "platform/files/SimulatedDrive.h"
 #include "tests/engine/assemble/AssembleRig.h"
+#include "tests/support/SimulatedDrive.h"
 #include "ui/BACKUPFO/BackupForm.h"
 
 #include <functional>

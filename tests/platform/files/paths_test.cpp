@@ -291,7 +291,7 @@ TEST_F(Settings, AnUnreadableOrUselessFileKeepsTheTable) {
               QStringLiteral("「種類:フォルダ」の形で書かれていません"));
     EXPECT_FALSE(Table().loadSettings(write("A = fixed:/outside/the/section\n")));
     EXPECT_EQ(Table().letters(), before);
-    EXPECT_NE(Table().find('A')->simulated, nullptr);
+    EXPECT_NE(Table().find('A')->seam, nullptr);
 }
 
 TEST(SettingsPath, FollowsTheConfigHomeAndIgnoresARelativeOne) {
