@@ -18,6 +18,8 @@ qint16 DiskOf(const QByteArray& name) {
     return qint16(name.left(name.indexOf('/')).toInt());
 }
 
+}  // namespace
+
 QString DiskList(const std::vector<qint16>& disks) {
     QStringList names;
     for (qint16 disk : disks) {
@@ -26,7 +28,39 @@ QString DiskList(const std::vector<qint16>& disks) {
     return names.join(QStringLiteral("、"));
 }
 
-}  // namespace
+RecoveryMatch MatchRecovery(const std::vector<NamedPath>& pieces,
+                            const std::vector<NamedPath>& recovery) {
+    QStringList recoveryPaths;
+    for (const NamedPath& file : recovery) {
+        recoveryPaths << file.dos;
+    }
+    RecoveryMatch match;
+    match.Found = par2::ReadRecoveryFiles(recoveryPaths);
+    if (!match.Found.Set) {
+        return match;
+    }
+    const par2::Description& set = *match.Found.Set;
+    for (const NamedPath& piece : pieces) {
+        for (std::size_t k = 0; k < set.Files.size(); ++k) {
+            if (!match.Held.count(int(k)) && par2::FileHolds(set, int(k), piece.dos)) {
+                match.Held[int(k)] = piece;
+                break;
+            }
+        }
+    }
+    // In the order of their disks, as the user counts them.
+    std::map<qint16, int> lost;
+    for (std::size_t k = 0; k < set.Files.size(); ++k) {
+        if (!match.Held.count(int(k))) {
+            lost[DiskOf(set.Files[k].Name)] = int(k);
+        }
+    }
+    for (const auto& [disk, k] : lost) {
+        match.Lost.push_back(k);
+        match.LostDisks.push_back(disk);
+    }
+    return match;
+}
 
 bool IsRecoveryFileName(const QString& argument) {
     return argument.endsWith(QLatin1String(".par2"), Qt::CaseInsensitive);
@@ -36,41 +70,26 @@ std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<Name
                                                           const std::vector<NamedPath>& recovery,
                                                           const HostDrives& drives,
                                                           const std::filesystem::path& scratch) {
-    QStringList recoveryPaths;
     QStringList recoveryArguments;
     for (const NamedPath& file : recovery) {
-        recoveryPaths << file.dos;
         recoveryArguments << file.argument;
     }
-    const par2::FoundRecovery found = par2::ReadRecoveryFiles(recoveryPaths);
-    if (!found.Set) {
+    const RecoveryMatch match = MatchRecovery(pieces, recovery);
+    if (!match.Found.Set) {
         Complain(QStringLiteral("回復ファイルに回復データの説明がありません: %1")
                      .arg(recoveryArguments.join(QLatin1Char(' '))));
         return std::nullopt;
     }
-    const par2::Description& set = *found.Set;
-
-    // Each slice of the set, and the given piece that holds it.
+    const par2::Description& set = *match.Found.Set;
+    const par2::FoundRecovery& found = match.Found;
+    const std::map<int, NamedPath>& held = match.Held;
+    const std::vector<int>& lost = match.Lost;
+    const std::vector<qint16>& lostDisks = match.LostDisks;
     std::vector<QString> paths(set.Files.size());
-    std::map<int, NamedPath> held;
-    for (const NamedPath& piece : pieces) {
-        for (std::size_t k = 0; k < set.Files.size(); ++k) {
-            if (!held.count(int(k)) && par2::FileHolds(set, int(k), piece.dos)) {
-                held[int(k)] = piece;
-                paths[k] = piece.dos;
-                break;
-            }
-        }
+    for (const auto& [k, piece] : held) {
+        paths[std::size_t(k)] = piece.dos;
     }
-    std::vector<int> lost;
-    std::vector<qint16> lostDisks;
-    for (std::size_t k = 0; k < set.Files.size(); ++k) {
-        if (!held.count(int(k))) {
-            lost.push_back(int(k));
-            lostDisks.push_back(DiskOf(set.Files[k].Name));
-        }
-    }
-    if (lost.size() > found.Slices.size()) {
+    if (!match.CanRebuild()) {
         Complain(QStringLiteral("ディスク %1 がないか壊れています（回復データで戻せるのは %2 "
                                 "枚までです）")
                      .arg(DiskList(lostDisks))

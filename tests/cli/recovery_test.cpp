@@ -167,6 +167,38 @@ TEST_P(AssembleWithRecovery, RebuildsWhatIsLostOrRefusesBeforeWriting) {
     }
 }
 
+TEST_F(SplitWithRecovery, VerifySaysWhichDisksTheRecoveryFilesCanRebuild) {
+    Write(Dir() / "REPORT.DOC", TestDrives::pattern(300000, 4));
+    fs::create_directories(Dir() / "SET");
+    ASSERT_EQ(Pkn({"split", "REPORT.DOC", "SET", "--size", "64k", "--recovery", "1"}).exitCode, 0);
+    ASSERT_EQ(HeaderOf(Dir() / "SET" / "6" / "REPORT.pkn").LastPiece, 1)
+        << "the set is expected to have six disks";
+    const QStringList recovery = {"SET/REPORT.par2", "SET/REPORT.vol00+01.par2"};
+    const auto verify = [&](const std::vector<int>& disks) {
+        QStringList arguments = {"verify"};
+        for (int disk : disks) {
+            arguments << QStringLiteral("SET/%1/REPORT.pkn").arg(disk);
+        }
+        return Pkn(arguments + recovery);
+    };
+    const PknResult whole = verify({1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(whole.exitCode, 0) << Said(whole);
+    EXPECT_TRUE(whole.out.contains(
+        QStringLiteral("回復データ: 回復スライス 1 個、どのディスクも回復データと合っています")))
+        << Said(whole);
+
+    const PknResult oneLost = verify({1, 2, 4, 5, 6});
+    EXPECT_EQ(oneLost.exitCode, 2) << Said(oneLost);
+    EXPECT_TRUE(oneLost.out.contains(QStringLiteral("ディスク #3  ありません"))) << Said(oneLost);
+    EXPECT_TRUE(oneLost.out.contains(
+        QStringLiteral("回復データ: 回復スライス 1 個、ディスク #3 を戻せます")))
+        << Said(oneLost);
+    const PknResult twoLost = verify({1, 4, 5, 6});
+    EXPECT_TRUE(twoLost.out.contains(QStringLiteral(
+        "回復データ: 回復スライス 1 個、ディスク #2、#3 は戻せません（戻せるのは 1 枚までです）")))
+        << Said(twoLost);
+}
+
 INSTANTIATE_TEST_SUITE_P(Losses, AssembleWithRecovery,
                          ::testing::Values(Loss{"DiskOneMissing", 1, {1}, {}, true},
                                            Loss{"LastDamaged", 1, {}, {5}, true},
