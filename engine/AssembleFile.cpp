@@ -79,6 +79,7 @@ class AssembleRun {
     void ForgetRebuilt();
     void KeepFileTime();
     bool Streaming() const { return Request.TargetStream >= 0; }
+    bool AsksForDisksInOneDrive() const;
     void DropAll();
     QString PieceNameOf(qint16 disk) const;
 
@@ -167,6 +168,12 @@ bool AssembleRun::SetUp() {
         // the first piece before a block of it was read.
         if (NameTheSameFile(RebuiltName, PieceName)) {
             Refuse(OperationReason::SameAsPiece);
+            return false;
+        }
+        // The partial file would hold the disk that is to be taken out at the next prompt (a
+        // mounted disk cannot be unmounted while it is open), and leave with it.
+        if (AsksForDisksInOneDrive() && platform::OnSwappedVolume(Request.TargetPath, PieceName)) {
+            Refuse(OperationReason::OntoSwappedDisk);
             return false;
         }
         TargetFile = File::create(PartialName);
@@ -559,6 +566,16 @@ void AssembleRun::ForgetRebuilt() {
     } catch (const FileError&) {
         RebuiltCreated = false;
     }
+}
+
+// Every disk is asked for at the place of the piece the user chose, unless the pieces lie in
+// places of their own (folders, files side by side) or the piece in hand is the whole set.
+bool AssembleRun::AsksForDisksInOneDrive() const {
+    if (Request.PieceFile || Request.PieceDirectory) {
+        return false;
+    }
+    const std::optional<PieceHeader>& chosen = Request.ChosenHeader;
+    return !(chosen && chosen->PieceNumber == 1 && chosen->LastPiece > 0 && IsFinished(*chosen));
 }
 
 // The rebuilt file bears the time the file had when it was split, as an archiver gives back

@@ -78,6 +78,7 @@ enum class OperationReason {
     SameAsPiece,      // assemble: the rebuilt file would be the piece being read
     NotTheOriginal,   // assemble: the whole file's check does not hold
     StreamDamaged,    // assemble: a damaged piece, part of which went out to a stream already
+    OntoSwappedDisk,  // assemble: the rebuilt file would lie on the disk swapped at the prompts
     CannotRead,       // a read failed on the device (57)
     SourceBusy,       // a file to read is held by another program (70)
     DiskFull,         // assemble: the rebuilt file's disk is full (61)

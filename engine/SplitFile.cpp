@@ -29,14 +29,10 @@ using platform::FileError;
 // The kind of step under way; it alone decides how a failure is handled.
 enum class PhaseWord { None, InfoRead, InfoWrite, DataRead, DataWrite };
 
-// How a pass of the block loop ends: the loop goes on, is left for the endings, or the split has
-// ended on the way (its message shown).
-enum class Pass { Next, Leave, Ended };
-
-// Where a pass of the block loop begins: at the top (yield and the two tests), at the resume
-// point after a disk change or a disk that was not ready, or at the write step that a
-// write-protected disk refused and the user asked to try again.
-enum class Entry { Top, ResumePoint, MakeDirs, CreatePiece, WriteHeader, WriteBlock };
+// What a step of the split leaves it to do: go on, ask for a disk (the next one after a full
+// disk, the same one again after a disk that went away), go to the endings, or nothing more (it
+// has ended, its message shown).
+enum class Next { Go, AskForDisk, Endings, Ended };
 
 // How the error handling lets the split go on: to the common end, to the endings (a stop came
 // while a piece went onto its disk), to the resume point, or to the failed step.
@@ -61,15 +57,23 @@ class SplitRun {
 
   private:
     bool Start();
-    bool BlockLoop();
-    Pass BlockStep(Entry entry);
+    bool Disks();
+    Next TakeDisk();
+    Next FillDisk();
+    bool TimeToLeave();
+    template <typename Step, typename Again>
+    Next Attempt(Step step, Again again);
+    template <typename Step>
+    Next Attempt(Step step);
     bool AskForDisk();
     void MakeTargetDirs();
+    void WriteNextRun();
     void ReadRun();
     void WriteRun();
     void TakeBlocks(qint64 written);
     qint64 PieceLength() const;
     Continuation HandleError(const FileError& error);
+    Continuation RetryWrite();
     Continuation DiskChange();
     bool LeaveRecoveryRoom();
     void SealHeader(bool last);
@@ -122,7 +126,6 @@ class SplitRun {
     bool NeedDisk = true;
     bool DiskOneAsked = false;  // the prompt for disk 1 shown, or passed over once
     PhaseWord Phase = PhaseWord::None;
-    Entry CurrentStep = Entry::Top;  // the write step under way, to be tried again on request
     // Keeps the writes of the piece under way a window ahead of its medium at most, so that the
     // progress shown as each block is written is never further ahead of the disk than that.
     WriteBehind Behind;
@@ -142,7 +145,7 @@ OperationResult SplitRun::Run() {
     PieceName = PieceDir + Request.TargetFileName;
     RunData.assign(std::size_t(RunBlocks) * std::size_t(BlockSize), 0);
 
-    if (Start() && BlockLoop()) {
+    if (Start() && Disks()) {
         Ending();
     }
     CommonEnd();
@@ -196,97 +199,126 @@ bool SplitRun::Start() {
     }
 }
 
-// Runs block steps until the loop is left. False when the split ended on the way.
-bool SplitRun::BlockLoop() {
-    Entry entry = Entry::Top;
+// Disk after disk: each asked for, made ready and filled, until the file is on the disks or a stop
+// is asked for. False when the split ended on the way.
+bool SplitRun::Disks() {
+    if (TimeToLeave()) {
+        return true;
+    }
     for (;;) {
+        Next next = TakeDisk();
+        if (next == Next::Go) {
+            next = FillDisk();
+        }
+        switch (next) {
+            case Next::Go:
+            case Next::Endings:
+                return true;
+            case Next::AskForDisk:
+                break;
+            case Next::Ended:
+                return false;
+        }
+    }
+}
+
+// The disk asked for, then its folders, its piece and the piece's header. A Cancel at the prompt
+// is a stop, which the filling that follows sees.
+Next SplitRun::TakeDisk() {
+    if (!AskForDisk()) {
+        FrontEnd.Stop();
+        return Next::Go;
+    }
+    // Each disk's piece is checked once its disk is in: a piece in a folder of its own (or on a
+    // disk that is the source's folder under another letter) may be the source.
+    bool ontoItself = false;
+    Next next =
+        Attempt([this, &ontoItself] { ontoItself = NameTheSameFile(PieceName, SourceName); });
+    if (next != Next::Go) {
+        return next;
+    }
+    if (ontoItself) {
+        Refuse(OperationReason::OntoItself);
+        return Next::Ended;
+    }
+    next = Attempt([this] { MakeTargetDirs(); });
+    if (next == Next::Go) {
+        next = Attempt([this] { PieceFile = File::create(PieceName); });
+    }
+    if (next == Next::Go) {
+        next = Attempt([this] { WriteHeader(PieceFile, CurrentHeader); });
+    }
+    return next;
+}
+
+// Runs of blocks onto the disk in the drive until the file is read out, a stop is asked for, or
+// the disk is full.
+Next SplitRun::FillDisk() {
+    for (;;) {
+        // The refused write may have left part of the run behind; it is written again at its
+        // place.
+        const Next next =
+            Attempt([this] { WriteNextRun(); }, [this] { PieceFile.seek(PieceLength()); });
+        if (next != Next::Go) {
+            return next;
+        }
+        NeedDisk = false;
+        if (TimeToLeave()) {
+            return Next::Go;
+        }
+    }
+}
+
+// The yield between two runs; true once the whole file is read or a stop has been asked for.
+bool SplitRun::TimeToLeave() {
+    const bool stop = FrontEnd.Yield();
+    return SourceRead >= FileSize || stop;
+}
+
+// Runs `step`. When a write-protected disk refused it and the user answers OK, `again` and the
+// step run once more; any other failure is handled by its phase and number.
+template <typename Step, typename Again>
+Next SplitRun::Attempt(Step step, Again again) {
+    for (bool retry = false;; retry = true) {
         try {
-            switch (BlockStep(entry)) {
-                case Pass::Next:
-                    break;
-                case Pass::Leave:
-                    return true;
-                case Pass::Ended:
-                    return false;
+            if (retry) {
+                again();
             }
-            entry = Entry::Top;
+            step();
+            return Next::Go;
         } catch (const FileError& error) {
             switch (HandleError(error)) {
-                case Continuation::CommonEnd:
-                    return false;
-                case Continuation::Endings:
-                    return true;
-                case Continuation::ResumePoint:
-                    entry = Entry::ResumePoint;
-                    break;
                 case Continuation::FailedStep:
-                    entry = CurrentStep;
-                    break;
+                    continue;
+                case Continuation::ResumePoint:
+                    return Next::AskForDisk;
+                case Continuation::Endings:
+                    return Next::Endings;
+                case Continuation::CommonEnd:
+                    return Next::Ended;
             }
         }
     }
 }
 
-// One pass of the loop: one run of blocks read (unless one is still waiting for a disk) and
-// written.
-Pass SplitRun::BlockStep(Entry entry) {
-    if (entry == Entry::Top) {
-        const bool stop = FrontEnd.Yield();
-        if (SourceRead >= FileSize) {
-            return Pass::Leave;
-        }
-        if (stop) {
-            return Pass::Leave;
-        }
-        entry = Entry::ResumePoint;
-    }
+template <typename Step>
+Next SplitRun::Attempt(Step step) {
+    return Attempt(step, [] {});
+}
 
-    if (entry == Entry::ResumePoint && NeedDisk) {
-        if (AskForDisk()) {
-            // Each disk's piece is checked once its disk is in: a piece in a folder of its own
-            // (or on a disk that is the source's folder under another letter) may be the source.
-            if (NameTheSameFile(PieceName, SourceName)) {
-                Refuse(OperationReason::OntoItself);
-                return Pass::Ended;
-            }
-            entry = Entry::MakeDirs;
-        } else {
-            FrontEnd.Stop();
-        }
+// One run of blocks read (unless one is still waiting for a disk) and written, unless a stop has
+// been asked for.
+void SplitRun::WriteNextRun() {
+    if (FrontEnd.StopAsked()) {
+        return;
     }
-    if (entry == Entry::MakeDirs) {
-        CurrentStep = Entry::MakeDirs;
-        MakeTargetDirs();
-        entry = Entry::CreatePiece;
+    if (!RunPending) {
+        Phase = PhaseWord::DataRead;
+        ReadRun();
+        RunPending = true;
     }
-    if (entry == Entry::CreatePiece) {
-        CurrentStep = Entry::CreatePiece;
-        PieceFile = File::create(PieceName);
-        Behind.Start();
-        entry = Entry::WriteHeader;
-    }
-    if (entry == Entry::WriteHeader) {
-        CurrentStep = Entry::WriteHeader;
-        WriteHeader(PieceFile, CurrentHeader);
-    }
-    if (entry == Entry::WriteBlock) {
-        // The refused write may have left part of the run behind; it is written again at its
-        // place.
-        PieceFile.seek(PieceLength());
-    }
-
-    if (!FrontEnd.StopAsked()) {
-        if (!RunPending) {
-            Phase = PhaseWord::DataRead;
-            ReadRun();
-            RunPending = true;
-        }
-        Phase = PhaseWord::DataWrite;
-        CurrentStep = Entry::WriteBlock;
-        WriteRun();
-    }
-    NeedDisk = false;
-    return Pass::Next;
+    Phase = PhaseWord::DataWrite;
+    WriteRun();
 }
 
 // The prompt for disk DiskNumber; on OK the header is made ready for its piece.
@@ -425,17 +457,8 @@ Continuation SplitRun::HandleError(const FileError& error) {
         case platform::ErrDiskFull:
             return DiskChange();
 
-        case platform::ErrPermissionDenied: {
-            FrontEnd.Beep();
-            const Answer answer = FrontEnd.AskRetryWrite();
-            if (answer == Answer::Ok) {
-                return Continuation::FailedStep;
-            }
-            Drop(SourceFile);
-            Unavailable = answer == Answer::Unavailable;
-            Tell(FailedFor(StopReason()));
-            return Continuation::CommonEnd;
-        }
+        case platform::ErrPermissionDenied:
+            return RetryWrite();
 
         case platform::ErrDiskNotReady:
             // Nothing more can be done with the piece on a disk that is gone.
@@ -455,6 +478,20 @@ Continuation SplitRun::HandleError(const FileError& error) {
             Fail(error);
             return Continuation::CommonEnd;
     }
+}
+
+// A write-protected disk: the user may free it and have the same step tried again, or end the
+// split there without a word.
+Continuation SplitRun::RetryWrite() {
+    FrontEnd.Beep();
+    const Answer answer = FrontEnd.AskRetryWrite();
+    if (answer == Answer::Ok) {
+        return Continuation::FailedStep;
+    }
+    Drop(SourceFile);
+    Unavailable = answer == Answer::Unavailable;
+    Tell(FailedFor(StopReason()));
+    return Continuation::CommonEnd;
 }
 
 // The disk ran full: finish its piece (or drop it, when not one block is on it) and make ready

@@ -124,6 +124,11 @@ QString Refusal(OperationReason reason) {
             return QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません");
         case OperationReason::NotTheOriginal:
             return QStringLiteral("組立てたファイルが元のファイルと一致しません");
+        case OperationReason::OntoSwappedDisk:
+            return QStringLiteral(
+                "組立てるファイルを、ディスクを入れ替えるドライブには作れません\n"
+                "（作りかけのファイルがあるとディスクを取り出せません）\n"
+                "別のドライブかディレクトリに組立ててください");
         case OperationReason::CannotRead:
             return QStringLiteral("ファイルを読込むことができません");
         case OperationReason::SourceBusy:
