@@ -80,6 +80,7 @@ class AssembleRun {
     void KeepFileTime();
     bool Streaming() const { return Request.TargetStream >= 0; }
     bool AsksForDisksInOneDrive() const;
+    bool HoldsItsCheck();
     void DropAll();
     QString PieceNameOf(qint16 disk) const;
 
@@ -251,7 +252,11 @@ bool AssembleRun::DiskStep() {
                 return false;
             }
         }
-        const std::optional<DiskRefusal> refusal = RefusalOf(CurrentHeader);
+        std::optional<DiskRefusal> refusal = RefusalOf(CurrentHeader);
+        if (!refusal && Streaming() && !HoldsItsCheck()) {
+            refusal = DiskRefusal::Damaged;
+            FrontEnd.Beep();
+        }
         if (!refusal) {
             break;
         }
@@ -267,6 +272,28 @@ bool AssembleRun::DiskStep() {
     TakeUpPiece();
     NeedDisk = false;
     return true;
+}
+
+// Into a stream the piece goes only once its data are seen to be what its check says: what went
+// out cannot be written again, as a file's blocks are when a piece turns out damaged. A piece
+// without a check, or one taken up again in the middle, is taken as it comes.
+bool AssembleRun::HoldsItsCheck() {
+    if (!PieceIntegrity || Rejoin) {
+        return true;
+    }
+    const qint64 wanted = DataBytes(CurrentHeader, FileSize);
+    quint32 crc = 0;
+    for (qint64 got = 0; got < wanted;) {
+        const qint64 n =
+            PieceFile.read(RunData.data(), std::min<qint64>(qint64(RunData.size()), wanted - got));
+        if (n <= 0) {
+            return false;
+        }
+        crc = Crc32(crc, RunData.data(), n);
+        got += n;
+    }
+    PieceFile.seek(kHeaderSize);
+    return crc == PieceIntegrity->DataCrc;
 }
 
 // A piece taken up at its first block starts its own check; one taken up again in the middle
