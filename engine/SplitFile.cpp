@@ -400,11 +400,12 @@ void SplitRun::WriteRun() {
             throw;
         }
     }
-    TakeBlocks(length);
     if (length > 0) {
-        // A stop during the wait is seen at the top of the loop.
+        // Before the blocks are shown, so the progress is never further ahead of the medium than
+        // the window. A stop during the wait is seen at the top of the loop.
         Behind.Written(PieceFile, at, at + length);
     }
+    TakeBlocks(length);
     RunPending = RunTaken < RunLength;
     if (capped) {
         throw FileError(platform::ErrDiskFull, PieceName);
