@@ -2,6 +2,7 @@
 
 #include "platform/files/FileError.h"
 #include "platform/files/HostPaths.h"
+#include "platform/files/RegularFile.h"
 #include "platform/files/SimulatedDrive.h"
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@ namespace porukano::platform {
 
 namespace {
 constexpr qint64 kCluster = 512;
+constexpr qint64 kPage = 4096;
 
 qint64 Clusters(qint64 bytes) {
     return (bytes + kCluster - 1) / kCluster * kCluster;
@@ -67,28 +69,12 @@ File File::open(const QString& dosPath, Access access) {
     const bool creating = access == Access::Create;
     const detail::Located at =
         detail::Locate(dosPath, creating ? SimOp::Create : SimOp::Open, creating);
-    int flags = O_CLOEXEC;
-    switch (access) {
-        case Access::Create:
-            flags |= O_RDWR | O_CREAT | O_TRUNC;
-            break;
-        case Access::Read:
-            flags |= O_RDONLY;
-            break;
-        case Access::ReadWrite:
-            flags |= O_RDWR;
-            break;
-    }
     if (creating && at.disk) {
         at.disk->beforeCreate(at.host.path);
     }
-    int fd;
-    do {
-        fd = ::open(at.host.path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        detail::ThrowHostError(errno, "open", at.host.path);
-    }
+    const int fd =
+        creating ? detail::CreateRegular(at.host.path)
+                 : detail::OpenRegular(at.host.path, access == Access::Read ? O_RDONLY : O_RDWR);
     File file;
     file.fd_ = fd;
     file.dosPath_ = at.host.dosPath;
@@ -151,7 +137,14 @@ qint64 File::room(qint64 n) const {
     const qint64 others = disk_->used() - Clusters(length);
     // The file may grow to the last whole cluster the disk still has free.
     const qint64 allowed = std::max<qint64>(0, (disk_->capacity() - others) / kCluster * kCluster);
-    return std::clamp(std::max(allowed, length) - position(), qint64(0), n);
+    const qint64 at = position();
+    const qint64 fits = std::clamp(std::max(allowed, length) - at, qint64(0), n);
+    if (fits == n) {
+        return n;
+    }
+    // A write that does not fit whole stops where a real file system stops it: at the last page
+    // it could give whole, leaving clusters free that a shorter write still takes.
+    return std::max<qint64>(0, (at + fits) / kPage * kPage - at);
 }
 
 void File::writeAll(const char* buffer, qint64 n) {

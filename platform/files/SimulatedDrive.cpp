@@ -82,7 +82,7 @@ void SimulatedDisk::beforeCreate(const fs::path& file) {
     }
     const fs::path key = Key(file);
     std::error_code ec;
-    if (fs::exists(key, ec)) {
+    if (fs::is_regular_file(fs::symlink_status(key, ec))) {
         // Emptied in place: the name stays, the bytes come back unless the emptying is synced.
         beforeChange(key);
         return;
