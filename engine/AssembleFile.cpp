@@ -9,6 +9,7 @@
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
 
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -56,10 +57,21 @@ struct SetFailure {
     QString text;
 };
 
+// The longest name a host directory takes, in the bytes of the host's encoding.
+constexpr qsizetype kNameMax = 255;
+
 // "~REPORT.DOC.pkn-part": no piece file ends so, no user would pick it, and a crash that leaves
-// it behind leaves it plainly unfinished.
+// it behind leaves it plainly unfinished. A name too long to bear the marks loses characters
+// from its end, so the partial name is still made, beside its file, and still reads as this one's.
 QString PartialFileName(const QString& name) {
-    return QStringLiteral("~") + name + PieceExtension + QStringLiteral("-part");
+    const QString head = QStringLiteral("~");
+    const QString tail = PieceExtension + QStringLiteral("-part");
+    const qsizetype room = kNameMax - QFile::encodeName(head + tail).size();
+    QString kept = name;
+    while (QFile::encodeName(kept).size() > room) {
+        kept.chop(kept.size() >= 2 && kept.at(kept.size() - 1).isLowSurrogate() ? 2 : 1);
+    }
+    return head + kept + tail;
 }
 
 class AssembleRun {
@@ -78,11 +90,14 @@ class AssembleRun {
     bool BlockStep();
     bool ReadRun();
     void PieceDamaged();
+    void HeaderDamaged();
     void TakeUpPiece();
     QString TargetDirectory() const;
     // `canAskAgain` is false in the endings, where there is no prompt left to go back to.
     Continuation HandleFailure(const FileError& error, bool canAskAgain = true);
     void Ending();
+    void Interrupt();
+    void ShowInterrupted();
     void CommonEnd();
     void Refuse(const QString& text);
     void DeleteRebuilt();
@@ -121,7 +136,8 @@ class AssembleRun {
     PhaseWord Phase = PhaseWord::None;
     bool NeedDisk = true;
     QString DiskOneStamp;
-    qint32 FileBlocks = 0;  // blocks the file needs, by disk 1's TotalSize
+    bool DiskOneChecked = false;  // disk 1 carries a valid integrity block
+    qint32 FileBlocks = 0;        // blocks the file needs, by disk 1's TotalSize
     // Set when the disk of the piece being copied went away: that disk is asked for again, and
     // the same piece (number, first and last block, stamp) is taken up at block BlockNumber.
     bool Rejoin = false;
@@ -217,6 +233,12 @@ bool AssembleRun::DiskStep() {
         const HeaderBytes bytes = ReadHeaderBytes(PieceFile);
         CurrentHeader = DecodeHeader(bytes);
         PieceIntegrity = ReadIntegrity(bytes);
+        // A header that claims its check and fails it says nothing one can trust, its numbers
+        // and its stamp included.
+        if (ClaimsIntegrity(bytes) && !PieceIntegrity) {
+            HeaderDamaged();
+            continue;
+        }
         // A disk asked for again keeps the particulars of the disk 1 already accepted.
         if (DiskNumber == 1 && !Rejoin) {
             if (!BelongsToTheChosenSet(CurrentHeader)) {
@@ -228,6 +250,12 @@ bool AssembleRun::DiskStep() {
             }
         }
         if (ContinuesTheSet(CurrentHeader)) {
+            // Every piece of a split carries its check once disk 1 does: one of the set without
+            // it has lost it.
+            if (DiskOneChecked && !PieceIntegrity) {
+                HeaderDamaged();
+                continue;
+            }
             break;
         }
         PieceFile.close();
@@ -267,6 +295,7 @@ bool AssembleRun::TakeParticulars() {
     FrontEnd.ShowParticular(Particular::FileSize, QString::number(FileSize));
     FrontEnd.ShowParticular(Particular::FileTime, FormatDateTimeOf(header.FileTime));
     DiskOneStamp = header.SplitStamp;
+    DiskOneChecked = PieceIntegrity.has_value();
     FileBlocks = FileSize > 0 ? qint32((qint64(FileSize) + BlockSize - 1) / BlockSize) : 0;
     return true;
 }
@@ -371,6 +400,13 @@ bool AssembleRun::ReadRun() {
     return true;
 }
 
+// The header of the disk in the drive is damaged: nothing of it was taken, the user is told, and
+// the same disk is asked for again.
+void AssembleRun::HeaderDamaged() {
+    Drop(PieceFile);
+    ShowFailure(FrontEnd, DamagedText(DiskNumber));
+}
+
 // The piece in hand is not what its disk was given: the user is told, the rebuilt file goes
 // back to where the piece began, and the same disk (or another copy of it) is asked for again.
 void AssembleRun::PieceDamaged() {
@@ -445,7 +481,15 @@ void AssembleRun::Ending() {
             Phase = PhaseWord::DataWrite;
             TargetFile.sync();
             TargetFile.close();
-            platform::RenameFile(PartialName, RebuiltName);
+            // A Stop asked for while the file went to the medium still ends the run short of
+            // replacing anything.
+            if (FrontEnd.StopAsked()) {
+                Interrupt();
+                return;
+            }
+            platform::RenameFile(PartialName, RebuiltName,
+                                 Request.ReplaceTarget ? platform::Replace::RegularFile
+                                                       : platform::Replace::Nothing);
             RebuiltCreated = false;
             platform::SyncDir(TargetDirectory());
         } else {
@@ -456,10 +500,30 @@ void AssembleRun::Ending() {
         HandleFailure(error, false);
         return;
     }
-    ShowClosing(FrontEnd, DiskNumber, finished ? kFinished : kInterrupted,
-                finished ? QStringLiteral("ファイルの組立てを終了しました")
-                         : QStringLiteral("ファイルの組立てを中断しました"));
-    Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
+    if (!finished) {
+        ShowInterrupted();
+        return;
+    }
+    ShowClosing(FrontEnd, DiskNumber, kFinished, QStringLiteral("ファイルの組立てを終了しました"));
+    Outcome = OperationOutcome::Finished;
+}
+
+// The interrupted ending once the rebuilt file is whole on the medium: it goes, and an older file
+// of its name stays as it was.
+void AssembleRun::Interrupt() {
+    try {
+        DeleteRebuilt();
+    } catch (const FileError& error) {
+        HandleFailure(error, false);
+        return;
+    }
+    ShowInterrupted();
+}
+
+void AssembleRun::ShowInterrupted() {
+    ShowClosing(FrontEnd, DiskNumber, kInterrupted,
+                QStringLiteral("ファイルの組立てを中断しました"));
+    Outcome = OperationOutcome::Interrupted;
 }
 
 // Whatever ended the run short of the closing message, nothing of the partial file stays.

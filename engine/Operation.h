@@ -36,6 +36,10 @@ struct OperationRequest {
     // Split: the most bytes one piece file may take, header included; a piece that reaches it is
     // full as on a full disk. 0: as many as the disk takes.
     qint64 PieceCapacity = 0;
+    // Assemble: whether the rebuilt file may take the place of a regular file of its name (the
+    // window replaces one, pkn only when told to). Anything else at that name, or a file that
+    // came there during the run when replacing is not allowed, keeps its place and fails the run.
+    bool ReplaceTarget = true;
 };
 
 enum class OperationOutcome {

@@ -84,9 +84,14 @@ PieceHeader DecodeHeader(const HeaderBytes& bytes) {
     return header;
 }
 
+bool ClaimsIntegrity(const HeaderBytes& bytes) {
+    return std::memcmp(bytes.data() + kIntegrityMarkAt, kIntegrityMark, sizeof kIntegrityMark) ==
+               0 &&
+           GetNumber<quint16>(bytes, kIntegrityVersionAt) == kIntegrityVersion;
+}
+
 std::optional<Integrity> ReadIntegrity(const HeaderBytes& bytes) {
-    if (std::memcmp(bytes.data() + kIntegrityMarkAt, kIntegrityMark, sizeof kIntegrityMark) != 0 ||
-        GetNumber<quint16>(bytes, kIntegrityVersionAt) != kIntegrityVersion ||
+    if (!ClaimsIntegrity(bytes) ||
         GetNumber<quint32>(bytes, kHeaderCrcAt) != Crc32(0, bytes.data(), kHeaderCrcAt)) {
         return std::nullopt;
     }

@@ -44,6 +44,15 @@ const QString kFinished = QStringLiteral(" 分割終了");
 const QString kInterrupted = QStringLiteral(" 分割中断");
 const QString kOntoItself =
     QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません");
+const QString kSourceChanged =
+    QStringLiteral("分割中に元のファイルが変更されたため、分割を中止しました");
+
+QString NotChangedText(qint16 disk) {
+    return QStringLiteral("ディスクが替わっていません（ディスク #%1 のままです）").arg(disk);
+}
+
+// The source is not the file it was when the split began: the set would match neither version.
+struct SourceChanged {};
 
 class SplitRun {
   public:
@@ -56,6 +65,10 @@ class SplitRun {
     bool BlockLoop();
     Pass BlockStep(Entry entry);
     bool AskForDisk();
+    qint16 FinishedPieceInTheDrive() const;
+    bool SourceIsTheSame() const;
+    void RequireSameSource() const;
+    void EndSourceChanged();
     void MakeTargetDirs();
     void ReadRun();
     void WriteRun();
@@ -84,7 +97,8 @@ class SplitRun {
     QString PieceDir;           // the directory of the piece under way
     QString PieceName;          // the piece file on the disk under way
     File SourceFile;
-    File PieceFile;  // open exactly while a piece is under way
+    platform::FileState SourceState;  // the source as the split found it
+    File PieceFile;                   // open exactly while a piece is under way
     // The run: whole blocks read from the source in one call and written to a piece in one call
     // (the file's last block may be short). Bytes RunTaken to RunLength are not yet on a disk.
     std::vector<char> RunData;
@@ -155,7 +169,14 @@ bool SplitRun::Start() {
 
         CurrentHeader.FileAttributes = platform::FileAttributes(SourceName);
         CurrentHeader.SplitStamp = NewSplitStamp();
+        SourceState = platform::StateOf(SourceName);
+        if (SourceState.length != length) {
+            throw SourceChanged{};
+        }
         return true;
+    } catch (const SourceChanged&) {
+        EndSourceChanged();
+        return false;
     } catch (const FileError& error) {
         HandleError(error);
         return false;
@@ -176,6 +197,9 @@ bool SplitRun::BlockLoop() {
                     return false;
             }
             entry = Entry::Top;
+        } catch (const SourceChanged&) {
+            EndSourceChanged();
+            return false;
         } catch (const FileError& error) {
             switch (HandleError(error)) {
                 case Continuation::CommonEnd:
@@ -254,13 +278,23 @@ Pass SplitRun::BlockStep(Entry entry) {
 
 // The prompt for disk DiskNumber; on OK the header is made ready for its piece.
 bool SplitRun::AskForDisk() {
-    ShowStatus(FrontEnd, DiskNumber, kPreparing);
-    if (!FrontEnd.Ask(DiskPrompt(DiskNumber))) {
-        return false;
+    for (;;) {
+        RequireSameSource();
+        ShowStatus(FrontEnd, DiskNumber, kPreparing);
+        if (!FrontEnd.Ask(DiskPrompt(DiskNumber))) {
+            return false;
+        }
+        RequireSameSource();
+        PieceDir = PieceDirectoryOf(DiskNumber);
+        PieceName = PieceDir + Request.TargetFileName;
+        // OK with the disk just finished still in the drive would write this piece over it.
+        if (const qint16 held = FinishedPieceInTheDrive()) {
+            ShowFailure(FrontEnd, NotChangedText(held));
+            continue;
+        }
+        break;
     }
     ShowStatus(FrontEnd, DiskNumber, kWriting);
-    PieceDir = PieceDirectoryOf(DiskNumber);
-    PieceName = PieceDir + Request.TargetFileName;
     Phase = PhaseWord::InfoWrite;
     CurrentHeader.PieceNumber = DiskNumber;
     CurrentHeader.FirstBlock = BlockNumber;
@@ -271,6 +305,56 @@ bool SplitRun::AskForDisk() {
     PieceCrc = 0;
     PieceData = 0;
     return true;
+}
+
+// The number of the finished piece of this split at the place of the next one, or 0. Whatever
+// cannot be read there is no finished piece; writing there will tell what it is.
+qint16 SplitRun::FinishedPieceInTheDrive() const {
+    if (DiskNumber <= 1) {
+        return 0;
+    }
+    try {
+        File file = File::openRead(PieceName);
+        const PieceHeader there = DecodeHeader(ReadHeaderBytes(file));
+        Drop(file);
+        const bool finished = there.LastBlock >= there.FirstBlock && there.FirstBlock >= 1;
+        return finished && there.SplitStamp == CurrentHeader.SplitStamp &&
+                       there.PieceNumber < DiskNumber
+                   ? there.PieceNumber
+                   : qint16(0);
+    } catch (const FileError&) {
+        return 0;
+    }
+}
+
+// Whether the source's length and times are what they were at the start; a source that can no
+// longer be looked at has changed too.
+bool SplitRun::SourceIsTheSame() const {
+    try {
+        return platform::StateOf(SourceName) == SourceState;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+void SplitRun::RequireSameSource() const {
+    if (!SourceIsTheSame()) {
+        throw SourceChanged{};
+    }
+}
+
+// The source changed under the split: the piece under way goes, the user is told.
+void SplitRun::EndSourceChanged() {
+    const bool underWay = PieceFile.isOpen();
+    DropAll();
+    if (underWay) {
+        try {
+            platform::DeleteFile(PieceName);
+        } catch (const FileError&) {
+            // A disk that refuses the delete still gets the message.
+        }
+    }
+    ShowFailure(FrontEnd, kSourceChanged);
 }
 
 // A fresh disk lacks the target's directories; every one of them is made, outermost first.
@@ -293,7 +377,7 @@ void SplitRun::ReadRun() {
         const qint64 n = SourceFile.read(RunData.data() + got, wanted - got);
         // A source that shrank under us would give a set shorter than its headers claim.
         if (n <= 0) {
-            throw FileError(platform::ErrInputPastEnd, SourceName);
+            throw SourceChanged{};
         }
         got += n;
     }
@@ -305,27 +389,42 @@ void SplitRun::ReadRun() {
 // Appends what is waiting of the run to the piece. A disk that runs full (or a piece that reaches
 // its capacity) keeps the blocks that are wholly on it: they are the piece's last blocks, and the
 // rest of the run waits for the next disk, starting with the block that was not wholly written.
+// A disk refuses a long write while whole blocks still fit (its last free clusters, a page the
+// file system cannot give whole), so after a refusal the rest goes one block a write: the disk is
+// full only when not one more block goes on it.
 void SplitRun::WriteRun() {
-    const qint64 at = PieceLength();
     qint64 length = RunLength - RunTaken;
     bool capped = false;
-    if (Request.PieceCapacity > 0 && at + length > Request.PieceCapacity) {
+    if (Request.PieceCapacity > 0 && PieceLength() + length > Request.PieceCapacity) {
         // Whole blocks only, so the piece ends where a full disk would have ended it.
-        length = std::max<qint64>(0, Request.PieceCapacity - at) / BlockSize * BlockSize;
+        length = std::max<qint64>(0, Request.PieceCapacity - PieceLength()) / BlockSize * BlockSize;
         capped = true;
     }
-    if (length > 0) {
+    const qint64 end = RunTaken + length;
+    qint64 chunk = length;
+    while (RunTaken < end) {
+        const qint64 at = PieceLength();
+        const qint64 part = std::min(chunk, end - RunTaken);
         try {
-            PieceFile.write(RunData.data() + RunTaken, length);
+            PieceFile.write(RunData.data() + RunTaken, part);
         } catch (const FileError& error) {
-            if (error.number() == platform::ErrDiskFull) {
-                // A full disk keeps what fitted, and the position says how much that was.
-                TakeBlocks(PieceFile.position() - at);
+            if (error.number() != platform::ErrDiskFull) {
+                throw;
             }
-            throw;
+            // A full disk keeps what fitted, and the position says how much that was.
+            TakeBlocks(PieceFile.position() - at);
+            if (part <= BlockSize) {
+                throw;
+            }
+            chunk = BlockSize;
+            // What fitted of a block stays behind the blocks taken, to be written over.
+            if (PieceFile.position() != PieceLength()) {
+                PieceFile.seek(PieceLength());
+            }
+            continue;
         }
+        TakeBlocks(part);
     }
-    TakeBlocks(length);
     RunPending = RunTaken < RunLength;
     if (capped) {
         throw FileError(platform::ErrDiskFull, PieceName);
@@ -408,6 +507,12 @@ Continuation SplitRun::HandleError(const FileError& error) {
 // The disk ran full: finish its piece (or drop it, when not one block is on it) and make ready
 // to ask for the next disk. False when that failed and the split has ended.
 bool SplitRun::DiskChange() {
+    // A piece of a source that changed under it is no piece of either version.
+    if (!SourceIsTheSame()) {
+        EndSourceChanged();
+        return false;
+    }
+    const quint32 fileCrcBefore = FileCrc;
     try {
         PieceFile.close();
         if (BlockNumber > CurrentHeader.FirstBlock) {
@@ -422,8 +527,23 @@ bool SplitRun::DiskChange() {
             platform::DeleteFile(PieceName);
         }
     } catch (const FileError& error) {
-        Fail(error);
-        return false;
+        if (error.number() != platform::ErrDiskNotReady) {
+            Fail(error);
+            return false;
+        }
+        // The disk went before its piece was known to be on it: the piece is written again
+        // from its first block, on the disk given at the next prompt, as after a disk that went
+        // away in the middle of it.
+        Drop(PieceFile);
+        FileCrc = fileCrcBefore;
+        FrontEnd.Beep();
+        try {
+            WritePieceAgain();
+        } catch (const FileError& again) {
+            Fail(again);
+            return false;
+        }
+        return true;
     }
     NeedDisk = true;
     FrontEnd.Beep();
@@ -481,6 +601,7 @@ void SplitRun::Ending() {
             WriteHeader(PieceFile, CurrentHeader);
             // Nothing is said to be finished before it is on the medium.
             SyncPiece();
+            RequireSameSource();
         } else if (PieceFile.isOpen()) {
             PieceFile.close();
             platform::DeleteFile(PieceName);
@@ -489,6 +610,9 @@ void SplitRun::Ending() {
         // did not.
         PieceFile.close();
         SourceFile.close();
+    } catch (const SourceChanged&) {
+        EndSourceChanged();
+        return;
     } catch (const FileError& error) {
         Fail(error);
         return;
