@@ -7,6 +7,7 @@
 #include "cli/TerminalFrontEnd.h"
 #include "engine/AssembleFile.h"
 #include "engine/PlainName.h"
+#include "engine/Texts.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -25,10 +26,6 @@ namespace porukano::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-const QString kBadName = QStringLiteral("ファイル名が正しくないため組立てできません");
-const QString kSameAsPiece =
-    QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません");
 
 fs::path HostOf(const QString& name) {
     return fs::path(QFile::encodeName(name).toStdString());
@@ -130,11 +127,7 @@ int AssembleCommand(const CommandLine& line) {
         request.SourceFileName = DosFileName(piece.path.dos);
         request.ChosenHeader = naming;
         plan.DiskOneInPlace = naming.PieceNumber == 1 && naming.LastBlock >= naming.FirstBlock;
-        plan.AskedAgain = [](qint16 disk) {
-            return QStringLiteral(
-                       "ディスク #%1 の分割ファイルがないか、続きのディスクではありません")
-                .arg(disk);
-        };
+        plan.AskedAgain = texts::AssembleDiskAskedAgain;
     } else {
         // Every piece's data are read once before, so that a damaged one is named before
         // anything is written.
@@ -164,12 +157,12 @@ int AssembleCommand(const CommandLine& line) {
         plan.AnswersItself = true;
         plan.Unusable = [byDisk](qint16 disk) {
             const QString file = byDisk.count(disk) ? byDisk.at(disk).argument : QString();
-            return QStringLiteral("%1: ディスク #%2 として組立てに使えません").arg(file).arg(disk);
+            return texts::PieceNotUsable(file, disk);
         };
     }
     // The header is anybody's file: its name must not reach outside the target directory.
     if (!IsPlainFileName(naming.FileName)) {
-        Complain(kBadName);
+        Complain(texts::Refusal(OperationReason::BadName));
         return ExitRefused;
     }
 
@@ -179,10 +172,10 @@ int AssembleCommand(const CommandLine& line) {
     }
     const QString outDos = out->dosDir + out->name;
     const fs::path outHost = out->hostDir / HostOf(out->name);
+    // The assemble sees this of disk 1's piece; a later piece would be emptied before it is read.
     for (const PieceRead& piece : pieces) {
-        std::error_code ec;
-        if (fs::equivalent(outHost, piece.path.host, ec)) {
-            Complain(kSameAsPiece);
+        if (OneFile(outDos, piece.path.dos)) {
+            Complain(texts::Refusal(OperationReason::SameAsPiece));
             return ExitRefused;
         }
     }
@@ -208,7 +201,7 @@ int AssembleCommand(const CommandLine& line) {
     TerminalFrontEnd frontEnd(plan);
     const OperationResult result = AssembleFile(request, frontEnd);
     if (result.Outcome != OperationOutcome::Finished) {
-        return ExitOf(result, frontEnd);
+        return ExitOf(result);
     }
     return ExitDone;
 }

@@ -15,6 +15,6 @@ int VerifyCommand(const CommandLine& line);
 // A bad command line: the reason and where the help is; exit 3.
 int Usage(const QString& reason);
 // The exit code of a run: a cancel of the program's own (a disk it could not use) is a refusal.
-int ExitOf(const OperationResult& result, const TerminalFrontEnd& frontEnd);
+int ExitOf(const OperationResult& result);
 
 }  // namespace porukano::cli

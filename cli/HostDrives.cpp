@@ -2,6 +2,7 @@
 
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
+#include "platform/files/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,14 @@ QString DosDirectory(const QString& dosPath) {
 
 QString DosFileName(const QString& dosPath) {
     return dosPath.mid(dosPath.lastIndexOf(kSeparator) + 1);
+}
+
+bool OneFile(const QString& a, const QString& b) {
+    try {
+        return platform::SameHostFile(a, b);
+    } catch (const platform::FileError&) {
+        return false;
+    }
 }
 
 HostDrives::HostDrives(bool userDrives) {

@@ -22,6 +22,9 @@ struct NamedPath {
 QString DosDirectory(const QString& dosPath);
 // The part of a DOS path after its last "\".
 QString DosFileName(const QString& dosPath);
+// Whether two DOS paths name one host file, as the engine compares them (platform::SameHostFile);
+// a path that cannot be compared (on no drive) names no file of the other.
+bool OneFile(const QString& a, const QString& b);
 
 class HostDrives {
   public:

@@ -5,6 +5,7 @@
 #include "cli/PieceSet.h"
 #include "cli/Terminal.h"
 #include "engine/FileTime.h"
+#include "engine/PieceSet.h"
 #include "platform/files/FileSystem.h"
 
 #include <QJsonArray>
@@ -95,7 +96,7 @@ QString BlocksText(const PieceHeader& header) {
         .arg(header.FirstBlock)
         .arg(header.LastBlock)
         .arg(qint64(header.LastBlock) - header.FirstBlock + 1)
-        .arg(FileBlocks(header));
+        .arg(FileBlocks(header.TotalSize));
 }
 
 void PrintPiece(const PieceRead& piece, IntegrityState integrity) {
@@ -244,12 +245,13 @@ int Usage(const QString& reason) {
     return ExitUsage;
 }
 
-int ExitOf(const OperationResult& result, const TerminalFrontEnd& frontEnd) {
+int ExitOf(const OperationResult& result) {
     switch (result.Outcome) {
         case OperationOutcome::Finished:
             return ExitDone;
         case OperationOutcome::Interrupted:
-            return frontEnd.Refused() ? ExitRefused : ExitInterrupted;
+            return result.Reason == OperationReason::DiskUnavailable ? ExitRefused
+                                                                     : ExitInterrupted;
         case OperationOutcome::Failed:
             return ExitRefused;
     }

@@ -1,6 +1,7 @@
 #include "cli/PieceSet.h"
 
 #include "engine/Crc32.h"
+#include "engine/PieceSet.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -16,10 +17,6 @@ namespace {
 using platform::File;
 using platform::FileError;
 
-bool Finished(const PieceHeader& header) {
-    return header.LastBlock >= header.FirstBlock;
-}
-
 // Numbers no split writes: the header is not a piece's at all.
 bool Sensible(const PieceHeader& header) {
     return header.PieceNumber >= 1 && header.FirstBlock >= 1 && header.TotalSize > 0;
@@ -32,7 +29,7 @@ bool SameSplit(const PieceHeader& a, const PieceHeader& b) {
 int ChooseReference(const std::vector<PieceRead>& pieces) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto& header = pieces[i].header;
-        if (header && Sensible(*header) && header->PieceNumber == 1 && Finished(*header)) {
+        if (header && Sensible(*header) && header->PieceNumber == 1 && IsFinished(*header)) {
             return int(i);
         }
     }
@@ -62,15 +59,15 @@ QString DamageOf(const PieceRead& piece, const PieceHeader& reference) {
             .arg(header.FileName)
             .arg(header.TotalSize);
     }
-    const qint32 blocks = FileBlocks(header);
-    if (header.LastBlock > blocks || (header.LastPiece > 0) != (header.LastBlock == blocks)) {
+    const qint32 blocks = FileBlocks(header.TotalSize);
+    if (!FitsItsFile(header)) {
         return QStringLiteral(
                    "ブロック番号がファイルに合いません（%1 - %2、ファイルは %3 ブロック）")
             .arg(header.FirstBlock)
             .arg(header.LastBlock)
             .arg(blocks);
     }
-    const qint64 wanted = DataBytes(header);
+    const qint64 wanted = DataBytes(header, header.TotalSize);
     const qint64 there = piece.length - kHeaderSize;
     if (there < wanted) {
         return QStringLiteral("データが足りません（%1 byte のうち %2 byte）")
@@ -89,7 +86,8 @@ void CheckWholeFile(const std::vector<PieceRead>& pieces, SetReport& report) {
             return;
         }
         const PieceRead& piece = pieces[std::size_t(index)];
-        crc = Crc32Combine(crc, ReadIntegrity(piece.bytes)->DataCrc, DataBytes(*piece.header));
+        crc = FileCrcAfter(crc, ReadIntegrity(piece.bytes)->DataCrc, *piece.header,
+                           piece.header->TotalSize);
     }
     const int last = report.disks.at(*report.count);
     if (crc != ReadIntegrity(pieces[std::size_t(last)].bytes)->FileCrc) {
@@ -104,19 +102,6 @@ void CheckWholeFile(const std::vector<PieceRead>& pieces, SetReport& report) {
 
 }  // namespace
 
-qint32 FileBlocks(const PieceHeader& header) {
-    return qint32((qint64(header.TotalSize) + BlockSize - 1) / BlockSize);
-}
-
-qint64 DataBytes(const PieceHeader& header) {
-    const qint64 blocks = qint64(header.LastBlock) - header.FirstBlock + 1;
-    if (header.LastBlock == FileBlocks(header)) {
-        return (blocks - 1) * BlockSize +
-               (qint64(header.TotalSize) - (qint64(header.LastBlock) - 1) * BlockSize);
-    }
-    return blocks * BlockSize;
-}
-
 PieceRead ReadPiece(const NamedPath& path) {
     PieceRead piece;
     piece.path = path;
@@ -127,23 +112,14 @@ PieceRead ReadPiece(const NamedPath& path) {
         }
         File file = File::openRead(path.dos);
         piece.length = file.length();
-        qint64 got = 0;
-        while (got < kHeaderSize) {
-            const qint64 n = file.read(piece.bytes.data() + got, kHeaderSize - got);
-            if (n <= 0) {
-                break;
-            }
-            got += n;
-        }
+        piece.bytes = ReadHeaderBytes(file);
         file.close();
-        if (got < kHeaderSize) {
-            piece.error =
-                QStringLiteral("分割ファイルではありません（512 byte のヘッダーがありません）");
-            return piece;
-        }
         piece.header = DecodeHeader(piece.bytes);
     } catch (const FileError& error) {
-        piece.error = error.text();
+        piece.error =
+            error.number() == platform::ErrInputPastEnd
+                ? QStringLiteral("分割ファイルではありません（512 byte のヘッダーがありません）")
+                : error.text();
     }
     return piece;
 }
@@ -155,10 +131,11 @@ IntegrityState CheckIntegrity(const PieceRead& piece) {
     }
     const PieceHeader& header = *piece.header;
     // Only a finished piece whose blocks lie within its file has data a block could be of.
-    if (!Finished(header) || !Sensible(header) || header.LastBlock > FileBlocks(header)) {
+    if (!IsFinished(header) || !Sensible(header) ||
+        header.LastBlock > FileBlocks(header.TotalSize)) {
         return IntegrityState::Damaged;
     }
-    const qint64 wanted = DataBytes(header);
+    const qint64 wanted = DataBytes(header, header.TotalSize);
     try {
         File file = File::openRead(piece.path.dos);
         file.seek(kHeaderSize);
@@ -223,7 +200,7 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
             continue;
         }
         report.disks[header.PieceNumber] = index;
-        if (!Finished(header)) {
+        if (!IsFinished(header)) {
             find(index, QStringLiteral("分割が終わっていないディスクです"));
             continue;
         }
@@ -262,7 +239,7 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
             find(index, QStringLiteral("最終ディスク #%1 より後のディスクです").arg(*report.count));
             continue;
         }
-        if (!Finished(header)) {
+        if (!IsFinished(header)) {
             continue;
         }
         if (disk == 1 && header.FirstBlock != 1) {
@@ -275,7 +252,8 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
             continue;
         }
         const PieceHeader& previous = *pieces[std::size_t(before->second)].header;
-        if (Finished(previous) && header.FirstBlock != previous.LastBlock + 1) {
+        if (IsFinished(previous) &&
+            !ContinuesAt(header, disk, previous.LastBlock + 1, previous.SplitStamp)) {
             find(index, QStringLiteral(
                             "ディスク #%1 の続きではありません（ブロック %2 からのはずが %3 から）")
                             .arg(disk - 1)

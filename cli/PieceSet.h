@@ -25,12 +25,6 @@ struct PieceRead {
 // Reads the header of one piece file; never throws.
 PieceRead ReadPiece(const NamedPath& path);
 
-// Blocks the file of `header` has in all.
-qint32 FileBlocks(const PieceHeader& header);
-// Bytes a reader takes from a finished piece behind its header: its blocks, the file's last block
-// cut at TotalSize. Only for a piece whose block numbers lie within its file.
-qint64 DataBytes(const PieceHeader& header);
-
 enum class IntegrityState {
     NotChecked,  // this build does not know the integrity block
     Absent,      // the piece carries none (an older writer): read as before
@@ -60,10 +54,10 @@ struct SetReport {
     bool Complete() const { return count && missing.empty() && findings.empty(); }
 };
 
-// Checks the pieces as one set: each by itself (readable, finished, of the same split, its
-// blocks within its file, its data all there) and together (one piece per disk, each continuing
-// the one before). `readData`: every piece's data are read too and checked against the integrity
-// block when there is one.
+// Checks the pieces as one set by the rules the assemble follows (engine/PieceSet): each by itself
+// (readable, finished, of the same split, its blocks within its file, its data all there) and
+// together (one piece per disk, each continuing the one before), naming every finding. `readData`:
+// every piece's data are read too and checked against the integrity block when there is one.
 SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData);
 
 // Reads a piece's data and checks them against its integrity block.

@@ -6,7 +6,9 @@
 #include "cli/Terminal.h"
 #include "cli/TerminalFrontEnd.h"
 #include "engine/PieceHeader.h"
+#include "engine/PieceSet.h"
 #include "engine/SplitFile.h"
+#include "engine/Texts.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 
 namespace porukano::cli {
 
@@ -28,12 +31,6 @@ namespace fs = std::filesystem;
 // The smallest piece that carries anything: its header and one block.
 constexpr qint64 kLeastPiece = kHeaderSize + BlockSize;
 
-// Every piece of a set bears the file's name up to its first "." and the piece extension.
-QString PieceNameFor(const QString& fileName) {
-    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
-    return (dot < 0 ? fileName : fileName.left(dot)) + PieceExtension;
-}
-
 // A directory the split is to make (on a drive given by letter) is writable when the nearest one
 // that is there is.
 bool Writable(fs::path dir) {
@@ -42,11 +39,6 @@ bool Writable(fs::path dir) {
         dir = dir.parent_path();
     }
     return ::access(dir.c_str(), W_OK) == 0;
-}
-
-bool SameHostFile(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return fs::equivalent(a, b, ec);
 }
 
 std::optional<PieceHeader> PieceAt(const QString& dosPath) {
@@ -144,7 +136,7 @@ int SplitCommand(const CommandLine& line) {
     request.SourcePath = DosDirectory(source->dos);
     request.SourceFileName = DosFileName(source->dos);
     request.TargetPath = targetPath;
-    request.TargetFileName = PieceNameFor(request.SourceFileName);
+    request.TargetFileName = PieceFileName(request.SourceFileName);
     const QString pieceName = request.TargetFileName;
 
     if (capacity > 0) {
@@ -158,35 +150,29 @@ int SplitCommand(const CommandLine& line) {
                    QLatin1Char('/') + QString::number(disk);
         };
     } else {
-        plan.AskedAgain = [](qint16 disk) {
-            return QStringLiteral(
-                       "ディスク #%1 "
-                       "に書込めませんでした（ディスクが入っていないか、空きがありません）")
-                .arg(disk);
-        };
+        plan.AskedAgain = texts::SplitDiskAskedAgain;
         const QString piecePath = targetPath + pieceName;
         plan.PieceInDrive = [piecePath] { return PieceAt(piecePath); };
     }
 
-    // Creating a piece that is the source itself would empty it before it was read. Only a
+    // Creating a piece that is the source itself would empty it before it was read. The split
+    // sees that of each disk as it comes to it, disk 1 before anything is written; a source in a
+    // numbered folder of the set would only be seen once the disks before it were written. Only a
     // source that bears its own piece name can be one.
-    if (!target->host.empty() && pieceName == request.SourceFileName) {
-        const fs::path folder = source->host.parent_path();
+    if (capacity > 0 && pieceName == request.SourceFileName) {
         bool isNumber = false;
-        const int number = QFile::decodeName(folder.filename().c_str()).toInt(&isNumber);
-        const bool numbered = isNumber && number >= 1;
-        const bool same = capacity == 0
-                              ? SameHostFile(target->host / source->host.filename(), source->host)
-                              : numbered && SameHostFile(folder.parent_path(), target->host);
-        if (same) {
-            Complain(QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません"));
+        const int number =
+            QFile::decodeName(source->host.parent_path().filename().c_str()).toInt(&isNumber);
+        if (isNumber && number > 1 && number <= std::numeric_limits<qint16>::max() &&
+            OneFile(request.PieceDirectory(qint16(number)) + pieceName, source->dos)) {
+            Complain(texts::Refusal(OperationReason::OntoItself));
             return ExitRefused;
         }
     }
 
     InstallStopSignals();
     TerminalFrontEnd frontEnd(plan);
-    return ExitOf(SplitFile(request, frontEnd), frontEnd);
+    return ExitOf(SplitFile(request, frontEnd));
 }
 
 }  // namespace porukano::cli

@@ -3,7 +3,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/Terminal.h"
 
-#include <QRegularExpression>
+#include "engine/Texts.h"
 
 #include <algorithm>
 #include <utility>
@@ -16,55 +16,44 @@ constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 // A speed taken over less than this is mostly noise.
 constexpr double kLeastSpeedSeconds = 0.25;
 
-const QString kAnswers = QStringLiteral(" [Enter: OK / q: 中断] ");
-
-// The disk a prompt asks for ("ディスク #2 をセットしてください"), 0 for any other question.
-qint16 PromptedDisk(const QString& text) {
-    static const QRegularExpression prompt(
-        QStringLiteral("^ディスク #(\\d+) をセットしてください$"));
-    const QRegularExpressionMatch match = prompt.match(text);
-    return match.hasMatch() ? qint16(match.captured(1).toInt()) : qint16(0);
-}
-
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(FrontEndPlan plan)
     : plan_(std::move(plan)), terminal_(ErrorIsTerminal()) {}
 
-void TerminalFrontEnd::Begin() {
+void TerminalFrontEnd::Begin(OperationKind kind) {
+    kind_ = kind;
     done_ = 0;
     total_ = 0;
     diskStartBytes_ = 0;
     diskStart_ = Clock::now();
 }
 
-void TerminalFrontEnd::ShowParticular(Particular which, const QString& text) {
-    switch (which) {
-        case Particular::FileName:
-            name_ = text;
-            break;
-        case Particular::FileSize:
-            size_ = text;
-            total_ = text.toLongLong();
-            break;
-        case Particular::FileTime:
-            EndBar();
-            SayError(name_ + QStringLiteral("  ") + size_ + QStringLiteral(" byte  ") + text);
-            break;
-    }
+void TerminalFrontEnd::ShowFileName(const QString& name) {
+    name_ = name;
 }
 
-void TerminalFrontEnd::ShowStatus(const QString& text, bool now) {
-    // "ディスク #2 分割中", "ディスク #2 組立中": a disk is under way from here.
-    if (!now || !text.endsWith(QStringLiteral("中"))) {
+void TerminalFrontEnd::ShowFileSize(qint64 bytes) {
+    size_ = QString::number(bytes);
+    total_ = bytes;
+}
+
+void TerminalFrontEnd::ShowFileTime(const QString& time) {
+    EndBar();
+    SayError(name_ + QStringLiteral("  ") + size_ + QStringLiteral(" byte  ") + time);
+}
+
+// A disk is under way from here; its other stages add nothing to the bar's line.
+void TerminalFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
+    if (stage != DiskStage::Working) {
         return;
     }
     EndBar();
-    barStatus_ = text;
+    barStatus_ = texts::DiskStatus(kind_, disk, stage);
     diskStart_ = Clock::now();
     diskStartBytes_ = done_;
     if (!terminal_) {
-        SayError(text);
+        SayError(barStatus_);
     }
 }
 
@@ -77,33 +66,20 @@ void TerminalFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
     }
 }
 
-bool TerminalFrontEnd::Ask(const QString& text) {
+Answer TerminalFrontEnd::AskForDisk(qint16 disk) {
     EndBar();
-    if (const qint16 disk = PromptedDisk(text)) {
-        return AnswerPrompt(text, disk);
-    }
-    if (plan_.AnswersItself) {
-        Complain(text);
-        refused_ = true;
-        return false;
-    }
-    return AskUser(text);
-}
-
-bool TerminalFrontEnd::AnswerPrompt(const QString& text, qint16 disk) {
     const bool again = disk == lastPrompt_;
     lastPrompt_ = disk;
     const bool first = std::exchange(firstPrompt_, false);
     if (plan_.AnswersItself) {
         if (again) {
             Complain(plan_.Unusable(disk));
-            refused_ = true;
-            return false;
+            return Answer::Unavailable;
         }
-        return true;
+        return Answer::Ok;
     }
     if (first && disk == 1 && plan_.DiskOneInPlace) {
-        return true;
+        return Answer::Ok;
     }
     if (again && plan_.AskedAgain) {
         SayError(plan_.AskedAgain(disk));
@@ -111,21 +87,40 @@ bool TerminalFrontEnd::AnswerPrompt(const QString& text, qint16 disk) {
     const std::optional<PieceHeader> before =
         disk > 1 && plan_.PieceInDrive ? plan_.PieceInDrive() : std::nullopt;
     for (;;) {
-        if (!AskUser(text)) {
-            return false;
+        if (!AskUser(texts::DiskPrompt(disk))) {
+            return Answer::Cancel;
         }
         // OK with the finished disk still in the drive would write the next piece over it.
         if (before && plan_.PieceInDrive() == before) {
-            SayError(QStringLiteral("ディスクが替わっていません（ディスク #%1 のままです）")
-                         .arg(before->PieceNumber));
+            SayError(texts::DiskNotChanged(before->PieceNumber));
             continue;
         }
-        return true;
+        return Answer::Ok;
+    }
+}
+
+Answer TerminalFrontEnd::AskRetryWrite() {
+    EndBar();
+    const QString text = texts::CannotWriteDisk();
+    if (plan_.AnswersItself) {
+        Complain(text);
+        return Answer::Unavailable;
+    }
+    return AskUser(text) ? Answer::Ok : Answer::Cancel;
+}
+
+void TerminalFrontEnd::DiskRefused(qint16 disk, DiskRefusal why) {
+    if (why == DiskRefusal::Damaged) {
+        EndBar();
+        Complain(texts::DiskDamaged(disk));
+    } else if (why == DiskRefusal::NotChanged) {
+        EndBar();
+        Complain(texts::DiskNotChanged(disk));
     }
 }
 
 bool TerminalFrontEnd::AskUser(const QString& text) {
-    WriteError(QStringLiteral("\a") + text + kAnswers);
+    WriteError(QStringLiteral("\a") + text + texts::TerminalAnswers());
     for (;;) {
         const std::optional<QString> answer = ReadAnswer();
         if (!answer) {
@@ -140,16 +135,20 @@ bool TerminalFrontEnd::AskUser(const QString& text) {
         if (word.compare(QLatin1String("q"), Qt::CaseInsensitive) == 0) {
             return false;
         }
-        WriteError(text + kAnswers);
+        WriteError(text + texts::TerminalAnswers());
     }
 }
 
-void TerminalFrontEnd::Message(const QString& text, MessageStyle style) {
+void TerminalFrontEnd::Ended(const OperationResult& result) {
+    const std::optional<QString> text = texts::OutcomeText(kind_, result);
+    if (!text) {
+        return;
+    }
     EndBar();
-    if (style == MessageStyle::Exclamation) {
-        Complain(text);
+    if (result.Outcome == OperationOutcome::Failed) {
+        Complain(*text);
     } else {
-        SayError(text);
+        SayError(*text);
     }
 }
 

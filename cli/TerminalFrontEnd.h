@@ -34,32 +34,32 @@ class TerminalFrontEnd : public OperationFrontEnd {
   public:
     explicit TerminalFrontEnd(FrontEndPlan plan);
 
-    void Begin() override;
-    void ShowParticular(Particular which, const QString& text) override;
-    void ShowStatus(const QString& text, bool now) override;
+    void Begin(OperationKind kind) override;
+    void ShowFileName(const QString& name) override;
+    void ShowFileSize(qint64 bytes) override;
+    void ShowFileTime(const QString& time) override;
+    void ShowStage(qint16 disk, DiskStage stage) override;
     void ShowProgress(qint32 blocks, qint32 total) override;
-    bool Ask(const QString& text) override;
-    void Message(const QString& text, MessageStyle style) override;
+    Answer AskForDisk(qint16 disk) override;
+    Answer AskRetryWrite() override;
+    void DiskRefused(qint16 disk, DiskRefusal why) override;
     void Beep() override;
+    void Ended(const OperationResult& result) override;
     bool Yield() override;
     bool StopAsked() override;
     void Stop() override;
 
-    // The run was cancelled by the program, not the user: a disk it could not use.
-    bool Refused() const { return refused_; }
-
   private:
     using Clock = std::chrono::steady_clock;
 
-    bool AnswerPrompt(const QString& text, qint16 disk);
     bool AskUser(const QString& text);
     void DrawBar(bool force, bool final = false);
     void EndBar();
 
     FrontEndPlan plan_;
     const bool terminal_;
+    OperationKind kind_ = OperationKind::Split;
     bool cancelled_ = false;
-    bool refused_ = false;
     qint16 lastPrompt_ = 0;  // the disk of the prompt before, while nothing has moved since
     bool firstPrompt_ = true;
     QString name_, size_;

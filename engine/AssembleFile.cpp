@@ -4,6 +4,7 @@
 #include "engine/FileTime.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
+#include "engine/PieceSet.h"
 #include "engine/PlainName.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
@@ -34,35 +35,18 @@ enum class Entry { Top, DiskStep };
 // How the failure handling lets the assemble go on.
 enum class Continuation { CommonEnd, DiskStep };
 
-const QString kPreparing = QStringLiteral(" 組立準備");
-const QString kReading = QStringLiteral(" 組立中");
-const QString kFinished = QStringLiteral(" 組立終了");
-const QString kInterrupted = QStringLiteral(" 組立中断");
-const QString kDiskFull = QStringLiteral("ディスクの容量不足です");
-const QString kCannotWrite = QStringLiteral("ディスクの書込みができません");
-const QString kBadName = QStringLiteral("ファイル名が正しくないため組立てできません");
-const QString kSameAsPiece =
-    QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません");
-const QString kNotTheOriginal = QStringLiteral("組立てたファイルが元のファイルと一致しません");
-
-QString DamagedText(qint16 disk) {
-    return QStringLiteral(
-               "ディスク #%1 のデータが壊れています\n"
-               "別のコピーか、同じディスクをもう一度セットしてください")
-        .arg(disk);
-}
-
-// The set cannot give the file back: the run ends with this text, and no file is left.
+// The set cannot give the file back: the run ends for this reason, and no file is left.
 struct SetFailure {
-    QString text;
+    OperationReason reason;
 };
 
 // The longest name a host directory takes, in the bytes of the host's encoding.
 constexpr qsizetype kNameMax = 255;
 
 // "~REPORT.DOC.pkn-part": no piece file ends so, no user would pick it, and a crash that leaves
-// it behind leaves it plainly unfinished. A name too long to bear the marks loses characters
-// from its end, so the partial name is still made, beside its file, and still reads as this one's.
+// it behind leaves it plainly unfinished.
+// A name too long to bear the marks loses characters from its end, so the partial name is still
+// made, beside its file, and still reads as this one's.
 QString PartialFileName(const QString& name) {
     const QString head = QStringLiteral("~");
     const QString tail = PieceExtension + QStringLiteral("-part");
@@ -97,9 +81,12 @@ class AssembleRun {
     Continuation HandleFailure(const FileError& error, bool canAskAgain = true);
     void Ending();
     void Interrupt();
-    void ShowInterrupted();
+    void ShowEnding(bool finished);
     void CommonEnd();
-    void Refuse(const QString& text);
+    void Refuse(OperationReason reason);
+    void Fail(OperationResult result);
+    void Tell(OperationResult result);
+    OperationReason StopReason() const;
     void DeleteRebuilt();
     void ForgetRebuilt();
     void DropAll();
@@ -107,7 +94,9 @@ class AssembleRun {
 
     const OperationRequest& Request;
     OperationFrontEnd& FrontEnd;
-    OperationOutcome Outcome = OperationOutcome::Failed;
+    OperationResult Result;
+    bool Told = false;          // the front end has been told how the run ended
+    bool Unavailable = false;   // the front end had no disk to give
     QString TargetFileName;     // the rebuilt file's name: the request's, then disk 1's header's
     qint16 DiskNumber = 0;      // the disk being read, from 1
     qint32 BlockNumber = 0;     // the next block to move, from 1 over the whole file
@@ -158,24 +147,27 @@ OperationResult AssembleRun::Run() {
         Ending();
     }
     CommonEnd();
-    return {Outcome, TargetFileName};
+    if (!Told) {
+        Tell(FailedFor(OperationReason::None));
+    }
+    return Result;
 }
 
 // Creates the rebuilt file, empty. False when the assemble ends here.
 bool AssembleRun::SetUp() {
     try {
-        FrontEnd.Begin();
+        FrontEnd.Begin(OperationKind::Assemble);
         // The name comes from a piece header, and a piece file is anybody's file: it must not
         // pick a place outside the target directory.
         if (!IsPlainFileName(TargetFileName)) {
-            Refuse(kBadName);
+            Refuse(OperationReason::BadName);
             return false;
         }
         Phase = PhaseWord::InfoWrite;
         // A header may name the piece file itself; creating the rebuilt file would then empty
         // the first piece before a block of it was read.
         if (NameTheSameFile(RebuiltName, PieceName)) {
-            Refuse(kSameAsPiece);
+            Refuse(OperationReason::SameAsPiece);
             return false;
         }
         TargetFile = File::create(PartialName);
@@ -210,7 +202,7 @@ bool AssembleRun::Loop() {
             }
             entry = Entry::DiskStep;
         } catch (const SetFailure& failure) {
-            Refuse(failure.text);
+            Refuse(failure.reason);
             return false;
         }
     }
@@ -219,14 +211,15 @@ bool AssembleRun::Loop() {
 // Asks for disk DiskNumber until one continues the set or the user cancels. False when the
 // assemble ends here.
 bool AssembleRun::DiskStep() {
-    const QString prompt = DiskPrompt(DiskNumber);
     for (;;) {
-        ShowStatus(FrontEnd, DiskNumber, kPreparing);
-        if (!FrontEnd.Ask(prompt)) {
+        FrontEnd.ShowStage(DiskNumber, DiskStage::Preparing);
+        const Answer answer = FrontEnd.AskForDisk(DiskNumber);
+        if (answer != Answer::Ok) {
+            Unavailable = answer == Answer::Unavailable;
             FrontEnd.Stop();
             return true;
         }
-        ShowStatus(FrontEnd, DiskNumber, kReading);
+        FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
         PieceName = PieceNameOf(DiskNumber);
         Phase = PhaseWord::InfoRead;
         PieceFile = File::openRead(PieceName);
@@ -243,6 +236,7 @@ bool AssembleRun::DiskStep() {
         if (DiskNumber == 1 && !Rejoin) {
             if (!BelongsToTheChosenSet(CurrentHeader)) {
                 PieceFile.close();
+                FrontEnd.DiskRefused(DiskNumber, DiskRefusal::NotChosen);
                 continue;
             }
             if (!TakeParticulars()) {
@@ -259,6 +253,7 @@ bool AssembleRun::DiskStep() {
             break;
         }
         PieceFile.close();
+        FrontEnd.DiskRefused(DiskNumber, DiskRefusal::NotNext);
     }
     // The disk is accepted only once its piece is found again: a disk gone before that is asked
     // for once more.
@@ -286,17 +281,17 @@ void AssembleRun::TakeUpPiece() {
 bool AssembleRun::TakeParticulars() {
     const PieceHeader& header = CurrentHeader;
     if (!IsPlainFileName(header.FileName)) {
-        Refuse(kBadName);
+        Refuse(OperationReason::BadName);
         return false;
     }
     TargetFileName = header.FileName;
-    FrontEnd.ShowParticular(Particular::FileName, TargetFileName);
+    FrontEnd.ShowFileName(TargetFileName);
     FileSize = header.TotalSize;
-    FrontEnd.ShowParticular(Particular::FileSize, QString::number(FileSize));
-    FrontEnd.ShowParticular(Particular::FileTime, FormatDateTimeOf(header.FileTime));
+    FrontEnd.ShowFileSize(FileSize);
+    FrontEnd.ShowFileTime(FormatDateTimeOf(header.FileTime));
     DiskOneStamp = header.SplitStamp;
     DiskOneChecked = PieceIntegrity.has_value();
-    FileBlocks = FileSize > 0 ? qint32((qint64(FileSize) + BlockSize - 1) / BlockSize) : 0;
+    FileBlocks = porukano::FileBlocks(FileSize);
     return true;
 }
 
@@ -310,20 +305,13 @@ bool AssembleRun::BelongsToTheChosenSet(const PieceHeader& header) const {
            header.FileName == Request.ChosenHeader->FileName;
 }
 
+// A disk given again for a piece taken up in the middle must hold that same piece.
 bool AssembleRun::ContinuesTheSet(const PieceHeader& header) const {
-    if (header.PieceNumber != DiskNumber) {
-        return false;
+    if (Rejoin) {
+        return ContinuesAt(header, DiskNumber, RejoinFirst, DiskOneStamp) &&
+               header.LastBlock == RejoinLast;
     }
-    if (header.FirstBlock != (Rejoin ? RejoinFirst : BlockNumber)) {
-        return false;
-    }
-    if (header.LastBlock < header.FirstBlock) {
-        return false;
-    }
-    if (Rejoin && header.LastBlock != RejoinLast) {
-        return false;
-    }
-    return header.SplitStamp == DiskOneStamp;
+    return ContinuesAt(header, DiskNumber, BlockNumber, DiskOneStamp);
 }
 
 // Copies block BlockNumber. True when it completed the last piece.
@@ -343,9 +331,7 @@ bool AssembleRun::BlockStep() {
 
     const qint32 written = BlockNumber - 1;
     const bool setComplete = written >= CurrentHeader.LastBlock && CurrentHeader.LastPiece > 0;
-    // The set and the file must end together: a set that stops short would leave a file too
-    // short looking whole, and one that runs on would carry blocks the file does not have.
-    if (written > FileBlocks || setComplete != (written == FileBlocks)) {
+    if (!EndsTogether(CurrentHeader, written, FileBlocks)) {
         Phase = PhaseWord::DataRead;
         throw FileError(platform::ErrDeviceIO, QStringLiteral("the set does not fit its file"));
     }
@@ -355,12 +341,8 @@ bool AssembleRun::BlockStep() {
     // Every byte of the piece is in hand: whatever its close says (its disk may already be out
     // of the drive) changes nothing.
     Drop(PieceFile);
-    // What the piece gave is what the rebuilt file got: the file's CRC follows from the piece's
-    // without going over the bytes a second time.
-    const qint64 pieceBytes = std::clamp<qint64>(
-        qint64(FileSize) - qint64(CurrentHeader.FirstBlock - 1) * BlockSize, 0,
-        qint64(CurrentHeader.LastBlock - CurrentHeader.FirstBlock + 1) * BlockSize);
-    FileCrc = Crc32Combine(FileCrcAtPieceStart, PieceCrc, pieceBytes);
+    // What the piece gave is what the rebuilt file got.
+    FileCrc = FileCrcAfter(FileCrcAtPieceStart, PieceCrc, CurrentHeader, FileSize);
     if (PieceIntegrity && PieceCrc != PieceIntegrity->DataCrc) {
         PieceDamaged();
         return false;
@@ -368,7 +350,7 @@ bool AssembleRun::BlockStep() {
     FrontEnd.Beep();
     if (setComplete) {
         if (PieceIntegrity && FileCrc != PieceIntegrity->FileCrc) {
-            throw SetFailure{kNotTheOriginal};
+            throw SetFailure{OperationReason::NotTheOriginal};
         }
         return true;
     }
@@ -404,14 +386,16 @@ bool AssembleRun::ReadRun() {
 // the same disk is asked for again.
 void AssembleRun::HeaderDamaged() {
     Drop(PieceFile);
-    ShowFailure(FrontEnd, DamagedText(DiskNumber));
+    FrontEnd.Beep();
+    FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
 }
 
 // The piece in hand is not what its disk was given: the user is told, the rebuilt file goes
 // back to where the piece began, and the same disk (or another copy of it) is asked for again.
 void AssembleRun::PieceDamaged() {
     Drop(PieceFile);
-    ShowFailure(FrontEnd, DamagedText(DiskNumber));
+    FrontEnd.Beep();
+    FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
     Phase = PhaseWord::DataWrite;
     TargetFile.truncate(qint64(CurrentHeader.FirstBlock - 1) * BlockSize);
     FileCrc = FileCrcAtPieceStart;
@@ -438,6 +422,7 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
                 // No piece file on this disk, or one too short to hold a header: a disk that
                 // does not continue the set, refused like any other.
                 Drop(PieceFile);
+                FrontEnd.DiskRefused(DiskNumber, DiskRefusal::NoPiece);
                 return Continuation::DiskStep;
             }
             if (canAskAgain && number == platform::ErrDiskNotReady) {
@@ -452,7 +437,7 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
                 return Continuation::DiskStep;
             }
             DropAll();
-            ShowReadFailure(FrontEnd, error);
+            Fail(ReadFailure(error));
             return Continuation::CommonEnd;
 
         case PhaseWord::InfoWrite:
@@ -460,11 +445,11 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
             DropAll();
             ForgetRebuilt();
             if (number == platform::ErrDiskFull) {
-                ShowFailure(FrontEnd, kDiskFull);
+                Fail(FailedFor(OperationReason::DiskFull));
             } else if (number == platform::ErrPermissionDenied) {
-                ShowFailure(FrontEnd, kCannotWrite);
+                Fail(FailedFor(OperationReason::CannotWrite));
             } else {
-                ShowFailure(FrontEnd, error.text());
+                Fail(FileFailure(error));
             }
             return Continuation::CommonEnd;
     }
@@ -500,12 +485,7 @@ void AssembleRun::Ending() {
         HandleFailure(error, false);
         return;
     }
-    if (!finished) {
-        ShowInterrupted();
-        return;
-    }
-    ShowClosing(FrontEnd, DiskNumber, kFinished, QStringLiteral("ファイルの組立てを終了しました"));
-    Outcome = OperationOutcome::Finished;
+    ShowEnding(finished);
 }
 
 // The interrupted ending once the rebuilt file is whole on the medium: it goes, and an older file
@@ -517,28 +497,50 @@ void AssembleRun::Interrupt() {
         HandleFailure(error, false);
         return;
     }
-    ShowInterrupted();
+    ShowEnding(false);
 }
 
-void AssembleRun::ShowInterrupted() {
-    ShowClosing(FrontEnd, DiskNumber, kInterrupted,
-                QStringLiteral("ファイルの組立てを中断しました"));
-    Outcome = OperationOutcome::Interrupted;
+void AssembleRun::ShowEnding(bool finished) {
+    FrontEnd.ShowStage(DiskNumber, finished ? DiskStage::Finished : DiskStage::Interrupted);
+    FrontEnd.Beep();
+    OperationResult result;
+    result.Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
+    result.Reason = finished ? OperationReason::None : StopReason();
+    Tell(result);
 }
 
 // Whatever ended the run short of the closing message, nothing of the partial file stays.
 void AssembleRun::CommonEnd() {
     DropAll();
-    if (Outcome != OperationOutcome::Finished) {
+    if (Result.Outcome != OperationOutcome::Finished) {
         ForgetRebuilt();
     }
 }
 
 // Ends the assemble before anything of it is left: the empty rebuilt file goes again.
-void AssembleRun::Refuse(const QString& text) {
+void AssembleRun::Refuse(OperationReason reason) {
     DropAll();
     ForgetRebuilt();
-    ShowFailure(FrontEnd, text);
+    Fail(FailedFor(reason));
+}
+
+void AssembleRun::Fail(OperationResult result) {
+    FrontEnd.Beep();
+    Tell(std::move(result));
+}
+
+// The front end hears how the run ended at the moment it is known; the run only closes its
+// files after that.
+void AssembleRun::Tell(OperationResult result) {
+    Result = std::move(result);
+    Result.TargetFileName = TargetFileName;
+    Result.Disk = DiskNumber;
+    Told = true;
+    FrontEnd.Ended(Result);
+}
+
+OperationReason AssembleRun::StopReason() const {
+    return Unavailable ? OperationReason::DiskUnavailable : OperationReason::Stopped;
 }
 
 // Only the file set-up created is ever deleted: a failed creation may have left a user's file

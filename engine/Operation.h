@@ -1,7 +1,8 @@
 #pragma once
 // The one boundary between the split or the assemble and whoever runs them: the windows, the
 // terminal program, or a test. A run takes its inputs as one request, tells its front end what
-// the user is to see and asks it what the user answers, and returns how it ended.
+// happened and asks it what the user answers, and returns how it ended and why. It never speaks
+// in sentences: each front end says these events in its own words, out of engine/Texts.
 
 #include "engine/PieceHeader.h"
 
@@ -42,40 +43,97 @@ struct OperationRequest {
     bool ReplaceTarget = true;
 };
 
+enum class OperationKind { Split, Assemble };
+
 enum class OperationOutcome {
     Finished,     // the closing "終了" message was shown: everything is on the medium
     Interrupted,  // a Stop or a Cancel: nothing half-written is left
     Failed,       // refused or failed, with the reason shown
 };
 
+// Why a run ended as it did.
+enum class OperationReason {
+    None,             // finished; or ended before anything was under way
+    Stopped,          // the Stop button, or a question answered Cancel
+    DiskUnavailable,  // the front end had no disk to give (Answer::Unavailable)
+    OntoItself,       // split: a piece would be the file being split
+    TooLarge,         // split: 2 GiB or more
+    EmptyFile,        // split: nothing to split
+    BadName,          // assemble: disk 1's header names no plain file
+    SameAsPiece,      // assemble: the rebuilt file would be the piece being read
+    NotTheOriginal,   // assemble: the whole file's check does not hold
+    CannotRead,       // a read failed on the device (57)
+    SourceBusy,       // a file to read is held by another program (70)
+    DiskFull,         // assemble: the rebuilt file's disk is full (61)
+    CannotWrite,      // assemble: the rebuilt file's disk refuses writes (70)
+    SourceChanged,    // split: the file changed (or was cut short) while it was being split
+    FileError,        // any other failure of the file layer: ErrorNumber says which
+};
+
 struct OperationResult {
     OperationOutcome Outcome = OperationOutcome::Failed;
     // The name the run wrote under (the assemble takes it from disk 1's header).
     QString TargetFileName;
+    OperationReason Reason = OperationReason::None;
+    // The disk under way when the run ended (0 before the first was asked for).
+    qint16 Disk = 0;
+    // OperationReason::FileError (and the read and write failures): the program's error number,
+    // whether it was the system's permissions that refused, and the file it names when known.
+    int ErrorNumber = 0;
+    bool AccessRefused = false;
+    QString ErrorFile;
 };
 
-// What a run shows of its file.
-enum class Particular { FileName, FileSize, FileTime };
+// Where a disk stands, as the status line says it.
+enum class DiskStage {
+    Preparing,    // asked for
+    Working,      // in the drive, its piece being written or read
+    Finished,     // the run finished on it
+    Interrupted,  // the run was stopped on it
+};
 
-// Message styles: 0 a plain message with OK, 48 a failure with the exclamation icon.
-enum class MessageStyle : int { OkOnly = 0, Exclamation = 48 };
+// The answer to a question. A front end that cannot give what is asked for (pkn with every piece
+// already in place) says so, and the run ends as after a Cancel, with that reason.
+enum class Answer { Ok, Cancel, Unavailable };
+
+// Why the assemble would not take the disk given for disk n; it asks for that disk again.
+enum class DiskRefusal {
+    NoPiece,    // no piece file there, or one too short for a header
+    NotChosen,  // disk 1 of another split than the piece the user chose
+    NotNext,    // another number, another split, or not the blocks that come next
+    Damaged,    // its blocks or its header are not what their check says (the user is told)
+    // Split: `disk` is the finished disk of this split, still in the drive where the next one
+    // was asked for; its piece is not written over (the user is told).
+    NotChanged,
+};
 
 class OperationFrontEnd {
   public:
     virtual ~OperationFrontEnd() = default;
 
     // The run begins: nothing of a file shown yet, 0 %.
-    virtual void Begin() = 0;
-    virtual void ShowParticular(Particular which, const QString& text) = 0;
-    // The status line ("ディスク #2 分割中"). `now`: drawn at once; otherwise the message that
-    // follows shows it.
-    virtual void ShowStatus(const QString& text, bool now) = 0;
+    virtual void Begin(OperationKind kind) = 0;
+    // The file's particulars, each as soon as the run knows it.
+    virtual void ShowFileName(const QString& name) = 0;
+    virtual void ShowFileSize(qint64 bytes) = 0;
+    // The file's date and time as the program writes them ("1995/06/01 12:34:56").
+    virtual void ShowFileTime(const QString& time) = 0;
+    // Disk `disk` has reached `stage`. Preparing and Working are shown at once; Finished and
+    // Interrupted are shown with the closing message that follows.
+    virtual void ShowStage(qint16 disk, DiskStage stage) = 0;
     // `blocks` moved so far, counting the one just written, of a file of `total` bytes (> 0).
     virtual void ShowProgress(qint32 blocks, qint32 total) = 0;
-    // A question with OK and Cancel (a disk prompt, the write-protect retry): true for OK.
-    virtual bool Ask(const QString& text) = 0;
-    virtual void Message(const QString& text, MessageStyle style) = 0;
+    // Disk `disk` is to go into the drive.
+    virtual Answer AskForDisk(qint16 disk) = 0;
+    // The disk refused a write (write-protected): try the same step again?
+    virtual Answer AskRetryWrite() = 0;
+    // The disk given for `disk` was not taken. Only a damaged one is told to the user, with the
+    // beep the run gives before it.
+    virtual void DiskRefused(qint16 disk, DiskRefusal why) = 0;
     virtual void Beep() = 0;
+    // The run's outcome, at the moment it is known (the run only closes its files after it):
+    // the closing message, or the reason it failed. Told once a run.
+    virtual void Ended(const OperationResult& result) = 0;
     // Lets the front end handle what is pending (a Stop press among it); true when a stop has
     // been asked for.
     virtual bool Yield() = 0;

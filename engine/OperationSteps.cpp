@@ -7,40 +7,29 @@
 
 namespace porukano {
 
-QString DiskStatus(qint16 disk, const QString& stage) {
-    return QStringLiteral("ディスク #") + QString::number(disk) + stage;
+OperationResult FailedFor(OperationReason reason) {
+    OperationResult result;
+    result.Reason = reason;
+    return result;
 }
 
-QString DiskPrompt(qint16 disk) {
-    return QStringLiteral("ディスク #") + QString::number(disk) +
-           QStringLiteral(" をセットしてください");
-}
-
-void ShowStatus(OperationFrontEnd& frontEnd, qint16 disk, const QString& stage) {
-    frontEnd.ShowStatus(DiskStatus(disk, stage), true);
-}
-
-void ShowClosing(OperationFrontEnd& frontEnd, qint16 disk, const QString& stage,
-                 const QString& message) {
-    frontEnd.ShowStatus(DiskStatus(disk, stage), false);
-    frontEnd.Beep();
-    frontEnd.Message(message, MessageStyle::OkOnly);
-}
-
-void ShowFailure(OperationFrontEnd& frontEnd, const QString& text) {
-    frontEnd.Beep();
-    frontEnd.Message(text, MessageStyle::Exclamation);
-}
-
-void ShowReadFailure(OperationFrontEnd& frontEnd, const platform::FileError& error) {
+OperationResult ReadFailure(const platform::FileError& error) {
     const int number = error.number();
     if (number == platform::ErrDeviceIO) {
-        ShowFailure(frontEnd, QStringLiteral("ファイルを読込むことができません"));
-    } else if (number == platform::ErrPermissionDenied && !error.accessRefused()) {
-        ShowFailure(frontEnd, QStringLiteral("他のアプリケーションでファイルが占有されています"));
-    } else {
-        ShowFailure(frontEnd, error.text());
+        return FailedFor(OperationReason::CannotRead);
     }
+    if (number == platform::ErrPermissionDenied && !error.accessRefused()) {
+        return FailedFor(OperationReason::SourceBusy);
+    }
+    return FileFailure(error);
+}
+
+OperationResult FileFailure(const platform::FileError& error) {
+    OperationResult result = FailedFor(OperationReason::FileError);
+    result.ErrorNumber = error.number();
+    result.AccessRefused = error.accessRefused();
+    result.ErrorFile = error.detail();
+    return result;
 }
 
 void ShowProgress(OperationFrontEnd& frontEnd, qint32 blocks, qint32 total) {

@@ -1,6 +1,6 @@
 #pragma once
-// Steps the split and the assemble take alike: the status line, the disk prompt, quiet closes,
-// the closing message and the failure message.
+// Steps the split and the assemble take alike: the failures they end with, the progress and
+// quiet closes.
 
 #include "engine/Operation.h"
 #include "platform/files/File.h"
@@ -11,21 +11,13 @@
 
 namespace porukano {
 
-// "ディスク #" disk and a stage text such as " 分割中".
-QString DiskStatus(qint16 disk, const QString& stage);
-// "ディスク #" disk " をセットしてください".
-QString DiskPrompt(qint16 disk);
-// The status line set to DiskStatus(disk, stage) and drawn at once.
-void ShowStatus(OperationFrontEnd& frontEnd, qint16 disk, const QString& stage);
-// The close of a run that finished or was interrupted: the status line set to `stage` without a
-// redraw (the message shows it), a beep, then `message` with an OK button only.
-void ShowClosing(OperationFrontEnd& frontEnd, qint16 disk, const QString& stage,
-                 const QString& message);
-// A beep, then `text` with the exclamation icon.
-void ShowFailure(OperationFrontEnd& frontEnd, const QString& text);
+// A run that failed for `reason`, with nothing more to say.
+OperationResult FailedFor(OperationReason reason);
 // The failure of a read step: the device's "cannot read", a file held by another program, or
-// the error's own text.
-void ShowReadFailure(OperationFrontEnd& frontEnd, const platform::FileError& error);
+// the error itself.
+OperationResult ReadFailure(const platform::FileError& error);
+// Any other failure of the file layer: the error itself.
+OperationResult FileFailure(const platform::FileError& error);
 // The progress after a block. A total of 0 has no share to show: it fails as a division by zero
 // would, into the step under way.
 void ShowProgress(OperationFrontEnd& frontEnd, qint32 blocks, qint32 total);

@@ -31,6 +31,9 @@ constexpr int kIntegrityVersionAt = 310;
 constexpr int kDataCrcAt = 312;
 constexpr int kFileCrcAt = 316;
 constexpr int kHeaderCrcAt = 320;
+constexpr int kFileSizeAt = 324;
+constexpr int kRecoveryDisksAt = 332;
+constexpr int kAfterHeaderCrc = kHeaderCrcAt + 4;
 static_assert(kIntegrityMarkAt == kReservedAt);
 
 void PutText(HeaderBytes& bytes, int at, int width, const QString& text) {
@@ -50,6 +53,15 @@ void PutNumber(HeaderBytes& bytes, int at, T value) {
 template <typename T>
 T GetNumber(const HeaderBytes& bytes, int at) {
     return qFromLittleEndian<T>(bytes.data() + at);
+}
+
+// Version 2 covers everything but the CRC itself, so FileSize and RecoveryDisks are checked too.
+quint32 HeaderCrcOf(const HeaderBytes& bytes, quint16 version) {
+    const quint32 head = Crc32(0, bytes.data(), kHeaderCrcAt);
+    if (version == kIntegrityVersion) {
+        return head;
+    }
+    return Crc32(head, bytes.data() + kAfterHeaderCrc, kHeaderSize - kAfterHeaderCrc);
 }
 
 }  // namespace
@@ -85,29 +97,81 @@ PieceHeader DecodeHeader(const HeaderBytes& bytes) {
 }
 
 bool ClaimsIntegrity(const HeaderBytes& bytes) {
+    const quint16 version = GetNumber<quint16>(bytes, kIntegrityVersionAt);
     return std::memcmp(bytes.data() + kIntegrityMarkAt, kIntegrityMark, sizeof kIntegrityMark) ==
                0 &&
-           GetNumber<quint16>(bytes, kIntegrityVersionAt) == kIntegrityVersion;
+           (version == kIntegrityVersion || version == kLargeIntegrityVersion);
 }
 
 std::optional<Integrity> ReadIntegrity(const HeaderBytes& bytes) {
+    const quint16 version = GetNumber<quint16>(bytes, kIntegrityVersionAt);
     if (!ClaimsIntegrity(bytes) ||
-        GetNumber<quint32>(bytes, kHeaderCrcAt) != Crc32(0, bytes.data(), kHeaderCrcAt)) {
+        GetNumber<quint32>(bytes, kHeaderCrcAt) != HeaderCrcOf(bytes, version)) {
         return std::nullopt;
     }
-    return Integrity{GetNumber<quint32>(bytes, kDataCrcAt), GetNumber<quint32>(bytes, kFileCrcAt)};
+    Integrity block{GetNumber<quint32>(bytes, kDataCrcAt), GetNumber<quint32>(bytes, kFileCrcAt),
+                    version};
+    if (version == kLargeIntegrityVersion) {
+        block.FileSize = GetNumber<quint64>(bytes, kFileSizeAt);
+        block.RecoveryDisks = GetNumber<quint16>(bytes, kRecoveryDisksAt);
+    }
+    return block;
 }
 
-void SetIntegrity(PieceHeader& header, quint32 dataCrc, quint32 fileCrc) {
+void SetIntegrity(PieceHeader& header, const Integrity& block) {
     HeaderBytes bytes = EncodeHeader(header);
     std::fill(bytes.begin() + kReservedAt, bytes.end(), 0);
     std::copy(std::begin(kIntegrityMark), std::end(kIntegrityMark),
               bytes.begin() + kIntegrityMarkAt);
-    PutNumber<quint16>(bytes, kIntegrityVersionAt, kIntegrityVersion);
-    PutNumber<quint32>(bytes, kDataCrcAt, dataCrc);
-    PutNumber<quint32>(bytes, kFileCrcAt, fileCrc);
-    PutNumber<quint32>(bytes, kHeaderCrcAt, Crc32(0, bytes.data(), kHeaderCrcAt));
+    PutNumber<quint16>(bytes, kIntegrityVersionAt, block.Version);
+    PutNumber<quint32>(bytes, kDataCrcAt, block.DataCrc);
+    PutNumber<quint32>(bytes, kFileCrcAt, block.FileCrc);
+    if (block.Version == kLargeIntegrityVersion) {
+        PutNumber<quint64>(bytes, kFileSizeAt, block.FileSize);
+        PutNumber<quint16>(bytes, kRecoveryDisksAt, block.RecoveryDisks);
+    }
+    PutNumber<quint32>(bytes, kHeaderCrcAt, HeaderCrcOf(bytes, block.Version));
     std::copy(bytes.begin() + kReservedAt, bytes.end(), header.Reserved.begin());
+}
+
+void SetIntegrity(PieceHeader& header, quint32 dataCrc, quint32 fileCrc) {
+    SetIntegrity(header, Integrity{dataCrc, fileCrc});
+}
+
+Integrity IntegrityFor(qint64 fileSize, quint16 recoveryDisks) {
+    if (fileSize < kLargeFileSize && recoveryDisks == 0) {
+        return Integrity{};
+    }
+    return Integrity{0, 0, kLargeIntegrityVersion, quint64(fileSize), recoveryDisks};
+}
+
+qint32 TotalSizeFor(qint64 fileSize) {
+    return fileSize < kLargeFileSize ? qint32(fileSize) : kTotalSizeInBlock;
+}
+
+void SetUnderWay(PieceHeader& header, const Integrity& block) {
+    if (block.Version == kIntegrityVersion) {
+        header.Reserved = {};
+        return;
+    }
+    Integrity empty = block;
+    empty.DataCrc = 0;
+    empty.FileCrc = 0;
+    SetIntegrity(header, empty);
+}
+
+std::optional<qint64> SplitFileSize(const PieceHeader& header,
+                                    const std::optional<Integrity>& block) {
+    if (block && block->Version == kLargeIntegrityVersion) {
+        if (block->FileSize > quint64(kMaxFileSize)) {
+            return std::nullopt;
+        }
+        return qint64(block->FileSize);
+    }
+    if (header.TotalSize == kTotalSizeInBlock) {
+        return std::nullopt;
+    }
+    return header.TotalSize;
 }
 
 void WriteHeader(platform::File& file, const PieceHeader& header) {

@@ -38,19 +38,6 @@ enum class Entry { Top, ResumePoint, MakeDirs, CreatePiece, WriteHeader, WriteBl
 // How the error handling lets the split go on.
 enum class Continuation { CommonEnd, ResumePoint, FailedStep };
 
-const QString kPreparing = QStringLiteral(" 分割準備");
-const QString kWriting = QStringLiteral(" 分割中");
-const QString kFinished = QStringLiteral(" 分割終了");
-const QString kInterrupted = QStringLiteral(" 分割中断");
-const QString kOntoItself =
-    QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません");
-const QString kSourceChanged =
-    QStringLiteral("分割中に元のファイルが変更されたため、分割を中止しました");
-
-QString NotChangedText(qint16 disk) {
-    return QStringLiteral("ディスクが替わっていません（ディスク #%1 のままです）").arg(disk);
-}
-
 // The source is not the file it was when the split began: the set would match neither version.
 struct SourceChanged {};
 
@@ -81,14 +68,18 @@ class SplitRun {
     void WritePieceAgain();
     void Ending();
     void CommonEnd();
-    void Refuse(const QString& text);
+    void Refuse(OperationReason reason);
     void Fail(const FileError& error);
+    void Tell(OperationResult result);
+    OperationReason StopReason() const;
     void DropAll();
     QString PieceDirectoryOf(qint16 disk) const;
 
     const OperationRequest& Request;
     OperationFrontEnd& FrontEnd;
-    OperationOutcome Outcome = OperationOutcome::Failed;
+    OperationResult Result;
+    bool Told = false;          // the front end has been told how the run ended
+    bool Unavailable = false;   // the front end had no disk to give
     qint16 DiskNumber = 0;      // the disk being written, from 1
     qint32 BlockNumber = 0;     // the next block to move, from 1 over the whole file
     qint32 FileSize = 0;        // bytes of the file being split
@@ -130,34 +121,37 @@ OperationResult SplitRun::Run() {
         Ending();
     }
     CommonEnd();
-    return {Outcome, Request.TargetFileName};
+    if (!Told) {
+        Tell(FailedFor(OperationReason::None));
+    }
+    return Result;
 }
 
 // Opens the source and takes its particulars. False when the split ends here.
 bool SplitRun::Start() {
     try {
-        FrontEnd.Begin();
+        FrontEnd.Begin(OperationKind::Split);
         Phase = PhaseWord::InfoRead;
         // Creating the piece would empty the source while it is being read.
         if (NameTheSameFile(PieceName, SourceName)) {
-            Refuse(kOntoItself);
+            Refuse(OperationReason::OntoItself);
             return false;
         }
         SourceFile = File::openRead(SourceName);
 
         CurrentHeader.FileName = Request.SourceFileName;
-        FrontEnd.ShowParticular(Particular::FileName, Request.SourceFileName);
+        FrontEnd.ShowFileName(Request.SourceFileName);
 
         const qint64 length = SourceFile.length();
-        FrontEnd.ShowParticular(Particular::FileSize, QString::number(length));
+        FrontEnd.ShowFileSize(length);
         // The header keeps the size in 32 signed bits.
         if (length > std::numeric_limits<qint32>::max()) {
-            Refuse(QStringLiteral("2GB以上のファイルは分割できません"));
+            Refuse(OperationReason::TooLarge);
             return false;
         }
         // Without a block there would be no piece to mark as the last, and no set to assemble.
         if (length == 0) {
-            Refuse(QStringLiteral("空のファイルは分割できません"));
+            Refuse(OperationReason::EmptyFile);
             return false;
         }
         FileSize = qint32(length);
@@ -165,7 +159,7 @@ bool SplitRun::Start() {
 
         const QDateTime modified = platform::FileDateTime(SourceName);
         CurrentHeader.FileTime = FileTimeText(modified);
-        FrontEnd.ShowParticular(Particular::FileTime, FormatDateTime(modified));
+        FrontEnd.ShowFileTime(FormatDateTime(modified));
 
         CurrentHeader.FileAttributes = platform::FileAttributes(SourceName);
         CurrentHeader.SplitStamp = NewSplitStamp();
@@ -234,7 +228,7 @@ Pass SplitRun::BlockStep(Entry entry) {
             // Each disk's piece is checked once its disk is in: a piece in a folder of its own
             // (or on a disk that is the source's folder under another letter) may be the source.
             if (NameTheSameFile(PieceName, SourceName)) {
-                Refuse(kOntoItself);
+                Refuse(OperationReason::OntoItself);
                 return Pass::Ended;
             }
             entry = Entry::MakeDirs;
@@ -280,8 +274,10 @@ Pass SplitRun::BlockStep(Entry entry) {
 bool SplitRun::AskForDisk() {
     for (;;) {
         RequireSameSource();
-        ShowStatus(FrontEnd, DiskNumber, kPreparing);
-        if (!FrontEnd.Ask(DiskPrompt(DiskNumber))) {
+        FrontEnd.ShowStage(DiskNumber, DiskStage::Preparing);
+        const Answer answer = FrontEnd.AskForDisk(DiskNumber);
+        if (answer != Answer::Ok) {
+            Unavailable = answer == Answer::Unavailable;
             return false;
         }
         RequireSameSource();
@@ -289,12 +285,13 @@ bool SplitRun::AskForDisk() {
         PieceName = PieceDir + Request.TargetFileName;
         // OK with the disk just finished still in the drive would write this piece over it.
         if (const qint16 held = FinishedPieceInTheDrive()) {
-            ShowFailure(FrontEnd, NotChangedText(held));
+            FrontEnd.Beep();
+            FrontEnd.DiskRefused(held, DiskRefusal::NotChanged);
             continue;
         }
         break;
     }
-    ShowStatus(FrontEnd, DiskNumber, kWriting);
+    FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
     Phase = PhaseWord::InfoWrite;
     CurrentHeader.PieceNumber = DiskNumber;
     CurrentHeader.FirstBlock = BlockNumber;
@@ -354,7 +351,8 @@ void SplitRun::EndSourceChanged() {
             // A disk that refuses the delete still gets the message.
         }
     }
-    ShowFailure(FrontEnd, kSourceChanged);
+    FrontEnd.Beep();
+    Tell(FailedFor(OperationReason::SourceChanged));
 }
 
 // A fresh disk lacks the target's directories; every one of them is made, outermost first.
@@ -464,7 +462,8 @@ Continuation SplitRun::HandleError(const FileError& error) {
         case PhaseWord::InfoRead:
         case PhaseWord::DataRead:
             DropAll();
-            ShowReadFailure(FrontEnd, error);
+            FrontEnd.Beep();
+            Tell(ReadFailure(error));
             return Continuation::CommonEnd;
 
         case PhaseWord::InfoWrite:
@@ -476,13 +475,17 @@ Continuation SplitRun::HandleError(const FileError& error) {
         case platform::ErrDiskFull:
             return DiskChange() ? Continuation::ResumePoint : Continuation::CommonEnd;
 
-        case platform::ErrPermissionDenied:
+        case platform::ErrPermissionDenied: {
             FrontEnd.Beep();
-            if (FrontEnd.Ask(QStringLiteral("ディスクの書込みができません"))) {
+            const Answer answer = FrontEnd.AskRetryWrite();
+            if (answer == Answer::Ok) {
                 return Continuation::FailedStep;
             }
             Drop(SourceFile);
+            Unavailable = answer == Answer::Unavailable;
+            Tell(FailedFor(StopReason()));
             return Continuation::CommonEnd;
+        }
 
         case platform::ErrDiskNotReady:
             // Nothing more can be done with the piece on a disk that is gone.
@@ -617,24 +620,42 @@ void SplitRun::Ending() {
         Fail(error);
         return;
     }
-    ShowClosing(FrontEnd, DiskNumber, finished ? kFinished : kInterrupted,
-                finished ? QStringLiteral("ファイルの分割を終了しました")
-                         : QStringLiteral("ファイルの分割を中断しました"));
-    Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
+    FrontEnd.ShowStage(DiskNumber, finished ? DiskStage::Finished : DiskStage::Interrupted);
+    FrontEnd.Beep();
+    OperationResult result;
+    result.Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
+    result.Reason = finished ? OperationReason::None : StopReason();
+    Tell(result);
 }
 
 void SplitRun::CommonEnd() {
     DropAll();
 }
 
-void SplitRun::Refuse(const QString& text) {
+void SplitRun::Refuse(OperationReason reason) {
     DropAll();
-    ShowFailure(FrontEnd, text);
+    FrontEnd.Beep();
+    Tell(FailedFor(reason));
 }
 
 void SplitRun::Fail(const FileError& error) {
     DropAll();
-    ShowFailure(FrontEnd, error.text());
+    FrontEnd.Beep();
+    Tell(FileFailure(error));
+}
+
+// The front end hears how the run ended at the moment it is known; the run only closes its
+// files after that.
+void SplitRun::Tell(OperationResult result) {
+    Result = std::move(result);
+    Result.TargetFileName = Request.TargetFileName;
+    Result.Disk = DiskNumber;
+    Told = true;
+    FrontEnd.Ended(Result);
+}
+
+OperationReason SplitRun::StopReason() const {
+    return Unavailable ? OperationReason::DiskUnavailable : OperationReason::Stopped;
 }
 
 QString SplitRun::PieceDirectoryOf(qint16 disk) const {

@@ -81,37 +81,82 @@ inline quint32 CrcOfFirst320(const HeaderBytes& bytes) {
     return quint32(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), 320));
 }
 
-// The block counts exactly when its mark, version and HeaderCrc hold, as zlib computes the CRC
-// here apart from the program; one set on any header reads back, in its layout, until a field
-// it covers changes.
+// Version 2's HeaderCrc: bytes 0 to 319, then 324 to 511.
+inline quint32 CrcAroundTheCrc(const HeaderBytes& bytes) {
+    return quint32(
+        ::crc32(CrcOfFirst320(bytes), reinterpret_cast<const Bytef*>(bytes.data()) + 324, 188));
+}
+
+inline quint32 HeaderCrcOfVersion(const HeaderBytes& bytes, quint16 version) {
+    return version == 2 ? CrcAroundTheCrc(bytes) : CrcOfFirst320(bytes);
+}
+
+// The block as its bytes say, read here apart from the program.
+inline Integrity BlockAsItsBytes(const std::uint8_t* b) {
+    Integrity block{NumberAt<quint32>(b, 312), NumberAt<quint32>(b, 316),
+                    NumberAt<quint16>(b, 310)};
+    if (block.Version == 2) {
+        block.FileSize = NumberAt<quint64>(b, 324);
+        block.RecoveryDisks = NumberAt<quint16>(b, 332);
+    }
+    return block;
+}
+
+// A size is given only by a sound block or a TotalSize other than -1, and never past what 32-bit
+// block numbers reach.
+inline std::string CheckSize(const PieceHeader& h, const std::optional<Integrity>& block) {
+    const std::optional<qint64> size = SplitFileSize(h, block);
+    if (block && block->Version == 2) {
+        const bool reachable = block->FileSize <= quint64(kMaxFileSize);
+        if (size.has_value() != reachable || (size && quint64(*size) != block->FileSize)) {
+            return "a version 2 FileSize was not taken as it stands, or taken past the limit";
+        }
+    } else if (size.has_value() == (h.TotalSize == -1) || (size && *size != h.TotalSize)) {
+        return "a TotalSize was taken other than as it stands, or -1 without a version 2 block";
+    }
+    return {};
+}
+
+// The block counts exactly when its mark, a known version and that version's HeaderCrc hold, as
+// zlib computes the CRC here apart from the program; one set on any header reads back, in its
+// layout, until a field it covers changes.
 inline std::string CheckIntegrity(const HeaderBytes& raw) {
     const auto* b = reinterpret_cast<const std::uint8_t*>(raw.data());
+    const quint16 version = NumberAt<quint16>(b, 310);
     const bool sound = std::memcmp(raw.data() + 306, "PKNi", 4) == 0 &&
-                       NumberAt<quint16>(b, 310) == 1 &&
-                       NumberAt<quint32>(b, 320) == CrcOfFirst320(raw);
+                       (version == 1 || version == 2) &&
+                       NumberAt<quint32>(b, 320) == HeaderCrcOfVersion(raw, version);
     const std::optional<Integrity> block = ReadIntegrity(raw);
     if (block.has_value() != sound) {
         return sound ? "a sound integrity block was read as absent"
                      : "an integrity block was read where mark, version or HeaderCrc is wrong";
     }
-    if (block && *block != Integrity{NumberAt<quint32>(b, 312), NumberAt<quint32>(b, 316)}) {
-        return "the integrity block's CRCs do not read as their little-endian bytes";
+    if (block && *block != BlockAsItsBytes(b)) {
+        return "the integrity block's fields do not read as their little-endian bytes";
+    }
+    if (std::string broke = CheckSize(DecodeHeader(raw), block); !broke.empty()) {
+        return broke;
     }
 
-    // A header in our own form (decoded twice), which comes back from its own encoding.
+    // A header in our own form (decoded twice), which comes back from its own encoding. The
+    // block is set in the version its bytes name when that is 2, else in version 1.
     PieceHeader withBlock = DecodeHeader(EncodeHeader(DecodeHeader(raw)));
     const HeaderBytes fields = EncodeHeader(withBlock);
-    const Integrity set{NumberAt<quint32>(b, 312), NumberAt<quint32>(b, 316)};
-    SetIntegrity(withBlock, set.DataCrc, set.FileCrc);
+    Integrity set = BlockAsItsBytes(b);
+    if (set.Version != 2) {
+        set = Integrity{set.DataCrc, set.FileCrc};
+    }
+    SetIntegrity(withBlock, set);
     const HeaderBytes written = EncodeHeader(withBlock);
     const auto* w = reinterpret_cast<const std::uint8_t*>(written.data());
     if (std::memcmp(written.data(), fields.data(), 306) != 0) {
         return "setting the integrity block changed a field";
     }
-    if (std::memcmp(written.data() + 306, "PKNi", 4) != 0 || NumberAt<quint16>(w, 310) != 1 ||
-        NumberAt<quint32>(w, 312) != set.DataCrc || NumberAt<quint32>(w, 316) != set.FileCrc ||
-        NumberAt<quint32>(w, 320) != CrcOfFirst320(written) ||
-        std::any_of(written.begin() + 324, written.end(), [](char c) { return c != 0; })) {
+    const int zerosFrom = set.Version == 2 ? 334 : 324;
+    if (std::memcmp(written.data() + 306, "PKNi", 4) != 0 ||
+        NumberAt<quint16>(w, 310) != set.Version || BlockAsItsBytes(w) != set ||
+        NumberAt<quint32>(w, 320) != HeaderCrcOfVersion(written, set.Version) ||
+        std::any_of(written.begin() + zerosFrom, written.end(), [](char c) { return c != 0; })) {
         return "an integrity block was not written in its layout";
     }
     if (ReadIntegrity(written) != set) {

@@ -2,6 +2,7 @@
 
 #include "engine/AssembleFile.h"
 #include "engine/SplitFile.h"
+#include "engine/Texts.h"
 #include "platform/User.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
@@ -46,29 +47,28 @@ OperationResult Finish(const OperationResult& result) {
 
 }  // namespace
 
-void WindowFrontEnd::Begin() {
+void WindowFrontEnd::Begin(OperationKind kind) {
+    kind_ = kind;
     ProgressReset();
 }
 
-void WindowFrontEnd::ShowParticular(Particular which, const QString& text) {
-    ExecForm& form = TheExecForm();
-    switch (which) {
-        case Particular::FileName:
-            ShowLabel(form.FileNameLabel, text);
-            break;
-        case Particular::FileSize:
-            ShowLabel(form.FileSizeLabel, text);
-            break;
-        case Particular::FileTime:
-            ShowLabel(form.FileTimeLabel, text);
-            break;
-    }
+void WindowFrontEnd::ShowFileName(const QString& name) {
+    ShowLabel(TheExecForm().FileNameLabel, name);
 }
 
-void WindowFrontEnd::ShowStatus(const QString& text, bool now) {
+void WindowFrontEnd::ShowFileSize(qint64 bytes) {
+    ShowLabel(TheExecForm().FileSizeLabel, QString::number(bytes));
+}
+
+void WindowFrontEnd::ShowFileTime(const QString& time) {
+    ShowLabel(TheExecForm().FileTimeLabel, time);
+}
+
+// A disk under way is drawn at once; the stage a run ends on shows with its closing message.
+void WindowFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
     platform::Label* status = TheExecForm().MessageLabel;
-    status->setCaption(text);
-    if (now) {
+    status->setCaption(texts::DiskStatus(kind_, disk, stage));
+    if (stage == DiskStage::Preparing || stage == DiskStage::Working) {
         status->refresh();
     }
 }
@@ -77,24 +77,50 @@ void WindowFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
     ProgressUpdate(blocks, total);
 }
 
-// Once the program is to end, nobody is there to answer: every question is a Cancel and no
-// message waits for its OK.
-bool WindowFrontEnd::Ask(const QString& text) {
-    if (ExitPending()) {
-        return false;
-    }
-    return platform::MsgBox(text, platform::MbOkCancel) == platform::IdOk;
+Answer WindowFrontEnd::AskForDisk(qint16 disk) {
+    return Ask(texts::DiskPrompt(disk));
 }
 
-void WindowFrontEnd::Message(const QString& text, MessageStyle style) {
-    if (!ExitPending()) {
-        platform::MsgBox(text, int(style));
+Answer WindowFrontEnd::AskRetryWrite() {
+    return Ask(texts::CannotWriteDisk());
+}
+
+// A disk that merely does not continue the set is refused without a word, and asked for again;
+// a damaged one, or the finished disk still in the drive, is told.
+void WindowFrontEnd::DiskRefused(qint16 disk, DiskRefusal why) {
+    if (why == DiskRefusal::Damaged) {
+        Message(texts::DiskDamaged(disk), platform::MbExclamation);
+    } else if (why == DiskRefusal::NotChanged) {
+        Message(texts::DiskNotChanged(disk), platform::MbExclamation);
     }
 }
 
 void WindowFrontEnd::Beep() {
     if (!ExitPending()) {
         platform::Beep();
+    }
+}
+
+void WindowFrontEnd::Ended(const OperationResult& result) {
+    if (const std::optional<QString> text = texts::OutcomeText(kind_, result)) {
+        Message(*text, result.Outcome == OperationOutcome::Failed ? platform::MbExclamation
+                                                                  : platform::MbOkOnly);
+    }
+}
+
+// Once the program is to end, nobody is there to answer: every question is a Cancel and no
+// message waits for its OK.
+Answer WindowFrontEnd::Ask(const QString& text) {
+    if (ExitPending()) {
+        return Answer::Cancel;
+    }
+    return platform::MsgBox(text, platform::MbOkCancel) == platform::IdOk ? Answer::Ok
+                                                                          : Answer::Cancel;
+}
+
+void WindowFrontEnd::Message(const QString& text, int style) {
+    if (!ExitPending()) {
+        platform::MsgBox(text, style);
     }
 }
 

@@ -12,16 +12,27 @@ namespace porukano {
 
 class WindowFrontEnd : public OperationFrontEnd {
   public:
-    void Begin() override;
-    void ShowParticular(Particular which, const QString& text) override;
-    void ShowStatus(const QString& text, bool now) override;
+    void Begin(OperationKind kind) override;
+    void ShowFileName(const QString& name) override;
+    void ShowFileSize(qint64 bytes) override;
+    void ShowFileTime(const QString& time) override;
+    void ShowStage(qint16 disk, DiskStage stage) override;
     void ShowProgress(qint32 blocks, qint32 total) override;
-    bool Ask(const QString& text) override;
-    void Message(const QString& text, MessageStyle style) override;
+    Answer AskForDisk(qint16 disk) override;
+    Answer AskRetryWrite() override;
+    void DiskRefused(qint16 disk, DiskRefusal why) override;
     void Beep() override;
+    void Ended(const OperationResult& result) override;
     bool Yield() override;
     bool StopAsked() override;
     void Stop() override;
+
+  private:
+    Answer Ask(const QString& text);
+    // Message styles: 0 a plain message with OK, 48 a failure with the exclamation icon.
+    void Message(const QString& text, int style);
+
+    OperationKind kind_ = OperationKind::Split;
 };
 
 // The split and the assemble of the choices in the process-wide values, as Start runs them

@@ -1,30 +1,25 @@
 #include "tests/support/RecordingFrontEnd.h"
 
-#include <QRegularExpression>
-
 namespace porukano::testing {
 
-void RecordingFrontEnd::ShowParticular(Particular which, const QString& text) {
-    switch (which) {
-        case Particular::FileName:
-            FileName = text;
-            break;
-        case Particular::FileSize:
-            FileSize = text;
-            break;
-        case Particular::FileTime:
-            FileTime = text;
-            break;
-    }
-    WindowFrontEnd::ShowParticular(which, text);
+void RecordingFrontEnd::ShowFileName(const QString& name) {
+    FileName = name;
+    WindowFrontEnd::ShowFileName(name);
 }
 
-void RecordingFrontEnd::ShowStatus(const QString& text, bool now) {
-    static const QRegularExpression disk(QStringLiteral("^ディスク #(\\d+)"));
-    if (const auto match = disk.match(text); match.hasMatch()) {
-        disk_ = match.captured(1).toInt();
-    }
-    WindowFrontEnd::ShowStatus(text, now);
+void RecordingFrontEnd::ShowFileSize(qint64 bytes) {
+    FileSize = QString::number(bytes);
+    WindowFrontEnd::ShowFileSize(bytes);
+}
+
+void RecordingFrontEnd::ShowFileTime(const QString& time) {
+    FileTime = time;
+    WindowFrontEnd::ShowFileTime(time);
+}
+
+void RecordingFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
+    disk_ = disk;
+    WindowFrontEnd::ShowStage(disk, stage);
 }
 
 void RecordingFrontEnd::ShowProgress(qint32 blocks, qint32 total) {

@@ -15,8 +15,10 @@ namespace porukano::testing {
 
 class RecordingFrontEnd : public WindowFrontEnd {
   public:
-    void ShowParticular(Particular which, const QString& text) override;
-    void ShowStatus(const QString& text, bool now) override;
+    void ShowFileName(const QString& name) override;
+    void ShowFileSize(qint64 bytes) override;
+    void ShowFileTime(const QString& time) override;
+    void ShowStage(qint16 disk, DiskStage stage) override;
     void ShowProgress(qint32 blocks, qint32 total) override;
 
     // Blocks moved so far by the last progress shown (0 before the first).
@@ -25,7 +27,7 @@ class RecordingFrontEnd : public WindowFrontEnd {
     qint32 NextBlock() const { return blocksDone_ + 1; }
     // The total of the last progress shown: the file's size.
     qint32 Total() const { return total_; }
-    // The disk the status line named last (0 before the first).
+    // The disk whose stage was shown last (0 before the first).
     int Disk() const { return disk_; }
     // For each disk, the first and the last block shown while the status line named it.
     const std::map<int, std::pair<qint32, qint32>>& BlocksByDisk() const { return byDisk_; }

@@ -4,11 +4,12 @@
 
 #include "engine/FileTime.h"
 #include "engine/PieceHeader.h"
+#include "engine/PieceSet.h"
 #include "engine/PlainName.h"
+#include "engine/Texts.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/files/DriveTable.h"
-#include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
 #include "ui/BACKUPFO/BackupForm.h"
@@ -29,32 +30,12 @@ bool Idle() {
     return ProcessMode == 0;
 }
 
-// The same rule as the assemble list's "*.pkn": only a name that ends in the extension, whatever
-// its case, is a piece. notes.pkn.txt is somebody's text file, and reading its first bytes as a
-// header would show nonsense and start nothing.
-bool IsPieceFile(const QString& name) {
-    return name.endsWith(PieceExtension, Qt::CaseInsensitive);
-}
-
 // A directory value always ends in one "\", so that a name can simply follow it.
 QString DirectoryValue(const QString& path) {
     if (path.isEmpty() || path.endsWith(QLatin1Char('\\'))) {
         return path;
     }
     return path + QLatin1Char('\\');
-}
-
-// Everything before the first ".": REPORT.DOC and REPORT.TAR.GZ both give REPORT.
-QString BaseName(const QString& name) {
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot);
-}
-
-PieceHeader ReadPieceHeader(const QString& path) {
-    platform::File file = platform::File::openRead(path);
-    PieceHeader header = ReadHeader(file);
-    file.close();
-    return header;
 }
 
 void ReportFailure(const QString& text) {
@@ -104,11 +85,9 @@ void BackupForm::ConnectHandlers() {
         SSRibbon* button;
         QString text;
     } descriptions[] = {
-        {BackupPush, QStringLiteral("ファイル分割の設定を行います")},
-        {RestorePush, QStringLiteral("ファイル組立の設定を行います")},
-        {StartPush, QStringLiteral("ファイルの分割・組立てを実行します")},
-        {HelpPush, QStringLiteral("オンラインヘルプを表示します")},
-        {ExitPush, QStringLiteral("ポルカノを終了します")},
+        {BackupPush, texts::SplitModeHelp()}, {RestorePush, texts::AssembleModeHelp()},
+        {StartPush, texts::StartHelp()},      {HelpPush, texts::HelpHelp()},
+        {ExitPush, texts::ExitHelp()},
     };
     for (const auto& d : descriptions) {
         connect(d.button, &SSRibbon::mouseMoved, this,
@@ -117,7 +96,7 @@ void BackupForm::ConnectHandlers() {
     // Stopping means something only while an operation runs.
     connect(StopPush, &SSRibbon::mouseMoved, this, [this] {
         if (ProcessMode > 0) {
-            ShowHelpMessage(QStringLiteral("ファイルの分割・組立てを中止します"));
+            ShowHelpMessage(texts::StopHelp());
         }
     });
 }
@@ -137,7 +116,7 @@ void BackupForm::BackupPush_Click() {
     }
     SourceFile->setPattern(QStringLiteral("*.*"));
     ClearFileInformation();
-    BackupModeLabel->setCaption(QStringLiteral("分解"));
+    BackupModeLabel->setCaption(texts::ModeCaption(OperationKind::Split));
     BackupSourcePicture->setVisible(true);
     BackupDistnatePicture->setVisible(true);
     RestoreSourcePicture->setVisible(false);
@@ -150,7 +129,7 @@ void BackupForm::RestorePush_Click() {
     }
     SourceFile->setPattern(QStringLiteral("*") + PieceExtension);
     ClearFileInformation();
-    BackupModeLabel->setCaption(QStringLiteral("組立"));
+    BackupModeLabel->setCaption(texts::ModeCaption(OperationKind::Assemble));
     RestoreSourcePicture->setVisible(true);
     RestoreDistnatePicture->setVisible(true);
     BackupSourcePicture->setVisible(false);
@@ -202,7 +181,7 @@ void BackupForm::SourceFile_Click() {
     const QString name = SourceFile->fileName();
     const QString path = SourcePath + name;
     try {
-        if (!IsPieceFile(name)) {
+        if (!IsPieceFileName(name)) {
             const qint64 size = platform::FileLength(path);
             const QDateTime modified = platform::FileDateTime(path);
             SourceFileName = name;
@@ -220,8 +199,8 @@ void BackupForm::SourceFile_Click() {
         FileSizeLabel->setCaption(QString::number(header.TotalSize));
         FileDateLabel->setCaption(FormatDateOf(header.FileTime));
         FileTimeLabel->setCaption(FormatTimeOf(header.FileTime));
-        DiskNumberLabel->setCaption(QStringLiteral("DISK ") + QString::number(header.PieceNumber) +
-                                    (header.LastPiece > 0 ? QStringLiteral("(最終)") : QString()));
+        DiskNumberLabel->setCaption(
+            texts::DiskNumberCaption(header.PieceNumber, header.LastPiece > 0));
     } catch (const FileError& error) {
         ReportFailure(error.text());
     }
@@ -249,14 +228,14 @@ void BackupForm::StartPush_Click() {
         return;
     }
     if (SourceFileName.isEmpty()) {
-        platform::MsgBox(QStringLiteral("ファイル名を指定してください"), platform::MbOkOnly);
+        platform::MsgBox(texts::NoFileChosen(), platform::MbOkOnly);
         StopPush->setValue(true);
         return;
     }
-    const bool piece = IsPieceFile(SourceFileName);
+    const bool piece = IsPieceFileName(SourceFileName);
 
     if (BackupPush->value() && !piece) {
-        TargetFileName = BaseName(SourceFileName) + PieceExtension;
+        TargetFileName = PieceFileName(SourceFileName);
         ProcessMode = 1;
         RunSplit();
         return;
@@ -273,7 +252,7 @@ void BackupForm::StartPush_Click() {
         }
         // The header is anybody's file: its name must not reach outside the target directory.
         if (!IsPlainFileName(header.FileName)) {
-            ReportFailure(QStringLiteral("ファイル名が正しくないため組立てできません"));
+            ReportFailure(texts::Refusal(OperationReason::BadName));
             StopPush->setValue(true);
             return;
         }

@@ -3,6 +3,7 @@
 
 #include "engine/AssembleFile.h"
 #include "engine/SplitFile.h"
+#include "engine/Texts.h"
 #include "tests/support/TestDrives.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +20,44 @@ namespace fs = std::filesystem;
 // refuses every disk) is cancelled after a while instead of hanging the test.
 class PlainFrontEnd : public OperationFrontEnd {
   public:
-    void Begin() override { log << QStringLiteral("begin"); }
-    void ShowParticular(Particular, const QString&) override {}
-    void ShowStatus(const QString& text, bool) override { status = text; }
-    void ShowProgress(qint32 blocks, qint32) override { lastBlocks = blocks; }
-    bool Ask(const QString& text) override {
-        log << text;
-        return ++questions < 50;
+    void Begin(OperationKind k) override {
+        kind = k;
+        log << QStringLiteral("begin");
     }
-    void Message(const QString& text, MessageStyle) override { log << text; }
+    void ShowFileName(const QString&) override {}
+    void ShowFileSize(qint64) override {}
+    void ShowFileTime(const QString&) override {}
+    void ShowStage(qint16 disk, DiskStage stage) override {
+        status = texts::DiskStatus(kind, disk, stage);
+    }
+    void ShowProgress(qint32 blocks, qint32) override { lastBlocks = blocks; }
+    Answer AskForDisk(qint16 disk) override {
+        const Answer answer = Ask(texts::DiskPrompt(disk));
+        return answer == Answer::Ok ? diskAnswer : answer;
+    }
+    Answer AskRetryWrite() override { return Ask(texts::CannotWriteDisk()); }
+    void DiskRefused(qint16 disk, DiskRefusal why) override {
+        if (why == DiskRefusal::Damaged) {
+            log << texts::DiskDamaged(disk);
+        }
+    }
+    void Ended(const OperationResult& result) override {
+        ++endings;
+        log << texts::OutcomeText(kind, result).value_or(QString());
+    }
+    Answer Ask(const QString& text) {
+        log << text;
+        return ++questions < 50 ? Answer::Ok : Answer::Cancel;
+    }
     void Beep() override {}
-    bool Yield() override { return false; }
-    bool StopAsked() override { return false; }
-    void Stop() override {}
+    bool Yield() override { return stopped; }
+    bool StopAsked() override { return stopped; }
+    void Stop() override { stopped = true; }
 
+    Answer diskAnswer = Answer::Ok;
+    bool stopped = false;
+    int endings = 0;
+    OperationKind kind = OperationKind::Split;
     QStringList log;
     int questions = 0;
     QString status;
@@ -117,6 +142,47 @@ TEST(EngineOnItsOwn, AssembleTakesEachDisksPieceUnderANameOfItsOwn) {
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "BACK.DOC") == source);
     EXPECT_EQ(assembler.log.count(QStringLiteral("ディスク #1 をセットしてください")), 1);
     EXPECT_EQ(assembler.log.count(QStringLiteral("ディスク #2 をセットしてください")), 1);
+}
+
+// The front end learns how a run ended once, as it ends, and the caller gets the same reason.
+TEST(EngineOnItsOwn, TheResultSaysWhyTheRunEnded) {
+    TestDrives drives;
+    TestDrives::writeHostFile(drives.cRoot() / "EMPTY.DOC", {});
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", TestDrives::pattern(2000, 3));
+
+    const struct {
+        const char* file;
+        Answer answer;
+        OperationOutcome outcome;
+        OperationReason reason;
+        QString said;
+    } rows[] = {
+        {"EMPTY.DOC", Answer::Ok, OperationOutcome::Failed, OperationReason::EmptyFile,
+         QStringLiteral("空のファイルは分割できません")},
+        {"REPORT.DOC", Answer::Cancel, OperationOutcome::Interrupted, OperationReason::Stopped,
+         QStringLiteral("ファイルの分割を中断しました")},
+        {"REPORT.DOC", Answer::Unavailable, OperationOutcome::Interrupted,
+         OperationReason::DiskUnavailable, QStringLiteral("ファイルの分割を中断しました")},
+        {"REPORT.DOC", Answer::Ok, OperationOutcome::Finished, OperationReason::None,
+         QStringLiteral("ファイルの分割を終了しました")},
+    };
+    for (const auto& row : rows) {
+        OperationRequest split;
+        split.SourcePath = QStringLiteral("C:\\");
+        split.SourceFileName = QString::fromUtf8(row.file);
+        split.TargetPath = QStringLiteral("C:\\OUT\\");
+        split.TargetFileName = QStringLiteral("PIECE.pkn");
+        PlainFrontEnd frontEnd;
+        frontEnd.diskAnswer = row.answer;
+        const OperationResult result = SplitFile(split, frontEnd);
+        EXPECT_EQ(result.Outcome, row.outcome) << row.file;
+        EXPECT_EQ(result.Reason, row.reason) << row.file;
+        EXPECT_EQ(frontEnd.endings, 1) << row.file;
+        EXPECT_EQ(frontEnd.log.last(), row.said) << frontEnd.log.join('|').toStdString();
+        EXPECT_EQ(fs::exists(drives.cRoot() / "OUT" / "PIECE.pkn"),
+                  row.outcome == OperationOutcome::Finished)
+            << row.file;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using namespace porukano;
@@ -227,7 +228,7 @@ TEST(IntegrityBlock, CountsOnlyWhenMarkVersionAndHeaderCrcHold) {
         {"a wrong HeaderCrc", 320, "64e1d74c", false, false},
         {"a changed field", 300, "a3070000", false, false},
         {"a changed DataCrc", 312, "79563412", false, false},
-        {"version 2", 310, "0200", true, false},
+        {"version 2 with the HeaderCrc of version 1", 310, "0200", true, false},
         {"version 0", 310, "0000", true, false},
         {"another mark", 306, "504b4e49", true, false},
         {"bytes after the block", 324, "ff", false, true},
@@ -272,6 +273,131 @@ TEST(IntegrityBlock, AFieldChangedAfterTheBlockWasSetVoidsIt) {
     // Set again over the final fields, it counts again, and nothing of the old one is left.
     SetIntegrity(header, 3, 0);
     EXPECT_EQ(ReadIntegrity(EncodeHeader(header)), (Integrity{3, 0}));
+}
+
+// Version 2: the file's size past what TotalSize holds, and the set's recovery disks.
+struct LargeSize {
+    qint64 fileSize;
+    quint16 expectedVersion;
+    qint32 expectedTotalSize;
+};
+
+class LargeFileHeader : public ::testing::TestWithParam<LargeSize> {};
+
+quint32 LittleEndianAt(const HeaderBytes& bytes, int at, int width) {
+    quint32 value = 0;
+    for (int i = width - 1; i >= 0; --i) {
+        value = (value << 8) | quint8(bytes[std::size_t(at + i)]);
+    }
+    return value;
+}
+
+TEST_P(LargeFileHeader, CarriesTheSizeInTheLayoutOfItsVersion) {
+    const LargeSize row = GetParam();
+    PieceHeader header = PieceTwo();
+    header.TotalSize = TotalSizeFor(row.fileSize);
+    header.FirstBlock = 1;
+    header.LastBlock = BlocksOf(row.fileSize);
+    Integrity block = IntegrityFor(row.fileSize, 0);
+    block.DataCrc = 0x01020304;
+    block.FileCrc = 0xA0B0C0D0;
+    SetIntegrity(header, block);
+    const HeaderBytes bytes = EncodeHeader(header);
+
+    EXPECT_EQ(header.TotalSize, row.expectedTotalSize);
+    EXPECT_EQ(LittleEndianAt(bytes, 256, 4), quint32(row.expectedTotalSize));
+    EXPECT_EQ(QByteArray(bytes.data() + 306, 4), QByteArray("PKNi"));
+    EXPECT_EQ(LittleEndianAt(bytes, 310, 2), row.expectedVersion);
+    EXPECT_EQ(LittleEndianAt(bytes, 312, 4), 0x01020304u);
+    EXPECT_EQ(LittleEndianAt(bytes, 316, 4), 0xA0B0C0D0u);
+    quint32 headerCrc = Crc32(0, bytes.data(), 320);
+    if (row.expectedVersion == 2) {
+        EXPECT_EQ(LittleEndianAt(bytes, 324, 4), quint32(quint64(row.fileSize)));
+        EXPECT_EQ(LittleEndianAt(bytes, 328, 4), quint32(quint64(row.fileSize) >> 32));
+        EXPECT_EQ(LittleEndianAt(bytes, 332, 2), 0u);
+        headerCrc = Crc32(headerCrc, bytes.data() + 324, 188);
+    }
+    EXPECT_EQ(LittleEndianAt(bytes, 320, 4), headerCrc);
+    const int zerosFrom = row.expectedVersion == 2 ? 334 : 324;
+    EXPECT_TRUE(std::all_of(bytes.begin() + zerosFrom, bytes.end(), [](char c) { return c == 0; }));
+
+    const std::optional<Integrity> back = ReadIntegrity(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Version, row.expectedVersion);
+    EXPECT_EQ(back->DataCrc, 0x01020304u);
+    EXPECT_EQ(back->FileCrc, 0xA0B0C0D0u);
+    EXPECT_EQ(SplitFileSize(DecodeHeader(bytes), back), row.fileSize);
+    EXPECT_EQ(DecodeHeader(bytes), header);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AroundTheLimits, LargeFileHeader,
+    ::testing::Values(LargeSize{1000000, 1, 1000000}, LargeSize{0x7FFFFFFF, 1, 0x7FFFFFFF},
+                      LargeSize{qint64(1) << 31, 2, -1}, LargeSize{(qint64(1) << 31) + 1, 2, -1},
+                      LargeSize{(qint64(1) << 32) - 1, 2, -1}, LargeSize{qint64(1) << 32, 2, -1},
+                      LargeSize{(qint64(1) << 32) + 513, 2, -1},
+                      LargeSize{(qint64(1) << 40) - 512, 2, -1}));
+
+TEST(LargeFileHeader, RecoveryDisksTakeVersion2ForAnySizeAndTotalSizeStaysWhenItFits) {
+    PieceHeader header = PieceTwo();
+    header.TotalSize = TotalSizeFor(1000000);
+    const Integrity block = IntegrityFor(1000000, 3);
+    ASSERT_EQ(block.Version, 2);
+    SetIntegrity(header, block);
+    const HeaderBytes bytes = EncodeHeader(header);
+    EXPECT_EQ(LittleEndianAt(bytes, 256, 4), 1000000u);
+    EXPECT_EQ(LittleEndianAt(bytes, 332, 2), 3u);
+    const std::optional<Integrity> back = ReadIntegrity(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->RecoveryDisks, 3);
+    EXPECT_EQ(back->FileSize, 1000000u);
+    EXPECT_EQ(SplitFileSize(DecodeHeader(bytes), back), 1000000);
+}
+
+// Unlike version 1, version 2's HeaderCrc covers every byte after it, FileSize and
+// RecoveryDisks among them.
+TEST(LargeFileHeader, TheHeaderCrcCoversEveryByteButItself) {
+    PieceHeader header = PieceTwo();
+    header.TotalSize = -1;
+    SetIntegrity(header, IntegrityFor(qint64(5) << 30, 0));
+    const HeaderBytes sound = EncodeHeader(header);
+    ASSERT_TRUE(ReadIntegrity(sound));
+    for (const int at : {0, 256, 300, 310, 312, 324, 331, 332, 334, 511}) {
+        HeaderBytes changed = sound;
+        changed[std::size_t(at)] = char(changed[std::size_t(at)] ^ 0x04);
+        EXPECT_FALSE(ReadIntegrity(changed)) << at;
+    }
+}
+
+TEST(LargeFileHeader, AnUnfinishedPieceCarriesTheBlockWithItsChecksZero) {
+    const qint64 size = (qint64(1) << 32) + 7;
+    PieceHeader header = PieceTwo();
+    header.TotalSize = TotalSizeFor(size);
+    header.LastBlock = 0;
+    header.LastPiece = 0;
+    SetUnderWay(header, IntegrityFor(size, 2));
+    const std::optional<Integrity> block = ReadIntegrity(EncodeHeader(header));
+    EXPECT_EQ(block, (Integrity{0, 0, 2, quint64(size), 2}));
+
+    PieceHeader small = PieceTwo();
+    SetIntegrity(small, 5, 6);
+    SetUnderWay(small, IntegrityFor(1000000, 0));
+    EXPECT_EQ(small.Reserved, (std::array<char, kReservedWidth>{}));
+}
+
+// A TotalSize of -1 means something only beside a sound version 2 block; otherwise the disk is
+// damaged, and so is a size that 32-bit block numbers cannot reach.
+TEST(LargeFileHeader, ASizeIsBelievedOnlyWithItsBlock) {
+    PieceHeader header = PieceTwo();
+    header.TotalSize = -1;
+    EXPECT_EQ(SplitFileSize(header, std::nullopt), std::nullopt);
+    EXPECT_EQ(SplitFileSize(header, Integrity{1, 2}), std::nullopt);
+    EXPECT_EQ(SplitFileSize(header, Integrity{1, 2, 2, quint64(kMaxFileSize), 0}), kMaxFileSize);
+    EXPECT_EQ(SplitFileSize(header, Integrity{1, 2, 2, quint64(kMaxFileSize) + 1, 0}),
+              std::nullopt);
+    EXPECT_EQ(SplitFileSize(header, Integrity{1, 2, 2, ~quint64(0), 0}), std::nullopt);
+    header.TotalSize = 1000000;
+    EXPECT_EQ(SplitFileSize(header, std::nullopt), 1000000);
 }
 
 class PieceHeaderFile : public ::testing::Test {

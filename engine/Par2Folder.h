@@ -1,0 +1,33 @@
+#pragma once
+// Recovery for a set laid out in folders, DIR\1\NAME.pkn, DIR\2\NAME.pkn ..., with its PAR 2.0
+// files in DIR itself: the layout `pkn split --size` writes, and the one in which the PAR 2.0
+// tools check and repair a copy of a set.
+
+#include "engine/Par2Files.h"
+#include "engine/Par2Stripes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace porukano::par2 {
+
+// Writes DIR\NAME.par2 and one DIR\NAME.volE+01.par2 for each exponent 0 .. recoverySlices - 1,
+// over the `pieces` pieces there; returns the set's description. `dir` ends with "\".
+Description WriteFolderRecovery(const QString& dir, const QString& pieceName, int pieces,
+                                int recoverySlices);
+
+// DIR\NAME.par2 and DIR\NAME.vol*.par2, those that are there.
+QStringList FolderRecoveryFiles(const QString& dir, const QString& pieceName);
+
+// The set's files (indices into set.Files) that are missing in DIR or not as described.
+std::vector<int> LostInFolder(const QString& dir, const Description& set);
+
+// Rebuilds the files `lost` into DIR from the others and the slices found, each under a
+// temporary name first and renamed into place only once the whole set of them has been rebuilt
+// and checked; any other outcome leaves DIR as it was.
+RebuildOutcome RepairFolder(const QString& dir, const FoundRecovery& found,
+                            const std::vector<int>& lost);
+
+}  // namespace porukano::par2

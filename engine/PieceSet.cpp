@@ -1,0 +1,58 @@
+#include "engine/PieceSet.h"
+
+#include "engine/Crc32.h"
+#include "platform/files/File.h"
+
+#include <algorithm>
+
+namespace porukano {
+
+QString PieceFileName(const QString& fileName) {
+    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
+    return (dot < 0 ? fileName : fileName.left(dot)) + PieceExtension;
+}
+
+bool IsPieceFileName(const QString& name) {
+    return name.endsWith(PieceExtension, Qt::CaseInsensitive);
+}
+
+PieceHeader ReadPieceHeader(const QString& path) {
+    platform::File file = platform::File::openRead(path);
+    PieceHeader header = ReadHeader(file);
+    file.close();
+    return header;
+}
+
+bool IsFinished(const PieceHeader& header) {
+    return header.LastBlock >= header.FirstBlock;
+}
+
+qint32 FileBlocks(qint64 fileSize) {
+    return fileSize > 0 ? qint32((fileSize + BlockSize - 1) / BlockSize) : 0;
+}
+
+qint64 DataBytes(const PieceHeader& header, qint64 fileSize) {
+    return std::clamp<qint64>(fileSize - qint64(header.FirstBlock - 1) * BlockSize, 0,
+                              qint64(header.LastBlock - header.FirstBlock + 1) * BlockSize);
+}
+
+bool EndsTogether(const PieceHeader& header, qint32 written, qint32 fileBlocks) {
+    const bool setComplete = written >= header.LastBlock && header.LastPiece > 0;
+    return written <= fileBlocks && setComplete == (written == fileBlocks);
+}
+
+bool FitsItsFile(const PieceHeader& header) {
+    return EndsTogether(header, header.LastBlock, FileBlocks(header.TotalSize));
+}
+
+bool ContinuesAt(const PieceHeader& header, qint16 disk, qint32 firstBlock, const QString& stamp) {
+    return header.PieceNumber == disk && header.FirstBlock == firstBlock && IsFinished(header) &&
+           header.SplitStamp == stamp;
+}
+
+quint32 FileCrcAfter(quint32 fileCrc, quint32 pieceCrc, const PieceHeader& header,
+                     qint64 fileSize) {
+    return Crc32Combine(fileCrc, pieceCrc, DataBytes(header, fileSize));
+}
+
+}  // namespace porukano

@@ -1,0 +1,45 @@
+#pragma once
+// Which pieces make a set, in what order, and what each carries: the rules the assemble follows
+// disk by disk, the window's handlers follow when a file is chosen, and pkn follows when it checks
+// a set given as files. They live here once.
+
+#include "engine/PieceHeader.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace porukano {
+
+// The name every piece of a set bears: the file's name up to its first "." and the piece
+// extension (REPORT.DOC and REPORT.TAR.GZ both give REPORT.pkn).
+QString PieceFileName(const QString& fileName);
+// Only a name that ends in the piece extension, whatever its case, is a piece's: notes.pkn.txt is
+// somebody's text file.
+bool IsPieceFileName(const QString& name);
+
+// The header of the piece file at `path` (a DOS path). Throws FileError; 62 for a file shorter
+// than a header.
+PieceHeader ReadPieceHeader(const QString& path);
+
+// A piece under way has no last block yet; a finished one names it.
+bool IsFinished(const PieceHeader& header);
+// Blocks a file of `fileSize` bytes has in all (none for a size that is not positive).
+qint32 FileBlocks(qint64 fileSize);
+// Bytes a reader takes from a piece behind its header: its blocks, the file's last block cut at
+// `fileSize`.
+qint64 DataBytes(const PieceHeader& header, qint64 fileSize);
+// Whether blocks 1 to `written`, the last of them from piece `header`, keep the set and its file
+// ending together: no block past the file's last, and the file's last block exactly where the last
+// piece ends. A set that stopped short would leave a file too short looking whole, and one that ran
+// on would carry blocks the file does not have.
+bool EndsTogether(const PieceHeader& header, qint32 written, qint32 fileBlocks);
+// The same for the whole of a finished piece, against the file its own header names.
+bool FitsItsFile(const PieceHeader& header);
+// Whether `header` is a finished piece that can be disk `disk` of the split stamped `stamp`, its
+// blocks starting at `firstBlock`.
+bool ContinuesAt(const PieceHeader& header, qint16 disk, qint32 firstBlock, const QString& stamp);
+// The CRC-32 of the whole file once a piece's bytes follow what it held (`fileCrc`): from the
+// piece's own CRC, without going over the bytes again.
+quint32 FileCrcAfter(quint32 fileCrc, quint32 pieceCrc, const PieceHeader& header, qint64 fileSize);
+
+}  // namespace porukano

@@ -1,0 +1,168 @@
+#include "engine/Texts.h"
+
+#include "platform/files/FileError.h"
+
+namespace porukano::texts {
+
+namespace {
+
+QString StageWord(OperationKind kind, DiskStage stage) {
+    const bool split = kind == OperationKind::Split;
+    switch (stage) {
+        case DiskStage::Preparing:
+            return split ? QStringLiteral(" 分割準備") : QStringLiteral(" 組立準備");
+        case DiskStage::Working:
+            return split ? QStringLiteral(" 分割中") : QStringLiteral(" 組立中");
+        case DiskStage::Finished:
+            return split ? QStringLiteral(" 分割終了") : QStringLiteral(" 組立終了");
+        case DiskStage::Interrupted:
+            return split ? QStringLiteral(" 分割中断") : QStringLiteral(" 組立中断");
+    }
+    return {};
+}
+
+QString ErrorTextOf(const OperationResult& result) {
+    return result.AccessRefused ? platform::AccessRefusedText()
+                                : platform::ErrorText(result.ErrorNumber);
+}
+
+}  // namespace
+
+QString DiskStatus(OperationKind kind, qint16 disk, DiskStage stage) {
+    return QStringLiteral("ディスク #") + QString::number(disk) + StageWord(kind, stage);
+}
+
+QString DiskPrompt(qint16 disk) {
+    return QStringLiteral("ディスク #") + QString::number(disk) +
+           QStringLiteral(" をセットしてください");
+}
+
+QString CannotWriteDisk() {
+    return QStringLiteral("ディスクの書込みができません");
+}
+
+QString DiskDamaged(qint16 disk) {
+    return QStringLiteral(
+               "ディスク #%1 のデータが壊れています\n"
+               "別のコピーか、同じディスクをもう一度セットしてください")
+        .arg(disk);
+}
+
+std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& result) {
+    const bool split = kind == OperationKind::Split;
+    switch (result.Outcome) {
+        case OperationOutcome::Finished:
+            return split ? QStringLiteral("ファイルの分割を終了しました")
+                         : QStringLiteral("ファイルの組立てを終了しました");
+        case OperationOutcome::Interrupted:
+            return split ? QStringLiteral("ファイルの分割を中断しました")
+                         : QStringLiteral("ファイルの組立てを中断しました");
+        case OperationOutcome::Failed:
+            break;
+    }
+    switch (result.Reason) {
+        case OperationReason::None:
+        case OperationReason::Stopped:
+        case OperationReason::DiskUnavailable:
+            return std::nullopt;
+        case OperationReason::FileError:
+            return ErrorTextOf(result);
+        default:
+            return Refusal(result.Reason);
+    }
+}
+
+QString Refusal(OperationReason reason) {
+    switch (reason) {
+        case OperationReason::OntoItself:
+            return QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません");
+        case OperationReason::TooLarge:
+            return QStringLiteral("2GB以上のファイルは分割できません");
+        case OperationReason::EmptyFile:
+            return QStringLiteral("空のファイルは分割できません");
+        case OperationReason::BadName:
+            return QStringLiteral("ファイル名が正しくないため組立てできません");
+        case OperationReason::SameAsPiece:
+            return QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません");
+        case OperationReason::NotTheOriginal:
+            return QStringLiteral("組立てたファイルが元のファイルと一致しません");
+        case OperationReason::CannotRead:
+            return QStringLiteral("ファイルを読込むことができません");
+        case OperationReason::SourceBusy:
+            return QStringLiteral("他のアプリケーションでファイルが占有されています");
+        case OperationReason::DiskFull:
+            return QStringLiteral("ディスクの容量不足です");
+        case OperationReason::CannotWrite:
+            return CannotWriteDisk();
+        case OperationReason::SourceChanged:
+            return QStringLiteral("分割中に元のファイルが変更されたため、分割を中止しました");
+        case OperationReason::None:
+        case OperationReason::Stopped:
+        case OperationReason::DiskUnavailable:
+        case OperationReason::FileError:
+            break;
+    }
+    return {};
+}
+
+QString DiskNumberCaption(qint16 disk, bool last) {
+    return QStringLiteral("DISK ") + QString::number(disk) +
+           (last ? QStringLiteral("(最終)") : QString());
+}
+
+QString ModeCaption(OperationKind kind) {
+    return kind == OperationKind::Split ? QStringLiteral("分解") : QStringLiteral("組立");
+}
+
+QString SplitModeHelp() {
+    return QStringLiteral("ファイル分割の設定を行います");
+}
+
+QString AssembleModeHelp() {
+    return QStringLiteral("ファイル組立の設定を行います");
+}
+
+QString StartHelp() {
+    return QStringLiteral("ファイルの分割・組立てを実行します");
+}
+
+QString StopHelp() {
+    return QStringLiteral("ファイルの分割・組立てを中止します");
+}
+
+QString HelpHelp() {
+    return QStringLiteral("オンラインヘルプを表示します");
+}
+
+QString ExitHelp() {
+    return QStringLiteral("ポルカノを終了します");
+}
+
+QString NoFileChosen() {
+    return QStringLiteral("ファイル名を指定してください");
+}
+
+QString TerminalAnswers() {
+    return QStringLiteral(" [Enter: OK / q: 中断] ");
+}
+
+QString DiskNotChanged(qint16 disk) {
+    return QStringLiteral("ディスクが替わっていません（ディスク #%1 のままです）").arg(disk);
+}
+
+QString SplitDiskAskedAgain(qint16 disk) {
+    return QStringLiteral(
+               "ディスク #%1 に書込めませんでした（ディスクが入っていないか、空きがありません）")
+        .arg(disk);
+}
+
+QString AssembleDiskAskedAgain(qint16 disk) {
+    return QStringLiteral("ディスク #%1 の分割ファイルがないか、続きのディスクではありません")
+        .arg(disk);
+}
+
+QString PieceNotUsable(const QString& file, qint16 disk) {
+    return QStringLiteral("%1: ディスク #%2 として組立てに使えません").arg(file).arg(disk);
+}
+
+}  // namespace porukano::texts
