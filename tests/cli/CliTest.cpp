@@ -57,7 +57,14 @@ PieceHeader CliTest::HeaderOf(const fs::path& piece) {
 
 void CliTest::Patch(const fs::path& piece, const std::function<void(PieceHeader&)>& change) {
     PieceHeader header = HeaderOf(piece);
+    HeaderBytes before{};
+    const QByteArray raw = Read(piece);
+    std::copy_n(raw.constData(), std::min<qsizetype>(raw.size(), kHeaderSize), before.begin());
     change(header);
+    // A header that says otherwise, as a writer would have sealed it; not a damaged one.
+    if (const std::optional<Integrity> block = ReadIntegrity(before)) {
+        SetIntegrity(header, *block);
+    }
     const HeaderBytes bytes = EncodeHeader(header);
     QFile file(Arg(piece));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));

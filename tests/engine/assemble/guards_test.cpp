@@ -154,7 +154,7 @@ TEST_F(AssembleTest, AStopSeenBeforeTheRenameKeepsTheOlderFile) {
     const QByteArray source = TestDrives::pattern(12 * 512, 35);
     const std::vector<int> first = AddCheckedSet(source, {6, 6});
     const std::vector<int> second = AddCheckedSet(source, {6, 6});
-    const auto assemble = [this](StopAtAnAsk& frontEnd) {
+    const auto assemble = [](StopAtAnAsk& frontEnd) {
         OperationRequest request;
         request.SourcePath = SourcePath;
         request.SourceFileName = SourceFileName;
