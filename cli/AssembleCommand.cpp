@@ -6,6 +6,7 @@
 #include "cli/Terminal.h"
 #include "cli/TerminalFrontEnd.h"
 #include "engine/AssembleFile.h"
+#include "engine/Operation.h"
 #include "engine/PlainName.h"
 #include "engine/Texts.h"
 #include "platform/files/File.h"
@@ -31,6 +32,25 @@ fs::path HostOf(const QString& name) {
     return fs::path(QFile::encodeName(name).toStdString());
 }
 
+// What stands at a name, the name itself (a link is a link, whatever it points to).
+fs::file_type KindAt(const fs::path& host) {
+    std::error_code ec;
+    return fs::symlink_status(host, ec).type();
+}
+
+// The rebuilt file replaces only a file of its own kind: a FIFO, a device, a socket or a link
+// in its place would be written through or replaced by a file, a system's /dev/null included.
+bool TakesARebuiltFile(fs::file_type kind) {
+    return kind == fs::file_type::not_found || kind == fs::file_type::regular;
+}
+
+QString NotAFileText(const QString& argument) {
+    return QStringLiteral(
+               "-o にはディレクトリ、新しい名前、または（--force で）ふつうのファイルを指定して"
+               "ください: %1")
+        .arg(argument);
+}
+
 // Where the rebuilt file goes.
 struct Output {
     QString argument;  // for messages
@@ -48,8 +68,11 @@ std::optional<Output> OutputFor(const CommandLine& line, const QString& headerNa
         Complain(why);
         return std::nullopt;
     }
-    std::error_code ec;
     Output out{argument, {}, headerName, {}};
+    if (!platform::DirExists(named->dos) && !TakesARebuiltFile(KindAt(named->host))) {
+        Complain(NotAFileText(argument));
+        return std::nullopt;
+    }
     if (platform::DirExists(named->dos)) {
         out.dosDir =
             named->dos.endsWith(QLatin1Char('\\')) ? named->dos : named->dos + QLatin1Char('\\');
@@ -84,6 +107,22 @@ bool SetIsWhole(const std::vector<PieceRead>& pieces, const SetReport& report) {
         Complain(QStringLiteral("最終ディスクがありません"));
     }
     return report.Complete();
+}
+
+// -o -: the rebuilt file goes to standard output as it is read, every check before it made as
+// for a file.
+int ToStandardOutput(OperationRequest& request, const FrontEndPlan& plan, const QString& name) {
+    const int stream = ::dup(STDOUT_FILENO);
+    if (stream < 0) {
+        Complain(QStringLiteral("標準出力に書けません"));
+        return ExitRefused;
+    }
+    request.TargetStream = stream;
+    request.TargetPath.clear();
+    request.TargetFileName = name;
+    InstallStopSignals();
+    TerminalFrontEnd frontEnd(plan);
+    return ExitOf(AssembleFile(request, frontEnd));
 }
 
 }  // namespace
@@ -166,6 +205,11 @@ int AssembleCommand(const CommandLine& line) {
         return ExitRefused;
     }
 
+    plan.Quiet = line.quiet;
+    if (line.output == QLatin1String("-")) {
+        return ToStandardOutput(request, plan, naming.FileName);
+    }
+
     const std::optional<Output> out = OutputFor(line, naming.FileName, drives);
     if (!out) {
         return ExitRefused;
@@ -181,6 +225,10 @@ int AssembleCommand(const CommandLine& line) {
     }
     if (platform::DirExists(outDos)) {
         Complain(QStringLiteral("同じ名前のディレクトリがあります: %1").arg(out->argument));
+        return ExitRefused;
+    }
+    if (!TakesARebuiltFile(KindAt(outHost))) {
+        Complain(NotAFileText(QFile::decodeName(outHost.c_str())));
         return ExitRefused;
     }
     if (platform::FileExists(outDos) && !line.force) {

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include <QMap>
+#include <QRegularExpression>
 
 #include <limits>
 
@@ -11,10 +12,12 @@ namespace {
 // The options each command takes.
 const QMap<QString, QStringList>& Options() {
     static const QMap<QString, QStringList> options{
-        {QStringLiteral("split"), {QStringLiteral("--size")}},
-        {QStringLiteral("assemble"), {QStringLiteral("-o"), QStringLiteral("--force")}},
+        {QStringLiteral("split"),
+         {QStringLiteral("--size"), QStringLiteral("--force"), QStringLiteral("-q")}},
+        {QStringLiteral("assemble"),
+         {QStringLiteral("-o"), QStringLiteral("--force"), QStringLiteral("-q")}},
         {QStringLiteral("info"), {QStringLiteral("--json")}},
-        {QStringLiteral("verify"), {}},
+        {QStringLiteral("verify"), {QStringLiteral("--json"), QStringLiteral("-q")}},
         {QStringLiteral("help"), {}},
     };
     return options;
@@ -30,6 +33,10 @@ std::variant<CommandLine, QString> ParseCommandLine(const QStringList& arguments
     line.command = arguments.front();
     if (line.command == QLatin1String("--help") || line.command == QLatin1String("-h")) {
         line.command = QStringLiteral("help");
+    }
+    if (line.command == QLatin1String("--version") || line.command == QLatin1String("-V")) {
+        line.version = true;
+        return line;
     }
     if (!Options().contains(line.command)) {
         return QStringLiteral("そのようなコマンドはありません: %1").arg(line.command);
@@ -58,6 +65,9 @@ std::variant<CommandLine, QString> ParseCommandLine(const QStringList& arguments
             value = argument.mid(equals + 1);
             argument.truncate(equals);
         }
+        if (argument == QLatin1String("--quiet")) {
+            argument = QStringLiteral("-q");
+        }
         if (!allowed.contains(argument)) {
             return QStringLiteral("%1 では使えないオプションです: %2").arg(line.command, argument);
         }
@@ -79,39 +89,53 @@ std::variant<CommandLine, QString> ParseCommandLine(const QStringList& arguments
             line.force = true;
         } else if (argument == QLatin1String("--json")) {
             line.json = true;
+        } else if (argument == QLatin1String("-q")) {
+            line.quiet = true;
         }
     }
     return line;
 }
 
 std::optional<qint64> ParseSize(const QString& text) {
-    QString digits = text.trimmed();
-    qint64 unit = 1;
-    if (!digits.isEmpty()) {
-        switch (digits.back().toLower().unicode()) {
-            case u'k':
-                unit = qint64(1) << 10;
-                break;
-            case u'm':
-                unit = qint64(1) << 20;
-                break;
-            case u'g':
-                unit = qint64(1) << 30;
-                break;
-            default:
-                break;
-        }
-    }
-    if (unit > 1) {
-        digits.chop(1);
-    }
-    bool ok = false;
-    const qint64 count = digits.toLongLong(&ok);
-    if (!ok || count < 0 || digits.startsWith(QLatin1Char('+')) ||
-        count > std::numeric_limits<qint64>::max() / unit) {
+    // Digits, a fraction perhaps, and a unit: "1440k", "1.44M", "1.2MB", "1440KiB", "700M".
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:([kKmMgG])(iB|B)?)?$"));
+    const QRegularExpressionMatch match = form.match(text.trimmed());
+    if (!match.hasMatch()) {
         return std::nullopt;
     }
-    return count * unit;
+    qint64 unit = 1;
+    if (match.hasCaptured(3)) {
+        const int power = QStringLiteral("kmg").indexOf(match.captured(3).toLower()) + 1;
+        // "KB", "kB", "MB", "GB" are decimal; "K", "KiB" … binary.
+        const qint64 base = match.captured(4) == QLatin1String("B") ? 1000 : 1024;
+        for (int i = 0; i < power; ++i) {
+            unit *= base;
+        }
+    }
+    // The whole part and the fraction, each times the unit, in whole numbers: no floating point
+    // rounding makes 1.2MB a byte short.
+    // Nine digits of a fraction are finer than a byte of any unit, and keep the product below
+    // 2⁶³.
+    const QString fraction = match.captured(2).left(9);
+    bool ok = false;
+    const qint64 whole = match.captured(1).toLongLong(&ok);
+    if (!ok || whole > std::numeric_limits<qint64>::max() / unit) {
+        return std::nullopt;
+    }
+    qint64 bytes = whole * unit;
+    if (!fraction.isEmpty()) {
+        qint64 scale = 1;
+        for (qsizetype i = 0; i < fraction.size(); ++i) {
+            scale *= 10;
+        }
+        const qint64 part = fraction.toLongLong() * unit / scale;
+        if (bytes > std::numeric_limits<qint64>::max() - part) {
+            return std::nullopt;
+        }
+        bytes += part;
+    }
+    return bytes;
 }
 
 QString HelpText(const QString& command) {
@@ -130,11 +154,17 @@ QString HelpText(const QString& command) {
             "  split FILE DIR --size SIZE   FILE を SIZE byte までの分割ファイルにして DIR/1/, "
             "DIR/2/ … に書く\n"
             "  assemble PIECE… [-o OUT] [--force]\n"
-            "                               分割ファイルから元のファイルを組み立てる\n"
+            "                               分割ファイルから元のファイルを組み立てる（-o - "
+            "で標準出力へ）\n"
             "  info PIECE… [--json]         分割ファイルのヘッダーの内容を表示する\n"
-            "  verify PIECE…                "
+            "  verify PIECE… [--json]       "
             "分割ファイルがそろっていて壊れていないかを調べる（何も書かない）\n"
             "  help [COMMAND]               このヘルプ、またはコマンドごとのヘルプを表示する\n"
+            "  --version, -V                版を表示する\n"
+            "\n"
+            "-q（--quiet）を付けると split、assemble、verify "
+            "はエラーと問いだけを出します。\n"
+            "ベルはディスクを聞くときだけ鳴ります。\n"
             "\n"
             "メッセージと進み具合は標準エラー出力に、info と verify "
             "の一覧は標準出力に出ます。進み具合の\n"
@@ -155,8 +185,8 @@ QString HelpText(const QString& command) {
     }
     if (command == QLatin1String("split")) {
         return QStringLiteral(
-            "使い方: pkn split FILE DIR\n"
-            "        pkn split FILE DIR --size SIZE\n"
+            "使い方: pkn split FILE DIR [--force] [-q]\n"
+            "        pkn split FILE DIR --size SIZE [--force] [-q]\n"
             "\n"
             "FILE を分割ファイル NAME.pkn に分けて書きます（NAME は FILE "
             "の名前の最初の「.」より前）。\n"
@@ -182,9 +212,18 @@ QString HelpText(const QString& command) {
             "  --size SIZE  ディスクを聞かずに、SIZE byte（ヘッダーを含む）までの分割ファイルを\n"
             "               DIR/1/NAME.pkn、DIR/2/NAME.pkn … "
             "に書きます。そのままディスクやディスク\n"
-            "               イメージにコピーできます。SIZE は "
-            "1440k（×1024）、100m（×1024×1024）、1g、\n"
-            "               または byte 数で、1024（ヘッダー 512 byte とブロック 1 つ）以上。\n"
+            "               イメージにコピーできます。DIR がなければ作ります。\n"
+            "               SIZE は byte 数か、K・M・G または KiB・MiB・GiB（×1024、×1024²、\n"
+            "               ×1024³）、KB・MB・GB または kB（×1000、×1000²、×1000³）を付けた数\n"
+            "               で、小数も書けます（1440k、1440KiB、1.2MB、700M、4G）。byte "
+            "に満たない\n"
+            "               端数は切り捨てます（1.44M は 1509949 byte、1.44MB の"
+            "フロッピーは 1440k）。\n"
+            "               1024（ヘッダー 512 byte とブロック 1 つ）以上。\n"
+            "  --force      前の分割ファイル（DIR、--size では DIR/1/、DIR/2/ … の同じ名前の\n"
+            "               分割ファイル）があれば、それを消してから分割します（分割ファイルで\n"
+            "               ないファイルは消しません）。付けなければ拒否します。\n"
+            "  -q, --quiet  エラーとディスクの問いのほかは何も出しません。\n"
             "\n"
             "FILE がない・ディレクトリ・空・2GB 以上のとき、DIR "
             "がない・書き込めないときは、何も書かずに\n"
@@ -192,7 +231,7 @@ QString HelpText(const QString& command) {
     }
     if (command == QLatin1String("assemble")) {
         return QStringLiteral(
-            "使い方: pkn assemble PIECE [PIECE …] [-o OUT] [--force]\n"
+            "使い方: pkn assemble PIECE [PIECE …] [-o OUT|-o -] [--force] [-q]\n"
             "\n"
             "分割ファイルから元のファイルを組み立てます。ファイルの名前は分割ファイルのヘッダーにあ"
             "る\n"
@@ -219,13 +258,19 @@ QString HelpText(const QString& command) {
             "オプション:\n"
             "  -o OUT    組み立てるファイル。OUT "
             "がディレクトリならその中にヘッダーの名前で作ります。\n"
-            "            省略すると、いまのディレクトリにヘッダーの名前で作ります。\n"
-            "  --force   同じ名前のファイルがあれば置き換えます（なければ拒否します）。\n"
+            "            省略すると、いまのディレクトリにヘッダーの名前で作ります。OUT が\n"
+            "            "
+            "ディレクトリ、新しい名前、ふつうのファイルのどれでもない（FIFO、デバイス、\n"
+            "            リンクなど）ときは拒否します。\n"
+            "  -o -      組み立てたファイルを標準出力に書きます。始める前の検査は同じです。\n"
+            "            中断・失敗のときは、それまでに書いた分だけの途中で切れた出力になります。\n"
+            "  --force   同じ名前のふつうのファイルがあれば置き換えます（なければ拒否します）。\n"
+            "  -q, --quiet  エラーとディスクの問いのほかは何も出しません。\n"
             "\n"
-            "組み立て中は同じディレクトリの「名前."
-            "part」に書き、でき上がってから名前を付け替えます。\n"
-            "中断・失敗のときはそれを消すので、前からあった同じ名前のファイルはそのまま残ります。"
-            "\n");
+            "組み立て中は同じディレクトリの「~名前.pkn-part」に書き、でき上がって検査が\n"
+            "済んでから名前を付け替えます。中断・失敗のときはそれを\n"
+            "消すので、前からあった同じ名前のファイルはそのまま残ります。でき上がったファイルの\n"
+            "更新日時は、ヘッダーにある元のファイルの日時になります。\n");
     }
     if (command == QLatin1String("info")) {
         return QStringLiteral(
@@ -240,19 +285,25 @@ QString HelpText(const QString& command) {
             "オプション:\n"
             "  --json   スクリプト向けに、分割ファイルごとのオブジェクトの配列を JSON "
             "で出します。\n"
+            "           日時はタイムゾーンのずれ付き、整合性ブロックの値（integrityMark、\n"
+            "           integrityVersion、dataCrc、fileCrc、headerCrc）は 16 進です。\n"
             "\n"
             "読めないファイル、分割ファイルでないファイルがあれば、それを知らせて終了コード 2 "
             "で終わります。\n");
     }
     if (command == QLatin1String("verify")) {
         return QStringLiteral(
-            "使い方: pkn verify PIECE …\n"
+            "使い方: pkn verify PIECE … [--json] [-q]\n"
             "\n"
             "分割ファイルが 1 "
             "組そろっていて壊れていないかを、何も書かずに調べます。ディスクごとに、ある\n"
             "か、ないか、壊れているか、他の分割のものかを標準出力に出します。全部で何枚かは、最終デ"
             "ィスク\n"
             "があればわかります。整合性ブロックのある分割ファイルは、データも検査値と比べます。\n"
+            "\n"
+            "オプション:\n"
+            "  --json       スクリプト向けに、ディスクごとの状態を JSON で出します。\n"
+            "  -q, --quiet  何も出さず、終了コードだけで知らせます。\n"
             "\n"
             "終了コードは、そろっていて全部正常なときだけ 0、それ以外は 2 です。\n");
     }

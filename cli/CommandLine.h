@@ -18,12 +18,17 @@ struct CommandLine {
     bool force = false;             // --force
     bool json = false;              // --json
     bool help = false;              // --help, -h
+    bool version = false;           // --version, -V
+    bool quiet = false;             // -q, --quiet
 };
 
 // The command line after the program's name, or why it cannot be used.
 std::variant<CommandLine, QString> ParseCommandLine(const QStringList& arguments);
 
-// "1440k" (×1024), "100m" (×1024²), "1g" (×1024³) or plain bytes; nothing for anything else.
+// A size as people write it: plain bytes, K/M/G or KiB/MiB/GiB (×1024, ×1024², ×1024³), KB/MB/GB
+// or kB (×1000 …), with a fraction if need be ("1.44M", "1.2MB"). A fraction that falls between
+// two bytes is taken down to the byte below, so that no piece exceeds the size asked for. Nothing
+// for anything else.
 std::optional<qint64> ParseSize(const QString& text);
 
 // The whole help for an empty `command`, else that command's; "" for a command there is not.

@@ -3,7 +3,9 @@
 #include "cli/Commands.h"
 #include "cli/HostDrives.h"
 #include "cli/PieceSet.h"
+#include "cli/Printable.h"
 #include "cli/Terminal.h"
+#include "engine/Crc32.h"
 #include "engine/FileTime.h"
 #include "engine/PieceSet.h"
 #include "platform/files/FileSystem.h"
@@ -13,10 +15,15 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace porukano::cli {
 
 namespace {
+
+// Where the integrity block begins in a header: its mark, then version, DataCrc, FileCrc and
+// HeaderCrc.
+constexpr int kMarkAt = 306;
 
 std::vector<PieceRead> ReadAll(const QStringList& arguments) {
     const bool userDrives =
@@ -54,7 +61,7 @@ QString AttributeLetters(qint16 attributes) {
 
 QString DateTimeOf(const PieceHeader& header) {
     const QString date = FormatDateOf(header.FileTime);
-    return date.isEmpty() ? QStringLiteral("（読めません: %1）").arg(header.FileTime)
+    return date.isEmpty() ? QStringLiteral("（読めません: %1）").arg(Printable(header.FileTime))
                           : date + QLatin1Char(' ') + FormatTimeOf(header.FileTime);
 }
 
@@ -86,6 +93,80 @@ const char* IntegrityWord(IntegrityState state) {
     return "";
 }
 
+// The header's time as the wall clock read where the split ran, with this machine's offset from
+// UTC at that moment ("1996-03-07T09:05:02+09:00"); null for a time that cannot be read.
+QJsonValue ModifiedValue(const PieceHeader& header) {
+    const std::optional<QDateTime> time = ParseFileTime(header.FileTime);
+    if (!time) {
+        return QJsonValue();
+    }
+    const QDateTime local(time->date(), time->time(), Qt::LocalTime);
+    const int offset = local.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return time->toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+           QStringLiteral("%1%2:%3")
+               .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The integrity block's fields as they lie in the header, whether or not they hold: a script
+// can see what a damaged block claims. Null where no block is claimed (no mark).
+void AddIntegrityFields(const HeaderBytes& bytes, QJsonObject& object) {
+    const auto number = [&](int at, int width) {
+        quint32 value = 0;
+        for (int i = width - 1; i >= 0; --i) {
+            value = value << 8 | quint8(bytes[std::size_t(at + i)]);
+        }
+        return value;
+    };
+    const auto hex = [](quint32 value) {
+        return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0'));
+    };
+    const bool claimed =
+        std::equal(std::begin(kIntegrityMark), std::end(kIntegrityMark), bytes.begin() + kMarkAt);
+    object[QStringLiteral("integrityMark")] =
+        claimed ? QJsonValue(QString::fromLatin1(bytes.data() + kMarkAt, 4)) : QJsonValue();
+    object[QStringLiteral("integrityVersion")] =
+        claimed ? QJsonValue(int(number(kMarkAt + 4, 2))) : QJsonValue();
+    object[QStringLiteral("dataCrc")] =
+        claimed ? QJsonValue(hex(number(kMarkAt + 6, 4))) : QJsonValue();
+    object[QStringLiteral("fileCrc")] =
+        claimed ? QJsonValue(hex(number(kMarkAt + 10, 4))) : QJsonValue();
+    object[QStringLiteral("headerCrc")] =
+        claimed ? QJsonValue(hex(number(kMarkAt + 14, 4))) : QJsonValue();
+    // Version 2 takes in the bytes behind HeaderCrc too.
+    const int crcAt = kMarkAt + 14;
+    quint32 crc = Crc32(0, bytes.data(), crcAt);
+    if (number(kMarkAt + 4, 2) == 2) {
+        crc = Crc32(crc, bytes.data() + crcAt + 4, kHeaderSize - crcAt - 4);
+    }
+    object[QStringLiteral("headerCrcMatches")] =
+        claimed ? QJsonValue(number(crcAt, 4) == crc) : QJsonValue();
+}
+
+// Every finding of one file, joined.
+QString ReasonsOf(const SetReport& report, int piece) {
+    QStringList reasons;
+    for (const Finding& finding : report.findings) {
+        if (finding.piece == piece) {
+            reasons << finding.reason;
+        }
+    }
+    return reasons.join(QStringLiteral("、"));
+}
+
+bool IsDiskOfTheSet(const SetReport& report, int piece) {
+    return std::any_of(report.disks.begin(), report.disks.end(),
+                       [&](const auto& entry) { return entry.second == piece; });
+}
+
+// The listing goes up to the last disk, or to the highest one there when the last is not known.
+qint16 LastDiskListed(const SetReport& report) {
+    const qint16 highest = report.disks.empty() ? 0 : report.disks.rbegin()->first;
+    return std::max<qint16>(highest, report.count.value_or(0));
+}
+
 QString BlocksText(const PieceHeader& header) {
     if (header.LastBlock < header.FirstBlock) {
         return QStringLiteral("%1 から（分割が終わっていません、最後のブロック %2）")
@@ -102,7 +183,7 @@ QString BlocksText(const PieceHeader& header) {
 void PrintPiece(const PieceRead& piece, IntegrityState integrity) {
     const PieceHeader& h = *piece.header;
     SayOutput(piece.path.argument);
-    SayOutput(QStringLiteral("  ファイル名    ") + h.FileName);
+    SayOutput(QStringLiteral("  ファイル名    ") + Printable(h.FileName));
     SayOutput(QStringLiteral("  サイズ        %1 byte").arg(h.TotalSize));
     SayOutput(QStringLiteral("  日付          ") + DateTimeOf(h));
     SayOutput(QStringLiteral("  属性          0x%1 (%2)")
@@ -112,7 +193,7 @@ void PrintPiece(const PieceRead& piece, IntegrityState integrity) {
     SayOutput(QStringLiteral("  ブロック      ") + BlocksText(h));
     SayOutput(QStringLiteral("  最終ディスク  ") +
               (h.LastPiece > 0 ? QStringLiteral("はい") : QStringLiteral("いいえ")));
-    SayOutput(QStringLiteral("  分割スタンプ  ") + h.SplitStamp);
+    SayOutput(QStringLiteral("  分割スタンプ  ") + Printable(h.SplitStamp));
     SayOutput(QStringLiteral("  整合性        ") + IntegrityText(integrity));
 }
 
@@ -123,12 +204,10 @@ QJsonObject PieceObject(const PieceRead& piece, IntegrityState integrity) {
         return object;
     }
     const PieceHeader& h = *piece.header;
-    const std::optional<QDateTime> time = ParseFileTime(h.FileTime);
     object[QStringLiteral("fileName")] = h.FileName;
     object[QStringLiteral("totalSize")] = h.TotalSize;
     object[QStringLiteral("fileTime")] = h.FileTime;
-    object[QStringLiteral("modified")] =
-        time ? QJsonValue(time->toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))) : QJsonValue();
+    object[QStringLiteral("modified")] = ModifiedValue(h);
     object[QStringLiteral("attributes")] = h.FileAttributes;
     object[QStringLiteral("pieceNumber")] = h.PieceNumber;
     object[QStringLiteral("firstBlock")] = h.FirstBlock;
@@ -137,6 +216,53 @@ QJsonObject PieceObject(const PieceRead& piece, IntegrityState integrity) {
     object[QStringLiteral("lastPiece")] = h.LastPiece > 0;
     object[QStringLiteral("splitStamp")] = h.SplitStamp;
     object[QStringLiteral("integrity")] = QLatin1String(IntegrityWord(integrity));
+    AddIntegrityFields(piece.bytes, object);
+    return object;
+}
+
+// verify --json: the set, each disk in order with its state, and the files that are no disk of
+// it.
+QJsonObject SetObject(const std::vector<PieceRead>& pieces, const SetReport& report) {
+    QJsonObject object;
+    if (report.reference >= 0) {
+        const PieceHeader& set = *pieces[std::size_t(report.reference)].header;
+        object[QStringLiteral("fileName")] = set.FileName;
+        object[QStringLiteral("totalSize")] = set.TotalSize;
+        object[QStringLiteral("fileTime")] = set.FileTime;
+        object[QStringLiteral("modified")] = ModifiedValue(set);
+        object[QStringLiteral("splitStamp")] = set.SplitStamp;
+    }
+    object[QStringLiteral("count")] = report.count ? QJsonValue(*report.count) : QJsonValue();
+    QJsonArray disks;
+    for (qint16 disk = 1; disk <= LastDiskListed(report); ++disk) {
+        QJsonObject entry{{QStringLiteral("disk"), disk}};
+        const auto there = report.disks.find(disk);
+        if (there == report.disks.end()) {
+            entry[QStringLiteral("state")] = QStringLiteral("missing");
+        } else {
+            const int index = there->second;
+            const QString reason = ReasonsOf(report, index);
+            entry[QStringLiteral("file")] = pieces[std::size_t(index)].path.argument;
+            entry[QStringLiteral("state")] =
+                reason.isEmpty() ? QStringLiteral("sound") : QStringLiteral("refused");
+            if (!reason.isEmpty()) {
+                entry[QStringLiteral("reason")] = reason;
+            }
+            entry[QStringLiteral("integrity")] =
+                QLatin1String(IntegrityWord(report.integrity[std::size_t(index)]));
+        }
+        disks.append(entry);
+    }
+    object[QStringLiteral("disks")] = disks;
+    QJsonArray others;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!IsDiskOfTheSet(report, int(i))) {
+            others.append(QJsonObject{{QStringLiteral("file"), pieces[i].path.argument},
+                                      {QStringLiteral("reason"), ReasonsOf(report, int(i))}});
+        }
+    }
+    object[QStringLiteral("others")] = others;
+    object[QStringLiteral("complete")] = report.Complete();
     return object;
 }
 
@@ -167,7 +293,7 @@ int InfoCommand(const CommandLine& line) {
         }
     }
     if (line.json) {
-        WriteOutput(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        WriteOutput(JsonForTerminal(QJsonDocument(array).toJson(QJsonDocument::Indented)));
     }
     return unreadable ? ExitRefused : ExitDone;
 }
@@ -178,28 +304,26 @@ int VerifyCommand(const CommandLine& line) {
     }
     const std::vector<PieceRead> pieces = ReadAll(line.operands);
     const SetReport report = CheckSet(pieces, true);
-    const auto reasonOf = [&](int piece) {
-        QStringList reasons;
-        for (const Finding& finding : report.findings) {
-            if (finding.piece == piece) {
-                reasons << finding.reason;
-            }
-        }
-        return reasons.join(QStringLiteral("、"));
-    };
+    const int exitCode = report.Complete() ? ExitDone : ExitRefused;
+    if (line.json) {
+        WriteOutput(JsonForTerminal(QJsonDocument(SetObject(pieces, report)).toJson()));
+        return exitCode;
+    }
+    if (line.quiet) {
+        return exitCode;
+    }
+    const auto reasonOf = [&](int piece) { return ReasonsOf(report, piece); };
 
     if (report.reference < 0) {
         SayOutput(QStringLiteral("分割ファイルがありません"));
     } else {
         const PieceHeader& set = *pieces[std::size_t(report.reference)].header;
         SayOutput(QStringLiteral("%1  %2 byte  %3  分割スタンプ %4")
-                      .arg(set.FileName)
+                      .arg(Printable(set.FileName))
                       .arg(set.TotalSize)
-                      .arg(DateTimeOf(set), set.SplitStamp));
+                      .arg(DateTimeOf(set), Printable(set.SplitStamp)));
     }
-    const qint16 highest = report.disks.empty() ? 0 : report.disks.rbegin()->first;
-    const qint16 last = std::max<qint16>(highest, report.count.value_or(0));
-    for (qint16 disk = 1; disk <= last; ++disk) {
+    for (qint16 disk = 1; disk <= LastDiskListed(report); ++disk) {
         const QString head = QStringLiteral("ディスク #%1  ").arg(disk);
         const auto there = report.disks.find(disk);
         if (there == report.disks.end()) {
@@ -222,9 +346,7 @@ int VerifyCommand(const CommandLine& line) {
     }
     // The files that are no disk of this set.
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const bool aDisk = std::any_of(report.disks.begin(), report.disks.end(),
-                                       [&](const auto& entry) { return entry.second == int(i); });
-        if (!aDisk) {
+        if (!IsDiskOfTheSet(report, int(i))) {
             SayOutput(QStringLiteral("その他  ") + pieces[i].path.argument + QStringLiteral("  ") +
                       reasonOf(int(i)));
         }
@@ -236,7 +358,7 @@ int VerifyCommand(const CommandLine& line) {
     }
     SayOutput(report.Complete() ? QStringLiteral("そろっています")
                                 : QStringLiteral("そろっていません"));
-    return report.Complete() ? ExitDone : ExitRefused;
+    return exitCode;
 }
 
 int Usage(const QString& reason) {

@@ -1,5 +1,7 @@
 #include "cli/PieceSet.h"
 
+#include "cli/Printable.h"
+
 #include "engine/Crc32.h"
 #include "engine/PieceSet.h"
 #include "platform/files/File.h"
@@ -17,11 +19,6 @@ namespace {
 using platform::File;
 using platform::FileError;
 
-// Numbers no split writes: the header is not a piece's at all.
-bool Sensible(const PieceHeader& header) {
-    return header.PieceNumber >= 1 && header.FirstBlock >= 1 && header.TotalSize > 0;
-}
-
 bool SameSplit(const PieceHeader& a, const PieceHeader& b) {
     return a.SplitStamp == b.SplitStamp;
 }
@@ -29,7 +26,7 @@ bool SameSplit(const PieceHeader& a, const PieceHeader& b) {
 int ChooseReference(const std::vector<PieceRead>& pieces) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto& header = pieces[i].header;
-        if (header && Sensible(*header) && header->PieceNumber == 1 && IsFinished(*header)) {
+        if (header && IsPiece(*header) && header->PieceNumber == 1 && IsFinished(*header)) {
             return int(i);
         }
     }
@@ -37,7 +34,7 @@ int ChooseReference(const std::vector<PieceRead>& pieces) {
     int bestCount = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto& header = pieces[i].header;
-        if (!header || !Sensible(*header)) {
+        if (!header || !IsPiece(*header)) {
             continue;
         }
         const auto count = std::count_if(pieces.begin(), pieces.end(), [&](const PieceRead& p) {
@@ -56,7 +53,7 @@ QString DamageOf(const PieceRead& piece, const PieceHeader& reference) {
     const PieceHeader& header = *piece.header;
     if (header.FileName != reference.FileName || header.TotalSize != reference.TotalSize) {
         return QStringLiteral("ヘッダーが他のディスクと合いません（%1、%2 byte）")
-            .arg(header.FileName)
+            .arg(Printable(header.FileName))
             .arg(header.TotalSize);
     }
     const qint32 blocks = FileBlocks(header.TotalSize);
@@ -114,7 +111,20 @@ PieceRead ReadPiece(const NamedPath& path) {
         piece.length = file.length();
         piece.bytes = ReadHeaderBytes(file);
         file.close();
-        piece.header = DecodeHeader(piece.bytes);
+        const PieceHeader header = DecodeHeader(piece.bytes);
+        if (!IsPiece(header)) {
+            piece.error =
+                QStringLiteral(
+                    "分割ファイルではありません（ヘッダーの番号が合いません: ディスク %1、"
+                    "ブロック %2 - %3、最終 %4、%5 byte）")
+                    .arg(header.PieceNumber)
+                    .arg(header.FirstBlock)
+                    .arg(header.LastBlock)
+                    .arg(header.LastPiece)
+                    .arg(header.TotalSize);
+            return piece;
+        }
+        piece.header = header;
     } catch (const FileError& error) {
         piece.error =
             error.number() == platform::ErrInputPastEnd
@@ -132,7 +142,7 @@ IntegrityState CheckIntegrity(const PieceRead& piece) {
     }
     const PieceHeader& header = *piece.header;
     // Only a finished piece whose blocks lie within its file has data a block could be of.
-    if (!IsFinished(header) || !Sensible(header) ||
+    if (!IsFinished(header) || !IsPiece(header) ||
         header.LastBlock > FileBlocks(header.TotalSize)) {
         return IntegrityState::Damaged;
     }
@@ -178,19 +188,10 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
             continue;
         }
         const PieceHeader& header = *piece.header;
-        if (!Sensible(header)) {
-            find(index,
-                 QStringLiteral(
-                     "分割ファイルのヘッダーではありません（ディスク %1、ブロック %2、%3 byte）")
-                     .arg(header.PieceNumber)
-                     .arg(header.FirstBlock)
-                     .arg(header.TotalSize));
-            continue;
-        }
         const PieceHeader& reference = *pieces[std::size_t(report.reference)].header;
         if (!SameSplit(header, reference)) {
             find(index, QStringLiteral("他の分割のディスクです（%1 の分割、スタンプ %2）")
-                            .arg(header.FileName, header.SplitStamp));
+                            .arg(Printable(header.FileName), Printable(header.SplitStamp)));
             continue;
         }
         const auto taken = report.disks.find(header.PieceNumber);

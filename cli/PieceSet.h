@@ -22,7 +22,8 @@ struct PieceRead {
     QString error;                      // why there is no header
 };
 
-// Reads the header of one piece file; never throws.
+// Reads the header of one piece file; never throws. A file whose header numbers do not hold
+// together (IsPiece) is no piece: it gets an error and no header.
 PieceRead ReadPiece(const NamedPath& path);
 
 enum class IntegrityState {

@@ -16,6 +16,24 @@ bool IsWide(char32_t c) {
            (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
+// A bar narrower than this says nothing the percentage does not.
+constexpr int kLeastBar = 10;
+constexpr int kMostBar = 40;
+
+// The longest start of `text` that takes at most `columns` columns ("" for none).
+QString Cut(const QString& text, int columns) {
+    QString cut;
+    int used = 0;
+    for (const char32_t c : text.toUcs4()) {
+        used += IsWide(c) ? 2 : 1;
+        if (used > columns) {
+            break;
+        }
+        cut += QString::fromUcs4(&c, 1);
+    }
+    return cut;
+}
+
 }  // namespace
 
 int Columns(const QString& text) {
@@ -48,15 +66,35 @@ QString ProgressLine(const QString& status, qint64 done, qint64 total, double ra
     if (done >= total) {
         left = QStringLiteral("残り ") + Duration(0);
     }
-    const QString tail =
-        QStringLiteral("] ") + percent + QStringLiteral("  ") + speed + QStringLiteral("  ") + left;
+    // One column is kept free: a line that fills the last column wraps on some terminals, and a
+    // wrapped line is never drawn over again.
+    const int room = std::max(columns - 1, 1);
+    const QString gap = QStringLiteral("  ");
+
+    // The whole line with a bar of 10 to 40 columns, when it fits.
     const QString head = status + QStringLiteral(" [");
-    // One column is kept free: a line that fills the last column wraps on some terminals.
-    const int room = columns - 1 - Columns(head) - Columns(tail);
-    const int width = std::clamp(room, 10, 40);
-    const int filled = int(std::floor(share * width));
-    return head + QString(filled, QLatin1Char('#')) + QString(width - filled, QLatin1Char('.')) +
-           tail;
+    const QString tail = QStringLiteral("] ") + percent + gap + speed + gap + left;
+    const int barRoom = room - Columns(head) - Columns(tail);
+    if (barRoom >= kLeastBar) {
+        const int width = std::min(barRoom, kMostBar);
+        const int filled = int(std::floor(share * width));
+        return head + QString(filled, QLatin1Char('#')) +
+               QString(width - filled, QLatin1Char('.')) + tail;
+    }
+    // Narrower: the bar goes first, then the speed, then the time left; the percentage stays.
+    for (const QString& numbers :
+         {percent + gap + speed + gap + left, percent + gap + left, percent}) {
+        const QString line = status + gap + numbers;
+        if (Columns(line) <= room) {
+            return line;
+        }
+    }
+    // Narrower still: the status is cut to what is left beside the percentage.
+    const int statusRoom = room - Columns(gap + percent);
+    if (statusRoom <= 0) {
+        return Cut(percent, room);
+    }
+    return Cut(status, statusRoom) + gap + percent;
 }
 
 }  // namespace porukano::cli

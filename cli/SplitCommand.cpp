@@ -1,6 +1,7 @@
 // pkn split FILE DIR [--size SIZE]
 
 #include "cli/Commands.h"
+#include "cli/EarlierSet.h"
 #include "cli/HostDrives.h"
 #include "cli/PieceSet.h"
 #include "cli/Terminal.h"
@@ -97,6 +98,7 @@ int SplitCommand(const CommandLine& line) {
     }
 
     FrontEndPlan plan;
+    bool makeDir = false;
     QString targetPath;  // the directory every piece goes to, or the one their folders are in
     if (HostDrives::IsDrivePath(dirArgument)) {
         targetPath =
@@ -110,12 +112,15 @@ int SplitCommand(const CommandLine& line) {
         }
     } else {
         std::error_code ec;
-        if (!fs::exists(target->host, ec)) {
+        // A split by size makes its folder; a mount point must be there, with its disk.
+        makeDir = capacity > 0 && !fs::exists(target->host, ec) &&
+                  fs::is_directory(target->host.parent_path(), ec);
+        if (!makeDir && !fs::exists(target->host, ec)) {
             Complain(platform::ErrorText(platform::ErrPathNotFound) + QStringLiteral(": ") +
                      dirArgument);
             return ExitRefused;
         }
-        if (!fs::is_directory(target->host, ec)) {
+        if (!makeDir && !fs::is_directory(target->host, ec)) {
             Complain(QStringLiteral("ディレクトリではありません: %1").arg(dirArgument));
             return ExitRefused;
         }
@@ -170,6 +175,38 @@ int SplitCommand(const CommandLine& line) {
         }
     }
 
+    // Pieces of an earlier split where this one goes would be written over one by one, and the
+    // higher-numbered ones of a longer set left beside the new set.
+    if (!target->host.empty()) {
+        const EarlierSet earlier =
+            FindEarlierSet(drives, target->host, pieceName, capacity > 0, source->host);
+        if (!earlier.others.empty()) {
+            Complain(
+                QStringLiteral("分割ファイルの名前のファイルがありますが、分割ファイルではありませ"
+                               "ん: %1")
+                    .arg(QFile::decodeName(earlier.others.front().c_str())));
+            return ExitRefused;
+        }
+        if (!earlier.pieces.empty() && !line.force) {
+            Complain(
+                QStringLiteral("前の分割ファイルがあります（消して分割するときは --force）: %1")
+                    .arg(QFile::decodeName(earlier.pieces.front().c_str())));
+            return ExitRefused;
+        }
+        if (!RemoveEarlierSet(earlier, capacity > 0)) {
+            return ExitRefused;
+        }
+    }
+    if (makeDir) {
+        std::error_code ec;
+        fs::create_directory(target->host, ec);
+        if (ec) {
+            Complain(QStringLiteral("ディレクトリを作れません: %1").arg(dirArgument));
+            return ExitRefused;
+        }
+    }
+
+    plan.Quiet = line.quiet;
     InstallStopSignals();
     TerminalFrontEnd frontEnd(plan);
     return ExitOf(SplitFile(request, frontEnd));

@@ -1,5 +1,6 @@
 #include "cli/TerminalFrontEnd.h"
 
+#include "cli/Printable.h"
 #include "cli/ProgressLine.h"
 #include "cli/Terminal.h"
 
@@ -30,7 +31,7 @@ void TerminalFrontEnd::Begin(OperationKind kind) {
 }
 
 void TerminalFrontEnd::ShowFileName(const QString& name) {
-    name_ = name;
+    name_ = Printable(name);
 }
 
 void TerminalFrontEnd::ShowFileSize(qint64 bytes) {
@@ -40,7 +41,10 @@ void TerminalFrontEnd::ShowFileSize(qint64 bytes) {
 
 void TerminalFrontEnd::ShowFileTime(const QString& time) {
     EndBar();
-    SayError(name_ + QStringLiteral("  ") + size_ + QStringLiteral(" byte  ") + time);
+    if (!plan_.Quiet) {
+        SayError(name_ + QStringLiteral("  ") + size_ + QStringLiteral(" byte  ") +
+                 Printable(time));
+    }
 }
 
 // A disk is under way from here; its other stages add nothing to the bar's line.
@@ -52,7 +56,7 @@ void TerminalFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
     barStatus_ = texts::DiskStatus(kind_, disk, stage);
     diskStart_ = Clock::now();
     diskStartBytes_ = done_;
-    if (!terminal_) {
+    if (!terminal_ && !plan_.Quiet) {
         SayError(barStatus_);
     }
 }
@@ -61,7 +65,7 @@ void TerminalFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
     total_ = total;
     done_ = std::min<qint64>(qint64(blocks) * BlockSize, total);
     lastPrompt_ = 0;
-    if (terminal_) {
+    if (terminal_ && !plan_.Quiet) {
         DrawBar(done_ >= total_);
     }
 }
@@ -147,16 +151,14 @@ void TerminalFrontEnd::Ended(const OperationResult& result) {
     EndBar();
     if (result.Outcome == OperationOutcome::Failed) {
         Complain(*text);
-    } else {
+    } else if (!plan_.Quiet) {
         SayError(*text);
     }
 }
 
-void TerminalFrontEnd::Beep() {
-    if (terminal_) {
-        WriteError(QStringLiteral("\a"));
-    }
-}
+// The window beeps at each finished piece; on a terminal the bell calls the user only to a
+// question (AskUser), not once for every piece of a run that asks nothing.
+void TerminalFrontEnd::Beep() {}
 
 bool TerminalFrontEnd::Yield() {
     return StopAsked();

@@ -28,6 +28,8 @@ struct FrontEndPlan {
     // The split's disk in the drive right now, when the drive is ready and holds a piece:
     // a prompt answered without changing the disk is asked again.
     std::function<std::optional<PieceHeader>()> PieceInDrive;
+    // -q: failures, refusals and the questions only; no particulars, progress or closing words.
+    bool Quiet = false;
 };
 
 class TerminalFrontEnd : public OperationFrontEnd {

@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
         return Usage(*reason);
     }
     const CommandLine& line = std::get<CommandLine>(parsed);
+    if (line.version) {
+        WriteOutput(QStringLiteral("pkn (ポルカノ) %1\n").arg(QLatin1String(PORUKANO_VERSION)));
+        return ExitDone;
+    }
     if (line.command == QLatin1String("help") || line.help) {
         const QString topic =
             line.command == QLatin1String("help") ? line.operands.value(0) : line.command;

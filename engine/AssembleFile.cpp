@@ -89,6 +89,8 @@ class AssembleRun {
     OperationReason StopReason() const;
     void DeleteRebuilt();
     void ForgetRebuilt();
+    void KeepFileTime();
+    bool Streaming() const { return Request.TargetStream >= 0; }
     void DropAll();
     QString PieceNameOf(qint16 disk) const;
 
@@ -126,6 +128,7 @@ class AssembleRun {
     bool NeedDisk = true;
     QString DiskOneStamp;
     bool DiskOneChecked = false;  // disk 1 carries a valid integrity block
+    QString DiskOneTime;          // the file's time as disk 1's header gives it
     qint32 FileBlocks = 0;        // blocks the file needs, by disk 1's TotalSize
     // Set when the disk of the piece being copied went away: that disk is asked for again, and
     // the same piece (number, first and last block, stamp) is taken up at block BlockNumber.
@@ -164,6 +167,10 @@ bool AssembleRun::SetUp() {
             return false;
         }
         Phase = PhaseWord::InfoWrite;
+        if (Streaming()) {
+            TargetFile = File::adopt(Request.TargetStream, QStringLiteral("standard output"));
+            return true;
+        }
         // A header may name the piece file itself; creating the rebuilt file would then empty
         // the first piece before a block of it was read.
         if (NameTheSameFile(RebuiltName, PieceName)) {
@@ -280,7 +287,8 @@ void AssembleRun::TakeUpPiece() {
 // Disk 1's header names the file and gives its size, time and the stamp of the set.
 bool AssembleRun::TakeParticulars() {
     const PieceHeader& header = CurrentHeader;
-    if (!IsPlainFileName(header.FileName)) {
+    // Set-up has checked the name the run was given; disk 1 may name another.
+    if (header.FileName != TargetFileName && !IsPlainFileName(header.FileName)) {
         Refuse(OperationReason::BadName);
         return false;
     }
@@ -291,6 +299,7 @@ bool AssembleRun::TakeParticulars() {
     FrontEnd.ShowFileTime(FormatDateTimeOf(header.FileTime));
     DiskOneStamp = header.SplitStamp;
     DiskOneChecked = PieceIntegrity.has_value();
+    DiskOneTime = header.FileTime;
     FileBlocks = porukano::FileBlocks(FileSize);
     return true;
 }
@@ -394,6 +403,10 @@ void AssembleRun::HeaderDamaged() {
 // back to where the piece began, and the same disk (or another copy of it) is asked for again.
 void AssembleRun::PieceDamaged() {
     Drop(PieceFile);
+    // What went out of a stream cannot be taken back.
+    if (Streaming()) {
+        throw SetFailure{OperationReason::StreamDamaged};
+    }
     FrontEnd.Beep();
     FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
     Phase = PhaseWord::DataWrite;
@@ -464,19 +477,24 @@ void AssembleRun::Ending() {
             // Only a file whose last bytes reached the disk is rebuilt; a failed close can mean
             // they did not. Whatever fails from here on is a failed write of the rebuilt file.
             Phase = PhaseWord::DataWrite;
-            TargetFile.sync();
-            TargetFile.close();
-            // A Stop asked for while the file went to the medium still ends the run short of
-            // replacing anything.
-            if (FrontEnd.StopAsked()) {
-                Interrupt();
-                return;
+            if (Streaming()) {
+                TargetFile.close();  // a stream has no name to give and nothing to sync
+            } else {
+                TargetFile.sync();
+                TargetFile.close();
+                // A Stop asked for while the file went to the medium still ends the run short
+                // of replacing anything.
+                if (FrontEnd.StopAsked()) {
+                    Interrupt();
+                    return;
+                }
+                KeepFileTime();
+                platform::RenameFile(PartialName, RebuiltName,
+                                     Request.ReplaceTarget ? platform::Replace::RegularFile
+                                                           : platform::Replace::Nothing);
+                RebuiltCreated = false;
+                platform::SyncDir(TargetDirectory());
             }
-            platform::RenameFile(PartialName, RebuiltName,
-                                 Request.ReplaceTarget ? platform::Replace::RegularFile
-                                                       : platform::Replace::Nothing);
-            RebuiltCreated = false;
-            platform::SyncDir(TargetDirectory());
         } else {
             TargetFile.close();
             DeleteRebuilt();
@@ -559,6 +577,22 @@ void AssembleRun::ForgetRebuilt() {
         DeleteRebuilt();
     } catch (const FileError&) {
         RebuiltCreated = false;
+    }
+}
+
+// The rebuilt file bears the time the file had when it was split, as an archiver gives back
+// what it packed: it is that file again, not a new one. A time the header does not give
+// readably, or one the file system will not take, leaves the time of the assemble; the bytes are
+// whole either way.
+void AssembleRun::KeepFileTime() {
+    const std::optional<QDateTime> time = ParseFileTime(DiskOneTime);
+    if (!time) {
+        return;
+    }
+    try {
+        platform::SetFileDateTime(PartialName,
+                                  QDateTime(time->date(), time->time(), Qt::LocalTime));
+    } catch (const FileError&) {
     }
 }
 

@@ -41,6 +41,11 @@ struct OperationRequest {
     // window replaces one, pkn only when told to). Anything else at that name, or a file that
     // came there during the run when replacing is not allowed, keeps its place and fails the run.
     bool ReplaceTarget = true;
+    // Assemble: a descriptor open for writing (a pipe, say) that receives the rebuilt file in
+    // place of a file in TargetPath; the run closes it. Nothing is renamed or deleted: a run
+    // that ends short leaves a stream cut short, and a damaged piece, which could only be
+    // written again into a file, fails the run. -1: a file.
+    int TargetStream = -1;
 };
 
 enum class OperationKind { Split, Assemble };
@@ -62,6 +67,7 @@ enum class OperationReason {
     BadName,          // assemble: disk 1's header names no plain file
     SameAsPiece,      // assemble: the rebuilt file would be the piece being read
     NotTheOriginal,   // assemble: the whole file's check does not hold
+    StreamDamaged,    // assemble: a damaged piece, part of which went out to a stream already
     CannotRead,       // a read failed on the device (57)
     SourceBusy,       // a file to read is held by another program (70)
     DiskFull,         // assemble: the rebuilt file's disk is full (61)

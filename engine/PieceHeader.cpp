@@ -1,7 +1,7 @@
 #include "engine/PieceHeader.h"
 
 #include "engine/Crc32.h"
-#include "platform/ShiftJis.h"
+#include "platform/files/ShiftJis.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 

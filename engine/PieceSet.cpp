@@ -41,6 +41,20 @@ bool EndsTogether(const PieceHeader& header, qint32 written, qint32 fileBlocks) 
     return written <= fileBlocks && setComplete == (written == fileBlocks);
 }
 
+bool IsPiece(const PieceHeader& header) {
+    const qint32 blocks = FileBlocks(header.TotalSize);
+    if (header.PieceNumber < 1 || header.FirstBlock < 1 || header.FirstBlock > blocks ||
+        (header.LastPiece != 0 && header.LastPiece != 1)) {
+        return false;
+    }
+    // Unfinished: the split writes 0 there until the disk is done.
+    if (header.LastBlock == 0) {
+        return header.LastPiece == 0;
+    }
+    return header.LastBlock >= header.FirstBlock && header.LastBlock <= blocks &&
+           (header.LastPiece == 1) == (header.LastBlock == blocks);
+}
+
 bool FitsItsFile(const PieceHeader& header) {
     return EndsTogether(header, header.LastBlock, FileBlocks(header.TotalSize));
 }

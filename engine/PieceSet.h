@@ -21,6 +21,10 @@ bool IsPieceFileName(const QString& name);
 // than a header.
 PieceHeader ReadPieceHeader(const QString& path);
 
+// Numbers a split writes: a disk from 1, blocks within the file, an unfinished piece with
+// LastBlock 0, and LastPiece 1 exactly on the piece that ends the file. Any other header is not a
+// piece's at all (a text file, a picture … under a piece's name).
+bool IsPiece(const PieceHeader& header);
 // A piece under way has no last block yet; a finished one names it.
 bool IsFinished(const PieceHeader& header);
 // Blocks a file of `fileSize` bytes has in all (none for a size that is not positive).

@@ -67,6 +67,9 @@ std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& re
             return std::nullopt;
         case OperationReason::FileError:
             return ErrorTextOf(result);
+        case OperationReason::StreamDamaged:
+            return DiskDamaged(result.Disk).section(QLatin1Char('\n'), 0, 0) +
+                   QStringLiteral("（出力は途中で切れています）");
         default:
             return Refusal(result.Reason);
     }
@@ -100,6 +103,7 @@ QString Refusal(OperationReason reason) {
         case OperationReason::Stopped:
         case OperationReason::DiskUnavailable:
         case OperationReason::FileError:
+        case OperationReason::StreamDamaged:
             break;
     }
     return {};

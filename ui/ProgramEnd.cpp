@@ -3,6 +3,7 @@
 #include "platform/WinHelp.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
+#include "ui/WindowRun.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -34,9 +35,7 @@ void EndProgram() {
         // Ending now would leave half a piece or half a rebuilt file behind under its real
         // name; the operation stops at its next step and cleans up first.
         exitPending = true;
-        if (ProcessMode > 0) {
-            ProcessMode = -1;
-        }
+        RequestStop();
         if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             box->reject();
         }

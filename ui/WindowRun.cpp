@@ -9,6 +9,8 @@
 #include "ui/Globals.h"
 #include "ui/ProgramEnd.h"
 
+#include <QSignalBlocker>
+
 #include <utility>
 
 namespace porukano {
@@ -29,11 +31,11 @@ OperationRequest RequestFromChoices() {
     return request;
 }
 
-// The end of every operation: the progress window hidden, StopPush down (its handler sees a
-// running operation and asks it to stop), then ProcessMode 0, last.
+// The end of every operation: the progress window hidden, StopPush down, then ProcessMode 0,
+// last.
 void LeaveOperation() {
     TheExecForm().hide();
-    TheBackupForm().StopPush->setValue(true);
+    ShowStopPushDown();
     ProcessMode = 0;
 }
 
@@ -46,6 +48,18 @@ OperationResult Finish(const OperationResult& result) {
 }
 
 }  // namespace
+
+void RequestStop() {
+    if (ProcessMode > 0) {
+        ProcessMode = -1;
+    }
+}
+
+void ShowStopPushDown() {
+    platform::SSRibbon* stop = TheBackupForm().StopPush;
+    const QSignalBlocker quiet(stop);
+    stop->setValue(true);
+}
 
 void WindowFrontEnd::Begin(OperationKind kind) {
     kind_ = kind;

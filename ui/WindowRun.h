@@ -35,6 +35,12 @@ class WindowFrontEnd : public OperationFrontEnd {
     OperationKind kind_ = OperationKind::Split;
 };
 
+// The user asks the running operation to stop (the progress window's Stop, the main window's
+// StopPush, the end of the program): it sees the request at its next yield. Nothing while idle.
+void RequestStop();
+// StopPush shown down, as a stop press and the end of every run leave it, without its handler.
+void ShowStopPushDown();
+
 // The split and the assemble of the choices in the process-wide values, as Start runs them
 // (ProcessMode already 1 or 2). Whatever the outcome, on return the progress window is hidden,
 // StopPush is down and ProcessMode is 0; an end of the program asked for during the run follows.

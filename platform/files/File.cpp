@@ -65,6 +65,13 @@ File File::openReadWrite(const QString& dosPath) {
     return open(dosPath, Access::ReadWrite);
 }
 
+File File::adopt(int fd, const QString& name) {
+    File file;
+    file.fd_ = fd;
+    file.dosPath_ = name;
+    return file;
+}
+
 File File::open(const QString& dosPath, Access access) {
     const bool creating = access == Access::Create;
     const detail::Located at =

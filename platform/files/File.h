@@ -32,6 +32,9 @@ class File {
     // Opens an existing regular file for reading and writing, keeping its contents, at position
     // 0; a link is refused.
     static File openReadWrite(const QString& dosPath);
+    // Takes over a descriptor opened elsewhere (a pipe on standard output, say), which it
+    // closes; `name` is what its failures call it.
+    static File adopt(int fd, const QString& name);
 
     bool isOpen() const noexcept { return fd_ >= 0; }
     const QString& dosPath() const noexcept { return dosPath_; }

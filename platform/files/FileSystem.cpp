@@ -130,6 +130,15 @@ QDateTime FileDateTime(const QString& dosPath) {
         qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::LocalTime);
 }
 
+void SetFileDateTime(const QString& dosPath, const QDateTime& time) {
+    const detail::Located at = detail::Locate(dosPath);
+    const qint64 ms = time.toMSecsSinceEpoch();
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+    if (::utimensat(AT_FDCWD, at.host.path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+        detail::ThrowHostError(errno, "utimensat", at.host.path);
+    }
+}
+
 qint16 FileAttributes(const QString& dosPath) {
     const detail::Located at = detail::Locate(dosPath);
     const struct stat st = StatOf(at);

@@ -31,6 +31,8 @@ FileState StateOf(const QString& dosPath);
 
 qint64 FileLength(const QString& dosPath);
 QDateTime FileDateTime(const QString& dosPath);  // last modification, local time
+// Sets a file's last modification (its last access stays); a link is never followed.
+void SetFileDateTime(const QString& dosPath, const QDateTime& time);
 qint16 FileAttributes(const QString& dosPath);
 bool FileExists(const QString& dosPath);  // a regular file; false also when the drive is not ready
 bool DirExists(const QString& dosPath);   // a directory; false also when the drive is not ready

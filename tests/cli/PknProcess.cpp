@@ -44,7 +44,7 @@ PknProcess::PknProcess(const QStringList& arguments, PknOptions options) {
         termios mode{};
         cfmakeraw(&mode);
         winsize size{};
-        size.ws_col = 100;
+        size.ws_col = static_cast<unsigned short>(options.columns);
         size.ws_row = 30;
         if (::openpty(&error[0], &error[1], nullptr, &mode, &size) != 0) {
             ADD_FAILURE() << "openpty: " << std::strerror(errno);
@@ -192,6 +192,7 @@ PknResult PknProcess::Finish() {
         result.exitCode = WEXITSTATUS(status_);
     }
     result.out = QString::fromUtf8(outBytes_);
+    result.outBytes = outBytes_;
     result.err = QString::fromUtf8(errBytes_);
     return result;
 }

@@ -18,6 +18,7 @@ namespace porukano::testing {
 struct PknResult {
     int exitCode = -1;  // -1 when it did not exit by itself
     QString out, err;
+    QByteArray outBytes;  // standard output as it came, for a file written there
 };
 
 struct PknOptions {
@@ -29,6 +30,7 @@ struct PknOptions {
     int user = -1;
     // The program to run; the built pkn when empty.
     std::filesystem::path program{};
+    int columns = 100;  // of the terminal on standard error
 };
 
 class PknProcess {

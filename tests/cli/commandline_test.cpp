@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("--size SIZE")}},
         HelpCase{{QStringLiteral("help"), QStringLiteral("assemble")},
                  {QStringLiteral("-o OUT"), QStringLiteral("--force"),
-                  QStringLiteral("ディスク番号の順")}},
+                  QStringLiteral("ディスク番号の順"), QStringLiteral("「~名前.pkn-part」"),
+                  QStringLiteral("-o -"), QStringLiteral("途中で切れた出力")}},
         HelpCase{{QStringLiteral("help"), QStringLiteral("info")},
                  {QStringLiteral("--json"), QStringLiteral("整合性ブロック")}},
         HelpCase{{QStringLiteral("help"), QStringLiteral("verify")},
@@ -108,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("assemble では使えないオプションです: --size")},
         BadCase{{QStringLiteral("info")},
                 QStringLiteral("info には分割ファイルを指定してください")},
-        BadCase{{QStringLiteral("verify"), QStringLiteral("--json"), QStringLiteral("X.pkn")},
-                QStringLiteral("verify では使えないオプションです: --json")}));
+        BadCase{{QStringLiteral("info"), QStringLiteral("-q"), QStringLiteral("X.pkn")},
+                QStringLiteral("info では使えないオプションです: -q")}));
 
 }  // namespace
 }  // namespace porukano::testing

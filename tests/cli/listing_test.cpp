@@ -66,8 +66,12 @@ TEST_F(SetOfFour, InfoShowsEachHeader) {
 
 TEST_F(SetOfFour, InfoInJsonForScripts) {
     Patch(pieces[1], [](PieceHeader& h) { h.LastBlock = 0; });
-    const PknResult result = Pkn({QStringLiteral("info"), QStringLiteral("--json"), Piece(2),
-                                  Piece(4), QStringLiteral("GONE.pkn")});
+    // The time is the wall clock where the split ran, with the offset from UTC there and then.
+    PknOptions tokyo = InDir();
+    tokyo.environment["TZ"] = "Asia/Tokyo";
+    const PknResult result = PknProcess::Run({QStringLiteral("info"), QStringLiteral("--json"),
+                                              Piece(2), Piece(4), QStringLiteral("GONE.pkn")},
+                                             {}, tokyo);
     EXPECT_EQ(result.exitCode, 2) << Said(result);
     EXPECT_TRUE(result.err.contains(QStringLiteral("pkn: GONE.pkn: ファイルが見つかりません")))
         << Said(result);
@@ -80,7 +84,7 @@ TEST_F(SetOfFour, InfoInJsonForScripts) {
     EXPECT_EQ(unfinished[QStringLiteral("fileName")].toString(), QStringLiteral("REPORT.DOC"));
     EXPECT_EQ(unfinished[QStringLiteral("totalSize")].toInt(), 10000);
     EXPECT_EQ(unfinished[QStringLiteral("modified")].toString(),
-              QStringLiteral("1996-03-07T09:05:02"));
+              QStringLiteral("1996-03-07T09:05:02+09:00"));
     EXPECT_EQ(unfinished[QStringLiteral("pieceNumber")].toInt(), 2);
     EXPECT_EQ(unfinished[QStringLiteral("firstBlock")].toInt(), 6);
     EXPECT_EQ(unfinished[QStringLiteral("lastBlock")].toInt(), 0);
@@ -96,6 +100,89 @@ TEST_F(SetOfFour, InfoInJsonForScripts) {
                                                                   : QStringLiteral("valid"));
     EXPECT_EQ(array[2].toObject()[QStringLiteral("error")].toString(),
               QStringLiteral("ファイルが見つかりません"));
+}
+
+// info --json gives the integrity block's fields as they lie in the header, CRCs in hex, and
+// says whether the header's own check holds.
+TEST_F(SetOfFour, InfoInJsonGivesTheIntegrityFields) {
+    Seal(pieces);
+    Patch(pieces[0], [](PieceHeader& h) { h.Reserved = {}; });  // as an older writer leaves it
+    QByteArray bytes = Read(pieces[2]);
+    bytes[0] = bytes[0] ^ 0x01;  // the name changed after the header's check was taken
+    Write(pieces[2], bytes);
+    const PknResult result =
+        Pkn({QStringLiteral("info"), QStringLiteral("--json"), Piece(1), Piece(3), Piece(4)});
+    const QJsonArray array = QJsonDocument::fromJson(result.out.toUtf8()).array();
+    ASSERT_EQ(array.size(), 3) << Said(result);
+
+    const QJsonObject older = array[0].toObject();
+    EXPECT_TRUE(older[QStringLiteral("integrityMark")].isNull()) << Said(result);
+    EXPECT_TRUE(older[QStringLiteral("headerCrc")].isNull()) << Said(result);
+
+    const auto crcAt = [](const QByteArray& header, int at) {
+        quint32 value = 0;
+        for (int i = 3; i >= 0; --i) {
+            value = value << 8 | quint8(header[at + i]);
+        }
+        return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0'));
+    };
+    const QByteArray last = Read(pieces[3]);
+    const QJsonObject sound = array[2].toObject();
+    EXPECT_EQ(sound[QStringLiteral("integrityMark")].toString(), QStringLiteral("PKNi"));
+    EXPECT_EQ(sound[QStringLiteral("integrityVersion")].toInt(), 1);
+    EXPECT_EQ(sound[QStringLiteral("dataCrc")].toString(), crcAt(last, 312));
+    EXPECT_EQ(sound[QStringLiteral("fileCrc")].toString(), crcAt(last, 316));
+    EXPECT_NE(sound[QStringLiteral("fileCrc")].toString(), QStringLiteral("00000000"));
+    EXPECT_EQ(sound[QStringLiteral("headerCrc")].toString(), crcAt(last, 320));
+    EXPECT_TRUE(sound[QStringLiteral("headerCrcMatches")].toBool());
+
+    const QJsonObject changed = array[1].toObject();
+    EXPECT_EQ(changed[QStringLiteral("integrityMark")].toString(), QStringLiteral("PKNi"));
+    EXPECT_EQ(changed[QStringLiteral("headerCrc")].toString(), crcAt(bytes, 320));
+    EXPECT_FALSE(changed[QStringLiteral("headerCrcMatches")].toBool());
+}
+
+// verify --json: the set, every disk with its state in order, and the files that are no disk.
+TEST_F(SetOfFour, VerifyInJsonForScripts) {
+    Seal(pieces);
+    Damage(pieces[2], 10);
+    Write(Dir() / "NOTES.TXT", QByteArray(600, 'n'));
+    const QStringList before = Listing(Dir());
+    const PknResult result = Pkn({QStringLiteral("verify"), QStringLiteral("--json"), Piece(4),
+                                  Piece(3), Piece(1), QStringLiteral("NOTES.TXT")});
+    EXPECT_EQ(result.exitCode, 2) << Said(result);
+    EXPECT_EQ(Listing(Dir()), before);
+    QJsonParseError error;
+    const QJsonObject set = QJsonDocument::fromJson(result.out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out.toStdString();
+    EXPECT_EQ(set[QStringLiteral("fileName")].toString(), QStringLiteral("REPORT.DOC"));
+    EXPECT_EQ(set[QStringLiteral("totalSize")].toInt(), 10000);
+    EXPECT_EQ(set[QStringLiteral("splitStamp")].toString(), stamp);
+    EXPECT_EQ(set[QStringLiteral("count")].toInt(), 4);
+    EXPECT_FALSE(set[QStringLiteral("complete")].toBool());
+    const QJsonArray disks = set[QStringLiteral("disks")].toArray();
+    ASSERT_EQ(disks.size(), 4);
+    const QStringList states = {QStringLiteral("sound"), QStringLiteral("missing"),
+                                QStringLiteral("refused"), QStringLiteral("sound")};
+    for (int disk = 1; disk <= 4; ++disk) {
+        const QJsonObject entry = disks[disk - 1].toObject();
+        EXPECT_EQ(entry[QStringLiteral("disk")].toInt(), disk);
+        EXPECT_EQ(entry[QStringLiteral("state")].toString(), states[disk - 1]) << disk;
+    }
+    EXPECT_EQ(disks[0].toObject()[QStringLiteral("file")].toString(), Piece(1));
+    EXPECT_EQ(disks[0].toObject()[QStringLiteral("integrity")].toString(), QStringLiteral("valid"));
+    EXPECT_EQ(disks[2].toObject()[QStringLiteral("reason")].toString(),
+              QStringLiteral("データが壊れています（検査値が合いません）"));
+    const QJsonArray others = set[QStringLiteral("others")].toArray();
+    ASSERT_EQ(others.size(), 1);
+    EXPECT_EQ(others[0].toObject()[QStringLiteral("file")].toString(), QStringLiteral("NOTES.TXT"));
+
+    Damage(pieces[2], 10);  // back as it was
+    const PknResult whole = Pkn({QStringLiteral("verify"), QStringLiteral("--json"), Piece(1),
+                                 Piece(2), Piece(3), Piece(4)});
+    EXPECT_EQ(whole.exitCode, 0) << Said(whole);
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(whole.out.toUtf8()).object()[QStringLiteral("complete")].toBool());
 }
 
 // The integrity block is read and the data checked against it.

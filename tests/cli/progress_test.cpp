@@ -33,8 +33,8 @@ TEST_P(Progress, IsABarOnlyOnATerminal) {
         EXPECT_TRUE(result.err.contains(
             QStringLiteral("ディスク #3 分割中 [########################################] 100 ％")))
             << Said(result);
-        // The bell of each finished piece and of the closing message.
-        EXPECT_EQ(result.err.count(QLatin1Char('\a')), 3) << Said(result);
+        // The bell calls the user to a question; this run asks none.
+        EXPECT_FALSE(result.err.contains(QLatin1Char('\a'))) << Said(result);
     } else {
         EXPECT_EQ(lines.mid(1), (QStringList{QStringLiteral("ディスク #1 分割中"),
                                              QStringLiteral("ディスク #2 分割中"),

@@ -184,6 +184,59 @@ TEST_F(InstalledTree, TheManualPagesReadCleanly) {
         << "the Japanese words come through";
 }
 
+// Bash completes pkn's commands, each command's options, sizes and piece files from the script
+// the package installs; zsh reads its own script without a fault.
+TEST_F(InstalledTree, CompletesPknInBashAndZsh) {
+    if (!kHasPkn) {
+        GTEST_SKIP() << "this tree builds no pkn";
+    }
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("pieces")));
+    for (const char* name : {"pieces/REPORT.pkn", "pieces/NOTES.TXT"}) {
+        QFile file(root + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString bash = In(QStringLiteral("share/bash-completion/completions/pkn"));
+    const auto complete = [&](const QStringList& words) {
+        const Ran ran =
+            RunCommand(QStringLiteral("bash"),
+                       QStringList{QStringLiteral("-c"),
+                                   QStringLiteral("source \"$1\"; shift; COMP_WORDS=(\"$@\"); "
+                                                  "COMP_CWORD=$(($# - 1)); _pkn; printf '%s\\n' "
+                                                  "\"${COMPREPLY[@]}\""),
+                                   QStringLiteral("bash"), bash} +
+                           words,
+                       root);
+        EXPECT_EQ(ran.status, 0) << ran.said();
+        EXPECT_EQ(ran.err, QString()) << ran.said();
+        QStringList offered = ran.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        offered.sort();
+        return offered;
+    };
+    const QString pkn = QStringLiteral("pkn");
+    EXPECT_EQ(
+        complete({pkn, QString()}),
+        (QStringList{QStringLiteral("--help"), QStringLiteral("--version"),
+                     QStringLiteral("assemble"), QStringLiteral("help"), QStringLiteral("info"),
+                     QStringLiteral("split"), QStringLiteral("verify")}));
+    EXPECT_EQ(complete({pkn, QStringLiteral("as")}), QStringList{QStringLiteral("assemble")});
+    EXPECT_EQ(complete({pkn, QStringLiteral("split"), QStringLiteral("F"), QStringLiteral("--")}),
+              (QStringList{QStringLiteral("--force"), QStringLiteral("--help"),
+                           QStringLiteral("--quiet"), QStringLiteral("--size")}));
+    EXPECT_EQ(complete({pkn, QStringLiteral("split"), QStringLiteral("F"), QStringLiteral("D"),
+                        QStringLiteral("--size"), QStringLiteral("1.")}),
+              QStringList{QStringLiteral("1.2MB")});
+    EXPECT_EQ(complete({pkn, QStringLiteral("verify"), QStringLiteral("pieces/")}),
+              QStringList{QStringLiteral("pieces/REPORT.pkn")});
+    EXPECT_TRUE(complete({pkn, QStringLiteral("assemble"), QStringLiteral("pieces/REPORT.pkn"),
+                          QStringLiteral("-o"), QString()})
+                    .contains(QStringLiteral("-")));
+
+    const QString zsh = In(QStringLiteral("share/zsh/vendor-completions/_pkn"));
+    EXPECT_TRUE(ReadAll(zsh).startsWith("#compdef pkn\n"));
+    const Ran parsed = RunCommand(QStringLiteral("zsh"), {QStringLiteral("-n"), zsh});
+    EXPECT_EQ(parsed.status, 0) << parsed.said();
+}
+
 // ---- the program itself, started as a user would --------------------------------------------
 
 enum class Tree { Installed, Build, InstalledWithoutHelp };

@@ -68,7 +68,9 @@ inline QStringList InstalledFiles() {
         files << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId);
     }
     if (kHasPkn) {
-        files << QStringLiteral("bin/pkn") << QStringLiteral("share/man/man1/pkn.1.gz");
+        files << QStringLiteral("bin/pkn") << QStringLiteral("share/man/man1/pkn.1.gz")
+              << QStringLiteral("share/bash-completion/completions/pkn")
+              << QStringLiteral("share/zsh/vendor-completions/_pkn");
     }
     files.sort();
     return files;

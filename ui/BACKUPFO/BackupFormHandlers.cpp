@@ -272,9 +272,7 @@ void BackupForm::StartCommand_Click() {
 
 // A stop is only a request: the running operation sees it at its next block.
 void BackupForm::StopPush_Click() {
-    if (ProcessMode > 0) {
-        ProcessMode = -1;
-    }
+    RequestStop();
 }
 
 void BackupForm::HelpPush_MouseUp() {

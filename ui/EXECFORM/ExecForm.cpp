@@ -6,7 +6,7 @@
 #include "platform/WindowPlacement.h"
 #include "platform/controls/Twips.h"
 #include "platform/files/FileError.h"
-#include "ui/BACKUPFO/BackupForm.h"
+#include "ui/WindowRun.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -103,10 +103,12 @@ ExecForm::ExecForm(QWidget* parent) : QWidget(parent) {
 
     SetDefaultAndCancel(this, StopCommand, StopCommand);
     StopCommand->setFocus();
-    // The window asks for nothing itself: it presses the main window's StopPush, whose handler
-    // turns that into a stop request.
-    connect(StopCommand, &QPushButton::clicked, this,
-            [] { TheBackupForm().StopPush->setValue(true); });
+    // A stop here is the same request as the main window's StopPush, and shows that switch
+    // down as pressing it would.
+    connect(StopCommand, &QPushButton::clicked, this, [] {
+        ShowStopPushDown();
+        RequestStop();
+    });
 }
 
 void ExecForm::keyPressEvent(QKeyEvent* event) {

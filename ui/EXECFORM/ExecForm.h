@@ -1,6 +1,6 @@
 #pragma once
 // The progress window: the file's name, size and time stamp, a status line, a percentage and a
-// bar, and a Stop button that presses the main window's StopPush.
+// bar, and a Stop button that asks the run to stop (as the main window's StopPush does).
 
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Label.h"

@@ -4,7 +4,12 @@
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
 
+#include <QFileInfo>
+
+#include <filesystem>
 #include <numeric>
+
+namespace fs = std::filesystem;
 
 namespace porukano::testing {
 namespace {
@@ -51,6 +56,17 @@ INSTANTIATE_TEST_SUITE_P(
                            1000000,
                            {Blocks(500), Blocks(500), Blocks(500), Blocks(500)}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The rebuilt file is the file that was split, its time included: the header's, not the
+// assemble's.
+TEST_F(AssembleTest, TheRebuiltFileGetsTheTimeOfItsHeader) {
+    SplitOnto(3000, {Blocks(3), Blocks(3)});
+    InsertInTurn({0, 1});
+    Run();
+    ASSERT_TRUE(fs::exists(RebuiltPath()));
+    EXPECT_EQ(QDateTime(QFileInfo(QString::fromStdString(RebuiltPath().string())).lastModified()),
+              QDateTime(QDate(1996, 3, 7), QTime(9, 5, 2)));
+}
 
 TEST_F(AssembleTest, MillionBytesOverTwoDisksAsTheUserSeesIt) {
     const QByteArray source = SplitOnto(1000000, {Blocks(1400), Blocks(600)});

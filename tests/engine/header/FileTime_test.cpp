@@ -3,7 +3,7 @@
 
 #include "engine/FileTime.h"
 #include "engine/PieceHeader.h"
-#include "platform/ShiftJis.h"
+#include "platform/files/ShiftJis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Text in fixed-width fields: what goes into the bytes, and what a reader gets back, including
 // fields written by a Shift-JIS system.
 
-#include "platform/ShiftJis.h"
+#include "platform/files/ShiftJis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ShiftJis.h"
+#include "platform/files/ShiftJis.h"
 
 #include <iconv.h>
 
