@@ -142,7 +142,7 @@ namespace {
 // The windows as the front end, counting the blocks they are shown.
 class CountingFrontEnd : public WindowFrontEnd {
   public:
-    void ShowProgress(qint32 blocks, qint32 total) override {
+    void ShowProgress(qint64 blocks, qint64 total) override {
         ++updates;
         lastBlock = blocks;
         WindowFrontEnd::ShowProgress(blocks, total);

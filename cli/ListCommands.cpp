@@ -167,7 +167,8 @@ qint16 LastDiskListed(const SetReport& report) {
     return std::max<qint16>(highest, report.count.value_or(0));
 }
 
-QString BlocksText(const PieceHeader& header) {
+QString BlocksText(const PieceRead& piece) {
+    const PieceHeader& header = *piece.header;
     if (header.LastBlock < header.FirstBlock) {
         return QStringLiteral("%1 から（分割が終わっていません、最後のブロック %2）")
             .arg(header.FirstBlock)
@@ -177,20 +178,20 @@ QString BlocksText(const PieceHeader& header) {
         .arg(header.FirstBlock)
         .arg(header.LastBlock)
         .arg(qint64(header.LastBlock) - header.FirstBlock + 1)
-        .arg(FileBlocks(header.TotalSize));
+        .arg(FileBlocks(piece.fileSize));
 }
 
 void PrintPiece(const PieceRead& piece, IntegrityState integrity) {
     const PieceHeader& h = *piece.header;
     SayOutput(piece.path.argument);
     SayOutput(QStringLiteral("  ファイル名    ") + Printable(h.FileName));
-    SayOutput(QStringLiteral("  サイズ        %1 byte").arg(h.TotalSize));
+    SayOutput(QStringLiteral("  サイズ        %1 byte").arg(piece.fileSize));
     SayOutput(QStringLiteral("  日付          ") + DateTimeOf(h));
     SayOutput(QStringLiteral("  属性          0x%1 (%2)")
                   .arg(quint16(h.FileAttributes), 4, 16, QLatin1Char('0'))
                   .arg(AttributeLetters(h.FileAttributes)));
     SayOutput(QStringLiteral("  ディスク      #%1").arg(h.PieceNumber));
-    SayOutput(QStringLiteral("  ブロック      ") + BlocksText(h));
+    SayOutput(QStringLiteral("  ブロック      ") + BlocksText(piece));
     SayOutput(QStringLiteral("  最終ディスク  ") +
               (h.LastPiece > 0 ? QStringLiteral("はい") : QStringLiteral("いいえ")));
     SayOutput(QStringLiteral("  分割スタンプ  ") + Printable(h.SplitStamp));
@@ -206,6 +207,8 @@ QJsonObject PieceObject(const PieceRead& piece, IntegrityState integrity) {
     const PieceHeader& h = *piece.header;
     object[QStringLiteral("fileName")] = h.FileName;
     object[QStringLiteral("totalSize")] = h.TotalSize;
+    // TotalSize is -1 for a file of 2 GiB or more; this is the size whatever the version.
+    object[QStringLiteral("fileSize")] = piece.fileSize;
     object[QStringLiteral("fileTime")] = h.FileTime;
     object[QStringLiteral("modified")] = ModifiedValue(h);
     object[QStringLiteral("attributes")] = h.FileAttributes;
@@ -225,9 +228,11 @@ QJsonObject PieceObject(const PieceRead& piece, IntegrityState integrity) {
 QJsonObject SetObject(const std::vector<PieceRead>& pieces, const SetReport& report) {
     QJsonObject object;
     if (report.reference >= 0) {
-        const PieceHeader& set = *pieces[std::size_t(report.reference)].header;
+        const PieceRead& reference = pieces[std::size_t(report.reference)];
+        const PieceHeader& set = *reference.header;
         object[QStringLiteral("fileName")] = set.FileName;
         object[QStringLiteral("totalSize")] = set.TotalSize;
+        object[QStringLiteral("fileSize")] = reference.fileSize;
         object[QStringLiteral("fileTime")] = set.FileTime;
         object[QStringLiteral("modified")] = ModifiedValue(set);
         object[QStringLiteral("splitStamp")] = set.SplitStamp;
@@ -317,10 +322,11 @@ int VerifyCommand(const CommandLine& line) {
     if (report.reference < 0) {
         SayOutput(QStringLiteral("分割ファイルがありません"));
     } else {
-        const PieceHeader& set = *pieces[std::size_t(report.reference)].header;
+        const PieceRead& reference = pieces[std::size_t(report.reference)];
+        const PieceHeader& set = *reference.header;
         SayOutput(QStringLiteral("%1  %2 byte  %3  分割スタンプ %4")
                       .arg(Printable(set.FileName))
-                      .arg(set.TotalSize)
+                      .arg(reference.fileSize)
                       .arg(DateTimeOf(set), Printable(set.SplitStamp)));
     }
     for (qint16 disk = 1; disk <= LastDiskListed(report); ++disk) {

@@ -26,7 +26,7 @@ bool SameSplit(const PieceHeader& a, const PieceHeader& b) {
 int ChooseReference(const std::vector<PieceRead>& pieces) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto& header = pieces[i].header;
-        if (header && IsPiece(*header) && header->PieceNumber == 1 && IsFinished(*header)) {
+        if (header && header->PieceNumber == 1 && IsFinished(*header)) {
             return int(i);
         }
     }
@@ -34,7 +34,7 @@ int ChooseReference(const std::vector<PieceRead>& pieces) {
     int bestCount = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto& header = pieces[i].header;
-        if (!header || !IsPiece(*header)) {
+        if (!header) {
             continue;
         }
         const auto count = std::count_if(pieces.begin(), pieces.end(), [&](const PieceRead& p) {
@@ -49,22 +49,22 @@ int ChooseReference(const std::vector<PieceRead>& pieces) {
 }
 
 // What is wrong with a finished piece of the set by itself, or nothing.
-QString DamageOf(const PieceRead& piece, const PieceHeader& reference) {
+QString DamageOf(const PieceRead& piece, const PieceRead& reference) {
     const PieceHeader& header = *piece.header;
-    if (header.FileName != reference.FileName || header.TotalSize != reference.TotalSize) {
+    if (header.FileName != reference.header->FileName || piece.fileSize != reference.fileSize) {
         return QStringLiteral("ヘッダーが他のディスクと合いません（%1、%2 byte）")
             .arg(Printable(header.FileName))
-            .arg(header.TotalSize);
+            .arg(piece.fileSize);
     }
-    const qint32 blocks = FileBlocks(header.TotalSize);
-    if (!FitsItsFile(header)) {
+    const qint32 blocks = FileBlocks(piece.fileSize);
+    if (!FitsItsFile(header, piece.fileSize)) {
         return QStringLiteral(
                    "ブロック番号がファイルに合いません（%1 - %2、ファイルは %3 ブロック）")
             .arg(header.FirstBlock)
             .arg(header.LastBlock)
             .arg(blocks);
     }
-    const qint64 wanted = DataBytes(header, header.TotalSize);
+    const qint64 wanted = DataBytes(header, piece.fileSize);
     const qint64 there = piece.length - kHeaderSize;
     if (there < wanted) {
         return QStringLiteral("データが足りません（%1 byte のうち %2 byte）")
@@ -83,8 +83,7 @@ void CheckWholeFile(const std::vector<PieceRead>& pieces, SetReport& report) {
             return;
         }
         const PieceRead& piece = pieces[std::size_t(index)];
-        crc = FileCrcAfter(crc, ReadIntegrity(piece.bytes)->DataCrc, *piece.header,
-                           piece.header->TotalSize);
+        crc = FileCrcAfter(crc, ReadIntegrity(piece.bytes)->DataCrc, *piece.header, piece.fileSize);
     }
     const int last = report.disks.at(*report.count);
     if (crc != ReadIntegrity(pieces[std::size_t(last)].bytes)->FileCrc) {
@@ -112,7 +111,13 @@ PieceRead ReadPiece(const NamedPath& path) {
         piece.bytes = ReadHeaderBytes(file);
         file.close();
         const PieceHeader header = DecodeHeader(piece.bytes);
-        if (!IsPiece(header)) {
+        const std::optional<qint64> size = SplitFileSize(header, ReadIntegrity(piece.bytes));
+        // A size of -1 is believed only from a sound version 2 block.
+        if (!size) {
+            piece.error = QStringLiteral("データが壊れています（ファイルの大きさが読めません）");
+            return piece;
+        }
+        if (!IsPiece(header, *size)) {
             piece.error =
                 QStringLiteral(
                     "分割ファイルではありません（ヘッダーの番号が合いません: ディスク %1、"
@@ -121,10 +126,11 @@ PieceRead ReadPiece(const NamedPath& path) {
                     .arg(header.FirstBlock)
                     .arg(header.LastBlock)
                     .arg(header.LastPiece)
-                    .arg(header.TotalSize);
+                    .arg(*size);
             return piece;
         }
         piece.header = header;
+        piece.fileSize = *size;
     } catch (const FileError& error) {
         piece.error =
             error.number() == platform::ErrInputPastEnd
@@ -142,11 +148,11 @@ IntegrityState CheckIntegrity(const PieceRead& piece) {
     }
     const PieceHeader& header = *piece.header;
     // Only a finished piece whose blocks lie within its file has data a block could be of.
-    if (!IsFinished(header) || !IsPiece(header) ||
-        header.LastBlock > FileBlocks(header.TotalSize)) {
+    if (!IsFinished(header) || !IsPiece(header, piece.fileSize) ||
+        header.LastBlock > FileBlocks(piece.fileSize)) {
         return IntegrityState::Damaged;
     }
-    const qint64 wanted = DataBytes(header, header.TotalSize);
+    const qint64 wanted = DataBytes(header, piece.fileSize);
     try {
         File file = File::openRead(piece.path.dos);
         file.seek(kHeaderSize);
@@ -188,7 +194,8 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
             continue;
         }
         const PieceHeader& header = *piece.header;
-        const PieceHeader& reference = *pieces[std::size_t(report.reference)].header;
+        const PieceRead& referencePiece = pieces[std::size_t(report.reference)];
+        const PieceHeader& reference = *referencePiece.header;
         if (!SameSplit(header, reference)) {
             find(index, QStringLiteral("他の分割のディスクです（%1 の分割、スタンプ %2）")
                             .arg(Printable(header.FileName), Printable(header.SplitStamp)));
@@ -206,7 +213,7 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
             find(index, QStringLiteral("分割が終わっていないディスクです"));
             continue;
         }
-        QString damage = DamageOf(piece, reference);
+        QString damage = DamageOf(piece, referencePiece);
         if (damage.isEmpty() && readData) {
             report.integrity[i] = CheckIntegrity(piece);
             const PieceRead& first = pieces[std::size_t(report.reference)];

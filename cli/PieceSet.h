@@ -19,6 +19,7 @@ struct PieceRead {
     std::optional<PieceHeader> header;  // nothing when the file cannot be read as a piece
     HeaderBytes bytes{};                // the header as it lies in the file
     qint64 length = 0;                  // of the whole file
+    qint64 fileSize = 0;                // the split file's size, as the header gives it
     QString error;                      // why there is no header
 };
 

@@ -146,6 +146,9 @@ int SplitCommand(const CommandLine& line) {
 
     if (capacity > 0) {
         request.PieceCapacity = capacity;
+        // No prompt comes between the pieces, so one sync of each before the closing message
+        // keeps the same promise as a sync before every next piece.
+        request.SyncAtEnd = true;
         request.PieceDirectory = [targetPath](qint16 disk) {
             return targetPath + QString::number(disk) + QLatin1Char('\\');
         };

@@ -61,7 +61,7 @@ void TerminalFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
     }
 }
 
-void TerminalFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
+void TerminalFrontEnd::ShowProgress(qint64 blocks, qint64 total) {
     total_ = total;
     done_ = std::min<qint64>(qint64(blocks) * BlockSize, total);
     lastPrompt_ = 0;

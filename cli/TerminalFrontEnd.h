@@ -41,7 +41,7 @@ class TerminalFrontEnd : public OperationFrontEnd {
     void ShowFileSize(qint64 bytes) override;
     void ShowFileTime(const QString& time) override;
     void ShowStage(qint16 disk, DiskStage stage) override;
-    void ShowProgress(qint32 blocks, qint32 total) override;
+    void ShowProgress(qint64 blocks, qint64 total) override;
     Answer AskForDisk(qint16 disk) override;
     Answer AskRetryWrite() override;
     void DiskRefused(qint16 disk, DiskRefusal why) override;

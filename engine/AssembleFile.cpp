@@ -6,6 +6,7 @@
 #include "engine/PieceHeader.h"
 #include "engine/PieceSet.h"
 #include "engine/PlainName.h"
+#include "engine/WriteBehind.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -61,7 +62,10 @@ QString PartialFileName(const QString& name) {
 class AssembleRun {
   public:
     AssembleRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
-        : Request(request), FrontEnd(frontEnd), TargetFileName(request.TargetFileName) {}
+        : Request(request),
+          FrontEnd(frontEnd),
+          TargetFileName(request.TargetFileName),
+          Behind(frontEnd, request.WriteBehind) {}
     OperationResult Run();
 
   private:
@@ -70,7 +74,7 @@ class AssembleRun {
     bool DiskStep();
     bool TakeParticulars();
     bool BelongsToTheChosenSet(const PieceHeader& header) const;
-    bool ContinuesTheSet(const PieceHeader& header) const;
+    std::optional<DiskRefusal> RefusalOf(const PieceHeader& header) const;
     bool BlockStep();
     bool ReadRun();
     void PieceDamaged();
@@ -97,12 +101,14 @@ class AssembleRun {
     const OperationRequest& Request;
     OperationFrontEnd& FrontEnd;
     OperationResult Result;
-    bool Told = false;          // the front end has been told how the run ended
-    bool Unavailable = false;   // the front end had no disk to give
-    QString TargetFileName;     // the rebuilt file's name: the request's, then disk 1's header's
-    qint16 DiskNumber = 0;      // the disk being read, from 1
-    qint32 BlockNumber = 0;     // the next block to move, from 1 over the whole file
-    qint32 FileSize = 0;        // bytes of the file being rebuilt, from disk 1's header
+    bool Told = false;         // the front end has been told how the run ended
+    bool Unavailable = false;  // the front end had no disk to give
+    QString TargetFileName;    // the rebuilt file's name: the request's, then disk 1's header's
+    qint16 DiskNumber = 0;     // the disk being read, from 1
+    // The next block to move, from 1 over the whole file; wider than a header's block numbers,
+    // since it passes the last block of a file of 2^31 - 1 blocks.
+    qint64 BlockNumber = 0;
+    qint64 FileSize = 0;        // bytes of the file being rebuilt, from disk 1's header
     PieceHeader CurrentHeader;  // the header of the disk in hand
     QString PieceName;          // the piece file, the same on every disk
     QString RebuiltName;  // the rebuilt file's name from set-up on; it keeps this name to the end
@@ -112,8 +118,8 @@ class AssembleRun {
     File PieceFile;
     File TargetFile;
     bool RebuiltCreated = false;
-    // The run of blocks in hand: read from the piece at once, written to the rebuilt file once
-    // its last block has been counted.
+    // The run of blocks in hand: read from the piece at once and written to the rebuilt file
+    // at once, then counted block by block.
     std::vector<char> RunData;
     qint32 RunInHand = 0;  // blocks in RunData
     qint32 RunDone = 0;    // of them, counted so far
@@ -129,12 +135,15 @@ class AssembleRun {
     QString DiskOneStamp;
     bool DiskOneChecked = false;  // disk 1 carries a valid integrity block
     QString DiskOneTime;          // the file's time as disk 1's header gives it
-    qint32 FileBlocks = 0;        // blocks the file needs, by disk 1's TotalSize
+    qint32 FileBlocks = 0;        // blocks the file needs, by disk 1's size
     // Set when the disk of the piece being copied went away: that disk is asked for again, and
     // the same piece (number, first and last block, stamp) is taken up at block BlockNumber.
     bool Rejoin = false;
     qint32 RejoinFirst = 0;
     qint32 RejoinLast = 0;
+    // Keeps the rebuilt file's writes a window ahead of its medium at most, so that the progress
+    // shown block by block is never further ahead of the disk than that.
+    WriteBehind Behind;
 };
 
 OperationResult AssembleRun::Run() {
@@ -179,6 +188,7 @@ bool AssembleRun::SetUp() {
         }
         TargetFile = File::create(PartialName);
         RebuiltCreated = true;
+        Behind.Start();
         return true;
     } catch (const FileError& error) {
         HandleFailure(error);
@@ -234,8 +244,9 @@ bool AssembleRun::DiskStep() {
         CurrentHeader = DecodeHeader(bytes);
         PieceIntegrity = ReadIntegrity(bytes);
         // A header that claims its check and fails it says nothing one can trust, its numbers
-        // and its stamp included.
-        if (ClaimsIntegrity(bytes) && !PieceIntegrity) {
+        // and its stamp included; nor does one that gives no size it can be believed in.
+        if ((ClaimsIntegrity(bytes) && !PieceIntegrity) ||
+            !SplitFileSize(CurrentHeader, PieceIntegrity)) {
             HeaderDamaged();
             continue;
         }
@@ -250,7 +261,8 @@ bool AssembleRun::DiskStep() {
                 return false;
             }
         }
-        if (ContinuesTheSet(CurrentHeader)) {
+        const std::optional<DiskRefusal> refusal = RefusalOf(CurrentHeader);
+        if (!refusal) {
             // Every piece of a split carries its check once disk 1 does: one of the set without
             // it has lost it.
             if (DiskOneChecked && !PieceIntegrity) {
@@ -260,12 +272,12 @@ bool AssembleRun::DiskStep() {
             break;
         }
         PieceFile.close();
-        FrontEnd.DiskRefused(DiskNumber, DiskRefusal::NotNext);
+        FrontEnd.DiskRefused(DiskNumber, *refusal);
     }
     // The disk is accepted only once its piece is found again: a disk gone before that is asked
     // for once more.
     if (Rejoin) {
-        PieceFile.seek(kHeaderSize + qint64(BlockNumber - CurrentHeader.FirstBlock) * BlockSize);
+        PieceFile.seek(kHeaderSize + (BlockNumber - CurrentHeader.FirstBlock) * BlockSize);
         Rejoin = false;
     }
     TakeUpPiece();
@@ -294,7 +306,7 @@ bool AssembleRun::TakeParticulars() {
     }
     TargetFileName = header.FileName;
     FrontEnd.ShowFileName(TargetFileName);
-    FileSize = header.TotalSize;
+    FileSize = *SplitFileSize(header, PieceIntegrity);
     FrontEnd.ShowFileSize(FileSize);
     FrontEnd.ShowFileTime(FormatDateTimeOf(header.FileTime));
     DiskOneStamp = header.SplitStamp;
@@ -314,31 +326,48 @@ bool AssembleRun::BelongsToTheChosenSet(const PieceHeader& header) const {
            header.FileName == Request.ChosenHeader->FileName;
 }
 
-// A disk given again for a piece taken up in the middle must hold that same piece.
-bool AssembleRun::ContinuesTheSet(const PieceHeader& header) const {
-    if (Rejoin) {
-        return ContinuesAt(header, DiskNumber, RejoinFirst, DiskOneStamp) &&
-               header.LastBlock == RejoinLast;
+// Nothing when the header continues the set; else the first check it fails. A disk given again
+// for a piece taken up in the middle must hold that same piece.
+std::optional<DiskRefusal> AssembleRun::RefusalOf(const PieceHeader& header) const {
+    if (!Rejoin) {
+        return RefusalAt(header, DiskNumber, BlockNumber, DiskOneStamp);
     }
-    return ContinuesAt(header, DiskNumber, BlockNumber, DiskOneStamp);
+    if (const std::optional<DiskRefusal> why =
+            RefusalAt(header, DiskNumber, RejoinFirst, DiskOneStamp)) {
+        return why;
+    }
+    if (header.LastBlock != RejoinLast) {
+        return DiskRefusal::NotNext;
+    }
+    return std::nullopt;
 }
 
 // Copies block BlockNumber. True when it completed the last piece.
 bool AssembleRun::BlockStep() {
     Phase = PhaseWord::DataRead;
-    if (RunDone == RunInHand && !ReadRun()) {
-        PieceDamaged();
-        return false;
+    if (RunDone == RunInHand) {
+        if (!ReadRun()) {
+            PieceDamaged();
+            return false;
+        }
+        // The run goes out before its blocks are shown, so the progress is never further
+        // ahead of the medium than the write-behind window. A stop during the wait is seen at
+        // the top of the loop.
+        Phase = PhaseWord::DataWrite;
+        const qint64 at = qint64(BlockNumber - 1) * BlockSize;
+        TargetFile.write(RunData.data(), RunBytes);
+        // A stream has no medium of its own to wait for: its reader sets the pace.
+        if (!Streaming()) {
+            Behind.Written(TargetFile, at, at + RunBytes);
+        }
     }
 
     Phase = PhaseWord::DataWrite;
-    if (++RunDone == RunInHand) {
-        TargetFile.write(RunData.data(), RunBytes);
-    }
+    ++RunDone;
     ShowProgress(FrontEnd, BlockNumber, FileSize);
     ++BlockNumber;
 
-    const qint32 written = BlockNumber - 1;
+    const qint64 written = BlockNumber - 1;
     const bool setComplete = written >= CurrentHeader.LastBlock && CurrentHeader.LastPiece > 0;
     if (!EndsTogether(CurrentHeader, written, FileBlocks)) {
         Phase = PhaseWord::DataRead;
@@ -369,13 +398,13 @@ bool AssembleRun::BlockStep() {
 }
 
 // Reads the next run of the piece: up to RunBlocks blocks, never past the piece's last block,
-// and of the file's last block only what TotalSize leaves of it. False when the piece holds
+// and of the file's last block only what the file's size leaves of it. False when the piece holds
 // fewer bytes than its header says.
 bool AssembleRun::ReadRun() {
-    const qint32 blocks = std::min(RunBlocks, CurrentHeader.LastBlock - BlockNumber + 1);
-    const qint64 from = qint64(BlockNumber - 1) * BlockSize;
-    const qint64 wanted =
-        std::clamp<qint64>(qint64(FileSize) - from, 0, qint64(blocks) * BlockSize);
+    const qint32 blocks =
+        qint32(std::min<qint64>(RunBlocks, CurrentHeader.LastBlock - BlockNumber + 1));
+    const qint64 from = (BlockNumber - 1) * BlockSize;
+    const qint64 wanted = std::clamp<qint64>(FileSize - from, 0, qint64(blocks) * BlockSize);
     qint64 got = 0;
     while (got < wanted) {
         const qint64 n = PieceFile.read(RunData.data() + got, wanted - got);
@@ -411,8 +440,10 @@ void AssembleRun::PieceDamaged() {
     FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
     Phase = PhaseWord::DataWrite;
     TargetFile.truncate(qint64(CurrentHeader.FirstBlock - 1) * BlockSize);
+    Behind.CutTo(qint64(CurrentHeader.FirstBlock - 1) * BlockSize);
     FileCrc = FileCrcAtPieceStart;
     BlockNumber = CurrentHeader.FirstBlock;
+
     Rejoin = true;
     RejoinFirst = CurrentHeader.FirstBlock;
     RejoinLast = CurrentHeader.LastBlock;
@@ -470,17 +501,23 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
 }
 
 void AssembleRun::Ending() {
-    const bool finished = !FrontEnd.StopAsked();
+    bool finished = !FrontEnd.StopAsked();
     try {
         PieceFile.close();
         if (finished) {
             // Only a file whose last bytes reached the disk is rebuilt; a failed close can mean
             // they did not. Whatever fails from here on is a failed write of the rebuilt file.
             Phase = PhaseWord::DataWrite;
+            if (!Streaming()) {
+                // The window still on its way to the disk; a stop meanwhile is an interrupted
+                // end.
+                finished = Behind.Sync(TargetFile);
+            }
+        }
+        if (finished) {
             if (Streaming()) {
                 TargetFile.close();  // a stream has no name to give and nothing to sync
             } else {
-                TargetFile.sync();
                 TargetFile.close();
                 // A Stop asked for while the file went to the medium still ends the run short
                 // of replacing anything.

@@ -34,6 +34,9 @@ struct OperationRequest {
     // (pieces copied into one folder side by side). Set, it stands in for PieceDirectory and
     // SourceFileName.
     std::function<QString(qint16 disk)> PieceFile;
+    // Split: the pieces go where nothing is swapped (a fixed drive): disk 1 is there already
+    // and is not asked for; a later disk, or disk 1 once more after a failure, still is.
+    bool DiskOneInPlace = false;
     // Split: the most bytes one piece file may take, header included; a piece that reaches it is
     // full as on a full disk. 0: as many as the disk takes.
     qint64 PieceCapacity = 0;
@@ -41,6 +44,12 @@ struct OperationRequest {
     // window replaces one, pkn only when told to). Anything else at that name, or a file that
     // came there during the run when replacing is not allowed, keeps its place and fails the run.
     bool ReplaceTarget = true;
+    // Split: no prompt comes between the pieces (they are written side by side). Each piece is
+    // then synced once, with the folders the run made a name in, before the closing message,
+    // instead of before the next piece.
+    bool SyncAtEnd = false;
+    // How far the writes may run ahead of the medium, in bytes; 0: the engine's own window.
+    qint64 WriteBehind = 0;
     // Assemble: a descriptor open for writing (a pipe, say) that receives the rebuilt file in
     // place of a file in TargetPath; the run closes it. Nothing is renamed or deleted: a run
     // that ends short leaves a stream cut short, and a damaged piece, which could only be
@@ -62,7 +71,7 @@ enum class OperationReason {
     Stopped,          // the Stop button, or a question answered Cancel
     DiskUnavailable,  // the front end had no disk to give (Answer::Unavailable)
     OntoItself,       // split: a piece would be the file being split
-    TooLarge,         // split: 2 GiB or more
+    TooLarge,         // split: more than 32-bit block numbers reach (1 TiB - 512 bytes)
     EmptyFile,        // split: nothing to split
     BadName,          // assemble: disk 1's header names no plain file
     SameAsPiece,      // assemble: the rebuilt file would be the piece being read
@@ -104,10 +113,13 @@ enum class Answer { Ok, Cancel, Unavailable };
 
 // Why the assemble would not take the disk given for disk n; it asks for that disk again.
 enum class DiskRefusal {
-    NoPiece,    // no piece file there, or one too short for a header
-    NotChosen,  // disk 1 of another split than the piece the user chose
-    NotNext,    // another number, another split, or not the blocks that come next
-    Damaged,    // its blocks or its header are not what their check says (the user is told)
+    NoPiece,     // no piece file there, or one too short for a header
+    NotChosen,   // disk 1 of another split than the piece the user chose
+    OtherDisk,   // a piece of the set, but another disk's
+    OtherSet,    // a piece of another split
+    Unfinished,  // a piece its split never finished
+    NotNext,     // a piece that does not carry the blocks that come next
+    Damaged,     // its blocks or its header are not what their check says (the user is told)
     // Split: `disk` is the finished disk of this split, still in the drive where the next one
     // was asked for; its piece is not written over (the user is told).
     NotChanged,
@@ -128,13 +140,13 @@ class OperationFrontEnd {
     // Interrupted are shown with the closing message that follows.
     virtual void ShowStage(qint16 disk, DiskStage stage) = 0;
     // `blocks` moved so far, counting the one just written, of a file of `total` bytes (> 0).
-    virtual void ShowProgress(qint32 blocks, qint32 total) = 0;
+    virtual void ShowProgress(qint64 blocks, qint64 total) = 0;
     // Disk `disk` is to go into the drive.
     virtual Answer AskForDisk(qint16 disk) = 0;
     // The disk refused a write (write-protected): try the same step again?
     virtual Answer AskRetryWrite() = 0;
-    // The disk given for `disk` was not taken. Only a damaged one is told to the user, with the
-    // beep the run gives before it.
+    // The disk given for `disk` was not taken, and why. A damaged one comes after the beep the
+    // run gives for a failure; for the others the front end gives its own, if any.
     virtual void DiskRefused(qint16 disk, DiskRefusal why) = 0;
     virtual void Beep() = 0;
     // The run's outcome, at the moment it is known (the run only closes its files after it):
@@ -143,6 +155,11 @@ class OperationFrontEnd {
     // Lets the front end handle what is pending (a Stop press among it); true when a stop has
     // been asked for.
     virtual bool Yield() = 0;
+    // The run is waiting for the medium (a slow disk taking its bytes): lets the front end answer
+    // its user meanwhile (a repaint, a Stop press, a close of the window), every few hundredths
+    // of a second of the wait; true when a stop has been asked for. Not a yield of the block
+    // loop's: a front end that counts those does not count these.
+    virtual bool AnswerWhileWaiting() { return Yield(); }
     // Whether a stop has been asked for, without yielding.
     virtual bool StopAsked() = 0;
     // The run stops of its own accord: the user cancelled a disk prompt.

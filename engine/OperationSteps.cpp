@@ -32,7 +32,7 @@ OperationResult FileFailure(const platform::FileError& error) {
     return result;
 }
 
-void ShowProgress(OperationFrontEnd& frontEnd, qint32 blocks, qint32 total) {
+void ShowProgress(OperationFrontEnd& frontEnd, qint64 blocks, qint64 total) {
     if (total == 0) {
         throw platform::FileError(platform::ErrDivisionByZero);
     }

@@ -20,7 +20,7 @@ OperationResult ReadFailure(const platform::FileError& error);
 OperationResult FileFailure(const platform::FileError& error);
 // The progress after a block. A total of 0 has no share to show: it fails as a division by zero
 // would, into the step under way.
-void ShowProgress(OperationFrontEnd& frontEnd, qint32 blocks, qint32 total);
+void ShowProgress(OperationFrontEnd& frontEnd, qint64 blocks, qint64 total);
 
 // Whether two DOS paths name one file on the host: the same file under two drive letters, or
 // through a link, is one file. Names that do not exist yet are compared as a FAT disk compares

@@ -17,10 +17,14 @@ bool IsPieceFileName(const QString& name) {
 }
 
 PieceHeader ReadPieceHeader(const QString& path) {
+    return DecodeHeader(ReadPieceHeaderBytes(path));
+}
+
+HeaderBytes ReadPieceHeaderBytes(const QString& path) {
     platform::File file = platform::File::openRead(path);
-    PieceHeader header = ReadHeader(file);
+    const HeaderBytes bytes = ReadHeaderBytes(file);
     file.close();
-    return header;
+    return bytes;
 }
 
 bool IsFinished(const PieceHeader& header) {
@@ -36,13 +40,13 @@ qint64 DataBytes(const PieceHeader& header, qint64 fileSize) {
                               qint64(header.LastBlock - header.FirstBlock + 1) * BlockSize);
 }
 
-bool EndsTogether(const PieceHeader& header, qint32 written, qint32 fileBlocks) {
+bool EndsTogether(const PieceHeader& header, qint64 written, qint32 fileBlocks) {
     const bool setComplete = written >= header.LastBlock && header.LastPiece > 0;
     return written <= fileBlocks && setComplete == (written == fileBlocks);
 }
 
-bool IsPiece(const PieceHeader& header) {
-    const qint32 blocks = FileBlocks(header.TotalSize);
+bool IsPiece(const PieceHeader& header, qint64 fileSize) {
+    const qint32 blocks = FileBlocks(fileSize);
     if (header.PieceNumber < 1 || header.FirstBlock < 1 || header.FirstBlock > blocks ||
         (header.LastPiece != 0 && header.LastPiece != 1)) {
         return false;
@@ -55,13 +59,29 @@ bool IsPiece(const PieceHeader& header) {
            (header.LastPiece == 1) == (header.LastBlock == blocks);
 }
 
-bool FitsItsFile(const PieceHeader& header) {
-    return EndsTogether(header, header.LastBlock, FileBlocks(header.TotalSize));
+bool FitsItsFile(const PieceHeader& header, qint64 fileSize) {
+    return EndsTogether(header, header.LastBlock, FileBlocks(fileSize));
 }
 
 bool ContinuesAt(const PieceHeader& header, qint16 disk, qint32 firstBlock, const QString& stamp) {
-    return header.PieceNumber == disk && header.FirstBlock == firstBlock && IsFinished(header) &&
-           header.SplitStamp == stamp;
+    return !RefusalAt(header, disk, firstBlock, stamp);
+}
+
+std::optional<DiskRefusal> RefusalAt(const PieceHeader& header, qint16 disk, qint32 firstBlock,
+                                     const QString& stamp) {
+    if (header.PieceNumber != disk) {
+        return DiskRefusal::OtherDisk;
+    }
+    if (header.FirstBlock != firstBlock) {
+        return DiskRefusal::NotNext;
+    }
+    if (!IsFinished(header)) {
+        return DiskRefusal::Unfinished;
+    }
+    if (header.SplitStamp != stamp) {
+        return DiskRefusal::OtherSet;
+    }
+    return std::nullopt;
 }
 
 quint32 FileCrcAfter(quint32 fileCrc, quint32 pieceCrc, const PieceHeader& header,

@@ -3,10 +3,13 @@
 // disk by disk, the window's handlers follow when a file is chosen, and pkn follows when it checks
 // a set given as files. They live here once.
 
+#include "engine/Operation.h"
 #include "engine/PieceHeader.h"
 
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace porukano {
 
@@ -17,14 +20,17 @@ QString PieceFileName(const QString& fileName);
 // somebody's text file.
 bool IsPieceFileName(const QString& name);
 
-// The header of the piece file at `path` (a DOS path). Throws FileError; 62 for a file shorter
+// The header of the piece file at `path` (a DOS path), decoded, and as its bytes lie there (what
+// the integrity block and the file's size are read from). Throw FileError; 62 for a file shorter
 // than a header.
 PieceHeader ReadPieceHeader(const QString& path);
+HeaderBytes ReadPieceHeaderBytes(const QString& path);
 
 // Numbers a split writes: a disk from 1, blocks within the file, an unfinished piece with
 // LastBlock 0, and LastPiece 1 exactly on the piece that ends the file. Any other header is not a
-// piece's at all (a text file, a picture … under a piece's name).
-bool IsPiece(const PieceHeader& header);
+// piece's at all (a text file, a picture … under a piece's name). `fileSize` as SplitFileSize
+// gives it.
+bool IsPiece(const PieceHeader& header, qint64 fileSize);
 // A piece under way has no last block yet; a finished one names it.
 bool IsFinished(const PieceHeader& header);
 // Blocks a file of `fileSize` bytes has in all (none for a size that is not positive).
@@ -36,12 +42,17 @@ qint64 DataBytes(const PieceHeader& header, qint64 fileSize);
 // ending together: no block past the file's last, and the file's last block exactly where the last
 // piece ends. A set that stopped short would leave a file too short looking whole, and one that ran
 // on would carry blocks the file does not have.
-bool EndsTogether(const PieceHeader& header, qint32 written, qint32 fileBlocks);
-// The same for the whole of a finished piece, against the file its own header names.
-bool FitsItsFile(const PieceHeader& header);
+bool EndsTogether(const PieceHeader& header, qint64 written, qint32 fileBlocks);
+// The same for the whole of a finished piece, against the file of `fileSize` bytes its own header
+// names.
+bool FitsItsFile(const PieceHeader& header, qint64 fileSize);
 // Whether `header` is a finished piece that can be disk `disk` of the split stamped `stamp`, its
 // blocks starting at `firstBlock`.
 bool ContinuesAt(const PieceHeader& header, qint16 disk, qint32 firstBlock, const QString& stamp);
+// Why it cannot, by the first of those checks it fails in that order (number, first block,
+// finished, stamp); nothing when it can.
+std::optional<DiskRefusal> RefusalAt(const PieceHeader& header, qint16 disk, qint32 firstBlock,
+                                     const QString& stamp);
 // The CRC-32 of the whole file once a piece's bytes follow what it held (`fileCrc`): from the
 // piece's own CRC, without going over the bytes again.
 quint32 FileCrcAfter(quint32 fileCrc, quint32 pieceCrc, const PieceHeader& header, qint64 fileSize);

@@ -4,6 +4,7 @@
 #include "engine/FileTime.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
+#include "engine/WriteBehind.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -35,8 +37,20 @@ enum class Pass { Next, Leave, Ended };
 // write-protected disk refused and the user asked to try again.
 enum class Entry { Top, ResumePoint, MakeDirs, CreatePiece, WriteHeader, WriteBlock };
 
-// How the error handling lets the split go on.
-enum class Continuation { CommonEnd, ResumePoint, FailedStep };
+// How the error handling lets the split go on: to the common end, to the endings (a stop came
+// while a piece went onto its disk), to the resume point, or to the failed step.
+enum class Continuation { CommonEnd, Endings, ResumePoint, FailedStep };
+
+// How putting a piece on its medium went.
+enum class Landed { Yes, Stopped };
+
+// The full DOS path of the folder that holds `path`: "A:\DATA" for "A:\DATA\X.pkn", "A:\" for
+// "A:\DATA".
+QString FolderOf(const QString& path) {
+    const QString full = platform::DriveTable::instance().fullPath(path);
+    const qsizetype cut = full.lastIndexOf(QLatin1Char('\\'));
+    return full.left(cut <= 2 ? 3 : cut);
+}
 
 // The source is not the file it was when the split began: the set would match neither version.
 struct SourceChanged {};
@@ -44,7 +58,7 @@ struct SourceChanged {};
 class SplitRun {
   public:
     SplitRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
-        : Request(request), FrontEnd(frontEnd) {}
+        : Request(request), FrontEnd(frontEnd), Behind(frontEnd, request.WriteBehind) {}
     OperationResult Run();
 
   private:
@@ -62,9 +76,11 @@ class SplitRun {
     void TakeBlocks(qint64 written);
     qint64 PieceLength() const;
     Continuation HandleError(const FileError& error);
-    bool DiskChange();
+    Continuation DiskChange();
     void SealHeader(bool last);
-    void SyncPiece();
+    Landed SyncPiece();
+    void SyncWhatTheRunMade();
+    bool FinishLastPiece();
     void WritePieceAgain();
     void Ending();
     void CommonEnd();
@@ -78,15 +94,19 @@ class SplitRun {
     const OperationRequest& Request;
     OperationFrontEnd& FrontEnd;
     OperationResult Result;
-    bool Told = false;          // the front end has been told how the run ended
-    bool Unavailable = false;   // the front end had no disk to give
-    qint16 DiskNumber = 0;      // the disk being written, from 1
-    qint32 BlockNumber = 0;     // the next block to move, from 1 over the whole file
-    qint32 FileSize = 0;        // bytes of the file being split
+    bool Told = false;         // the front end has been told how the run ended
+    bool Unavailable = false;  // the front end had no disk to give
+    qint16 DiskNumber = 0;     // the disk being written, from 1
+    // The next block to move, from 1 over the whole file; wider than a header's block numbers,
+    // since it passes the last block of a file of 2^31 - 1 blocks.
+    qint64 BlockNumber = 0;
+    qint64 FileSize = 0;        // bytes of the file being split
     PieceHeader CurrentHeader;  // the header of the piece under way
-    QString SourceName;         // the file being split
-    QString PieceDir;           // the directory of the piece under way
-    QString PieceName;          // the piece file on the disk under way
+    // The set's integrity block beside its checks: its version, FileSize and RecoveryDisks.
+    Integrity SetBlock;
+    QString SourceName;  // the file being split
+    QString PieceDir;    // the directory of the piece under way
+    QString PieceName;   // the piece file on the disk under way
     File SourceFile;
     platform::FileState SourceState;  // the source as the split found it
     File PieceFile;                   // open exactly while a piece is under way
@@ -103,8 +123,16 @@ class SplitRun {
     qint64 PieceData = 0;
     quint32 FileCrc = 0;
     bool NeedDisk = true;
+    bool DiskOneAsked = false;  // the prompt for disk 1 shown, or passed over once
     PhaseWord Phase = PhaseWord::None;
     Entry CurrentStep = Entry::Top;  // the write step under way, to be tried again on request
+    // Keeps the writes of the piece under way a window ahead of its medium at most, so that the
+    // progress shown as each block is written is never further ahead of the disk than that.
+    WriteBehind Behind;
+    // With SyncAtEnd: the finished pieces not yet synced, and every folder in which the run made
+    // a name (a piece, a folder of its own), by their full DOS paths.
+    std::vector<QString> PiecesToSync;
+    std::set<QString> FoldersToSync;
 };
 
 OperationResult SplitRun::Run() {
@@ -144,8 +172,8 @@ bool SplitRun::Start() {
 
         const qint64 length = SourceFile.length();
         FrontEnd.ShowFileSize(length);
-        // The header keeps the size in 32 signed bits.
-        if (length > std::numeric_limits<qint32>::max()) {
+        // A header numbers its blocks in 32 signed bits.
+        if (length > kMaxFileSize) {
             Refuse(OperationReason::TooLarge);
             return false;
         }
@@ -154,8 +182,9 @@ bool SplitRun::Start() {
             Refuse(OperationReason::EmptyFile);
             return false;
         }
-        FileSize = qint32(length);
-        CurrentHeader.TotalSize = FileSize;
+        FileSize = length;
+        CurrentHeader.TotalSize = TotalSizeFor(FileSize);
+        SetBlock = IntegrityFor(FileSize, 0);
 
         const QDateTime modified = platform::FileDateTime(SourceName);
         CurrentHeader.FileTime = FileTimeText(modified);
@@ -198,6 +227,8 @@ bool SplitRun::BlockLoop() {
             switch (HandleError(error)) {
                 case Continuation::CommonEnd:
                     return false;
+                case Continuation::Endings:
+                    return true;
                 case Continuation::ResumePoint:
                     entry = Entry::ResumePoint;
                     break;
@@ -244,6 +275,7 @@ Pass SplitRun::BlockStep(Entry entry) {
     if (entry == Entry::CreatePiece) {
         CurrentStep = Entry::CreatePiece;
         PieceFile = File::create(PieceName);
+        Behind.Start();
         entry = Entry::WriteHeader;
     }
     if (entry == Entry::WriteHeader) {
@@ -275,7 +307,9 @@ bool SplitRun::AskForDisk() {
     for (;;) {
         RequireSameSource();
         FrontEnd.ShowStage(DiskNumber, DiskStage::Preparing);
-        const Answer answer = FrontEnd.AskForDisk(DiskNumber);
+        const bool inPlace = Request.DiskOneInPlace && DiskNumber == 1 && !DiskOneAsked;
+        DiskOneAsked = true;
+        const Answer answer = inPlace ? Answer::Ok : FrontEnd.AskForDisk(DiskNumber);
         if (answer != Answer::Ok) {
             Unavailable = answer == Answer::Unavailable;
             return false;
@@ -294,11 +328,11 @@ bool SplitRun::AskForDisk() {
     FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
     Phase = PhaseWord::InfoWrite;
     CurrentHeader.PieceNumber = DiskNumber;
-    CurrentHeader.FirstBlock = BlockNumber;
+    CurrentHeader.FirstBlock = qint32(BlockNumber);
     CurrentHeader.LastBlock = 0;
     CurrentHeader.LastPiece = 0;
-    // A piece under way carries zeros where a finished one carries its check.
-    CurrentHeader.Reserved = {};
+    // A piece under way carries no check yet (and, in version 2, already the file's size).
+    SetUnderWay(CurrentHeader, SetBlock);
     PieceCrc = 0;
     PieceData = 0;
     return true;
@@ -364,12 +398,14 @@ void SplitRun::MakeTargetDirs() {
         const QString dir = path.left(at);
         if (!platform::DirExists(dir)) {
             platform::MakeDir(dir);
+            // Its name is in the folder above, which now needs a sync of its own.
+            FoldersToSync.insert(FolderOf(dir));
         }
     }
 }
 
 void SplitRun::ReadRun() {
-    const qint64 wanted = std::min<qint64>(qint64(RunData.size()), qint64(FileSize) - SourceRead);
+    const qint64 wanted = std::min<qint64>(qint64(RunData.size()), FileSize - SourceRead);
     qint64 got = 0;
     while (got < wanted) {
         const qint64 n = SourceFile.read(RunData.data() + got, wanted - got);
@@ -422,6 +458,8 @@ void SplitRun::WriteRun() {
             continue;
         }
         TakeBlocks(part);
+        // A stop during the wait is seen at the top of the loop.
+        Behind.Written(PieceFile, at, at + part);
     }
     RunPending = RunTaken < RunLength;
     if (capped) {
@@ -450,7 +488,7 @@ void SplitRun::TakeBlocks(qint64 written) {
 
 // Bytes of the piece under way: its header and its blocks so far.
 qint64 SplitRun::PieceLength() const {
-    return kHeaderSize + qint64(BlockNumber - CurrentHeader.FirstBlock) * BlockSize;
+    return kHeaderSize + (BlockNumber - CurrentHeader.FirstBlock) * BlockSize;
 }
 
 Continuation SplitRun::HandleError(const FileError& error) {
@@ -473,7 +511,7 @@ Continuation SplitRun::HandleError(const FileError& error) {
 
     switch (number) {
         case platform::ErrDiskFull:
-            return DiskChange() ? Continuation::ResumePoint : Continuation::CommonEnd;
+            return DiskChange();
 
         case platform::ErrPermissionDenied: {
             FrontEnd.Beep();
@@ -508,31 +546,43 @@ Continuation SplitRun::HandleError(const FileError& error) {
 }
 
 // The disk ran full: finish its piece (or drop it, when not one block is on it) and make ready
-// to ask for the next disk. False when that failed and the split has ended.
-bool SplitRun::DiskChange() {
+// to ask for the next disk. A stop while the piece goes onto its disk leaves it the piece under
+// way, for the endings to delete.
+Continuation SplitRun::DiskChange() {
     // A piece of a source that changed under it is no piece of either version.
     if (!SourceIsTheSame()) {
         EndSourceChanged();
-        return false;
+        return Continuation::CommonEnd;
     }
     const quint32 fileCrcBefore = FileCrc;
     try {
-        PieceFile.close();
         if (BlockNumber > CurrentHeader.FirstBlock) {
+            PieceFile.close();
             PieceFile = File::openReadWrite(PieceName);
             SealHeader(false);
             WriteHeader(PieceFile, CurrentHeader);
-            // The user is about to take this disk out.
-            SyncPiece();
-            PieceFile.close();
+            if (Request.SyncAtEnd) {
+                PiecesToSync.push_back(PieceName);
+                FoldersToSync.insert(FolderOf(PieceName));
+                PieceFile.close();
+            } else {
+                // The user is about to take this disk out.
+                if (SyncPiece() == Landed::Stopped) {
+                    return Continuation::Endings;
+                }
+                PieceFile.close();
+            }
             ++DiskNumber;
-        } else if (platform::FileExists(PieceName)) {
-            platform::DeleteFile(PieceName);
+        } else {
+            PieceFile.close();
+            if (platform::FileExists(PieceName)) {
+                platform::DeleteFile(PieceName);
+            }
         }
     } catch (const FileError& error) {
         if (error.number() != platform::ErrDiskNotReady) {
             Fail(error);
-            return false;
+            return Continuation::CommonEnd;
         }
         // The disk went before its piece was known to be on it: the piece is written again
         // from its first block, on the disk given at the next prompt, as after a disk that went
@@ -544,43 +594,46 @@ bool SplitRun::DiskChange() {
             WritePieceAgain();
         } catch (const FileError& again) {
             Fail(again);
-            return false;
+            return Continuation::CommonEnd;
         }
-        return true;
+        return Continuation::ResumePoint;
     }
     NeedDisk = true;
     FrontEnd.Beep();
-    return true;
+    return Continuation::ResumePoint;
 }
 
 // The header that finishes the piece under way: its last block, whether it is the last piece,
 // and its check (the CRC of its blocks, and on the last piece the CRC of the whole file).
 void SplitRun::SealHeader(bool last) {
-    CurrentHeader.LastBlock = BlockNumber - 1;
+    CurrentHeader.LastBlock = qint32(BlockNumber - 1);
     CurrentHeader.LastPiece = last ? 1 : 0;
     // Every block is in exactly one finished piece, so the file's CRC is theirs one after another.
     FileCrc = Crc32Combine(FileCrc, PieceCrc, PieceData);
-    SetIntegrity(CurrentHeader, PieceCrc, last ? FileCrc : 0);
+    Integrity block = SetBlock;
+    block.DataCrc = PieceCrc;
+    block.FileCrc = last ? FileCrc : 0;
+    SetIntegrity(CurrentHeader, block);
 }
 
-// What a disk change and the closing message wait for: the piece's bytes and every name on the
-// way to it on the medium, the piece's own directory and each one above it (any of them may have
-// been made for this piece).
-void SplitRun::SyncPiece() {
-    PieceFile.sync();
-    QString dir = platform::DriveTable::instance().fullPath(PieceName);
-    for (;;) {
-        const qsizetype cut = dir.lastIndexOf(QLatin1Char('\\'));
-        if (cut < 2) {
-            return;
-        }
-        // "A:\DATA" above "A:\DATA\SUB", and the root "A:\" last.
-        dir = dir.left(cut == 2 ? 3 : cut);
-        platform::SyncDir(dir);
-        if (cut == 2) {
-            return;
-        }
+// What a disk change and the closing message wait for: the piece's bytes on the medium, and its
+// name with every name the run made on the way to it: the piece's folder, and each folder in
+// which the run made a folder of its own.
+Landed SplitRun::SyncPiece() {
+    if (!Behind.Sync(PieceFile)) {
+        return Landed::Stopped;
     }
+    FoldersToSync.insert(FolderOf(PieceName));
+    SyncWhatTheRunMade();
+    return Landed::Yes;
+}
+
+// Deepest first, so that a folder's entries are down before the name that leads to it.
+void SplitRun::SyncWhatTheRunMade() {
+    for (auto dir = FoldersToSync.rbegin(); dir != FoldersToSync.rend(); ++dir) {
+        platform::SyncDir(*dir);
+    }
+    FoldersToSync.clear();
 }
 
 // A disk that went away in the middle of its piece may hold anything up to the failed write, so
@@ -591,21 +644,37 @@ void SplitRun::WritePieceAgain() {
     RunPending = false;
     RunLength = 0;
     RunTaken = 0;
-    SourceRead = qint64(BlockNumber - 1) * qint64(BlockSize);
+    SourceRead = (BlockNumber - 1) * BlockSize;
     SourceFile.seek(SourceRead);
     NeedDisk = true;
 }
 
+// The last piece sealed and, with every piece not yet synced, on the medium. False when a stop
+// came first.
+bool SplitRun::FinishLastPiece() {
+    SealHeader(true);
+    WriteHeader(PieceFile, CurrentHeader);
+    // Nothing is said to be finished before it is on the medium.
+    for (const QString& piece : PiecesToSync) {
+        File earlier = File::openRead(piece);
+        if (!Behind.Sync(earlier)) {
+            return false;
+        }
+        earlier.close();
+    }
+    return SyncPiece() == Landed::Yes;
+}
+
 void SplitRun::Ending() {
-    const bool finished = !FrontEnd.StopAsked();
+    bool finished = !FrontEnd.StopAsked();
     try {
         if (finished) {
-            SealHeader(true);
-            WriteHeader(PieceFile, CurrentHeader);
-            // Nothing is said to be finished before it is on the medium.
-            SyncPiece();
-            RequireSameSource();
-        } else if (PieceFile.isOpen()) {
+            finished = FinishLastPiece();
+            if (finished) {
+                RequireSameSource();
+            }
+        }
+        if (!finished && PieceFile.isOpen()) {
             PieceFile.close();
             platform::DeleteFile(PieceName);
         }

@@ -41,6 +41,27 @@ QString CannotWriteDisk() {
     return QStringLiteral("ディスクの書込みができません");
 }
 
+QString DiskRefusedReason(DiskRefusal why) {
+    switch (why) {
+        case DiskRefusal::NoPiece:
+            return QStringLiteral("このディスクには分割ファイルがありません");
+        case DiskRefusal::NotChosen:
+            return QStringLiteral("このディスクは選んだファイルの分割ファイルではありません");
+        case DiskRefusal::OtherDisk:
+            return QStringLiteral("このディスクは別の番号のディスクです");
+        case DiskRefusal::OtherSet:
+            return QStringLiteral("このディスクは別の分割のディスクです");
+        case DiskRefusal::Unfinished:
+            return QStringLiteral("このディスクの分割ファイルは書込みが終わっていません");
+        case DiskRefusal::NotNext:
+            return QStringLiteral("このディスクは前のディスクの続きではありません");
+        case DiskRefusal::Damaged:
+        case DiskRefusal::NotChanged:
+            break;
+    }
+    return {};
+}
+
 QString DiskDamaged(qint16 disk) {
     return QStringLiteral(
                "ディスク #%1 のデータが壊れています\n"
@@ -80,7 +101,7 @@ QString Refusal(OperationReason reason) {
         case OperationReason::OntoItself:
             return QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません");
         case OperationReason::TooLarge:
-            return QStringLiteral("2GB以上のファイルは分割できません");
+            return QStringLiteral("1TB以上のファイルは分割できません");
         case OperationReason::EmptyFile:
             return QStringLiteral("空のファイルは分割できません");
         case OperationReason::BadName:

@@ -19,6 +19,9 @@ QString DiskPrompt(qint16 disk);
 QString CannotWriteDisk();
 // A damaged piece, and what the user may do about it.
 QString DiskDamaged(qint16 disk);
+// One line of why the disk in the drive was not taken ("このディスクは別の分割のディスクです"),
+// for every refusal but a damaged piece.
+QString DiskRefusedReason(DiskRefusal why);
 // The closing message of a finished or interrupted run, or the reason of a failed one; nothing
 // for a run that ended without a word (a Cancel of the write-protect retry).
 std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& result);

@@ -63,12 +63,12 @@ inline QByteArray SecondDiskFrom(const QByteArray& first) {
 }
 
 // What a rebuilt file must be, read from the disks by the rules of the set: every block but the
-// set's last is whole; the last is cut to what TotalSize leaves.
+// set's last is whole; the last is cut to what the file's size leaves.
 struct Promise {
     bool complete = false;   // the disks hold a whole set, as the user offers them
     QByteArray whole;        // every block before the set's last
     QByteArray lastOnDisk;   // the bytes the last piece holds from the set's last block on
-    qint64 lastWanted = -1;  // bytes of the last block by TotalSize; -1 when outside 1..512
+    qint64 lastWanted = -1;  // bytes of the last block by the size; -1 when outside 1..512
 };
 
 // The CRC-32 of bytes, as zlib computes it: a second opinion beside the program's own.
@@ -78,8 +78,8 @@ inline quint32 ZlibCrc(const QByteArray& bytes) {
 }
 
 // What a piece with a valid integrity block promises of itself: the bytes a reader takes from it
-// (its blocks, the file's last one cut at TotalSize) have its DataCrc.
-inline bool TrueToItsCheck(const QByteArray& piece, const PieceHeader& h, qint32 total) {
+// (its blocks, the file's last one cut at the file's size) have its DataCrc.
+inline bool TrueToItsCheck(const QByteArray& piece, const PieceHeader& h, qint64 total) {
     HeaderBytes raw{};
     std::memcpy(raw.data(), piece.constData(), kHeaderSize);
     const std::optional<Integrity> check = ReadIntegrity(raw);
@@ -87,31 +87,52 @@ inline bool TrueToItsCheck(const QByteArray& piece, const PieceHeader& h, qint32
         return true;
     }
     const qint64 from = (qint64(h.FirstBlock) - 1) * kBlock;
-    const qint64 taken = std::clamp<qint64>(qint64(total) - from, 0,
-                                            (qint64(h.LastBlock) - h.FirstBlock + 1) * kBlock);
+    const qint64 taken =
+        std::clamp<qint64>(total - from, 0, (qint64(h.LastBlock) - h.FirstBlock + 1) * kBlock);
     return ZlibCrc(piece.mid(kHeaderSize, taken)) == check->DataCrc;
 }
 
 // How a header stands to its integrity block, read from its bytes here rather than by the
-// program's codec: the mark "PKNi" and version 1 claim the block, and a claimed block is whole
-// only when its HeaderCrc is the CRC-32 of bytes 0 to 319.
+// program's codec: the mark "PKNi" and version 1 or 2 claim the block, and a claimed block is
+// whole only when its HeaderCrc is the CRC-32 of bytes 0 to 319 (in version 2, and then of the
+// bytes behind the HeaderCrc to the header's end).
 enum class Block { None, Whole, Broken };
 
 inline Block BlockOf(const QByteArray& piece) {
-    if (piece.mid(306, 4) != QByteArrayLiteral("PKNi") ||
-        qFromLittleEndian<quint16>(piece.constData() + 310) != 1) {
+    const quint16 version = qFromLittleEndian<quint16>(piece.constData() + 310);
+    if (piece.mid(306, 4) != QByteArrayLiteral("PKNi") || (version != 1 && version != 2)) {
         return Block::None;
     }
-    return qFromLittleEndian<quint32>(piece.constData() + 320) == ZlibCrc(piece.left(320))
+    const QByteArray covered =
+        version == 1 ? piece.left(320) : piece.left(320) + piece.mid(324, kHeaderSize - 324);
+    return qFromLittleEndian<quint32>(piece.constData() + 320) == ZlibCrc(covered)
                ? Block::Whole
                : Block::Broken;
+}
+
+// The file's size as a piece's header gives it: from a sound version 2 block, else TotalSize;
+// nothing for a TotalSize of -1 without one, or a size past what block numbers reach.
+inline std::optional<qint64> SizeOf(const QByteArray& piece, const PieceHeader& h) {
+    HeaderBytes raw{};
+    std::memcpy(raw.data(), piece.constData(), kHeaderSize);
+    const std::optional<Integrity> check = ReadIntegrity(raw);
+    if (check && check->Version == 2) {
+        if (check->FileSize > quint64(kMaxFileSize)) {
+            return std::nullopt;
+        }
+        return qint64(check->FileSize);
+    }
+    if (h.TotalSize == -1) {
+        return std::nullopt;
+    }
+    return h.TotalSize;
 }
 
 inline Promise PromiseOf(const std::vector<QByteArray>& disks) {
     Promise promise;
     qint64 next = 1;
     QString stamp;
-    qint32 total = 0;
+    qint64 total = 0;
     Block diskOne = Block::None;
     for (std::size_t n = 1; n <= disks.size(); ++n) {
         const QByteArray& piece = disks[n - 1];
@@ -128,13 +149,15 @@ inline Promise PromiseOf(const std::vector<QByteArray>& disks) {
             diskOne = block;
         }
         const PieceHeader h = HeaderOf(piece);
-        // A piece whose check does not hold is a damaged disk: asked for again, never taken.
-        if (!TrueToItsCheck(piece, h, n == 1 ? h.TotalSize : total)) {
+        // A piece whose check does not hold, or whose size cannot be believed, is a damaged
+        // disk: asked for again, never taken.
+        const std::optional<qint64> size = SizeOf(piece, h);
+        if (!size || !TrueToItsCheck(piece, h, n == 1 ? *size : total)) {
             return promise;
         }
         if (n == 1) {
             stamp = h.SplitStamp;
-            total = h.TotalSize;
+            total = *size;
         }
         if (h.PieceNumber != qint64(n) || h.FirstBlock != next || h.LastBlock < h.FirstBlock ||
             h.SplitStamp != stamp) {
@@ -144,7 +167,7 @@ inline Promise PromiseOf(const std::vector<QByteArray>& disks) {
             const qint64 at = kHeaderSize + (block - h.FirstBlock) * kBlock;
             if (block == h.LastBlock && h.LastPiece > 0) {
                 promise.lastOnDisk = piece.mid(at, kBlock);
-                const qint64 wanted = qint64(total) - (block - 1) * kBlock;
+                const qint64 wanted = total - (block - 1) * kBlock;
                 promise.lastWanted = wanted >= 1 && wanted <= kBlock ? wanted : -1;
                 promise.complete = promise.lastWanted < 0 || promise.lastOnDisk.size() >= wanted;
                 // The last piece's check also names the whole file.

@@ -5,7 +5,7 @@
 // Header-only, so that the fuzz targets and the replay test share it without gtest.
 
 #include "platform/files/DriveTable.h"
-#include "platform/files/SimulatedDrive.h"
+#include "tests/support/SimulatedDrive.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>

@@ -4,11 +4,13 @@
 #include "engine/SplitFile.h"
 #include "engine/Texts.h"
 #include "platform/User.h"
+#include "platform/files/DriveTable.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
 #include "ui/ProgramEnd.h"
 
+#include <QCoreApplication>
 #include <QSignalBlocker>
 
 #include <utility>
@@ -87,26 +89,34 @@ void WindowFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
     }
 }
 
-void WindowFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
+void WindowFrontEnd::ShowProgress(qint64 blocks, qint64 total) {
     ProgressUpdate(blocks, total);
 }
 
+// A disk asked for again after a refusal says above the prompt's own text why.
 Answer WindowFrontEnd::AskForDisk(qint16 disk) {
-    return Ask(texts::DiskPrompt(disk));
+    const QString prompt = texts::DiskPrompt(disk);
+    const QString refused = std::exchange(refusal_, QString());
+    return Ask(refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt);
 }
 
 Answer WindowFrontEnd::AskRetryWrite() {
     return Ask(texts::CannotWriteDisk());
 }
 
-// A disk that merely does not continue the set is refused without a word, and asked for again;
-// a damaged one, or the finished disk still in the drive, is told.
+// A damaged disk is a failure with its message, and so is the finished disk still in the drive;
+// any other refused disk costs a beep, and the prompt that asks for it again says why.
 void WindowFrontEnd::DiskRefused(qint16 disk, DiskRefusal why) {
     if (why == DiskRefusal::Damaged) {
         Message(texts::DiskDamaged(disk), platform::MbExclamation);
-    } else if (why == DiskRefusal::NotChanged) {
-        Message(texts::DiskNotChanged(disk), platform::MbExclamation);
+        return;
     }
+    if (why == DiskRefusal::NotChanged) {
+        Message(texts::DiskNotChanged(disk), platform::MbExclamation);
+        return;
+    }
+    Beep();
+    refusal_ = texts::DiskRefusedReason(why);
 }
 
 void WindowFrontEnd::Beep() {
@@ -143,6 +153,13 @@ bool WindowFrontEnd::Yield() {
     return StopAsked();
 }
 
+// The window keeps answering while the disk takes its bytes: the yield of the block loop is the
+// user's to replace (tests play it), this one is the window system's own.
+bool WindowFrontEnd::AnswerWhileWaiting() {
+    QCoreApplication::processEvents();
+    return StopAsked();
+}
+
 bool WindowFrontEnd::StopAsked() {
     return ProcessMode < 0;
 }
@@ -151,8 +168,23 @@ void WindowFrontEnd::Stop() {
     ProcessMode = -1;
 }
 
+namespace {
+
+// The drive the pieces go to is a folder of this machine: there is no disk to set.
+bool TargetIsFixed() {
+    const platform::DriveTable& drives = platform::DriveTable::instance();
+    const QChar letter =
+        TargetPath.isEmpty() ? drives.currentDrive() : TargetPath.front().toUpper();
+    const platform::Drive* drive = drives.find(letter);
+    return drive != nullptr && drive->kind == platform::DriveKind::Fixed;
+}
+
+}  // namespace
+
 OperationResult RunSplit(WindowFrontEnd& frontEnd) {
-    return Finish(SplitFile(RequestFromChoices(), frontEnd));
+    OperationRequest request = RequestFromChoices();
+    request.DiskOneInPlace = TargetIsFixed();
+    return Finish(SplitFile(request, frontEnd));
 }
 
 OperationResult RunAssemble(WindowFrontEnd& frontEnd, std::optional<PieceHeader> chosen) {

@@ -17,13 +17,14 @@ class WindowFrontEnd : public OperationFrontEnd {
     void ShowFileSize(qint64 bytes) override;
     void ShowFileTime(const QString& time) override;
     void ShowStage(qint16 disk, DiskStage stage) override;
-    void ShowProgress(qint32 blocks, qint32 total) override;
+    void ShowProgress(qint64 blocks, qint64 total) override;
     Answer AskForDisk(qint16 disk) override;
     Answer AskRetryWrite() override;
     void DiskRefused(qint16 disk, DiskRefusal why) override;
     void Beep() override;
     void Ended(const OperationResult& result) override;
     bool Yield() override;
+    bool AnswerWhileWaiting() override;
     bool StopAsked() override;
     void Stop() override;
 
@@ -33,6 +34,7 @@ class WindowFrontEnd : public OperationFrontEnd {
     void Message(const QString& text, int style);
 
     OperationKind kind_ = OperationKind::Split;
+    QString refusal_;  // why the last disk was refused, for the prompt that asks again
 };
 
 // The user asks the running operation to stop (the progress window's Stop, the main window's

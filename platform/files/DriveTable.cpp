@@ -1,9 +1,9 @@
 #include "platform/files/DriveTable.h"
 
+#include "platform/files/DriveSeam.h"
 #include "platform/files/FileError.h"
 #include "platform/files/HostPaths.h"
 #include "platform/files/MountTable.h"
-#include "platform/files/SimulatedDrive.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,12 +48,7 @@ std::optional<fs::path> LiveRoot(const Drive& drive) {
             }
             return std::nullopt;
         case DriveKind::Simulated:
-            if (drive.simulated) {
-                if (auto disk = drive.simulated->insertedDisk()) {
-                    return disk->root();
-                }
-            }
-            return std::nullopt;
+            return drive.seam ? drive.seam->root() : std::nullopt;
     }
     return std::nullopt;
 }

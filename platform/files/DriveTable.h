@@ -12,7 +12,7 @@
 
 namespace porukano::platform {
 
-class SimulatedDrive;
+class DriveSeam;
 
 enum class DriveKind { Fixed, Removable, Simulated };
 
@@ -23,7 +23,7 @@ struct Drive {
                          // "the one removable volume mounted now under /media/$USER or
                          // /run/media/$USER". Simulated: unused.
     QString currentDir;  // this drive's own current directory, DOS form "\" or "\DATA\SUB"
-    std::shared_ptr<SimulatedDrive> simulated;  // Simulated only
+    std::shared_ptr<DriveSeam> seam;  // Simulated only: the drive the tests make
 };
 
 // A DOS path resolved onto the host.

@@ -1,28 +1,52 @@
 #include "platform/files/File.h"
 
+#include "platform/files/DriveSeam.h"
 #include "platform/files/FileError.h"
 #include "platform/files/HostPaths.h"
 #include "platform/files/RegularFile.h"
-#include "platform/files/SimulatedDrive.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <utility>
 
 namespace porukano::platform {
 
-namespace {
-constexpr qint64 kCluster = 512;
-constexpr qint64 kPage = 4096;
+MediumWait::MediumWait(int fd, Kind kind, qint64 upTo, QString dosPath,
+                       std::function<void()> medium)
+    : fd_(fd), kind_(kind), upTo_(upTo), dosPath_(std::move(dosPath)), medium_(std::move(medium)) {}
 
-qint64 Clusters(qint64 bytes) {
-    return (bytes + kCluster - 1) / kCluster * kCluster;
+MediumWait::~MediumWait() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
 }
-}  // namespace
+
+MediumWait::MediumWait(MediumWait&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      kind_(other.kind_),
+      upTo_(other.upTo_),
+      dosPath_(std::move(other.dosPath_)),
+      medium_(std::move(other.medium_)) {}
+
+void MediumWait::run() {
+    int result;
+    do {
+        result = kind_ == Kind::Whole
+                     ? ::fsync(fd_)
+                     : ::sync_file_range(fd_, 0, off64_t(upTo_),
+                                         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                             SYNC_FILE_RANGE_WAIT_AFTER);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        ThrowErrno(errno, QStringLiteral("sync %1").arg(dosPath_));
+    }
+    if (medium_) {
+        medium_();
+    }
+}
 
 File::~File() {
     if (fd_ >= 0) {
@@ -33,10 +57,7 @@ File::~File() {
 File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       dosPath_(std::move(other.dosPath_)),
-      drive_(std::move(other.drive_)),
-      disk_(std::move(other.disk_)),
-      hostPath_(std::move(other.hostPath_)),
-      departures_(other.departures_) {}
+      seam_(std::move(other.seam_)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -45,10 +66,7 @@ File& File::operator=(File&& other) noexcept {
         }
         fd_ = std::exchange(other.fd_, -1);
         dosPath_ = std::move(other.dosPath_);
-        drive_ = std::move(other.drive_);
-        disk_ = std::move(other.disk_);
-        hostPath_ = std::move(other.hostPath_);
-        departures_ = other.departures_;
+        seam_ = std::move(other.seam_);
     }
     return *this;
 }
@@ -75,22 +93,15 @@ File File::adopt(int fd, const QString& name) {
 File File::open(const QString& dosPath, Access access) {
     const bool creating = access == Access::Create;
     const detail::Located at =
-        detail::Locate(dosPath, creating ? SimOp::Create : SimOp::Open, creating);
-    if (creating && at.disk) {
-        at.disk->beforeCreate(at.host.path);
-    }
+        detail::Locate(dosPath, creating ? FileOp::Create : FileOp::Open, creating);
+    std::unique_ptr<FileSeam> seam = at.seam ? at.seam->open(at.host.path, creating) : nullptr;
     const int fd =
         creating ? detail::CreateRegular(at.host.path)
                  : detail::OpenRegular(at.host.path, access == Access::Read ? O_RDONLY : O_RDWR);
     File file;
     file.fd_ = fd;
     file.dosPath_ = at.host.dosPath;
-    file.drive_ = at.drive;
-    file.disk_ = at.disk;
-    if (at.disk) {
-        file.hostPath_ = at.host.path;
-        file.departures_ = at.disk->departures();
-    }
+    file.seam_ = std::move(seam);
     return file;
 }
 
@@ -100,24 +111,15 @@ void File::requireOpen() const {
     }
 }
 
-bool File::diskIsBack() const {
-    return drive_->insertedDisk() == disk_ && disk_->departures() == departures_;
-}
-
-void File::checkDisk() const {
-    if (drive_ && !diskIsBack()) {
-        throw FileError(ErrDiskNotReady, QStringLiteral("the disk of %1 is out").arg(dosPath_));
+void File::before(FileOp op) const {
+    if (seam_) {
+        seam_->before(op);
     }
 }
 
 qint64 File::read(char* buffer, qint64 n) {
     requireOpen();
-    checkDisk();
-    if (drive_) {
-        if (const int fault = drive_->takeFault(SimOp::Read)) {
-            throw FileError(fault, QStringLiteral("injected fault"));
-        }
-    }
+    before(FileOp::Read);
     qint64 done = 0;
     while (done < n) {
         const ssize_t got = ::read(fd_, buffer + done, std::size_t(n - done));
@@ -136,22 +138,14 @@ qint64 File::read(char* buffer, qint64 n) {
 }
 
 qint64 File::room(qint64 n) const {
+    if (!seam_) {
+        return n;
+    }
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
         ThrowErrno(errno, QStringLiteral("stat %1").arg(dosPath_));
     }
-    const qint64 length = st.st_size;
-    const qint64 others = disk_->used() - Clusters(length);
-    // The file may grow to the last whole cluster the disk still has free.
-    const qint64 allowed = std::max<qint64>(0, (disk_->capacity() - others) / kCluster * kCluster);
-    const qint64 at = position();
-    const qint64 fits = std::clamp(std::max(allowed, length) - at, qint64(0), n);
-    if (fits == n) {
-        return n;
-    }
-    // A write that does not fit whole stops where a real file system stops it: at the last page
-    // it could give whole, leaving clusters free that a shorter write still takes.
-    return std::max<qint64>(0, (at + fits) / kPage * kPage - at);
+    return seam_->room(position(), st.st_size, n);
 }
 
 void File::writeAll(const char* buffer, qint64 n) {
@@ -174,52 +168,68 @@ void File::writeAll(const char* buffer, qint64 n) {
 
 void File::write(const char* buffer, qint64 n) {
     requireOpen();
-    checkDisk();
-    qint64 fits = n;
-    if (drive_) {
-        if (const int fault = drive_->takeFault(SimOp::Write)) {
-            throw FileError(fault, QStringLiteral("injected fault"));
-        }
-        if (disk_->writeProtected) {
-            throw FileError(ErrPermissionDenied, QStringLiteral("the disk is write-protected"));
-        }
-        fits = room(n);
-        disk_->beforeChange(hostPath_);
+    before(FileOp::Write);
+    if (seam_) {
+        seam_->beforeChange();
     }
+    const qint64 fits = room(n);
+    const qint64 at = seam_ ? position() : 0;
     writeAll(buffer, fits);
+    if (seam_) {
+        seam_->written(at, at + fits);
+    }
     if (fits < n) {
         throw FileError(ErrDiskFull, QStringLiteral("write %1").arg(dosPath_));
     }
 }
 
 void File::sync() {
+    syncWait().run();
+    syncDone();
+}
+
+MediumWait File::waitFor(MediumWait::Kind kind, qint64 upTo) {
+    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        ThrowErrno(errno, QStringLiteral("sync %1").arg(dosPath_));
+    }
+    return MediumWait(fd, kind, upTo, dosPath_, seam_ ? seam_->mediumWait(upTo) : nullptr);
+}
+
+MediumWait File::syncWait() {
     requireOpen();
-    checkDisk();
-    if (drive_) {
-        if (const int fault = drive_->takeFault(SimOp::Sync)) {
-            throw FileError(fault, QStringLiteral("injected fault"));
-        }
+    before(FileOp::Sync);
+    return waitFor(MediumWait::Kind::Whole, length());
+}
+
+void File::syncDone() {
+    if (seam_) {
+        seam_->synced();
+    }
+}
+
+void File::startWriteBack(qint64 from, qint64 to) {
+    requireOpen();
+    if (to <= from) {
+        return;
     }
     int result;
     do {
-        result = ::fsync(fd_);
+        result = ::sync_file_range(fd_, off64_t(from), off64_t(to - from), SYNC_FILE_RANGE_WRITE);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
         ThrowErrno(errno, QStringLiteral("sync %1").arg(dosPath_));
     }
-    if (disk_) {
-        disk_->fileSynced(hostPath_);
-    }
+}
+
+MediumWait File::rangeWait(qint64 upTo) {
+    requireOpen();
+    return waitFor(MediumWait::Kind::Range, upTo);
 }
 
 void File::seek(qint64 offset) {
     requireOpen();
-    checkDisk();
-    if (drive_) {
-        if (const int fault = drive_->takeFault(SimOp::Seek)) {
-            throw FileError(fault, QStringLiteral("injected fault"));
-        }
-    }
+    before(FileOp::Seek);
     if (::lseek(fd_, off_t(offset), SEEK_SET) < 0) {
         ThrowErrno(errno, QStringLiteral("seek %1").arg(dosPath_));
     }
@@ -227,15 +237,9 @@ void File::seek(qint64 offset) {
 
 void File::truncate(qint64 length) {
     requireOpen();
-    checkDisk();
-    if (drive_) {
-        if (const int fault = drive_->takeFault(SimOp::Write)) {
-            throw FileError(fault, QStringLiteral("injected fault"));
-        }
-        if (disk_->writeProtected) {
-            throw FileError(ErrPermissionDenied, QStringLiteral("the disk is write-protected"));
-        }
-        disk_->beforeChange(hostPath_);
+    before(FileOp::Write);
+    if (seam_) {
+        seam_->beforeChange();
     }
     int result;
     do {
@@ -251,7 +255,9 @@ void File::truncate(qint64 length) {
 
 qint64 File::position() const {
     requireOpen();
-    checkDisk();
+    if (seam_) {
+        seam_->present();
+    }
     const off_t at = ::lseek(fd_, 0, SEEK_CUR);
     if (at < 0) {
         ThrowErrno(errno, QStringLiteral("seek %1").arg(dosPath_));
@@ -261,7 +267,9 @@ qint64 File::position() const {
 
 qint64 File::length() const {
     requireOpen();
-    checkDisk();
+    if (seam_) {
+        seam_->present();
+    }
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
         ThrowErrno(errno, QStringLiteral("stat %1").arg(dosPath_));
@@ -276,16 +284,8 @@ void File::close() {
     // The descriptor is given back whatever follows, so a failed close never leaks it.
     const int result = ::close(std::exchange(fd_, -1));
     const int err = errno;
-    if (drive_) {
-        const bool back = diskIsBack();
-        const auto drive = std::move(drive_);
-        disk_.reset();
-        if (!back) {
-            throw FileError(ErrDiskNotReady, QStringLiteral("the disk of %1 is out").arg(dosPath_));
-        }
-        if (const int fault = drive->takeFault(SimOp::Close)) {
-            throw FileError(fault, QStringLiteral("injected fault"));
-        }
+    if (const std::unique_ptr<FileSeam> seam = std::move(seam_)) {
+        seam->closed();
     }
     // Linux has released the descriptor even when interrupted; only a real failure counts.
     if (result != 0 && err != EINTR) {

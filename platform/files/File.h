@@ -2,16 +2,37 @@
 // An open file on a lettered drive: raw bytes, one position shared by reads and writes (as a DOS
 // file handle has). Every failure throws FileError; the destructor closes quietly.
 
+#include "platform/files/DriveSeam.h"
+
 #include <QString>
 #include <QtGlobal>
 
-#include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace porukano::platform {
 
-class SimulatedDisk;
-class SimulatedDrive;
+// A wait for bytes of a file to reach the medium. On a slow disk it may take seconds, so it holds
+// a descriptor of its own: a worker may run it while the handle goes on, or is closed.
+class MediumWait {
+  public:
+    enum class Kind { Range, Whole };
+    MediumWait(int fd, Kind kind, qint64 upTo, QString dosPath, std::function<void()> medium);
+    ~MediumWait();
+    MediumWait(MediumWait&& other) noexcept;
+    MediumWait& operator=(MediumWait&&) = delete;
+    MediumWait(const MediumWait&) = delete;
+    MediumWait& operator=(const MediumWait&) = delete;
+    // Returns once the bytes are on the medium; throws FileError as a failed write does.
+    void run();
+
+  private:
+    int fd_;
+    Kind kind_;
+    qint64 upTo_;
+    QString dosPath_;
+    std::function<void()> medium_;
+};
 
 class File {
   public:
@@ -48,6 +69,16 @@ class File {
     // throws as a failed write does (57, 61 ...): what was written may not be there. The name of
     // a new file is kept only by a sync of its directory too (SyncDir).
     void sync();
+    // The same sync in two halves, so that the caller can go on answering its user while a slow
+    // disk takes the bytes: the wait (checked here, run anywhere), then syncDone() once it has
+    // returned.
+    MediumWait syncWait();
+    void syncDone();
+    // Write-behind: starts putting bytes [from, to) on the medium and returns without waiting
+    // (sync_file_range), so a later wait or sync finds little left.
+    void startWriteBack(qint64 from, qint64 to);
+    // A wait for bytes [0, upTo) to be on the medium. Their names are not part of it.
+    MediumWait rangeWait(qint64 upTo);
     void seek(qint64 offset);
     // Cuts the file (or extends it with zeros) to `length` bytes; the position is then its end.
     // Fails as a write does.
@@ -62,21 +93,16 @@ class File {
     enum class Access { Create, Read, ReadWrite };
     static File open(const QString& dosPath, Access access);
     void requireOpen() const;  // throws 52 on a closed handle
-    // Simulated disks: the disk it was opened on is in the slot and has not left it since (a
-    // medium change ends every handle once the page cache is modelled).
-    void checkDisk() const;
-    bool diskIsBack() const;
-    // On a simulated disk: how many of `n` bytes written at the current position still fit.
+    void before(FileOp op) const;
+    // How many of `n` bytes written at the current position still fit on the medium.
     qint64 room(qint64 n) const;
     void writeAll(const char* buffer, qint64 n);
+    MediumWait waitFor(MediumWait::Kind kind, qint64 upTo);
 
     int fd_ = -1;
     QString dosPath_;
-    // Set when the file lies on a simulated drive: the drive, and the disk it was opened on.
-    std::shared_ptr<SimulatedDrive> drive_;
-    std::shared_ptr<SimulatedDisk> disk_;
-    std::filesystem::path hostPath_;  // what the simulated disk's page cache knows it by
-    int departures_ = 0;              // of the disk when the file was opened
+    // Set when the file lies on a drive with a seam of its own (a simulated drive).
+    std::unique_ptr<FileSeam> seam_;
 };
 
 }  // namespace porukano::platform

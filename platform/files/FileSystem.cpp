@@ -166,17 +166,17 @@ bool DirExists(const QString& dosPath) {
 }
 
 void DeleteFile(const QString& dosPath) {
-    const detail::Located at = detail::Locate(dosPath, SimOp::Delete, true);
+    const detail::Located at = detail::Locate(dosPath, FileOp::Delete, true);
     if (::unlink(at.host.path.c_str()) != 0) {
         detail::ThrowHostError(errno, "delete", at.host.path);
     }
-    if (at.disk) {
-        at.disk->deleted(at.host.path);
+    if (at.seam) {
+        at.seam->deleted(at.host.path);
     }
 }
 
 void RenameFile(const QString& fromDosPath, const QString& toDosPath, Replace replace) {
-    const detail::Located from = detail::Locate(fromDosPath, SimOp::Rename, true);
+    const detail::Located from = detail::Locate(fromDosPath, FileOp::Rename, true);
     const detail::Located to = detail::Locate(toDosPath);
     if (from.host.drive != to.host.drive) {
         throw FileError(ErrPathFileAccess, QStringLiteral("%1 -> %2").arg(fromDosPath, toDosPath));
@@ -192,23 +192,23 @@ void RenameFile(const QString& fromDosPath, const QString& toDosPath, Replace re
             detail::ThrowHostError(errno, "rename", from.host.path);
         }
     }
-    if (from.disk) {
-        from.disk->renamed(from.host.path, to.host.path);
+    if (from.seam) {
+        from.seam->renamed(from.host.path, to.host.path);
     }
 }
 
 void MakeDir(const QString& dosPath) {
-    const detail::Located at = detail::Locate(dosPath, SimOp::MakeDir, true);
+    const detail::Located at = detail::Locate(dosPath, FileOp::MakeDir, true);
     if (::mkdir(at.host.path.c_str(), 0777) != 0) {
         detail::ThrowHostError(errno, "mkdir", at.host.path);
     }
-    if (at.disk) {
-        at.disk->madeDir(at.host.path);
+    if (at.seam) {
+        at.seam->madeDir(at.host.path);
     }
 }
 
 void SyncDir(const QString& dosDir) {
-    const detail::Located at = detail::Locate(dosDir, SimOp::Sync, false);
+    const detail::Located at = detail::Locate(dosDir, FileOp::Sync, false);
     const QString what = QStringLiteral("sync %1").arg(detail::FromHost(at.host.path));
     int fd;
     do {
@@ -227,8 +227,8 @@ void SyncDir(const QString& dosDir) {
     if (result != 0) {
         ThrowErrno(err, what);
     }
-    if (at.disk) {
-        at.disk->dirSynced(at.host.path);
+    if (at.seam) {
+        at.seam->dirSynced(at.host.path);
     }
 }
 

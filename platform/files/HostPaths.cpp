@@ -28,19 +28,18 @@ void ThrowHostError(int err, const char* operation, const fs::path& path) {
 
 Located Locate(const QString& dosPath) {
     const DriveTable& table = DriveTable::instance();
-    Located located{table.resolve(dosPath), nullptr, nullptr};
+    Located located{table.resolve(dosPath), nullptr};
     const Drive* drive = table.find(located.host.drive);
     if (drive && drive->kind == DriveKind::Simulated) {
-        located.drive = drive->simulated;
-        located.disk = drive->simulated ? drive->simulated->insertedDisk() : nullptr;
+        located.seam = drive->seam;
     }
     return located;
 }
 
-Located Locate(const QString& dosPath, SimOp op, bool modifies) {
+Located Locate(const QString& dosPath, FileOp op, bool modifies) {
     Located located = Locate(dosPath);
-    if (located.drive) {
-        located.disk = located.drive->check(op, modifies);
+    if (located.seam) {
+        located.seam->before(op, modifies);
     }
     return located;
 }

@@ -3,9 +3,9 @@
 // encoding, telling a missing file from a missing directory, and the checks a simulated drive
 // makes before an operation.
 
+#include "platform/files/DriveSeam.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
-#include "platform/files/SimulatedDrive.h"
 
 #include <QString>
 
@@ -21,16 +21,15 @@ QString FromHost(const std::filesystem::path& path);
 Missing MissingKindOf(const std::filesystem::path& path);
 [[noreturn]] void ThrowHostError(int err, const char* operation, const std::filesystem::path& path);
 
-// A DOS path on the host, with the simulated drive (and the disk in it) it lies on, if any.
+// A DOS path on the host, with the seam of the drive it lies on, if that drive has one.
 struct Located {
     HostPath host;
-    std::shared_ptr<SimulatedDrive> drive;
-    std::shared_ptr<SimulatedDisk> disk;
+    std::shared_ptr<DriveSeam> seam;
 };
 
-// Resolves `dosPath`. On a simulated drive it then makes the drive's checks for `op` (empty
-// slot, injected fault, write-protect when the operation `modifies` the disk).
-Located Locate(const QString& dosPath, SimOp op, bool modifies);
+// Resolves `dosPath`. On a drive with a seam it then tells the seam of `op`, which may throw in
+// its place (`modifies`: the step changes the medium).
+Located Locate(const QString& dosPath, FileOp op, bool modifies);
 // Resolves `dosPath` for an operation that has no fault of its own (lengths, listings).
 Located Locate(const QString& dosPath);
 

@@ -32,6 +32,7 @@ PieceRead Piece(qint16 disk, qint32 first, qint32 last, bool lastPiece,
     piece.path = {name, QStringLiteral("C:\\") + name, {}};
     piece.header = header;
     piece.bytes = EncodeHeader(header);
+    piece.fileSize = header.TotalSize;
     // As long as the split made it.
     piece.length = kHeaderSize + (IsFinished(header) ? DataBytes(header, header.TotalSize) : 0);
     return piece;

@@ -1,6 +1,7 @@
 // pkn split: onto disks swapped at the prompts, or cut by size into folders with no prompt; and
 // every input it refuses, with nothing written.
 
+#include "engine/PieceHeader.h"
 #include "tests/cli/CliTest.h"
 #include "tests/cli/DiskRig.h"
 #include "tests/support/TestDrives.h"
@@ -213,15 +214,16 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("ドライブ Q: がありません: Q:")}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The header keeps a file's size in 32 signed bits: 2 GiB is one byte too many. The file is
-// sparse, so the test costs no space; the split stops before a byte of it is read.
-TEST_F(SplitRefuses, AFileOf2GiB) {
+// A header numbers its blocks in 32 signed bits: a file of 2^31 - 1 blocks and one byte more is
+// too large. The file is sparse, so the test costs no space; the split stops before a byte of it
+// is read.
+TEST_F(SplitRefuses, AFilePastWhatBlockNumbersReach) {
     Write(Dir() / "HUGE.BIN", {});
-    fs::resize_file(Dir() / "HUGE.BIN", std::uintmax_t(1) << 31);
+    fs::resize_file(Dir() / "HUGE.BIN", std::uintmax_t(kMaxFileSize) + 1);
     fs::create_directories(Dir() / "out");
     const PknResult result = Pkn({kSplit, QStringLiteral("HUGE.BIN"), QStringLiteral("out")});
     EXPECT_EQ(result.exitCode, 2) << Said(result);
-    EXPECT_TRUE(result.err.contains(QStringLiteral("pkn: 2GB以上のファイルは分割できません")))
+    EXPECT_TRUE(result.err.contains(QStringLiteral("pkn: 1TB以上のファイルは分割できません")))
         << Said(result);
     EXPECT_TRUE(Listing(Dir() / "out").isEmpty());
 }

@@ -22,7 +22,14 @@ void RecordingFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
     WindowFrontEnd::ShowStage(disk, stage);
 }
 
-void RecordingFrontEnd::ShowProgress(qint32 blocks, qint32 total) {
+bool RecordingFrontEnd::AnswerWhileWaiting() {
+    if (onWait) {
+        onWait();
+    }
+    return WindowFrontEnd::AnswerWhileWaiting();
+}
+
+void RecordingFrontEnd::ShowProgress(qint64 blocks, qint64 total) {
     blocksDone_ = blocks;
     total_ = total;
     auto [at, fresh] = byDisk_.try_emplace(disk_, blocks, blocks);

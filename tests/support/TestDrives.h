@@ -3,7 +3,7 @@
 // working directory for the test's lifetime), A: a simulated removable drive whose disks are
 // temporary directories too. Everything is removed and the table reset afterwards.
 
-#include "platform/files/SimulatedDrive.h"
+#include "tests/support/SimulatedDrive.h"
 
 #include <QByteArray>
 #include <QString>

@@ -192,11 +192,14 @@ void BackupForm::SourceFile_Click() {
             DiskNumberLabel->setCaption({});
             return;
         }
-        const PieceHeader header = ReadPieceHeader(path);
+        const HeaderBytes bytes = ReadPieceHeaderBytes(path);
+        const PieceHeader header = DecodeHeader(bytes);
         SourceFileName = name;
         CurrentHeader = header;
         FileNameLabel->setCaption(header.FileName);
-        FileSizeLabel->setCaption(QString::number(header.TotalSize));
+        // A header whose size cannot be believed shows what it holds; the assemble refuses it.
+        FileSizeLabel->setCaption(QString::number(
+            SplitFileSize(header, ReadIntegrity(bytes)).value_or(header.TotalSize)));
         FileDateLabel->setCaption(FormatDateOf(header.FileTime));
         FileTimeLabel->setCaption(FormatTimeOf(header.FileTime));
         DiskNumberLabel->setCaption(

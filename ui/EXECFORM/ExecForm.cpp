@@ -148,6 +148,9 @@ void ProgressReset() {
     ShowEmpty(form.FileNameLabel);
     ShowEmpty(form.FileSizeLabel);
     ShowEmpty(form.FileTimeLabel);
+    // The last run's closing status ("ディスク #3 組立終了") would stand beside a new run's
+    // first message, a refusal among them, as if it were this run's.
+    ShowEmpty(form.MessageLabel);
     form.ProcessLabel->setCaption(QStringLiteral("0 ％"));
     form.ProcessLabel->refresh();
     form.ProcessShape->setWidthTwips(kLeastBarWidth);
@@ -156,7 +159,7 @@ void ProgressReset() {
     form.LastWidth = 0;
 }
 
-void ProgressUpdate(qint32 blocks, qint32 total) {
+void ProgressUpdate(qint64 blocks, qint64 total) {
     if (total == 0) {
         throw FileError(ErrDivisionByZero);
     }

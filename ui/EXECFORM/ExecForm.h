@@ -43,10 +43,10 @@ ExecForm& TheExecForm();
 bool ExecFormExists();
 void DestroyExecForm();  // tests
 
-// Shows the window, empties the file labels, "0 ％", the shortest bar.
+// Shows the window, empties the file labels and the status line, "0 ％", the shortest bar.
 void ProgressReset();
 // After each block: `blocks` moved so far (counting the one just written) of a file of `total`
 // bytes. A total of 0 throws FileError 11 (division by zero) into the calling operation.
-void ProgressUpdate(qint32 blocks, qint32 total);
+void ProgressUpdate(qint64 blocks, qint64 total);
 
 }  // namespace porukano

@@ -209,10 +209,21 @@ QStringList AssembleTest::Prompts() const {
     QStringList prompts;
     for (const auto& e : user.events()) {
         if (e.kind == UserEvent::Box && e.text.endsWith(QStringLiteral(" をセットしてください"))) {
-            prompts << e.text;
+            prompts << e.text.section(QLatin1Char('\n'), -1);
         }
     }
     return prompts;
+}
+
+QStringList AssembleTest::Refusals() const {
+    QStringList reasons;
+    for (const auto& e : user.events()) {
+        if (e.kind == UserEvent::Box && e.text.endsWith(QStringLiteral(" をセットしてください")) &&
+            e.text.contains(QLatin1Char('\n'))) {
+            reasons << e.text.section(QLatin1Char('\n'), 0, -2);
+        }
+    }
+    return reasons;
 }
 
 void AssembleTest::ExpectFailureMessage(const QString& text) const {

@@ -69,7 +69,10 @@ class AssembleTest : public ::testing::Test {
     std::vector<std::filesystem::path> FilesBesidesPieces() const;
 
     static QString Prompt(int disk);
+    // The disk prompts, each without the line above it that says why the disk before was refused.
     QStringList Prompts() const;
+    // Those lines, one for each prompt that had one.
+    QStringList Refusals() const;
     // The last two events are a beep and a style-48 box saying `text`.
     void ExpectFailureMessage(const QString& text) const;
 

@@ -3,8 +3,8 @@
 
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
-#include "platform/files/SimulatedDrive.h"
 #include "tests/engine/assemble/AssembleRig.h"
+#include "tests/support/SimulatedDrive.h"
 #include "ui/Globals.h"
 
 #include <functional>
@@ -196,7 +196,9 @@ TEST_F(TargetOnDriveB, ATargetDiskGoneWhenCancelClosesTheFileIsAFailureNotAnInte
     EXPECT_EQ(user.transcript(),
               QStringList({
                   QStringLiteral("box 1 ディスク #1 をセットしてください [ディスク #1 組立準備]"),
-                  QStringLiteral("box 1 ディスク #1 をセットしてください [ディスク #1 組立準備]"),
+                  QStringLiteral("beep [ディスク #1 組立中]"),
+                  QStringLiteral("box 1 このディスクには分割ファイルがありません\n"
+                                 "ディスク #1 をセットしてください [ディスク #1 組立準備]"),
                   QStringLiteral("beep [ディスク #1 組立準備]"),
                   QStringLiteral("box 48 %1 [ディスク #1 組立準備]")
                       .arg(platform::ErrorText(platform::ErrDiskNotReady)),

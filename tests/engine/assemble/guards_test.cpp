@@ -140,42 +140,44 @@ TEST_F(AssembleTest, AFileThatCameToTheNameDuringTheRunIsKeptWhenReplacingIsNotA
     EXPECT_FALSE(fs::exists(PartialPath()));
 }
 
-// The run's front end, with a stop asked for at the n-th time the run asks.
-class StopAtAnAsk : public RecordingFrontEnd {
+// The run's front end, with a stop asked for from the moment the partial file holds the whole
+// file: while it goes to the medium, before it takes its name.
+class StopOnceWhole : public RecordingFrontEnd {
   public:
-    bool StopAsked() override { return ++asks == stopAt || RecordingFrontEnd::StopAsked(); }
-    int asks = 0;
-    int stopAt = 0;
+    StopOnceWhole(fs::path partial, qint64 size) : partial_(std::move(partial)), size_(size) {}
+    bool StopAsked() override {
+        std::error_code ec;
+        if (fs::file_size(partial_, ec) == std::uintmax_t(size_) && !ec) {
+            seen = true;
+        }
+        return seen || RecordingFrontEnd::StopAsked();
+    }
+    bool seen = false;
+
+  private:
+    fs::path partial_;
+    qint64 size_;
 };
 
-// A Stop that comes while the rebuilt file goes to the medium, the last moment the run asks
-// before the rename, is an interrupted ending: the older file stays and nothing partial is left.
+// A Stop that comes once every block is written, while the rebuilt file goes to the medium and
+// before it takes its name, is an interrupted ending: the older file stays, nothing partial is
+// left.
 TEST_F(AssembleTest, AStopSeenBeforeTheRenameKeepsTheOlderFile) {
-    const QByteArray source = TestDrives::pattern(12 * 512, 35);
-    const std::vector<int> first = AddCheckedSet(source, {6, 6});
-    const std::vector<int> second = AddCheckedSet(source, {6, 6});
-    const auto assemble = [](StopAtAnAsk& frontEnd) {
-        OperationRequest request;
-        request.SourcePath = SourcePath;
-        request.SourceFileName = SourceFileName;
-        request.TargetPath = TargetPath;
-        request.TargetFileName = TargetFileName;
-        ProcessMode = 2;
-        const OperationResult result = AssembleFile(request, frontEnd);
-        ProcessMode = 0;
-        return result.Outcome;
-    };
-    // A run without a stop tells how many times it asks.
-    StopAtAnAsk counting;
-    InsertInTurn(first);
-    ASSERT_EQ(assemble(counting), OperationOutcome::Finished);
-    ASSERT_GT(counting.asks, 0);
-
     WriteOlderFile();
-    StopAtAnAsk late;
-    late.stopAt = counting.asks;
-    InsertInTurn(second);
-    EXPECT_EQ(assemble(late), OperationOutcome::Interrupted);
+    const QByteArray source = TestDrives::pattern(12 * 512, 35);
+    InsertInTurn(AddCheckedSet(source, {6, 6}));
+    OperationRequest request;
+    request.SourcePath = SourcePath;
+    request.SourceFileName = SourceFileName;
+    request.TargetPath = TargetPath;
+    request.TargetFileName = TargetFileName;
+    StopOnceWhole late(PartialPath(), source.size());
+    ProcessMode = 2;
+    const OperationResult result = AssembleFile(request, late);
+    ProcessMode = 0;
+
+    EXPECT_TRUE(late.seen) << "the whole file was never seen before the run ended";
+    EXPECT_EQ(result.Outcome, OperationOutcome::Interrupted);
     EXPECT_EQ(user.boxTexts().last(), kInterrupted);
     ExpectOnlyTheOlderFile();
 }

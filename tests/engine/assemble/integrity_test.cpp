@@ -203,5 +203,38 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderDamage{"TheBlockOfTheLastPieceZeroedAndADataByte", 2, -1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A set written in version 2 (as a file of 2 GiB or more is) takes its size from the block, not
+// from TotalSize; a disk whose TotalSize is -1 without a sound version 2 block is damaged, and a
+// good copy of it finishes the file.
+TEST_F(AssembleTest, AVersion2SetTakesItsSizeFromTheBlockAndATotalSizeOfMinusOneAloneIsDamage) {
+    const QByteArray source = TestDrives::pattern(12 * 512 - 30, 26);
+    const auto piece = [&](int number, int first, int last, bool sound) {
+        PieceHeader header = Header(number, first, last, number == 2, -1);
+        const QByteArray data = source.mid((first - 1) * 512, (last - first + 1) * 512);
+        Integrity block = IntegrityFor(qint64(1) << 31, 0);
+        block.FileSize = quint64(source.size());
+        block.DataCrc = Crc32(0, data.constData(), data.size());
+        block.FileCrc = number == 2 ? Crc32(0, source.constData(), source.size()) : 0;
+        SetIntegrity(header, block);
+        if (!sound) {
+            header.Reserved[20] = char(header.Reserved[20] ^ 1);  // FileSize, under the HeaderCrc
+        }
+        return AddPiece(header, data);
+    };
+    const int broken = piece(1, 1, 6, false);
+    const int one = piece(1, 1, 6, true);
+    const int two = piece(2, 7, 12, true);
+    user.then(Insert(broken));
+    user.thenAnswer(platform::IdOk);  // the damage message
+    InsertInTurn({one, two});
+    Run();
+
+    EXPECT_EQ(Prompts(), QStringList({Prompt(1), Prompt(1), Prompt(2)}));
+    EXPECT_TRUE(user.boxTexts().contains(Damaged(1)));
+    EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを終了しました"));
+    EXPECT_EQ(run.FileSize, QString::number(source.size()));
+    EXPECT_TRUE(Rebuilt() == source);
+}
+
 }  // namespace
 }  // namespace porukano::testing

@@ -1,8 +1,8 @@
 // An assemble that the user ends, and one whose disk is taken out in the middle of its piece.
 
 #include "platform/files/FileError.h"
-#include "platform/files/SimulatedDrive.h"
 #include "tests/engine/assemble/AssembleRig.h"
+#include "tests/support/SimulatedDrive.h"
 #include "ui/Globals.h"
 
 namespace fs = std::filesystem;
@@ -145,7 +145,10 @@ TEST_P(AssembleDiskRemoved, IsAskedForAgainAndNothingIsLostOrRepeated) {
     const qsizetype again = transcript.indexOf(asked, transcript.indexOf(asked) + 1);
     ASSERT_GE(again, 1);
     EXPECT_EQ(transcript[again - 1], QStringLiteral("beep [ディスク #%1 組立中]").arg(c.disk));
-    EXPECT_EQ(user.beeps(), 4);
+    // Two pieces, the disk gone, the closing message; and the wrong disk tried, when one was.
+    const bool refused = c.first != Back::TheSameDisk;
+    EXPECT_EQ(Refusals().size(), refused ? 1 : 0);
+    EXPECT_EQ(user.beeps(), refused ? 5 : 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(

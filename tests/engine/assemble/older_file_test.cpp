@@ -2,8 +2,8 @@
 // name stays exactly as it was, and whatever ends the assemble early leaves nothing partial.
 
 #include "platform/files/FileError.h"
-#include "platform/files/SimulatedDrive.h"
 #include "tests/engine/assemble/AssembleRig.h"
+#include "tests/support/SimulatedDrive.h"
 #include "ui/BACKUPFO/BackupForm.h"
 
 #include <functional>
@@ -92,7 +92,7 @@ TEST_F(AssembleTest, AWholeFileReplacesTheOlderOneAndNothingElseIsLeft) {
 
 // Start read the chosen piece's header; a disk 1 of another split is not its file, even though
 // it would start a set of its own.
-TEST_F(AssembleTest, DiskOneOfAnotherSetIsRefusedSilently) {
+TEST_F(AssembleTest, DiskOneOfAnotherSetIsRefusedAsAnotherFilesPiece) {
     const QByteArray source = TestDrives::pattern(3 * 512, 5);
     const std::vector<int> ours = AddSet(source, {2, 1});
     PieceHeader stranger = Header(1, 1, 1, true, 100);
@@ -110,6 +110,9 @@ TEST_F(AssembleTest, DiskOneOfAnotherSetIsRefusedSilently) {
     Run();
 
     EXPECT_EQ(Prompts(), QStringList({Prompt(1), Prompt(1), Prompt(1), Prompt(1), Prompt(2)}));
+    EXPECT_EQ(
+        Refusals(),
+        QStringList(3, QStringLiteral("このディスクは選んだファイルの分割ファイルではありません")));
     EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを終了しました"));
     EXPECT_TRUE(Rebuilt() == source);
     EXPECT_FALSE(fs::exists(OutDir() / "OTHER.TXT"));

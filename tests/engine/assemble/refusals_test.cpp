@@ -1,5 +1,5 @@
-// Disks that do not continue the set are refused without a word, and a name that would leave
-// the target directory is never used.
+// Disks that do not continue the set are refused with a beep and a line above the prompt that
+// asks again saying why, and a name that would leave the target directory is never used.
 
 #include "engine/FileTime.h"
 #include "platform/files/DriveTable.h"
@@ -29,6 +29,13 @@ QString BeepLine(const QString& status) {
     return QStringLiteral("beep [%1]").arg(status);
 }
 
+// The prompt for `disk` again, the reason for the refusal above it.
+QString PromptAgainLine(int disk, const QString& reason) {
+    return QStringLiteral("box 1 %2\nディスク #%1 をセットしてください [ディスク #%1 組立準備]")
+        .arg(disk)
+        .arg(reason);
+}
+
 TEST_F(AssembleTest, DiskTwoAtThePromptForDiskOneShowsItsParticularsAndIsRefused) {
     const QByteArray source = TestDrives::pattern(1300, 3);
     const std::vector<int> set = AddSet(source, {2, 1});
@@ -52,8 +59,10 @@ TEST_F(AssembleTest, DiskTwoAtThePromptForDiskOneShowsItsParticularsAndIsRefused
 
     EXPECT_EQ(
         user.transcript(),
-        QStringList({PromptLine(1), PromptLine(1), BeepLine(QStringLiteral("ディスク #1 組立中")),
-                     PromptLine(2), BeepLine(QStringLiteral("ディスク #2 組立中")),
+        QStringList({PromptLine(1), BeepLine(QStringLiteral("ディスク #1 組立中")),
+                     PromptAgainLine(1, QStringLiteral("このディスクは別の番号のディスクです")),
+                     BeepLine(QStringLiteral("ディスク #1 組立中")), PromptLine(2),
+                     BeepLine(QStringLiteral("ディスク #2 組立中")),
                      BeepLine(QStringLiteral("ディスク #2 組立終了")), kFinishedBox}));
     EXPECT_EQ(labelsAtSecondPrompt, QStringList({QStringLiteral("OTHER.TXT"), QStringLiteral("777"),
                                                  QStringLiteral("01/12/24    23:59:58")}));
@@ -66,10 +75,11 @@ TEST_F(AssembleTest, DiskTwoAtThePromptForDiskOneShowsItsParticularsAndIsRefused
     EXPECT_TRUE(Rebuilt() == source);
 }
 
-// What lies in the drive when disk 2 is asked for the first time.
+// What lies in the drive when disk 2 is asked for the first time, and what the user is told.
 struct WrongDisk {
     const char* name;
     std::function<int(AssembleTest&, const QByteArray& source)> make;
+    const char* reason;
 };
 
 class AssembleRefuses : public AssembleTest, public ::testing::WithParamInterface<WrongDisk> {};
@@ -81,11 +91,12 @@ TEST_P(AssembleRefuses, AtThePromptForDiskTwoAndAsksAgain) {
     InsertInTurn({set[0], wrong, set[1]});
     Run();
 
-    EXPECT_EQ(
-        user.transcript(),
-        QStringList({PromptLine(1), BeepLine(QStringLiteral("ディスク #1 組立中")), PromptLine(2),
-                     PromptLine(2), BeepLine(QStringLiteral("ディスク #2 組立中")),
-                     BeepLine(QStringLiteral("ディスク #2 組立終了")), kFinishedBox}));
+    EXPECT_EQ(user.transcript(),
+              QStringList({PromptLine(1), BeepLine(QStringLiteral("ディスク #1 組立中")),
+                           PromptLine(2), BeepLine(QStringLiteral("ディスク #2 組立中")),
+                           PromptAgainLine(2, QString::fromUtf8(GetParam().reason)),
+                           BeepLine(QStringLiteral("ディスク #2 組立中")),
+                           BeepLine(QStringLiteral("ディスク #2 組立終了")), kFinishedBox}));
     // The prompt comes again at once: one yield per block, none for the refusal.
     EXPECT_EQ(user.yields(), 3);
     EXPECT_TRUE(Rebuilt() == source);
@@ -94,36 +105,43 @@ TEST_P(AssembleRefuses, AtThePromptForDiskTwoAndAsksAgain) {
 INSTANTIATE_TEST_SUITE_P(
     Disks, AssembleRefuses,
     ::testing::Values(
-        WrongDisk{"DiskOneAgain", [](AssembleTest&, const QByteArray&) { return 0; }},
+        WrongDisk{"DiskOneAgain", [](AssembleTest&, const QByteArray&) { return 0; },
+                  "このディスクは別の番号のディスクです"},
         WrongDisk{"WrongNumber",
                   [](AssembleTest& t, const QByteArray& source) {
                       return t.AddPiece(AssembleTest::Header(3, 3, 3, true, 1300),
                                         source.mid(1024));
-                  }},
+                  },
+                  "このディスクは別の番号のディスクです"},
         WrongDisk{"ForeignStamp",
                   [](AssembleTest& t, const QByteArray& source) {
                       PieceHeader h = AssembleTest::Header(2, 3, 3, true, 1300);
                       h.SplitStamp = QStringLiteral("STAMP-2");
                       return t.AddPiece(h, source.mid(1024));
-                  }},
+                  },
+                  "このディスクは別の分割のディスクです"},
         WrongDisk{"UnfinishedPiece",
                   [](AssembleTest& t, const QByteArray& source) {
                       return t.AddPiece(AssembleTest::Header(2, 3, 0, false, 1300),
                                         source.mid(1024));
-                  }},
+                  },
+                  "このディスクの分割ファイルは書込みが終わっていません"},
         WrongDisk{"WrongFirstBlock",
                   [](AssembleTest& t, const QByteArray& source) {
                       return t.AddPiece(AssembleTest::Header(2, 2, 3, true, 1300), source.mid(512));
-                  }},
+                  },
+                  "このディスクは前のディスクの続きではありません"},
         WrongDisk{"NoPieceFile",
-                  [](AssembleTest& t, const QByteArray&) { return t.drives.a().addDisk(4096); }},
+                  [](AssembleTest& t, const QByteArray&) { return t.drives.a().addDisk(4096); },
+                  "このディスクには分割ファイルがありません"},
         WrongDisk{"ShorterThanAHeader",
                   [](AssembleTest& t, const QByteArray&) {
                       const int disk = t.drives.a().addDisk(4096);
                       TestDrives::writeHostFile(t.drives.diskRoot(disk) / "REPORT.pkn",
                                                 QByteArray(300, 'x'));
                       return disk;
-                  }}),
+                  },
+                  "このディスクには分割ファイルがありません"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AssembleTest, ADiskWithoutTheDirectoryOfThePieceIsRefused) {
@@ -138,7 +156,9 @@ TEST_F(AssembleTest, ADiskWithoutTheDirectoryOfThePieceIsRefused) {
     Run();
 
     EXPECT_EQ(Prompts(), QStringList({Prompt(1), Prompt(1)}));
-    EXPECT_EQ(user.beeps(), 2);
+    EXPECT_EQ(Refusals(), QStringList{QStringLiteral("このディスクには分割ファイルがありません")});
+    // The refusal, the piece, the closing message.
+    EXPECT_EQ(user.beeps(), 3);
     EXPECT_TRUE(Rebuilt() == source);
 }
 
@@ -222,6 +242,21 @@ TEST_F(AssembleTest, ARebuiltFileThatWouldBeThePieceItselfIsRefusedAndThePieceKe
                  "box 48 組立てるファイルが分割ファイルと同じ名前のため組立てできません []")}));
     EXPECT_EQ(TestDrives::readHostFile(drives.diskRoot(disk) / "REPORT.pkn"), piece);
     EXPECT_FALSE(std::filesystem::exists(drives.diskRoot(disk) / "report.PKN"));
+}
+
+// The refusal is this run's own: the status the run before closed with is gone from the window.
+TEST_F(AssembleTest, ARunRefusedAtOnceShowsNoStatusOfTheRunBefore) {
+    const QByteArray source = TestDrives::pattern(1300, 6);
+    InsertInTurn(AddSet(source, {2, 1}));
+    Run();
+    ASSERT_EQ(user.transcript().last(), kFinishedBox);
+
+    TargetPath = QStringLiteral("A:\\");
+    TargetFileName = QStringLiteral("REPORT.pkn");
+    Run();
+    EXPECT_EQ(
+        user.transcript().last(),
+        QStringLiteral("box 48 組立てるファイルが分割ファイルと同じ名前のため組立てできません []"));
 }
 
 // The same piece file seen under a second letter: E: is a fixed drive over the very folder that

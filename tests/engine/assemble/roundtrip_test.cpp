@@ -94,7 +94,7 @@ TEST_F(AssembleTest, MillionBytesOverTwoDisksAsTheUserSeesIt) {
     EXPECT_EQ(run.Total(), 1000000);
     EXPECT_EQ(run.FileSize, QStringLiteral("1000000"));
     EXPECT_EQ(run.Disk(), 2);
-    const std::map<int, std::pair<qint32, qint32>> byDisk{{1, {1, 1400}}, {2, {1401, 1954}}};
+    const std::map<int, std::pair<qint64, qint64>> byDisk{{1, {1, 1400}}, {2, {1401, 1954}}};
     EXPECT_EQ(run.BlocksByDisk(), byDisk);
     // One yield per block, none more: 1954 blocks, the last pass leaves right after its block.
     EXPECT_EQ(updates, 1954);

@@ -2,14 +2,22 @@
 // of a given size, and an assemble that takes each disk's piece from its own folder.
 
 #include "engine/AssembleFile.h"
+#include "engine/PieceHeader.h"
 #include "engine/SplitFile.h"
+#include "platform/files/File.h"
 #include "engine/Texts.h"
+#include "tests/support/SimulatedDrive.h"
 #include "tests/support/TestDrives.h"
 
 #include <gtest/gtest.h>
 #include <QStringList>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace porukano::testing {
 namespace {
@@ -30,7 +38,7 @@ class PlainFrontEnd : public OperationFrontEnd {
     void ShowStage(qint16 disk, DiskStage stage) override {
         status = texts::DiskStatus(kind, disk, stage);
     }
-    void ShowProgress(qint32 blocks, qint32) override { lastBlocks = blocks; }
+    void ShowProgress(qint64 blocks, qint64) override { lastBlocks = blocks; }
     Answer AskForDisk(qint16 disk) override {
         const Answer answer = Ask(texts::DiskPrompt(disk));
         return answer == Answer::Ok ? diskAnswer : answer;
@@ -61,7 +69,7 @@ class PlainFrontEnd : public OperationFrontEnd {
     QStringList log;
     int questions = 0;
     QString status;
-    qint32 lastBlocks = 0;
+    qint64 lastBlocks = 0;
 };
 
 QString FolderOf(qint16 disk) {
@@ -111,6 +119,40 @@ TEST(EngineOnItsOwn, SplitIntoFoldersBySizeAndAssembleFromThem) {
     EXPECT_EQ(assembler.status, QStringLiteral("ディスク #4 組立終了"));
 }
 
+// With no prompt between the pieces, each piece is synced once before the closing message, with
+// every folder the run made a name in, and never a folder where it made none.
+TEST(EngineOnItsOwn, ASplitIntoFoldersWithoutPromptsSyncsWhatItMadeOnceAtTheEnd) {
+    TestDrives drives;
+    const QByteArray source = TestDrives::pattern(5000, 5);  // 10 blocks
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source);
+    drives.a().setVolatileCache(true);
+    const int disk = drives.a().addDisk(1 << 20);
+    drives.a().insert(disk);
+    fs::create_directories(drives.diskRoot(disk) / "SET");
+
+    OperationRequest split;
+    split.SourcePath = QStringLiteral("C:\\");
+    split.SourceFileName = QStringLiteral("REPORT.DOC");
+    split.TargetFileName = QStringLiteral("REPORT.pkn");
+    split.PieceDirectory = [](qint16 n) { return QStringLiteral("A:\\SET\\%1\\").arg(n); };
+    split.PieceCapacity = 512 + 3 * 512;
+    split.SyncAtEnd = true;
+    PlainFrontEnd splitter;
+    ASSERT_EQ(SplitFile(split, splitter).Outcome, OperationOutcome::Finished)
+        << splitter.log.join('|').toStdString();
+
+    std::vector<fs::path> synced = drives.a().disk(disk)->syncedDirs;
+    std::sort(synced.begin(), synced.end());
+    EXPECT_EQ(synced, (std::vector<fs::path>{"SET", "SET/1", "SET/2", "SET/3", "SET/4"}));
+    // Pulled now, the disk keeps every piece whole.
+    drives.a().insert(disk);
+    for (int n = 1; n <= 4; ++n) {
+        const QByteArray piece = TestDrives::readHostFile(drives.diskRoot(disk) / "SET" /
+                                                          std::to_string(n) / "REPORT.pkn");
+        EXPECT_EQ(piece.size(), n < 4 ? 4 * 512 : 512 + 5000 - 9 * 512) << n;
+    }
+}
+
 // Pieces copied off their disks into one folder cannot all keep the one name the set gives them.
 TEST(EngineOnItsOwn, AssembleTakesEachDisksPieceUnderANameOfItsOwn) {
     TestDrives drives;
@@ -142,6 +184,99 @@ TEST(EngineOnItsOwn, AssembleTakesEachDisksPieceUnderANameOfItsOwn) {
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "BACK.DOC") == source);
     EXPECT_EQ(assembler.log.count(QStringLiteral("ディスク #1 をセットしてください")), 1);
     EXPECT_EQ(assembler.log.count(QStringLiteral("ディスク #2 をセットしてください")), 1);
+}
+
+// A file past 4 GiB, sparse but for marks where a size or an offset held in 32 bits would wrap or
+// turn negative: split into pieces of 4 GiB - 1 as on a FAT32 stick, and assembled back. Every
+// mark must land at its own offset in the pieces and in the rebuilt file, and the whole file,
+// holes and all, must match the CRC the split took of the source.
+TEST(EngineOnItsOwn, AFilePast4GiBGoesThroughPiecesOf4GiBLessOne) {
+    TestDrives drives;
+    const qint64 size = (qint64(1) << 32) + 3 * 512 + 100;
+    const std::vector<qint64> marksAt = {0,
+                                         (qint64(1) << 31) - 8,
+                                         (qint64(1) << 32) - 1024 - 8,
+                                         (qint64(1) << 32) - 8,
+                                         (qint64(1) << 32) + 512,
+                                         size - 16};
+    const auto markOf = [](qint64 at) {
+        return QByteArray::number(at, 16).rightJustified(16, '#');
+    };
+    const fs::path source = drives.cRoot() / "REPORT.DOC";
+    {
+        std::ofstream out(source, std::ios::binary);
+        for (const qint64 at : marksAt) {
+            out.seekp(at);
+            out.write(markOf(at).constData(), 16);
+        }
+    }
+    ASSERT_EQ(fs::file_size(source), std::uintmax_t(size));
+
+    PlainFrontEnd splitter;
+    OperationResult cut;
+    const int blocksOnAStick = int(((qint64(1) << 32) - 1 - 512) / 512);
+    SplitIntoFolders(blocksOnAStick, splitter, &cut);
+    ASSERT_EQ(cut.Outcome, OperationOutcome::Finished) << splitter.log.join('|').toStdString();
+    EXPECT_EQ(splitter.lastBlocks, BlocksOf(size));
+
+    const auto readAt = [](const fs::path& path, qint64 at, int n) {
+        std::ifstream in(path, std::ios::binary);
+        in.seekg(at);
+        QByteArray bytes(n, 0);
+        in.read(bytes.data(), n);
+        return bytes;
+    };
+    const fs::path one = drives.cRoot() / "SET" / "1" / "REPORT.pkn";
+    const fs::path two = drives.cRoot() / "SET" / "2" / "REPORT.pkn";
+    EXPECT_EQ(fs::file_size(one), std::uintmax_t(512 + qint64(blocksOnAStick) * 512));
+    EXPECT_EQ(fs::file_size(two), std::uintmax_t(512 + size - qint64(blocksOnAStick) * 512));
+    EXPECT_FALSE(fs::exists(drives.cRoot() / "SET" / "3"));
+    for (const auto& [piece, number] : {std::pair{one, 1}, std::pair{two, 2}}) {
+        const QByteArray raw = readAt(piece, 0, 512);
+        HeaderBytes bytes{};
+        std::copy(raw.begin(), raw.end(), bytes.begin());
+        const PieceHeader header = DecodeHeader(bytes);
+        const std::optional<Integrity> block = ReadIntegrity(bytes);
+        ASSERT_TRUE(block) << number;
+        EXPECT_EQ(block->Version, 2) << number;
+        EXPECT_EQ(block->FileSize, quint64(size)) << number;
+        EXPECT_EQ(header.TotalSize, -1) << number;
+        EXPECT_EQ(header.PieceNumber, number);
+        EXPECT_EQ(header.FirstBlock, number == 1 ? 1 : blocksOnAStick + 1);
+        EXPECT_EQ(header.LastBlock, number == 1 ? blocksOnAStick : BlocksOf(size));
+        EXPECT_EQ(header.LastPiece, number == 2 ? 1 : 0);
+    }
+    // The file's bytes as the two pieces carry them; a mark may straddle the two.
+    const qint64 firstPieceData = qint64(blocksOnAStick) * 512;
+    const auto readSet = [&](qint64 at, int n) {
+        QByteArray bytes;
+        for (qint64 i = at; i < at + n; ++i) {
+            bytes += i < firstPieceData ? readAt(one, 512 + i, 1)
+                                        : readAt(two, 512 + i - firstPieceData, 1);
+        }
+        return bytes;
+    };
+    for (const qint64 at : marksAt) {
+        EXPECT_EQ(readSet(at, 16), markOf(at)) << at;
+    }
+
+    OperationRequest assemble;
+    assemble.SourceFileName = QStringLiteral("REPORT.pkn");
+    assemble.TargetPath = QStringLiteral("C:\\OUT\\");
+    assemble.TargetFileName = QStringLiteral("REPORT.DOC");
+    assemble.PieceDirectory = FolderOf;
+    fs::create_directory(drives.cRoot() / "OUT");
+    // The pieces are no longer needed once read: the disk holds the rebuilt file in their place.
+    fs::remove(source);
+    PlainFrontEnd assembler;
+    ASSERT_EQ(AssembleFile(assemble, assembler).Outcome, OperationOutcome::Finished)
+        << assembler.log.join('|').toStdString();
+    const fs::path rebuilt = drives.cRoot() / "OUT" / "REPORT.DOC";
+    EXPECT_EQ(fs::file_size(rebuilt), std::uintmax_t(size));
+    for (const qint64 at : marksAt) {
+        EXPECT_EQ(readAt(rebuilt, at, 16), markOf(at)) << at;
+    }
+    EXPECT_EQ(assembler.lastBlocks, BlocksOf(size));
 }
 
 // The front end learns how a run ended once, as it ends, and the caller gets the same reason.

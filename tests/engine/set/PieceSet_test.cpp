@@ -35,10 +35,10 @@ TEST(PieceName, OnlyANameEndingInTheExtensionIsAPiece) {
     EXPECT_FALSE(IsPieceFileName(QStringLiteral("REPORT.DOC")));
 }
 
-PieceHeader Piece(qint16 number, qint32 first, qint32 last, bool lastPiece, qint32 size) {
+PieceHeader Piece(qint16 number, qint32 first, qint32 last, bool lastPiece, qint64 size) {
     PieceHeader header;
     header.FileName = QStringLiteral("REPORT.DOC");
-    header.TotalSize = size;
+    header.TotalSize = TotalSizeFor(size);
     header.PieceNumber = number;
     header.FirstBlock = first;
     header.LastBlock = last;
@@ -51,7 +51,7 @@ struct FitRow {
     const char* what;
     qint32 first, last;
     bool lastPiece;
-    qint32 size;
+    qint64 size;
     bool fits;
     qint64 bytes;  // what a reader takes from it
 };
@@ -61,7 +61,7 @@ class PieceInItsFile : public ::testing::TestWithParam<FitRow> {};
 TEST_P(PieceInItsFile, FitsOnlyWhereTheFileHasItsBlocks) {
     const FitRow& row = GetParam();
     const PieceHeader header = Piece(2, row.first, row.last, row.lastPiece, row.size);
-    EXPECT_EQ(FitsItsFile(header), row.fits) << row.what;
+    EXPECT_EQ(FitsItsFile(header, row.size), row.fits) << row.what;
     if (row.fits) {
         EXPECT_EQ(DataBytes(header, row.size), row.bytes) << row.what;
     }
@@ -76,7 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FitRow{"a last piece that stops short", 7, 9, true, 5000, false, 0},
                       FitRow{"a piece that ends the file unmarked", 7, 10, false, 5000, false, 0},
                       FitRow{"a piece past the file", 7, 11, true, 5000, false, 0},
-                      FitRow{"one whole block", 1, 1, true, 512, true, 512}));
+                      FitRow{"one whole block", 1, 1, true, 512, true, 512},
+                      // Past 4 GiB (8388609 blocks, the last of 100 bytes) and at the largest
+                      // file block numbers reach.
+                      FitRow{"the last piece of a file past 4 GiB", 8388600, 8388609, true,
+                             (qint64(1) << 32) + 100, true, 9 * 512 + 100},
+                      FitRow{"a piece past a file past 4 GiB", 8388600, 8388610, true,
+                             (qint64(1) << 32) + 100, false, 0},
+                      FitRow{"the last block of the largest file", 0x7FFFFFFF, 0x7FFFFFFF, true,
+                             kMaxFileSize, true, 512}));
 
 TEST(PieceSet, APieceContinuesOnlyTheSameSplitAtItsNextBlock) {
     const QString stamp = QStringLiteral("19960601123456");

@@ -2,8 +2,8 @@
 // syncs the piece and the directories that name it before it asks, and before it says it has
 // finished. The simulated drive here loses whatever was not synced when its disk leaves the slot.
 
-#include "platform/files/SimulatedDrive.h"
 #include "tests/engine/split/SplitRig.h"
+#include "tests/support/SimulatedDrive.h"
 #include "ui/Globals.h"
 
 namespace porukano::testing {

@@ -1,10 +1,11 @@
 // A split that meets a write-protected disk, a missing disk, an unreadable source, a failure
 // while a piece is finished, or a source it must not split.
 
+#include "engine/PieceHeader.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
-#include "platform/files/SimulatedDrive.h"
 #include "tests/engine/split/SplitRig.h"
+#include "tests/support/SimulatedDrive.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
 
@@ -448,8 +449,8 @@ TEST_F(SplitTest, ASecondLetterOverAnotherFolderIsNoSameFile) {
     user.thenAnswer(platform::IdOk);
     Run();
 
-    EXPECT_EQ(user.boxTexts(),
-              QStringList({Prompt(1), QStringLiteral("ファイルの分割を終了しました")}));
+    // D: is a fixed drive: no disk to set, so no prompt.
+    EXPECT_EQ(user.boxTexts(), QStringList({QStringLiteral("ファイルの分割を終了しました")}));
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "REPORT.pkn") == source);
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "ELSE" / "REPORT.pkn").mid(kHeaderSize) ==
                 source);
@@ -518,9 +519,11 @@ TEST_P(SplitSourceSize, IsRefusedBeforeAnyDiskUnlessItFits) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, SplitSourceSize,
     ::testing::Values(Size{"Empty", 0, QStringLiteral("空のファイルは分割できません")},
-                      Size{"LargestThatFits", 2147483647, QString()},
-                      Size{"TwoGiB", qint64(1) << 31,
-                           QStringLiteral("2GB以上のファイルは分割できません")}),
+                      Size{"LargestForVersion1", 2147483647, QString()},
+                      Size{"TwoGiB", qint64(1) << 31, QString()},
+                      Size{"LargestThatFits", kMaxFileSize, QString()},
+                      Size{"PastWhatBlockNumbersReach", kMaxFileSize + 1,
+                           QStringLiteral("1TB以上のファイルは分割できません")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

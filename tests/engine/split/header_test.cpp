@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace porukano::testing {
 namespace {
@@ -100,6 +101,50 @@ TEST_F(SplitTest, APieceUnderWayCarriesZerosWhereTheCheckGoes) {
         EXPECT_EQ(qFromLittleEndian<qint32>(header.constData() + 300), 0) << "LastBlock";
     }
     ExpectSet({0, 1}, source);
+}
+
+// What a split of a file under 2 GiB writes is what it wrote before large files were carried:
+// version 1 of the check, TotalSize itself, every byte of every piece.
+TEST_F(SplitTest, AMillionByteFileIsWrittenAsBeforeByteForByte) {
+    const QByteArray source = MakeSource(1000000);
+    AddDisks({Blocks(1400), Blocks(1000)});
+    InsertInTurn(2);
+    Run();
+
+    const auto one = PieceOn(0);
+    const auto two = PieceOn(1);
+    ASSERT_TRUE(one.has_value() && two.has_value());
+    const QByteArray stamp = one->bytes.mid(280, 16);
+    const Finished first{1, 1, 1400, 0, CrcOf(source.left(1400 * 512)), 0};
+    const Finished last{2, 1401, 1954, 1, CrcOf(source.mid(1400 * 512)), CrcOf(source)};
+    EXPECT_TRUE(one->bytes == ExpectedHeader(1000000, stamp, first) + source.left(1400 * 512));
+    EXPECT_TRUE(two->bytes == ExpectedHeader(1000000, stamp, last) + source.mid(1400 * 512));
+}
+
+// A piece under way of a file of 2 GiB or more already says how large its file is, in a block
+// whose own check holds, while its data checks and LastBlock are still 0.
+TEST_F(SplitTest, APieceUnderWayOfALargeFileCarriesVersion2AndTheSize) {
+    const qint64 size = (qint64(1) << 31) + 512;
+    MakeSource(0);
+    std::filesystem::resize_file(drives.cRoot() / "REPORT.DOC", std::uintmax_t(size));
+    AddDisks({Blocks(4 * kRun)});
+    InsertInTurn(1);
+    std::optional<QByteArray> underWay;
+    user.onYield = [&] {
+        if (const auto piece = PieceOn(0); piece && !underWay) {
+            underWay = piece->bytes.left(kHeaderSize);
+            PressStop();
+        }
+    };
+    Run();
+
+    ASSERT_TRUE(underWay);
+    HeaderBytes bytes{};
+    std::copy(underWay->begin(), underWay->end(), bytes.begin());
+    EXPECT_EQ(ReadIntegrity(bytes), (Integrity{0, 0, 2, quint64(size), 0}));
+    EXPECT_EQ(DecodeHeader(bytes).TotalSize, -1);
+    EXPECT_EQ(DecodeHeader(bytes).LastBlock, 0);
+    EXPECT_EQ(DecodeHeader(bytes).FirstBlock, 1);
 }
 
 }  // namespace

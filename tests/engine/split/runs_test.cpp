@@ -117,7 +117,7 @@ int SplitOneBlockAtATime(const QByteArray& source, PieceHeader header, qint64 ca
 // Every progress the split shows, in order.
 class ProgressLog : public RecordingFrontEnd {
   public:
-    void ShowProgress(qint32 blocks, qint32 total) override {
+    void ShowProgress(qint64 blocks, qint64 total) override {
         shown.push_back(blocks);
         EXPECT_EQ(total, expectedTotal);
         RecordingFrontEnd::ShowProgress(blocks, total);

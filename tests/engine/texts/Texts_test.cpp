@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "ファイルの組立てを中断しました"},
         OutcomeRow{K::Split, O::Failed, R::OntoItself, 0, false,
                    "分割ファイルが元のファイルと同じ名前のため分割できません"},
-        OutcomeRow{K::Split, O::Failed, R::TooLarge, 0, false, "2GB以上のファイルは分割できません"},
+        OutcomeRow{K::Split, O::Failed, R::TooLarge, 0, false, "1TB以上のファイルは分割できません"},
         OutcomeRow{K::Split, O::Failed, R::EmptyFile, 0, false, "空のファイルは分割できません"},
         OutcomeRow{K::Assemble, O::Failed, R::BadName, 0, false,
                    "ファイル名が正しくないため組立てできません"},

@@ -4,9 +4,9 @@
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
-#include "platform/files/SimulatedDrive.h"
 #include "tests/platform/files/ErrorOf.h"
 #include "tests/support/PermissionsApply.h"
+#include "tests/support/SimulatedDrive.h"
 #include "tests/support/TestDrives.h"
 
 #include <gtest/gtest.h>

@@ -271,7 +271,7 @@ TEST_F(Settings, AnUnreadableOrUselessFileKeepsTheTable) {
     EXPECT_FALSE(Table().loadSettings(write("[drives]\nA = floppy\n")));
     EXPECT_FALSE(Table().loadSettings(write("A = fixed:/outside/the/section\n")));
     EXPECT_EQ(Table().letters(), before);
-    EXPECT_NE(Table().find('A')->simulated, nullptr);
+    EXPECT_NE(Table().find('A')->seam, nullptr);
 }
 
 TEST(SettingsPath, FollowsTheConfigHomeAndIgnoresARelativeOne) {

@@ -4,8 +4,8 @@
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
-#include "platform/files/SimulatedDrive.h"
 #include "tests/platform/files/ErrorOf.h"
+#include "tests/support/SimulatedDrive.h"
 #include "tests/support/TestDrives.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +265,31 @@ TEST(SimulatedCacheOff, EveryWriteSurvivesASwap) {
                   QByteArray("datamore"))
             << turnedOff;
     }
+}
+
+// A medium slower than the host: bytes reach it at its rate, a wait for a range or a sync lasts
+// until they are there, and a disk pulled before the sync still loses what was not synced.
+TEST_F(SimulatedSync, ASlowMediumTakesTheBytesAtItsRateAndTheCacheStillLosesTheUnsynced) {
+    drives.a().setMediumRate(qint64(4) << 20);
+    const auto disk = drives.a().disk(first);
+    const QByteArray bytes = TestDrives::pattern(qint64(1) << 20, 3);
+    {
+        File file = File::create("A:\\P");
+        file.write(bytes.constData(), bytes.size());
+        EXPECT_EQ(disk->bytesWritten(), bytes.size());
+        EXPECT_LT(disk->bytesOnMedium(), bytes.size());
+        file.rangeWait(bytes.size() / 2).run();
+        EXPECT_GE(disk->bytesOnMedium(), bytes.size() / 2);
+        file.close();
+    }
+    swapAndBack();
+    EXPECT_FALSE(fs::exists(host("P")));
+
+    WriteFile("A:\\P", bytes, true);
+    SyncDir("A:\\");
+    EXPECT_EQ(disk->bytesOnMedium(), disk->bytesWritten());
+    swapAndBack();
+    EXPECT_TRUE(TestDrives::readHostFile(host("P")) == bytes);
 }
 
 }  // namespace

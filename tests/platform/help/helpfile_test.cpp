@@ -62,7 +62,7 @@ TEST(HelpFile, ExplainsEveryMessageTheProgramShowsAndNoOther) {
         QStringLiteral("他のアプリケーションでファイルが占有されています"),
         QStringLiteral("ファイルへのアクセスが許可されていません"),
         QStringLiteral("空のファイルは分割できません"),
-        QStringLiteral("2GB以上のファイルは分割できません"),
+        QStringLiteral("1TB以上のファイルは分割できません"),
         QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません"),
         QStringLiteral("ファイル名が正しくないため組立てできません"),
         QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません"),

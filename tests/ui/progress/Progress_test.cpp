@@ -190,7 +190,7 @@ TEST_F(Progress, ATotalOfNothingFailsTheOperationWithoutTouchingTheWindow) {
     EXPECT_EQ(Width(), width);
 }
 
-TEST_F(Progress, ResetShowsTheWindowEmptyAndKeepsTheStatusLine) {
+TEST_F(Progress, ResetShowsTheWindowEmptyStatusLineIncluded) {
     ExecForm& form = TheExecForm();
     EXPECT_EQ(form.FileNameLabel->caption(), QString()) << "the design texts are never seen";
     EXPECT_EQ(form.FileSizeLabel->caption(), QString());
@@ -202,7 +202,7 @@ TEST_F(Progress, ResetShowsTheWindowEmptyAndKeepsTheStatusLine) {
     form.FileNameLabel->setCaption(QStringLiteral("REPORT.DOC"));
     ProgressUpdate(60, 100 * 512);
     ProgressReset();
-    EXPECT_EQ(form.MessageLabel->caption(), QStringLiteral("ディスク #3 分割終了"));
+    EXPECT_EQ(form.MessageLabel->caption(), QString()) << "nothing of the run before";
     EXPECT_EQ(form.FileNameLabel->caption(), QString());
     EXPECT_EQ(Shown(), QStringLiteral("0 ％"));
     EXPECT_EQ(Width(), 15);

@@ -1,14 +1,19 @@
 #pragma once
 // A removable drive made of host temporary directories, for tests: numbered disks with a
-// capacity, a write-protect tab and an empty slot, one-shot injected faults, and (when asked for)
-// a page cache whose unsynced writes a disk loses when it leaves the slot.
+// capacity, a write-protect tab and an empty slot, one-shot injected faults, (when asked for) a
+// page cache whose unsynced writes a disk loses when it leaves the slot, and (when asked for) a
+// medium slower than the host's disk. It joins the file layer through its seam.
+
+#include "platform/files/DriveSeam.h"
 
 #include <QString>
 #include <QtGlobal>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,7 +22,7 @@
 namespace porukano::platform {
 
 // The kinds of operation a fault can be injected into.
-enum class SimOp { Create, Open, Read, Write, Seek, Close, Delete, MakeDir, Sync, Rename };
+using SimOp = FileOp;
 
 class SimulatedDisk {
   public:
@@ -41,12 +46,30 @@ class SimulatedDisk {
     void renamed(const std::filesystem::path& from, const std::filesystem::path& to);
     void fileSynced(const std::filesystem::path& file);
     void dirSynced(const std::filesystem::path& dir);
+    // Every directory synced on this disk so far, in order, below its root ("" for the root).
+    std::vector<std::filesystem::path> syncedDirs;
     // How many times the disk has left the slot with the cache modelled: a handle opened before
     // then is stale, as on a medium that was changed.
     int departures() const noexcept { return departures_; }
 
+    // The medium. With a rate set, the bytes written to the disk's files reach it in the order
+    // they were written, `bytesPerSecond` of them a second from the moment each was written, and
+    // a wait for them to be there (a sync, a wait for a range) lasts until they are. 0: the
+    // medium takes every byte at once.
+    void setMediumRate(qint64 bytesPerSecond);
+    // Of all bytes written to the disk's files so far, how many are on the medium now.
+    qint64 bytesOnMedium() const;
+    qint64 bytesWritten() const;
+    // The file layer's side: `n` bytes are written; returns how many the disk has taken by the
+    // end of them (what a wait for them waits for).
+    qint64 queue(qint64 n);
+    // Returns once `taken` bytes are on the medium. Any thread may wait.
+    void waitOnMedium(qint64 taken) const;
+    qint64 mediumRate() const;
+
   private:
     friend class SimulatedDrive;
+    qint64 onMediumLocked(std::chrono::steady_clock::time_point now) const;
     // The disk leaves the slot: every file goes back to its synced bytes, every unsynced name
     // disappears (a directory with everything in it).
     void loseUnsynced();
@@ -59,9 +82,15 @@ class SimulatedDisk {
     // Names made since the last sync of the directory that holds them.
     std::set<std::filesystem::path> unsyncedNames_;
     int departures_ = 0;
+    // The medium: by `mediumSince` it held `mediumHeld` of the `mediumQueued` bytes written.
+    mutable std::mutex mediumLock_;
+    qint64 mediumRate_ = 0;
+    qint64 mediumQueued_ = 0;
+    qint64 mediumHeld_ = 0;
+    std::chrono::steady_clock::time_point mediumSince_;
 };
 
-class SimulatedDrive {
+class SimulatedDrive final : public DriveSeam, public std::enable_shared_from_this<SimulatedDrive> {
   public:
     // Disks live in directories below `workDir` (which must exist), one per disk.
     explicit SimulatedDrive(std::filesystem::path workDir);
@@ -83,6 +112,8 @@ class SimulatedDrive {
     std::optional<int> inserted() const { return inserted_; }
     std::shared_ptr<SimulatedDisk> insertedDisk() const;
     void setWriteProtected(int index, bool on);
+    // A slow medium on every disk of the drive, those made later too (see SimulatedDisk).
+    void setMediumRate(qint64 bytesPerSecond);
 
     // One-shot faults: after `skip` more successful operations of that kind on this drive, the
     // next one fails with `number` (and changes nothing). One pending fault per kind.
@@ -96,11 +127,21 @@ class SimulatedDrive {
     // `modifies` the disk throws 70 when the disk is write-protected. Returns the disk in the slot.
     std::shared_ptr<SimulatedDisk> check(SimOp op, bool modifies);
 
+    // The seam.
+    std::optional<std::filesystem::path> root() const override;
+    void before(FileOp op, bool modifies) override;
+    std::unique_ptr<FileSeam> open(const std::filesystem::path& file, bool creating) override;
+    void madeDir(const std::filesystem::path& dir) override;
+    void deleted(const std::filesystem::path& file) override;
+    void renamed(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    void dirSynced(const std::filesystem::path& dir) override;
+
   private:
     std::filesystem::path workDir_;
     std::vector<std::shared_ptr<SimulatedDisk>> disks_;
     std::optional<int> inserted_;
     bool volatileCache_ = false;
+    qint64 mediumRate_ = 0;
     struct Fault {
         int number = 0;
         int skip = 0;

@@ -1,0 +1,100 @@
+#include "engine/MediumWorker.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+namespace porukano {
+
+namespace {
+
+// Short enough that nothing a user does waits visibly for the window, long enough that a wait
+// the disk ends at once never yields.
+constexpr auto kAnswerEvery = std::chrono::milliseconds(20);
+
+struct Job {
+    explicit Job(platform::MediumWait w) : wait(std::move(w)) {}
+    platform::MediumWait wait;
+    bool done = false;
+    std::exception_ptr error;
+};
+
+}  // namespace
+
+struct MediumWorker::Shared {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<Job>> jobs;
+    bool quit = false;
+    bool started = false;
+
+    void Serve() {
+        std::unique_lock held(lock);
+        for (;;) {
+            changed.wait(held, [&] { return quit || !jobs.empty(); });
+            if (quit) {
+                return;
+            }
+            const std::shared_ptr<Job> job = jobs.front();
+            jobs.pop_front();
+            held.unlock();
+            std::exception_ptr error;
+            try {
+                job->wait.run();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            held.lock();
+            job->error = error;
+            job->done = true;
+            changed.notify_all();
+        }
+    }
+};
+
+MediumWorker::MediumWorker() : shared_(std::make_shared<Shared>()) {}
+
+MediumWorker::~MediumWorker() {
+    const std::lock_guard held(shared_->lock);
+    shared_->quit = true;
+    shared_->changed.notify_all();
+}
+
+bool MediumWorker::Await(platform::MediumWait wait, OperationFrontEnd& frontEnd) {
+    if (frontEnd.StopAsked()) {
+        return false;
+    }
+    const auto job = std::make_shared<Job>(std::move(wait));
+    {
+        const std::lock_guard held(shared_->lock);
+        if (!shared_->started) {
+            // The thread holds the shared state, so it may outlive the run that started it.
+            std::thread([shared = shared_] { shared->Serve(); }).detach();
+            shared_->started = true;
+        }
+        shared_->jobs.push_back(job);
+        shared_->changed.notify_all();
+    }
+    for (;;) {
+        {
+            std::unique_lock held(shared_->lock);
+            if (shared_->changed.wait_for(held, kAnswerEvery, [&] { return job->done; })) {
+                break;
+            }
+        }
+        if (frontEnd.AnswerWhileWaiting()) {
+            return false;
+        }
+    }
+    if (job->error) {
+        std::rethrow_exception(job->error);
+    }
+    return true;
+}
+
+}  // namespace porukano

@@ -1,0 +1,31 @@
+#pragma once
+// Waits for the medium on a thread of their own. A slow disk can take seconds over a sync, and
+// the run's thread is the window's: it goes on answering (a repaint, 中断, the window manager's
+// close) while the worker waits.
+
+#include "engine/Operation.h"
+#include "platform/files/File.h"
+
+#include <memory>
+
+namespace porukano {
+
+class MediumWorker {
+  public:
+    MediumWorker();
+    // Never waits for a wait still under way: it ends on its own, with descriptors of its own.
+    ~MediumWorker();
+    MediumWorker(const MediumWorker&) = delete;
+    MediumWorker& operator=(const MediumWorker&) = delete;
+
+    // Runs `wait` on the worker and yields to `frontEnd` every few hundredths of a second until
+    // it returns; its failure is thrown here. False when a stop was asked for first: the wait is
+    // left to finish alone.
+    bool Await(platform::MediumWait wait, OperationFrontEnd& frontEnd);
+
+  private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace porukano

@@ -1,0 +1,47 @@
+#pragma once
+// Write-behind for the file a run writes: each run of blocks is started for the medium as soon
+// as it is written, and the run waits for the bytes a window behind to be there. So at any
+// moment only a window's worth is in the cache, the progress can count what is on the medium,
+// and the sync before a prompt or the closing message finds little left to write.
+
+#include "engine/MediumWorker.h"
+#include "engine/Operation.h"
+#include "platform/files/File.h"
+
+#include <QtGlobal>
+
+namespace porukano {
+
+// How far the writes may run ahead of the medium: at most this much is lost to a crash, waits
+// for the next disk's prompt, or stands in the bar beyond what the disk holds. bench/README.md
+// tells how it was chosen.
+constexpr qint64 WriteBehindWindow = qint64(8) << 20;
+
+class WriteBehind {
+  public:
+    WriteBehind(OperationFrontEnd& frontEnd, qint64 window);
+
+    // A new file: nothing of it is known to be on the medium.
+    void Start();
+    // Bytes [from, to) of `file` have just been written. False when a stop came during a wait.
+    bool Written(platform::File& file, qint64 from, qint64 to);
+    // Waits until bytes [0, upTo) of `file` are on the medium. False on a stop.
+    bool WaitFor(platform::File& file, qint64 upTo);
+    // Syncs `file` (fsync) on the worker. False on a stop: the sync goes on alone, and the file
+    // is not to be counted as on the medium.
+    bool Sync(platform::File& file);
+    // The file was cut to `length` bytes.
+    void CutTo(qint64 length);
+    // Bytes [0, OnMedium()) of the file are known to be on the medium.
+    qint64 OnMedium() const noexcept { return onMedium_; }
+    qint64 Window() const noexcept { return window_; }
+
+  private:
+    OperationFrontEnd& frontEnd_;
+    qint64 window_;
+    qint64 started_ = 0;  // bytes [0, started_) have been started for the medium
+    qint64 onMedium_ = 0;
+    MediumWorker worker_;
+};
+
+}  // namespace porukano
