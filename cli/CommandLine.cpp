@@ -13,7 +13,8 @@ namespace {
 const QMap<QString, QStringList>& Options() {
     static const QMap<QString, QStringList> options{
         {QStringLiteral("split"),
-         {QStringLiteral("--size"), QStringLiteral("--force"), QStringLiteral("-q")}},
+         {QStringLiteral("--size"), QStringLiteral("--recovery"), QStringLiteral("--force"),
+          QStringLiteral("-q")}},
         {QStringLiteral("assemble"),
          {QStringLiteral("-o"), QStringLiteral("--force"), QStringLiteral("-q")}},
         {QStringLiteral("info"), {QStringLiteral("--json")}},
@@ -71,8 +72,9 @@ std::variant<CommandLine, QString> ParseCommandLine(const QStringList& arguments
         if (!allowed.contains(argument)) {
             return QStringLiteral("%1 では使えないオプションです: %2").arg(line.command, argument);
         }
-        const bool takesValue =
-            argument == QLatin1String("--size") || argument == QLatin1String("-o");
+        const bool takesValue = argument == QLatin1String("--size") ||
+                                argument == QLatin1String("-o") ||
+                                argument == QLatin1String("--recovery");
         if (takesValue && !value) {
             if (i + 1 >= arguments.size()) {
                 return QStringLiteral("%1 には値を指定してください").arg(argument);
@@ -83,6 +85,8 @@ std::variant<CommandLine, QString> ParseCommandLine(const QStringList& arguments
         }
         if (argument == QLatin1String("--size")) {
             line.size = value;
+        } else if (argument == QLatin1String("--recovery")) {
+            line.recovery = value;
         } else if (argument == QLatin1String("-o")) {
             line.output = value;
         } else if (argument == QLatin1String("--force")) {
@@ -153,6 +157,7 @@ QString HelpText(const QString& command) {
             "のディスクに、ディスクを替えながら分割する\n"
             "  split FILE DIR --size SIZE   FILE を SIZE byte までの分割ファイルにして DIR/1/, "
             "DIR/2/ … に書く\n"
+            "  split … --recovery N         そのあとに回復ディスクを N 枚（1 か 2）作る\n"
             "  assemble PIECE… [-o OUT] [--force]\n"
             "                               分割ファイルから元のファイルを組み立てる（-o - "
             "で標準出力へ）\n"
@@ -185,8 +190,8 @@ QString HelpText(const QString& command) {
     }
     if (command == QLatin1String("split")) {
         return QStringLiteral(
-            "使い方: pkn split FILE DIR [--force] [-q]\n"
-            "        pkn split FILE DIR --size SIZE [--force] [-q]\n"
+            "使い方: pkn split FILE DIR [--recovery N] [--force] [-q]\n"
+            "        pkn split FILE DIR --size SIZE [--recovery N] [--force] [-q]\n"
             "\n"
             "FILE を分割ファイル NAME.pkn に分けて書きます（NAME は FILE "
             "の名前の最初の「.」より前）。\n"
@@ -224,6 +229,17 @@ QString HelpText(const QString& command) {
             "               分割ファイル）があれば、それを消してから分割します（分割ファイルで\n"
             "               ないファイルは消しません）。付けなければ拒否します。\n"
             "  -q, --quiet  エラーとディスクの問いのほかは何も出しません。\n"
+            "  --recovery N 最後のディスクのあとに回復ディスクを N 枚（0、1、2）作ります:\n"
+            "                 回復ディスク #1 をセットしてください [Enter: OK / q: 中断]\n"
+            "               回復ディスクには PAR 2.0 形式のファイル NAME.par2 と NAME.volE+01.par2 "
+            "が\n"
+            "               入り、ディスクが N 枚までなくなったり壊れたりしても元に戻せます。"
+            "そのため\n"
+            "               どの分割ファイルも回復データの分だけディスクに空きを残します。"
+            "--size のときは\n"
+            "               回復ファイルを DIR にじかに書きます（par2 verify/repair NAME.par2 "
+            "がそのまま\n"
+            "               使えます）。\n"
             "\n"
             "FILE がない・ディレクトリ・空・1TB 以上のとき、DIR "
             "がない・書き込めないときは、何も書かずに\n"
@@ -270,7 +286,9 @@ QString HelpText(const QString& command) {
             "組み立て中は同じディレクトリの「~名前.pkn-part」に書き、でき上がって検査が\n"
             "済んでから名前を付け替えます。中断・失敗のときはそれを\n"
             "消すので、前からあった同じ名前のファイルはそのまま残ります。でき上がったファイルの\n"
-            "更新日時は、ヘッダーにある元のファイルの日時になります。\n");
+            "更新日時は、ヘッダーにある元のファイルの日時になります。\n"
+            "ディスクを聞きながら組み立てるときは、入れ替えるディスクの上には組み立てません\n"
+            "（作りかけのファイルがあるとディスクを取り出せないため、始める前に拒否します）。\n");
     }
     if (command == QLatin1String("info")) {
         return QStringLiteral(

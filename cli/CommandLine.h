@@ -13,13 +13,14 @@ namespace porukano::cli {
 struct CommandLine {
     QString command;  // "split", "assemble", "info", "verify", "help"
     QStringList operands;
-    std::optional<QString> size;    // --size
-    std::optional<QString> output;  // -o
-    bool force = false;             // --force
-    bool json = false;              // --json
-    bool help = false;              // --help, -h
-    bool version = false;           // --version, -V
-    bool quiet = false;             // -q, --quiet
+    std::optional<QString> size;      // --size
+    std::optional<QString> recovery;  // --recovery
+    std::optional<QString> output;    // -o
+    bool force = false;               // --force
+    bool json = false;                // --json
+    bool help = false;                // --help, -h
+    bool version = false;             // --version, -V
+    bool quiet = false;               // -q, --quiet
 };
 
 // The command line after the program's name, or why it cannot be used.

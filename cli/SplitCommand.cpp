@@ -55,6 +55,16 @@ int SplitCommand(const CommandLine& line) {
     }
     const QString& fileArgument = line.operands[0];
     const QString& dirArgument = line.operands[1];
+    qint16 recoveryDisks = 0;
+    if (line.recovery) {
+        bool number = false;
+        const int count = line.recovery->toInt(&number);
+        if (!number || count < 0 || count > 2) {
+            return Usage(QStringLiteral("--recovery は 0、1、2 のどれかにしてください: %1")
+                             .arg(*line.recovery));
+        }
+        recoveryDisks = qint16(count);
+    }
     qint64 capacity = 0;
     if (line.size) {
         const std::optional<qint64> size = ParseSize(*line.size);
@@ -142,6 +152,7 @@ int SplitCommand(const CommandLine& line) {
     request.SourceFileName = DosFileName(source->dos);
     request.TargetPath = targetPath;
     request.TargetFileName = PieceFileName(request.SourceFileName);
+    request.RecoveryDisks = recoveryDisks;
     const QString pieceName = request.TargetFileName;
 
     if (capacity > 0) {

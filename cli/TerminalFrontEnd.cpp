@@ -103,6 +103,34 @@ Answer TerminalFrontEnd::AskForDisk(qint16 disk) {
     }
 }
 
+Answer TerminalFrontEnd::AskForRecoveryDisk(qint16 disk) {
+    EndBar();
+    const bool again = std::exchange(recoveryTooSmall_, false);
+    if (plan_.AnswersItself) {
+        return again ? Answer::Unavailable : Answer::Ok;
+    }
+    // The last data disk still in the drive is no recovery disk: its piece would lose the room
+    // the recovery files need, and the disk would be taken for both.
+    const std::optional<PieceHeader> before =
+        plan_.PieceInDrive ? plan_.PieceInDrive() : std::nullopt;
+    for (;;) {
+        if (!AskUser(texts::RecoveryDiskPrompt(disk))) {
+            return Answer::Cancel;
+        }
+        if (before && plan_.PieceInDrive() == before) {
+            SayError(texts::DiskNotChanged(before->PieceNumber));
+            continue;
+        }
+        return Answer::Ok;
+    }
+}
+
+void TerminalFrontEnd::RecoveryDiskTooSmall(qint16 disk) {
+    EndBar();
+    recoveryTooSmall_ = true;
+    SayError(texts::RecoveryDiskTooSmall(disk));
+}
+
 Answer TerminalFrontEnd::AskRetryWrite() {
     EndBar();
     const QString text = texts::CannotWriteDisk();

@@ -43,6 +43,8 @@ class TerminalFrontEnd : public OperationFrontEnd {
     void ShowStage(qint16 disk, DiskStage stage) override;
     void ShowProgress(qint64 blocks, qint64 total) override;
     Answer AskForDisk(qint16 disk) override;
+    Answer AskForRecoveryDisk(qint16 disk) override;
+    void RecoveryDiskTooSmall(qint16 disk) override;
     Answer AskRetryWrite() override;
     void DiskRefused(qint16 disk, DiskRefusal why) override;
     void Beep() override;
@@ -64,6 +66,7 @@ class TerminalFrontEnd : public OperationFrontEnd {
     bool cancelled_ = false;
     qint16 lastPrompt_ = 0;  // the disk of the prompt before, while nothing has moved since
     bool firstPrompt_ = true;
+    bool recoveryTooSmall_ = false;  // the recovery disk given last had no room
     QString name_, size_;
     QString barStatus_;  // the status of the disk the bar shows
     qint64 done_ = 0, total_ = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/Crc32.h"
 #include "engine/FileTime.h"
+#include "engine/OperationRun.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
 #include "engine/PieceSet.h"
@@ -36,18 +37,17 @@ enum class Entry { Top, DiskStep };
 // How the failure handling lets the assemble go on.
 enum class Continuation { CommonEnd, DiskStep };
 
+// The longest name a host directory takes, in the bytes of the host's encoding.
+constexpr qsizetype kNameMax = 255;
+
 // The set cannot give the file back: the run ends for this reason, and no file is left.
 struct SetFailure {
     OperationReason reason;
 };
 
-// The longest name a host directory takes, in the bytes of the host's encoding.
-constexpr qsizetype kNameMax = 255;
-
 // "~REPORT.DOC.pkn-part": no piece file ends so, no user would pick it, and a crash that leaves
-// it behind leaves it plainly unfinished.
-// A name too long to bear the marks loses characters from its end, so the partial name is still
-// made, beside its file, and still reads as this one's.
+// it behind leaves it plainly unfinished. A name too long to bear the marks loses characters from
+// its end, so the partial name is still made, beside its file, and still reads as this one's.
 QString PartialFileName(const QString& name) {
     const QString head = QStringLiteral("~");
     const QString tail = PieceExtension + QStringLiteral("-part");
@@ -59,18 +59,21 @@ QString PartialFileName(const QString& name) {
     return head + kept + tail;
 }
 
-class AssembleRun {
+class AssembleRun : public OperationRun {
   public:
     AssembleRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
-        : Request(request),
-          FrontEnd(frontEnd),
+        : OperationRun(request, frontEnd),
           TargetFileName(request.TargetFileName),
           Behind(frontEnd, request.WriteBehind) {}
-    OperationResult Run();
 
   private:
-    bool SetUp();
-    bool Loop();
+    bool SetUp() override;
+    bool Copy() override;
+    void Ending() override;
+    void Interrupt();
+    void CommonEnd() override;
+    void Abandon() override;
+    QString WrittenName() const override;
     bool DiskStep();
     bool TakeParticulars();
     bool BelongsToTheChosenSet(const PieceHeader& header) const;
@@ -83,28 +86,16 @@ class AssembleRun {
     QString TargetDirectory() const;
     // `canAskAgain` is false in the endings, where there is no prompt left to go back to.
     Continuation HandleFailure(const FileError& error, bool canAskAgain = true);
-    void Ending();
-    void Interrupt();
-    void ShowEnding(bool finished);
-    void CommonEnd();
-    void Refuse(OperationReason reason);
-    void Fail(OperationResult result);
-    void Tell(OperationResult result);
-    OperationReason StopReason() const;
     void DeleteRebuilt();
     void ForgetRebuilt();
     void KeepFileTime();
     bool Streaming() const { return Request.TargetStream >= 0; }
+    bool AsksForDisksInOneDrive() const;
+    bool HoldsItsCheck();
     void DropAll();
     QString PieceNameOf(qint16 disk) const;
 
-    const OperationRequest& Request;
-    OperationFrontEnd& FrontEnd;
-    OperationResult Result;
-    bool Told = false;         // the front end has been told how the run ended
-    bool Unavailable = false;  // the front end had no disk to give
-    QString TargetFileName;    // the rebuilt file's name: the request's, then disk 1's header's
-    qint16 DiskNumber = 0;     // the disk being read, from 1
+    QString TargetFileName;  // the rebuilt file's name: the request's, then disk 1's header's
     // The next block to move, from 1 over the whole file; wider than a header's block numbers,
     // since it passes the last block of a file of 2^31 - 1 blocks.
     qint64 BlockNumber = 0;
@@ -133,8 +124,8 @@ class AssembleRun {
     PhaseWord Phase = PhaseWord::None;
     bool NeedDisk = true;
     QString DiskOneStamp;
-    bool DiskOneChecked = false;  // disk 1 carries a valid integrity block
     QString DiskOneTime;          // the file's time as disk 1's header gives it
+    bool DiskOneChecked = false;  // disk 1 carries a valid integrity block
     qint32 FileBlocks = 0;        // blocks the file needs, by disk 1's size
     // Set when the disk of the piece being copied went away: that disk is asked for again, and
     // the same piece (number, first and last block, stamp) is taken up at block BlockNumber.
@@ -146,7 +137,8 @@ class AssembleRun {
     WriteBehind Behind;
 };
 
-OperationResult AssembleRun::Run() {
+// Creates the rebuilt file, empty. False when the assemble ends here.
+bool AssembleRun::SetUp() {
     DiskNumber = 1;
     BlockNumber = 1;
     NeedDisk = true;
@@ -154,19 +146,6 @@ OperationResult AssembleRun::Run() {
     RebuiltName = Request.TargetPath + TargetFileName;
     PartialName = Request.TargetPath + PartialFileName(TargetFileName);
     RunData.assign(std::size_t(RunBlocks) * BlockSize, 0);
-
-    if (SetUp() && Loop()) {
-        Ending();
-    }
-    CommonEnd();
-    if (!Told) {
-        Tell(FailedFor(OperationReason::None));
-    }
-    return Result;
-}
-
-// Creates the rebuilt file, empty. False when the assemble ends here.
-bool AssembleRun::SetUp() {
     try {
         FrontEnd.Begin(OperationKind::Assemble);
         // The name comes from a piece header, and a piece file is anybody's file: it must not
@@ -186,6 +165,12 @@ bool AssembleRun::SetUp() {
             Refuse(OperationReason::SameAsPiece);
             return false;
         }
+        // The partial file would hold the disk that is to be taken out at the next prompt (a
+        // mounted disk cannot be unmounted while it is open), and leave with it.
+        if (AsksForDisksInOneDrive() && platform::OnSwappedVolume(Request.TargetPath, PieceName)) {
+            Refuse(OperationReason::OntoSwappedDisk);
+            return false;
+        }
         TargetFile = File::create(PartialName);
         RebuiltCreated = true;
         Behind.Start();
@@ -197,7 +182,7 @@ bool AssembleRun::SetUp() {
 }
 
 // Runs passes until the loop is left. False when the assemble ended on the way.
-bool AssembleRun::Loop() {
+bool AssembleRun::Copy() {
     Entry entry = Entry::Top;
     for (;;) {
         try {
@@ -244,10 +229,16 @@ bool AssembleRun::DiskStep() {
         CurrentHeader = DecodeHeader(bytes);
         PieceIntegrity = ReadIntegrity(bytes);
         // A header that claims its check and fails it says nothing one can trust, its numbers
-        // and its stamp included; nor does one that gives no size it can be believed in.
-        if ((ClaimsIntegrity(bytes) && !PieceIntegrity) ||
-            !SplitFileSize(CurrentHeader, PieceIntegrity)) {
+        // and its stamp included.
+        if (ClaimsIntegrity(bytes) && !PieceIntegrity) {
             HeaderDamaged();
+            continue;
+        }
+        // A header that gives no size it can be believed in is a damaged disk, whichever it is.
+        if (!SplitFileSize(CurrentHeader, PieceIntegrity)) {
+            PieceFile.close();
+            FrontEnd.Beep();
+            FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
             continue;
         }
         // A disk asked for again keeps the particulars of the disk 1 already accepted.
@@ -261,14 +252,18 @@ bool AssembleRun::DiskStep() {
                 return false;
             }
         }
-        const std::optional<DiskRefusal> refusal = RefusalOf(CurrentHeader);
+        std::optional<DiskRefusal> refusal = RefusalOf(CurrentHeader);
+        // Every piece of a split carries its check once disk 1 does: one of the set without it
+        // has lost it.
+        if (!refusal && DiskOneChecked && !PieceIntegrity) {
+            HeaderDamaged();
+            continue;
+        }
+        if (!refusal && Streaming() && !HoldsItsCheck()) {
+            refusal = DiskRefusal::Damaged;
+            FrontEnd.Beep();
+        }
         if (!refusal) {
-            // Every piece of a split carries its check once disk 1 does: one of the set without
-            // it has lost it.
-            if (DiskOneChecked && !PieceIntegrity) {
-                HeaderDamaged();
-                continue;
-            }
             break;
         }
         PieceFile.close();
@@ -283,6 +278,28 @@ bool AssembleRun::DiskStep() {
     TakeUpPiece();
     NeedDisk = false;
     return true;
+}
+
+// Into a stream the piece goes only once its data are seen to be what its check says: what went
+// out cannot be written again, as a file's blocks are when a piece turns out damaged. A piece
+// without a check, or one taken up again in the middle, is taken as it comes.
+bool AssembleRun::HoldsItsCheck() {
+    if (!PieceIntegrity || Rejoin) {
+        return true;
+    }
+    const qint64 wanted = DataBytes(CurrentHeader, FileSize);
+    quint32 crc = 0;
+    for (qint64 got = 0; got < wanted;) {
+        const qint64 n =
+            PieceFile.read(RunData.data(), std::min<qint64>(qint64(RunData.size()), wanted - got));
+        if (n <= 0) {
+            return false;
+        }
+        crc = Crc32(crc, RunData.data(), n);
+        got += n;
+    }
+    PieceFile.seek(kHeaderSize);
+    return crc == PieceIntegrity->DataCrc;
 }
 
 // A piece taken up at its first block starts its own check; one taken up again in the middle
@@ -310,8 +327,8 @@ bool AssembleRun::TakeParticulars() {
     FrontEnd.ShowFileSize(FileSize);
     FrontEnd.ShowFileTime(FormatDateTimeOf(header.FileTime));
     DiskOneStamp = header.SplitStamp;
-    DiskOneChecked = PieceIntegrity.has_value();
     DiskOneTime = header.FileTime;
+    DiskOneChecked = PieceIntegrity.has_value();
     FileBlocks = porukano::FileBlocks(FileSize);
     return true;
 }
@@ -540,7 +557,7 @@ void AssembleRun::Ending() {
         HandleFailure(error, false);
         return;
     }
-    ShowEnding(finished);
+    Close(finished);
 }
 
 // The interrupted ending once the rebuilt file is whole on the medium: it goes, and an older file
@@ -552,16 +569,7 @@ void AssembleRun::Interrupt() {
         HandleFailure(error, false);
         return;
     }
-    ShowEnding(false);
-}
-
-void AssembleRun::ShowEnding(bool finished) {
-    FrontEnd.ShowStage(DiskNumber, finished ? DiskStage::Finished : DiskStage::Interrupted);
-    FrontEnd.Beep();
-    OperationResult result;
-    result.Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
-    result.Reason = finished ? OperationReason::None : StopReason();
-    Tell(result);
+    Close(false);
 }
 
 // Whatever ended the run short of the closing message, nothing of the partial file stays.
@@ -572,30 +580,14 @@ void AssembleRun::CommonEnd() {
     }
 }
 
-// Ends the assemble before anything of it is left: the empty rebuilt file goes again.
-void AssembleRun::Refuse(OperationReason reason) {
+// A refusal leaves nothing of the assemble: the empty rebuilt file goes again.
+void AssembleRun::Abandon() {
     DropAll();
     ForgetRebuilt();
-    Fail(FailedFor(reason));
 }
 
-void AssembleRun::Fail(OperationResult result) {
-    FrontEnd.Beep();
-    Tell(std::move(result));
-}
-
-// The front end hears how the run ended at the moment it is known; the run only closes its
-// files after that.
-void AssembleRun::Tell(OperationResult result) {
-    Result = std::move(result);
-    Result.TargetFileName = TargetFileName;
-    Result.Disk = DiskNumber;
-    Told = true;
-    FrontEnd.Ended(Result);
-}
-
-OperationReason AssembleRun::StopReason() const {
-    return Unavailable ? OperationReason::DiskUnavailable : OperationReason::Stopped;
+QString AssembleRun::WrittenName() const {
+    return TargetFileName;
 }
 
 // Only the file set-up created is ever deleted: a failed creation may have left a user's file
@@ -615,6 +607,16 @@ void AssembleRun::ForgetRebuilt() {
     } catch (const FileError&) {
         RebuiltCreated = false;
     }
+}
+
+// Every disk is asked for at the place of the piece the user chose, unless the pieces lie in
+// places of their own (folders, files side by side) or the piece in hand is the whole set.
+bool AssembleRun::AsksForDisksInOneDrive() const {
+    if (Request.PieceFile || Request.PieceDirectory) {
+        return false;
+    }
+    const std::optional<PieceHeader>& chosen = Request.ChosenHeader;
+    return !(chosen && chosen->PieceNumber == 1 && chosen->LastPiece > 0 && IsFinished(*chosen));
 }
 
 // The rebuilt file bears the time the file had when it was split, as an archiver gives back
@@ -654,8 +656,7 @@ void AssembleRun::DropAll() {
 }  // namespace
 
 OperationResult AssembleFile(const OperationRequest& request, OperationFrontEnd& frontEnd) {
-    AssembleRun run(request, frontEnd);
-    return run.Run();
+    return AssembleRun(request, frontEnd).Run();
 }
 
 }  // namespace porukano

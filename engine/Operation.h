@@ -44,6 +44,10 @@ struct OperationRequest {
     // window replaces one, pkn only when told to). Anything else at that name, or a file that
     // came there during the run when replacing is not allowed, keeps its place and fails the run.
     bool ReplaceTarget = true;
+    // Split: how many recovery disks follow the data disks (0, 1 or 2). Each holds the set's
+    // PAR 2.0 files, in TargetPath as the pieces are: any that many lost or damaged disks can be
+    // rebuilt from them.
+    qint16 RecoveryDisks = 0;
     // Split: no prompt comes between the pieces (they are written side by side). Each piece is
     // then synced once, with the folders the run made a name in, before the closing message,
     // instead of before the next piece.
@@ -73,10 +77,12 @@ enum class OperationReason {
     OntoItself,       // split: a piece would be the file being split
     TooLarge,         // split: more than 32-bit block numbers reach (1 TiB - 512 bytes)
     EmptyFile,        // split: nothing to split
+    NoRecoveryRoom,   // split: a disk too small to leave the room its recovery disks need
     BadName,          // assemble: disk 1's header names no plain file
     SameAsPiece,      // assemble: the rebuilt file would be the piece being read
     NotTheOriginal,   // assemble: the whole file's check does not hold
     StreamDamaged,    // assemble: a damaged piece, part of which went out to a stream already
+    OntoSwappedDisk,  // assemble: the rebuilt file would lie on the disk swapped at the prompts
     CannotRead,       // a read failed on the device (57)
     SourceBusy,       // a file to read is held by another program (70)
     DiskFull,         // assemble: the rebuilt file's disk is full (61)
@@ -143,6 +149,11 @@ class OperationFrontEnd {
     virtual void ShowProgress(qint64 blocks, qint64 total) = 0;
     // Disk `disk` is to go into the drive.
     virtual Answer AskForDisk(qint16 disk) = 0;
+    // Split: recovery disk `disk` (1, 2) is to go into the drive, after the last data disk.
+    virtual Answer AskForRecoveryDisk(qint16 disk) = 0;
+    // Split: the disk given for recovery disk `disk` had no room for its recovery files (they
+    // are removed from it again); it is asked for again.
+    virtual void RecoveryDiskTooSmall(qint16 disk) = 0;
     // The disk refused a write (write-protected): try the same step again?
     virtual Answer AskRetryWrite() = 0;
     // The disk given for `disk` was not taken, and why. A damaged one comes after the beep the

@@ -2,8 +2,10 @@
 
 #include "engine/Crc32.h"
 #include "engine/FileTime.h"
+#include "engine/OperationRun.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
+#include "engine/RecoveryDisks.h"
 #include "engine/WriteBehind.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
@@ -28,14 +30,10 @@ using platform::FileError;
 // The kind of step under way; it alone decides how a failure is handled.
 enum class PhaseWord { None, InfoRead, InfoWrite, DataRead, DataWrite };
 
-// How a pass of the block loop ends: the loop goes on, is left for the endings, or the split has
-// ended on the way (its message shown).
-enum class Pass { Next, Leave, Ended };
-
-// Where a pass of the block loop begins: at the top (yield and the two tests), at the resume
-// point after a disk change or a disk that was not ready, or at the write step that a
-// write-protected disk refused and the user asked to try again.
-enum class Entry { Top, ResumePoint, MakeDirs, CreatePiece, WriteHeader, WriteBlock };
+// What a step of the split leaves it to do: go on, ask for a disk (the next one after a full
+// disk, the same one again after a disk that went away), go to the endings, or nothing more (it
+// has ended, its message shown).
+enum class Next { Go, AskForDisk, Endings, Ended };
 
 // How the error handling lets the split go on: to the common end, to the endings (a stop came
 // while a piece went onto its disk), to the resume point, or to the failed step.
@@ -55,48 +53,51 @@ QString FolderOf(const QString& path) {
 // The source is not the file it was when the split began: the set would match neither version.
 struct SourceChanged {};
 
-class SplitRun {
+class SplitRun : public OperationRun {
   public:
     SplitRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
-        : Request(request), FrontEnd(frontEnd), Behind(frontEnd, request.WriteBehind) {}
-    OperationResult Run();
+        : OperationRun(request, frontEnd), Behind(frontEnd, request.WriteBehind) {}
 
   private:
-    bool Start();
-    bool BlockLoop();
-    Pass BlockStep(Entry entry);
+    bool SetUp() override;
+    bool Copy() override;
+    void Ending() override;
+    void CommonEnd() override;
+    void Abandon() override;
+    QString WrittenName() const override;
+    Next TakeDisk();
+    Next FillDisk();
+    bool TimeToLeave();
+    template <typename Step, typename Again>
+    Next Attempt(Step step, Again again);
+    template <typename Step>
+    Next Attempt(Step step);
     bool AskForDisk();
     qint16 FinishedPieceInTheDrive() const;
     bool SourceIsTheSame() const;
     void RequireSameSource() const;
     void EndSourceChanged();
     void MakeTargetDirs();
+    void WriteNextRun();
     void ReadRun();
     void WriteRun();
     void TakeBlocks(qint64 written);
     qint64 PieceLength() const;
     Continuation HandleError(const FileError& error);
+    Continuation RetryWrite();
     Continuation DiskChange();
+    bool LeaveRecoveryRoom();
     void SealHeader(bool last);
+    bool WriteRecovery();
     Landed SyncPiece();
     void SyncWhatTheRunMade();
     bool FinishLastPiece();
     void WritePieceAgain();
-    void Ending();
-    void CommonEnd();
-    void Refuse(OperationReason reason);
+    using OperationRun::Fail;
     void Fail(const FileError& error);
-    void Tell(OperationResult result);
-    OperationReason StopReason() const;
     void DropAll();
     QString PieceDirectoryOf(qint16 disk) const;
 
-    const OperationRequest& Request;
-    OperationFrontEnd& FrontEnd;
-    OperationResult Result;
-    bool Told = false;         // the front end has been told how the run ended
-    bool Unavailable = false;  // the front end had no disk to give
-    qint16 DiskNumber = 0;     // the disk being written, from 1
     // The next block to move, from 1 over the whole file; wider than a header's block numbers,
     // since it passes the last block of a file of 2^31 - 1 blocks.
     qint64 BlockNumber = 0;
@@ -122,10 +123,11 @@ class SplitRun {
     quint32 PieceCrc = 0;
     qint64 PieceData = 0;
     quint32 FileCrc = 0;
+    // Every finished piece as its disk has it, for the recovery disks made after the last.
+    std::vector<WrittenPiece> Pieces;
     bool NeedDisk = true;
     bool DiskOneAsked = false;  // the prompt for disk 1 shown, or passed over once
     PhaseWord Phase = PhaseWord::None;
-    Entry CurrentStep = Entry::Top;  // the write step under way, to be tried again on request
     // Keeps the writes of the piece under way a window ahead of its medium at most, so that the
     // progress shown as each block is written is never further ahead of the disk than that.
     WriteBehind Behind;
@@ -135,7 +137,8 @@ class SplitRun {
     std::set<QString> FoldersToSync;
 };
 
-OperationResult SplitRun::Run() {
+// Opens the source and takes its particulars. False when the split ends here.
+bool SplitRun::SetUp() {
     DiskNumber = 1;
     BlockNumber = 1;
     NeedDisk = true;
@@ -144,19 +147,6 @@ OperationResult SplitRun::Run() {
     PieceDir = PieceDirectoryOf(1);
     PieceName = PieceDir + Request.TargetFileName;
     RunData.assign(std::size_t(RunBlocks) * std::size_t(BlockSize), 0);
-
-    if (Start() && BlockLoop()) {
-        Ending();
-    }
-    CommonEnd();
-    if (!Told) {
-        Tell(FailedFor(OperationReason::None));
-    }
-    return Result;
-}
-
-// Opens the source and takes its particulars. False when the split ends here.
-bool SplitRun::Start() {
     try {
         FrontEnd.Begin(OperationKind::Split);
         Phase = PhaseWord::InfoRead;
@@ -184,7 +174,7 @@ bool SplitRun::Start() {
         }
         FileSize = length;
         CurrentHeader.TotalSize = TotalSizeFor(FileSize);
-        SetBlock = IntegrityFor(FileSize, 0);
+        SetBlock = IntegrityFor(FileSize, quint16(Request.RecoveryDisks));
 
         const QDateTime modified = platform::FileDateTime(SourceName);
         CurrentHeader.FileTime = FileTimeText(modified);
@@ -206,100 +196,131 @@ bool SplitRun::Start() {
     }
 }
 
-// Runs block steps until the loop is left. False when the split ended on the way.
-bool SplitRun::BlockLoop() {
-    Entry entry = Entry::Top;
-    for (;;) {
-        try {
-            switch (BlockStep(entry)) {
-                case Pass::Next:
-                    break;
-                case Pass::Leave:
+// Disk after disk: each asked for, made ready and filled, until the file is on the disks or a stop
+// is asked for. False when the split ended on the way.
+bool SplitRun::Copy() {
+    if (TimeToLeave()) {
+        return true;
+    }
+    try {
+        for (;;) {
+            Next next = TakeDisk();
+            if (next == Next::Go) {
+                next = FillDisk();
+            }
+            switch (next) {
+                case Next::Go:
+                case Next::Endings:
                     return true;
-                case Pass::Ended:
+                case Next::AskForDisk:
+                    break;
+                case Next::Ended:
                     return false;
             }
-            entry = Entry::Top;
-        } catch (const SourceChanged&) {
-            EndSourceChanged();
-            return false;
+        }
+    } catch (const SourceChanged&) {
+        EndSourceChanged();
+        return false;
+    }
+}
+
+// The disk asked for, then its folders, its piece and the piece's header. A Cancel at the prompt
+// is a stop, which the filling that follows sees.
+Next SplitRun::TakeDisk() {
+    if (!AskForDisk()) {
+        FrontEnd.Stop();
+        return Next::Go;
+    }
+    // Each disk's piece is checked once its disk is in: a piece in a folder of its own (or on a
+    // disk that is the source's folder under another letter) may be the source.
+    bool ontoItself = false;
+    Next next =
+        Attempt([this, &ontoItself] { ontoItself = NameTheSameFile(PieceName, SourceName); });
+    if (next != Next::Go) {
+        return next;
+    }
+    if (ontoItself) {
+        Refuse(OperationReason::OntoItself);
+        return Next::Ended;
+    }
+    next = Attempt([this] { MakeTargetDirs(); });
+    if (next == Next::Go) {
+        next = Attempt([this] { PieceFile = File::create(PieceName); });
+    }
+    if (next == Next::Go) {
+        next = Attempt([this] { WriteHeader(PieceFile, CurrentHeader); });
+    }
+    return next;
+}
+
+// Runs of blocks onto the disk in the drive until the file is read out, a stop is asked for, or
+// the disk is full.
+Next SplitRun::FillDisk() {
+    for (;;) {
+        // The refused write may have left part of the run behind; it is written again at its
+        // place.
+        const Next next =
+            Attempt([this] { WriteNextRun(); }, [this] { PieceFile.seek(PieceLength()); });
+        if (next != Next::Go) {
+            return next;
+        }
+        NeedDisk = false;
+        if (TimeToLeave()) {
+            return Next::Go;
+        }
+    }
+}
+
+// The yield between two runs; true once the whole file is read or a stop has been asked for.
+bool SplitRun::TimeToLeave() {
+    const bool stop = FrontEnd.Yield();
+    return SourceRead >= FileSize || stop;
+}
+
+// Runs `step`. When a write-protected disk refused it and the user answers OK, `again` and the
+// step run once more; any other failure is handled by its phase and number.
+template <typename Step, typename Again>
+Next SplitRun::Attempt(Step step, Again again) {
+    for (bool retry = false;; retry = true) {
+        try {
+            if (retry) {
+                again();
+            }
+            step();
+            return Next::Go;
         } catch (const FileError& error) {
             switch (HandleError(error)) {
-                case Continuation::CommonEnd:
-                    return false;
-                case Continuation::Endings:
-                    return true;
-                case Continuation::ResumePoint:
-                    entry = Entry::ResumePoint;
-                    break;
                 case Continuation::FailedStep:
-                    entry = CurrentStep;
-                    break;
+                    continue;
+                case Continuation::ResumePoint:
+                    return Next::AskForDisk;
+                case Continuation::Endings:
+                    return Next::Endings;
+                case Continuation::CommonEnd:
+                    return Next::Ended;
             }
         }
     }
 }
 
-// One pass of the loop: one run of blocks read (unless one is still waiting for a disk) and
-// written.
-Pass SplitRun::BlockStep(Entry entry) {
-    if (entry == Entry::Top) {
-        const bool stop = FrontEnd.Yield();
-        if (SourceRead >= FileSize) {
-            return Pass::Leave;
-        }
-        if (stop) {
-            return Pass::Leave;
-        }
-        entry = Entry::ResumePoint;
-    }
+template <typename Step>
+Next SplitRun::Attempt(Step step) {
+    return Attempt(step, [] {});
+}
 
-    if (entry == Entry::ResumePoint && NeedDisk) {
-        if (AskForDisk()) {
-            // Each disk's piece is checked once its disk is in: a piece in a folder of its own
-            // (or on a disk that is the source's folder under another letter) may be the source.
-            if (NameTheSameFile(PieceName, SourceName)) {
-                Refuse(OperationReason::OntoItself);
-                return Pass::Ended;
-            }
-            entry = Entry::MakeDirs;
-        } else {
-            FrontEnd.Stop();
-        }
+// One run of blocks read (unless one is still waiting for a disk) and written, unless a stop has
+// been asked for.
+void SplitRun::WriteNextRun() {
+    if (FrontEnd.StopAsked()) {
+        return;
     }
-    if (entry == Entry::MakeDirs) {
-        CurrentStep = Entry::MakeDirs;
-        MakeTargetDirs();
-        entry = Entry::CreatePiece;
+    if (!RunPending) {
+        Phase = PhaseWord::DataRead;
+        ReadRun();
+        RunPending = true;
     }
-    if (entry == Entry::CreatePiece) {
-        CurrentStep = Entry::CreatePiece;
-        PieceFile = File::create(PieceName);
-        Behind.Start();
-        entry = Entry::WriteHeader;
-    }
-    if (entry == Entry::WriteHeader) {
-        CurrentStep = Entry::WriteHeader;
-        WriteHeader(PieceFile, CurrentHeader);
-    }
-    if (entry == Entry::WriteBlock) {
-        // The refused write may have left part of the run behind; it is written again at its
-        // place.
-        PieceFile.seek(PieceLength());
-    }
-
-    if (!FrontEnd.StopAsked()) {
-        if (!RunPending) {
-            Phase = PhaseWord::DataRead;
-            ReadRun();
-            RunPending = true;
-        }
-        Phase = PhaseWord::DataWrite;
-        CurrentStep = Entry::WriteBlock;
-        WriteRun();
-    }
-    NeedDisk = false;
-    return Pass::Next;
+    Phase = PhaseWord::DataWrite;
+    WriteRun();
 }
 
 // The prompt for disk DiskNumber; on OK the header is made ready for its piece.
@@ -385,8 +406,7 @@ void SplitRun::EndSourceChanged() {
             // A disk that refuses the delete still gets the message.
         }
     }
-    FrontEnd.Beep();
-    Tell(FailedFor(OperationReason::SourceChanged));
+    Fail(FailedFor(OperationReason::SourceChanged));
 }
 
 // A fresh disk lacks the target's directories; every one of them is made, outermost first.
@@ -457,9 +477,10 @@ void SplitRun::WriteRun() {
             }
             continue;
         }
-        TakeBlocks(part);
-        // A stop during the wait is seen at the top of the loop.
+        // Before the blocks are shown, so the progress is never further ahead of the medium than
+        // the window. A stop during the wait is seen at the top of the loop.
         Behind.Written(PieceFile, at, at + part);
+        TakeBlocks(part);
     }
     RunPending = RunTaken < RunLength;
     if (capped) {
@@ -513,17 +534,8 @@ Continuation SplitRun::HandleError(const FileError& error) {
         case platform::ErrDiskFull:
             return DiskChange();
 
-        case platform::ErrPermissionDenied: {
-            FrontEnd.Beep();
-            const Answer answer = FrontEnd.AskRetryWrite();
-            if (answer == Answer::Ok) {
-                return Continuation::FailedStep;
-            }
-            Drop(SourceFile);
-            Unavailable = answer == Answer::Unavailable;
-            Tell(FailedFor(StopReason()));
-            return Continuation::CommonEnd;
-        }
+        case platform::ErrPermissionDenied:
+            return RetryWrite();
 
         case platform::ErrDiskNotReady:
             // Nothing more can be done with the piece on a disk that is gone.
@@ -545,6 +557,20 @@ Continuation SplitRun::HandleError(const FileError& error) {
     }
 }
 
+// A write-protected disk: the user may free it and have the same step tried again, or end the
+// split there without a word.
+Continuation SplitRun::RetryWrite() {
+    FrontEnd.Beep();
+    const Answer answer = FrontEnd.AskRetryWrite();
+    if (answer == Answer::Ok) {
+        return Continuation::FailedStep;
+    }
+    Drop(SourceFile);
+    Unavailable = answer == Answer::Unavailable;
+    Tell(FailedFor(StopReason()));
+    return Continuation::CommonEnd;
+}
+
 // The disk ran full: finish its piece (or drop it, when not one block is on it) and make ready
 // to ask for the next disk. A stop while the piece goes onto its disk leaves it the piece under
 // way, for the endings to delete.
@@ -555,12 +581,21 @@ Continuation SplitRun::DiskChange() {
         return Continuation::CommonEnd;
     }
     const quint32 fileCrcBefore = FileCrc;
+    const std::size_t piecesBefore = Pieces.size();
     try {
         if (BlockNumber > CurrentHeader.FirstBlock) {
             PieceFile.close();
             PieceFile = File::openReadWrite(PieceName);
+            if (Request.RecoveryDisks > 0 && !LeaveRecoveryRoom()) {
+                PieceFile.close();
+                platform::DeleteFile(PieceName);
+                Refuse(OperationReason::NoRecoveryRoom);
+                return Continuation::CommonEnd;
+            }
             SealHeader(false);
             WriteHeader(PieceFile, CurrentHeader);
+            Pieces.push_back(
+                {EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock, CurrentHeader.LastBlock});
             if (Request.SyncAtEnd) {
                 PiecesToSync.push_back(PieceName);
                 FoldersToSync.insert(FolderOf(PieceName));
@@ -589,6 +624,7 @@ Continuation SplitRun::DiskChange() {
         // away in the middle of it.
         Drop(PieceFile);
         FileCrc = fileCrcBefore;
+        Pieces.resize(piecesBefore);
         FrontEnd.Beep();
         try {
             WritePieceAgain();
@@ -614,6 +650,79 @@ void SplitRun::SealHeader(bool last) {
     block.DataCrc = PieceCrc;
     block.FileCrc = last ? FileCrc : 0;
     SetIntegrity(CurrentHeader, block);
+}
+
+// A recovery disk as large as a data disk must hold the largest piece and the recovery files
+// around its slice, so a piece ended by a full disk gives back the blocks that room takes; they
+// go to the next disk. The piece also ends exactly at its blocks: its bytes are its slice. The
+// room grows with the number of pieces, which is not known yet: it is taken as if every disk to
+// come kept as many blocks as this one, and an eighth more for disks that take less.
+bool SplitRun::LeaveRecoveryRoom() {
+    const qint64 blocksHere = BlockNumber - CurrentHeader.FirstBlock;
+    const qint64 blocksFromHere = qint64(BlocksOf(FileSize)) - (CurrentHeader.FirstBlock - 1);
+    qint64 pieces = DiskNumber;
+    qint64 keep = 1;
+    for (;;) {
+        const qint64 room = RecoveryRoom(Request.TargetFileName,
+                                         int(std::min<qint64>(pieces + pieces / 8 + 1, 32768)));
+        keep = (PieceLength() - kHeaderSize - room) / BlockSize;
+        // Each piece more makes the room larger: on a disk this small it never ends.
+        if (keep < 1 || pieces >= 32768) {
+            return false;
+        }
+        const qint64 needed = DiskNumber - 1 + (blocksFromHere + keep - 1) / keep;
+        if (needed <= pieces) {
+            break;
+        }
+        pieces = needed;
+    }
+    if (keep < blocksHere) {
+        // The blocks given back are read again for the next disk, and this piece's check is
+        // taken again over the blocks it keeps.
+        BlockNumber = CurrentHeader.FirstBlock + qint32(keep);
+        RunPending = false;
+        RunLength = 0;
+        RunTaken = 0;
+        const qint64 start = qint64(CurrentHeader.FirstBlock - 1) * BlockSize;
+        PieceCrc = 0;
+        PieceData = keep * BlockSize;
+        SourceFile.seek(start);
+        for (qint64 done = 0; done < PieceData;) {
+            const qint64 n = std::min<qint64>(qint64(RunData.size()), PieceData - done);
+            qint64 got = 0;
+            while (got < n) {
+                const qint64 now = SourceFile.read(RunData.data() + got, n - got);
+                if (now <= 0) {
+                    throw FileError(platform::ErrInputPastEnd, SourceName);
+                }
+                got += now;
+            }
+            PieceCrc = Crc32(PieceCrc, RunData.data(), n);
+            done += n;
+        }
+        SourceRead = qint64(BlockNumber - 1) * BlockSize;
+        SourceFile.seek(SourceRead);
+    }
+    PieceFile.truncate(kHeaderSize + keep * BlockSize);
+    return true;
+}
+
+// After the last data disk, the recovery disks. False when they were not all written: the run
+// has ended, as interrupted or failed, its data disks whole all the same.
+bool SplitRun::WriteRecovery() {
+    const RecoveryJob job{Request, SourceFile, FileSize, Pieces};
+    switch (WriteRecoveryDisks(job, FrontEnd)) {
+        case RecoveryOutcome::Written:
+            return true;
+        case RecoveryOutcome::Unavailable:
+            Unavailable = true;
+            break;
+        case RecoveryOutcome::Stopped:
+            break;
+    }
+    Drop(SourceFile);
+    Close(false);
+    return false;
 }
 
 // What a disk change and the closing message wait for: the piece's bytes on the medium, and its
@@ -672,6 +781,8 @@ void SplitRun::Ending() {
             finished = FinishLastPiece();
             if (finished) {
                 RequireSameSource();
+                Pieces.push_back({EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock,
+                                  CurrentHeader.LastBlock});
             }
         }
         if (!finished && PieceFile.isOpen()) {
@@ -681,6 +792,9 @@ void SplitRun::Ending() {
         // Only a piece whose header reached the disk is finished; a failed close can mean it
         // did not.
         PieceFile.close();
+        if (finished && Request.RecoveryDisks > 0 && !WriteRecovery()) {
+            return;
+        }
         SourceFile.close();
     } catch (const SourceChanged&) {
         EndSourceChanged();
@@ -689,42 +803,24 @@ void SplitRun::Ending() {
         Fail(error);
         return;
     }
-    FrontEnd.ShowStage(DiskNumber, finished ? DiskStage::Finished : DiskStage::Interrupted);
-    FrontEnd.Beep();
-    OperationResult result;
-    result.Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
-    result.Reason = finished ? OperationReason::None : StopReason();
-    Tell(result);
+    Close(finished);
 }
 
 void SplitRun::CommonEnd() {
     DropAll();
 }
 
-void SplitRun::Refuse(OperationReason reason) {
+void SplitRun::Abandon() {
     DropAll();
-    FrontEnd.Beep();
-    Tell(FailedFor(reason));
+}
+
+QString SplitRun::WrittenName() const {
+    return Request.TargetFileName;
 }
 
 void SplitRun::Fail(const FileError& error) {
     DropAll();
-    FrontEnd.Beep();
-    Tell(FileFailure(error));
-}
-
-// The front end hears how the run ended at the moment it is known; the run only closes its
-// files after that.
-void SplitRun::Tell(OperationResult result) {
-    Result = std::move(result);
-    Result.TargetFileName = Request.TargetFileName;
-    Result.Disk = DiskNumber;
-    Told = true;
-    FrontEnd.Ended(Result);
-}
-
-OperationReason SplitRun::StopReason() const {
-    return Unavailable ? OperationReason::DiskUnavailable : OperationReason::Stopped;
+    Fail(FileFailure(error));
 }
 
 QString SplitRun::PieceDirectoryOf(qint16 disk) const {
@@ -739,8 +835,7 @@ void SplitRun::DropAll() {
 }  // namespace
 
 OperationResult SplitFile(const OperationRequest& request, OperationFrontEnd& frontEnd) {
-    SplitRun run(request, frontEnd);
-    return run.Run();
+    return SplitRun(request, frontEnd).Run();
 }
 
 }  // namespace porukano

@@ -37,6 +37,18 @@ QString DiskPrompt(qint16 disk) {
            QStringLiteral(" をセットしてください");
 }
 
+QString RecoveryDiskPrompt(qint16 disk) {
+    return QStringLiteral("回復ディスク #") + QString::number(disk) +
+           QStringLiteral(" をセットしてください");
+}
+
+QString RecoveryDiskTooSmall(qint16 disk) {
+    return QStringLiteral(
+               "回復ディスク #%1 に回復データが入りきりません\n"
+               "データのディスクと同じ容量の空のディスクをセットしてください")
+        .arg(disk);
+}
+
 QString CannotWriteDisk() {
     return QStringLiteral("ディスクの書込みができません");
 }
@@ -104,12 +116,20 @@ QString Refusal(OperationReason reason) {
             return QStringLiteral("1TB以上のファイルは分割できません");
         case OperationReason::EmptyFile:
             return QStringLiteral("空のファイルは分割できません");
+        case OperationReason::NoRecoveryRoom:
+            return QStringLiteral(
+                "ディスクが小さすぎて回復ディスクを作れません（回復データの空きが残りません）");
         case OperationReason::BadName:
             return QStringLiteral("ファイル名が正しくないため組立てできません");
         case OperationReason::SameAsPiece:
             return QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません");
         case OperationReason::NotTheOriginal:
             return QStringLiteral("組立てたファイルが元のファイルと一致しません");
+        case OperationReason::OntoSwappedDisk:
+            return QStringLiteral(
+                "組立てるファイルを、ディスクを入れ替えるドライブには作れません\n"
+                "（作りかけのファイルがあるとディスクを取り出せません）\n"
+                "別のドライブかディレクトリに組立ててください");
         case OperationReason::CannotRead:
             return QStringLiteral("ファイルを読込むことができません");
         case OperationReason::SourceBusy:

@@ -15,6 +15,10 @@ namespace porukano::texts {
 QString DiskStatus(OperationKind kind, qint16 disk, DiskStage stage);
 // "ディスク #2 をセットしてください".
 QString DiskPrompt(qint16 disk);
+// "回復ディスク #1 をセットしてください".
+QString RecoveryDiskPrompt(qint16 disk);
+// A recovery disk without room for its files.
+QString RecoveryDiskTooSmall(qint16 disk);
 // The write-protect retry question; also the assemble's failure on a disk that refuses writes.
 QString CannotWriteDisk();
 // A damaged piece, and what the user may do about it.

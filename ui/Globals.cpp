@@ -7,6 +7,7 @@ QString SourcePath;
 QString SourceFileName;
 QString TargetPath;
 QString TargetFileName;
+qint16 RecoveryDiskCount = 0;
 QString HelpFilePath;
 PieceHeader CurrentHeader;
 
@@ -16,6 +17,7 @@ void ResetGlobals() {
     SourceFileName.clear();
     TargetPath.clear();
     TargetFileName.clear();
+    RecoveryDiskCount = 0;
     HelpFilePath.clear();
     CurrentHeader = PieceHeader{};
 }

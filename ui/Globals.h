@@ -17,6 +17,8 @@ extern QString SourceFileName;
 extern QString TargetPath;
 extern QString TargetFileName;
 extern QString HelpFilePath;
+// The recovery disks a split makes after its data disks: 0, 1 or 2.
+extern qint16 RecoveryDiskCount;
 // The header of the piece file chosen last (the panel shows it; Start reads it again).
 extern PieceHeader CurrentHeader;
 

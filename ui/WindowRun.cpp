@@ -30,6 +30,7 @@ OperationRequest RequestFromChoices() {
     request.SourceFileName = SourceFileName;
     request.TargetPath = TargetPath;
     request.TargetFileName = TargetFileName;
+    request.RecoveryDisks = RecoveryDiskCount;  // the assemble has no use for it
     return request;
 }
 
@@ -98,6 +99,14 @@ Answer WindowFrontEnd::AskForDisk(qint16 disk) {
     const QString prompt = texts::DiskPrompt(disk);
     const QString refused = std::exchange(refusal_, QString());
     return Ask(refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt);
+}
+
+Answer WindowFrontEnd::AskForRecoveryDisk(qint16 disk) {
+    return Ask(texts::RecoveryDiskPrompt(disk));
+}
+
+void WindowFrontEnd::RecoveryDiskTooSmall(qint16 disk) {
+    Message(texts::RecoveryDiskTooSmall(disk), platform::MbExclamation);
 }
 
 Answer WindowFrontEnd::AskRetryWrite() {

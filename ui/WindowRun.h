@@ -19,6 +19,8 @@ class WindowFrontEnd : public OperationFrontEnd {
     void ShowStage(qint16 disk, DiskStage stage) override;
     void ShowProgress(qint64 blocks, qint64 total) override;
     Answer AskForDisk(qint16 disk) override;
+    Answer AskForRecoveryDisk(qint16 disk) override;
+    void RecoveryDiskTooSmall(qint16 disk) override;
     Answer AskRetryWrite() override;
     void DiskRefused(qint16 disk, DiskRefusal why) override;
     void Beep() override;

@@ -15,6 +15,10 @@ _pkn() {
             COMPREPLY=($(compgen -W "1440k 720k 1.2MB 100M 700M 4G" -- "$cur"))
             return
             ;;
+        --recovery)
+            COMPREPLY=($(compgen -W "0 1 2" -- "$cur"))
+            return
+            ;;
         -o)
             COMPREPLY=($(compgen -f -- "$cur"))
             [[ $cur == "" || $cur == "-" ]] && COMPREPLY+=(-)
@@ -28,7 +32,7 @@ _pkn() {
     if [[ $cur == -* ]]; then
         local options=""
         case $command in
-            split) options="--size --force -q --quiet --help" ;;
+            split) options="--size --recovery --force -q --quiet --help" ;;
             assemble) options="-o --force -q --quiet --help" ;;
             info) options="--json --help" ;;
             verify) options="--json -q --quiet --help" ;;

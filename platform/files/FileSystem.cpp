@@ -247,6 +247,35 @@ bool SameHostFile(const QString& a, const QString& b) {
     return Resolved(*hostA).compare(Resolved(*hostB), Qt::CaseInsensitive) == 0;
 }
 
+bool OnSwappedVolume(const QString& dosDir, const QString& drivePath) {
+    const DriveTable& table = DriveTable::instance();
+    std::optional<HostPath> removable;
+    std::optional<HostPath> target;
+    try {
+        removable = table.resolve(drivePath);
+        target = table.resolve(dosDir);
+    } catch (const FileError& error) {
+        if (error.number() != ErrDiskNotReady) {
+            throw;
+        }
+        return false;
+    }
+    const Drive* drive = table.find(removable->drive);
+    if (!drive || drive->kind == DriveKind::Fixed) {
+        return false;
+    }
+    if (target->drive == removable->drive) {
+        return true;
+    }
+    if (drive->kind == DriveKind::Simulated) {
+        return false;
+    }
+    struct stat disk {};
+    struct stat there {};
+    return ::stat(removable->path.c_str(), &disk) == 0 &&
+           ::stat(target->path.c_str(), &there) == 0 && disk.st_dev == there.st_dev;
+}
+
 QStringList SubDirs(const QString& dosDir) {
     return NamesOf(dosDir, fs::file_type::directory, nullptr);
 }

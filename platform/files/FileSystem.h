@@ -61,6 +61,12 @@ void SyncDir(const QString& dosDir);
 // Throws FileError 64 and 68 as a path on no drive or with a bad name does.
 bool SameHostFile(const QString& a, const QString& b);
 
+// Whether the directory `dosDir` lies on the volume that is swapped in the drive of `drivePath`
+// when that is a removable (or simulated) drive: on that drive itself, or, for a removable
+// drive over a mount point, on the file system mounted there now, reached through another
+// letter. False for a fixed drive, and while nothing is in the drive.
+bool OnSwappedVolume(const QString& dosDir, const QString& drivePath);
+
 // The names (not paths) of a directory's subdirectories, sorted case-insensitively, without "."
 // and "..". Throws when the directory cannot be read.
 QStringList SubDirs(const QString& dosDir);

@@ -177,5 +177,38 @@ TEST_F(OutputTest, DashRefusesASetThatIsNotWhole) {
         << Said(result);
 }
 
+// Asking for each disk at one place, a piece goes out only once its data hold their check: a
+// damaged one is asked for again before a byte of it reaches the stream, which takes nothing
+// back.
+TEST_F(OutputTest, DashAsksAgainForADamagedPieceBeforeItGoesOut) {
+    Seal(pieces);
+    Damage(pieces[1], 100);
+    fs::create_directories(Dir() / "drive");
+    fs::copy_file(pieces[0], Dir() / "drive" / "REPORT.pkn");
+    PknProcess pkn(
+        {kAssemble, QStringLiteral("drive/REPORT.pkn"), QStringLiteral("-o"), QStringLiteral("-")},
+        InDir());
+    const QString prompt = QStringLiteral("ディスク #2 をセットしてください");
+    ASSERT_TRUE(pkn.WaitForError(prompt)) << Visible(pkn.ErrorSoFar()).toStdString();
+    const auto give = [&](const fs::path& piece) {
+        fs::copy_file(piece, Dir() / "drive" / "REPORT.pkn", fs::copy_options::overwrite_existing);
+        pkn.Type({});
+    };
+    give(pieces[1]);
+    ASSERT_TRUE(pkn.WaitForError(prompt, 2)) << Visible(pkn.ErrorSoFar()).toStdString();
+    EXPECT_TRUE(
+        pkn.ErrorSoFar().contains(QStringLiteral("pkn: ディスク #2 のデータが壊れています")));
+    Damage(pieces[1], 100);  // another copy, sound
+    give(pieces[1]);
+    for (int disk = 3; disk <= 4; ++disk) {
+        ASSERT_TRUE(pkn.WaitForError(QStringLiteral("ディスク #%1 をセットしてください").arg(disk)))
+            << Visible(pkn.ErrorSoFar()).toStdString();
+        give(pieces[std::size_t(disk - 1)]);
+    }
+    const PknResult result = pkn.Finish();
+    ASSERT_EQ(result.exitCode, 0) << Said(result);
+    EXPECT_TRUE(result.outBytes == source) << result.outBytes.size();
+}
+
 }  // namespace
 }  // namespace porukano::testing

@@ -185,8 +185,9 @@ void SimulatedDisk::waitOnMedium(qint64 taken) const {
         if (missing <= 0 || rate <= 0) {
             return;
         }
+        // A few milliseconds at most, so that a rate changed meanwhile is seen.
         std::this_thread::sleep_for(
-            std::chrono::microseconds(std::max<qint64>(100, missing * 1000000 / rate)));
+            std::chrono::microseconds(std::clamp<qint64>(missing * 1000000 / rate, 100, 5000)));
     }
 }
 

@@ -138,6 +138,21 @@ void DestroyExecForm() {
     theForm = nullptr;
 }
 
+namespace {
+
+// One frame of the screen, 1/30 s.
+constexpr qint64 kFrameMs = 33;
+
+void Draw(platform::Label* label, bool now) {
+    if (now) {
+        label->refresh();
+    } else {
+        label->update();
+    }
+}
+
+}  // namespace
+
 void ProgressReset() {
     ExecForm& form = TheExecForm();
     form.show();
@@ -157,6 +172,7 @@ void ProgressReset() {
     form.ProcessShape->refresh();
     form.LastPercent = 0;
     form.LastWidth = 0;
+    form.LastDrawn.invalidate();
 }
 
 void ProgressUpdate(qint64 blocks, qint64 total) {
@@ -170,19 +186,32 @@ void ProgressUpdate(qint64 blocks, qint64 total) {
     const double share = double(bytesDone) / double(total);
 
     const int percent = int(std::floor(share * 100.0));
-    if (percent != form.LastPercent) {
-        form.ProcessLabel->setCaption(QStringLiteral(" %1 ％").arg(percent));
-        form.ProcessLabel->refresh();
-        form.LastPercent = percent;
-        ++form.LabelChanges;
-    }
-
     // nearbyint under the default rounding mode sends an exact half to the even neighbour.
     const int width =
         std::clamp(int(std::nearbyint(share * kTrackWidth)), kLeastBarWidth, kTrackWidth);
+    if (percent == form.LastPercent && width == form.LastWidth) {
+        return;
+    }
+    // Every value is set as it comes, but drawn at once only a frame after the last drawing:
+    // more often shows nothing more, and once cost a fifth of a split on a fast disk. A change
+    // within the frame is drawn with the next one, by the yield that follows.
+    const bool now = !form.LastDrawn.isValid() || form.LastDrawn.elapsed() >= kFrameMs;
+    if (now) {
+        form.LastDrawn.start();
+    }
+    if (percent != form.LastPercent) {
+        form.ProcessLabel->setCaption(QStringLiteral(" %1 ％").arg(percent));
+        Draw(form.ProcessLabel, now);
+        form.LastPercent = percent;
+        ++form.LabelChanges;
+    }
     if (width != form.LastWidth) {
         form.ProcessShape->setWidthTwips(width);
-        form.ProcessShape->refresh();
+        if (now) {
+            form.ProcessShape->refresh();
+        } else {
+            form.ProcessShape->update();
+        }
         form.LastWidth = width;
         ++form.WidthChanges;
     }

@@ -7,6 +7,7 @@
 #include "platform/controls/SSPanel.h"
 #include "platform/controls/Shape.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 namespace porukano {
@@ -33,6 +34,9 @@ class ExecForm : public QWidget {
     // How often the label and the bar were changed since the window was created (tests, bench).
     int LabelChanges = 0;
     int WidthChanges = 0;
+    // When the progress was last drawn at once; changes within a frame of it are drawn with the
+    // next frame.
+    QElapsedTimer LastDrawn;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;  // F1

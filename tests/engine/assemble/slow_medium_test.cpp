@@ -19,57 +19,67 @@ namespace fs = std::filesystem;
 namespace porukano::testing {
 namespace {
 
-// 40 MiB a second for a 12 MiB file: see the split's test of the same name.
-constexpr qint64 kRate = qint64(40) << 20;
-constexpr qint64 kFile = qint64(12) << 20;
-constexpr int kBlocks = int(kFile / 512);
+constexpr qint64 MiB = qint64(1) << 20;
 
 // The pieces on A:, the rebuilt file on B:, a slow disk with an older REPORT.DOC on it.
 class SlowTarget : public AssembleTest {
   protected:
-    SlowTarget() {
+    void Prepare(qint64 size, qint64 rate) {
+        blocks = int(size / 512);
         const fs::path root = drives.cRoot().parent_path() / "b";
         fs::create_directories(root);
         b = std::make_shared<platform::SimulatedDrive>(root);
-        b->insert(b->addDisk(2 * kFile));
+        b->insert(b->addDisk(2 * size));
         platform::DriveTable::instance().addDrive(
             {QChar('B'), platform::DriveKind::Simulated, {}, QStringLiteral("\\"), b});
         TestDrives::writeHostFile(Older(), OlderContents());
-        b->setMediumRate(kRate);
+        b->setMediumRate(rate);
         TargetPath = QStringLiteral("B:\\");
-        source = TestDrives::pattern(kFile, 21);
-        InsertInTurn(AddSet(source, {kBlocks / 2, kBlocks / 2}));
+        source = TestDrives::pattern(size, 21);
+        InsertInTurn(AddSet(source, {blocks / 2, blocks / 2}));
     }
     fs::path Older() const { return b->disk(0)->root() / "REPORT.DOC"; }
     std::shared_ptr<platform::SimulatedDisk> Disk() const { return b->disk(0); }
 
     std::shared_ptr<platform::SimulatedDrive> b;
     QByteArray source;
+    int blocks = 0;
 };
 
+// Sizes and rates as in the split's tests of the same names.
 TEST_F(SlowTarget, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
-    qint64 lead = 0;
-    user.onYield = [&] {
-        lead = std::max(lead, qint64(run.BlocksDone()) * 512 - Disk()->bytesOnMedium());
+    Prepare(12 * MiB, 1);
+    const auto lead = [&] { return qint64(run.BlocksDone()) * 512 - Disk()->bytesOnMedium(); };
+    qint64 most = 0;
+    qint64 leadWhenHeld = -1;
+    user.onYield = [&] { most = std::max(most, lead()); };
+    run.onWait = [&] {
+        most = std::max(most, lead());
+        if (leadWhenHeld < 0) {
+            leadWhenHeld = lead();
+            b->setMediumRate(40 * MiB);
+        }
     };
     Run();
 
     EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを終了しました"));
     EXPECT_TRUE(TestDrives::readHostFile(Older()) == source);
-    EXPECT_LE(lead, WriteBehindWindow);
-    EXPECT_GT(lead, qint64(RunBlocks) * 512);
+    EXPECT_LE(most, WriteBehindWindow);
+    EXPECT_GT(leadWhenHeld, WriteBehindWindow - qint64(RunBlocks) * 512);
 }
 
 TEST_F(SlowTarget, AStopWhileTheLastOfTheFileGoesOntoTheDiskKeepsTheOlderFile) {
+    Prepare(2 * MiB, 1);
     bool pressed = false;
     run.onWait = [&] {
-        if (!pressed && run.BlocksDone() == kBlocks) {
+        if (!pressed && run.BlocksDone() == blocks) {
             PressStop();
             pressed = true;
         }
     };
     PressStart(2);
     const OperationResult result = RunAssemble(run, std::nullopt);
+    b->setMediumRate(40 * MiB);
 
     EXPECT_TRUE(pressed);
     EXPECT_EQ(result.Outcome, OperationOutcome::Interrupted);

@@ -4,8 +4,8 @@
 #include "engine/AssembleFile.h"
 #include "engine/PieceHeader.h"
 #include "engine/SplitFile.h"
-#include "platform/files/File.h"
 #include "engine/Texts.h"
+#include "platform/files/File.h"
 #include "tests/support/SimulatedDrive.h"
 #include "tests/support/TestDrives.h"
 
@@ -39,6 +39,8 @@ class PlainFrontEnd : public OperationFrontEnd {
         status = texts::DiskStatus(kind, disk, stage);
     }
     void ShowProgress(qint64 blocks, qint64) override { lastBlocks = blocks; }
+    Answer AskForRecoveryDisk(qint16 disk) override { return Ask(texts::RecoveryDiskPrompt(disk)); }
+    void RecoveryDiskTooSmall(qint16 disk) override { log << texts::RecoveryDiskTooSmall(disk); }
     Answer AskForDisk(qint16 disk) override {
         const Answer answer = Ask(texts::DiskPrompt(disk));
         return answer == Answer::Ok ? diskAnswer : answer;

@@ -17,18 +17,14 @@ namespace fs = std::filesystem;
 namespace porukano::testing {
 namespace {
 
-// 40 MiB a second: the 12 MiB file is on the medium a third of a second after the copy begins,
-// far later than the copy has made it, and more than the window behind.
-constexpr qint64 kRate = qint64(40) << 20;
-constexpr qint64 kFile = qint64(12) << 20;
-constexpr qint32 kBlocks = qint32(kFile / 512);
+constexpr qint64 MiB = qint64(1) << 20;
 
 class SlowDisk : public SplitTest {
   protected:
-    SlowDisk() {
-        source = MakeSource(kFile);
-        AddDisks({kFile + Blocks(8)});
-        drives.a().setMediumRate(kRate);
+    void Prepare(qint64 size, qint64 rate) {
+        source = MakeSource(size);
+        AddDisks({size + Blocks(8)});
+        drives.a().setMediumRate(rate);
         InsertInTurn(1);
     }
     std::shared_ptr<platform::SimulatedDisk> Disk() { return drives.a().disk(0); }
@@ -39,8 +35,19 @@ class SlowDisk : public SplitTest {
 };
 
 TEST_F(SlowDisk, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
+    // The disk takes nothing until the copy has waited for it once (it has then run a window
+    // ahead), then 40 MiB a second: 12 MiB are on it a third of a second later.
+    Prepare(12 * MiB, 1);
     qint64 lead = 0;
+    qint64 leadWhenHeld = -1;
     user.onYield = [&] { lead = std::max(lead, Lead()); };
+    run.onWait = [&] {
+        lead = std::max(lead, Lead());
+        if (leadWhenHeld < 0) {
+            leadWhenHeld = Lead();
+            drives.a().setMediumRate(40 * MiB);
+        }
+    };
     bool allThereAtTheEnd = false;
     user.setFallback([&](const QString&, int) {
         allThereAtTheEnd = Disk()->bytesOnMedium() == Disk()->bytesWritten();
@@ -52,14 +59,16 @@ TEST_F(SlowDisk, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
     EXPECT_TRUE(allThereAtTheEnd);
     ExpectSet({0}, source);
     EXPECT_LE(lead, WriteBehindWindow);
-    // The copy did run ahead of the disk, by more than the run it writes at a time.
-    EXPECT_GT(lead, qint64(RunBlocks) * 512);
+    // The copy was held by the window, not by anything else.
+    EXPECT_GT(leadWhenHeld, WriteBehindWindow - qint64(RunBlocks) * 512);
 }
 
 TEST_F(SlowDisk, AStopWhileTheLastOfThePieceGoesOntoTheDiskEndsAsInterrupted) {
+    // 2 MiB, within the window, onto a disk that takes nothing: the last sync waits for it.
+    Prepare(2 * MiB, 1);
     bool pressed = false;
     run.onWait = [&] {
-        if (!pressed && run.BlocksDone() == kBlocks) {
+        if (!pressed && run.BlocksDone() == qint32(2 * MiB / 512)) {
             PressStop();
             pressed = true;
         }
@@ -67,6 +76,7 @@ TEST_F(SlowDisk, AStopWhileTheLastOfThePieceGoesOntoTheDiskEndsAsInterrupted) {
     PressStart(1);
     const int descriptors = TestDrives::openDescriptors();
     const OperationResult result = RunSplit(run);
+    drives.a().setMediumRate(40 * MiB);
 
     EXPECT_TRUE(pressed);
     EXPECT_EQ(result.Outcome, OperationOutcome::Interrupted);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 
 #include <limits>
@@ -141,7 +142,9 @@ class LastPaint : public QObject {
     }
 };
 
-TEST_F(Progress, EveryChangeIsOnTheScreenWhenTheUpdateReturns) {
+// Every value is set as it comes; it is drawn at once when the last drawing is a frame (1/30 s)
+// old, and otherwise by the next yield, with whatever else changed within the frame.
+TEST_F(Progress, EveryChangeIsOnTheScreenWithinAFrame) {
     ExecForm& form = TheExecForm();
     LastPaint label(form.ProcessLabel);
     LastPaint bar(form.ProcessShape);
@@ -150,23 +153,45 @@ TEST_F(Progress, EveryChangeIsOnTheScreenWhenTheUpdateReturns) {
     ASSERT_EQ(label.text, QStringLiteral("0 ％"));
     ASSERT_EQ(bar.width, 1);
     const int paintsAtStart = bar.paints;
+    const int labelsAtStart = form.LabelChanges;
     const qint32 blocks = 7950;
     int pixelWidths = 0;
     int lastPixels = -1;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 sinceDrawnAtChange = 1000;
     for (qint32 block = 1; block <= blocks; ++block) {
+        const qint64 sinceDrawn = form.LastDrawn.isValid() ? form.LastDrawn.elapsed() : 1000;
+        const int changes = form.LabelChanges + form.WidthChanges;
         ProgressUpdate(block, blocks * 512);
-        // No event handled since the update: what the screen shows, the update drew.
-        ASSERT_EQ(label.text, Shown()) << "after block " << block;
-        ASSERT_EQ(bar.width, form.ProcessShape->width()) << "after block " << block;
+        if (form.LabelChanges + form.WidthChanges != changes) {
+            sinceDrawnAtChange = sinceDrawn;
+        }
+        const bool onScreen = label.text == Shown() && bar.width == form.ProcessShape->width();
+        if (!onScreen) {
+            // Not drawn at once: at the last change the last drawing was less than a frame old,
+            // and the next yield draws it.
+            ASSERT_LT(sinceDrawnAtChange, 33) << "after block " << block;
+            if (block % 500 == 0) {
+                QCoreApplication::processEvents();
+                ASSERT_EQ(label.text, Shown()) << "after block " << block;
+                ASSERT_EQ(bar.width, form.ProcessShape->width()) << "after block " << block;
+            }
+        }
         if (form.ProcessShape->width() != lastPixels) {
             ++pixelWidths;
             lastPixels = form.ProcessShape->width();
         }
     }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label.text, QStringLiteral(" 100 ％"));
+    EXPECT_EQ(bar.width, form.ProcessShape->width());
+    EXPECT_EQ(form.LabelChanges - labelsAtStart, 100) << "every percentage is still set";
     EXPECT_EQ(form.WidthChanges, 3961) << "every width in twips is still set";
     EXPECT_EQ(pixelWidths, 265);
-    // A width that lands on the pixels already shown draws nothing new, and is not drawn again.
-    EXPECT_LE(bar.paints - paintsAtStart, 2 * pixelWidths);
+    // Drawn at once at most once a frame, and by a yield at most once between two of those.
+    const qint64 frames = clock.elapsed() / 33 + 1;
+    EXPECT_LE(bar.paints - paintsAtStart, 2 * frames + blocks / 500 + 1);
 }
 
 TEST_F(Progress, ABlockCountPastTheLargestTotalIsHeldAtTheTotal) {

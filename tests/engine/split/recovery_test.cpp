@@ -1,0 +1,115 @@
+// Recovery disks after the last data disk: their prompts, a recovery disk too small asked for
+// again, a Cancel there, the room each data piece leaves, and the set rebuilt from them.
+
+#include "engine/Par2Folder.h"
+#include "engine/RecoveryDisks.h"
+#include "tests/engine/split/SplitRig.h"
+#include "ui/Globals.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace porukano::testing {
+namespace {
+
+constexpr qint64 kDisk = Blocks(100);  // 51712 bytes, data and recovery disks alike
+
+QString RecoveryPrompt(int disk) {
+    return QStringLiteral("回復ディスク #%1 をセットしてください").arg(disk);
+}
+
+class SplitRecovery : public SplitTest {
+  protected:
+    // The set as a folder: the pieces of disks 0 .. pieces - 1 and the recovery files of the
+    // disks `recovery`, copied into C:\SET as 1\REPORT.pkn ... and the PAR 2.0 files.
+    void CopyToFolder(int pieces, const std::vector<int>& recovery) {
+        const fs::path set = drives.cRoot() / "SET";
+        for (int i = 0; i < pieces; ++i) {
+            fs::create_directories(set / std::to_string(i + 1));
+            fs::copy_file(drives.diskRoot(i) / "REPORT.pkn",
+                          set / std::to_string(i + 1) / "REPORT.pkn");
+        }
+        for (int disk : recovery) {
+            for (const auto& entry : fs::directory_iterator(drives.diskRoot(disk))) {
+                fs::copy_file(entry.path(), set / entry.path().filename(),
+                              fs::copy_options::overwrite_existing);
+            }
+        }
+    }
+};
+
+TEST_F(SplitRecovery, TwoRecoveryDisksFollowAndATooSmallOneIsAskedForAgain) {
+    const QByteArray source = MakeSource(120000);  // 235 blocks
+    RecoveryDiskCount = 2;
+    AddDisks({kDisk, kDisk, kDisk, 20000, kDisk, kDisk});
+    InsertInTurn(4);                  // data disks 1 to 3, then the small one for recovery disk 1
+    user.thenAnswer(platform::IdOk);  // it has no room
+    user.then(Insert(4)).then(Insert(5));
+    Run();
+
+    EXPECT_EQ(Prompts(), (QStringList{Prompt(1), Prompt(2), Prompt(3), RecoveryPrompt(1),
+                                      RecoveryPrompt(1), RecoveryPrompt(2)}));
+    bool toldTooSmall = false;
+    for (const UserEvent& e : user.events()) {
+        toldTooSmall |=
+            e.kind == UserEvent::Box &&
+            e.text.startsWith(QStringLiteral("回復ディスク #1 に回復データが入りきりません"));
+    }
+    EXPECT_TRUE(toldTooSmall);
+    EXPECT_TRUE(user.events().back().text == QStringLiteral("ファイルの分割を終了しました"));
+    ExpectSet({0, 1, 2}, source);
+    for (int disk = 0; disk < 3; ++disk) {
+        const std::optional<PieceOnDisk> piece = PieceOn(disk);
+        ASSERT_TRUE(piece && piece->integrity);
+        EXPECT_EQ(piece->integrity->Version, kLargeIntegrityVersion) << disk;
+        EXPECT_EQ(piece->integrity->RecoveryDisks, 2) << disk;
+        // The piece ends at its blocks, and leaves its disk the room a recovery disk needs.
+        const PieceHeader& h = piece->header;
+        const qint64 data = std::min<qint64>(qint64(h.LastBlock) * 512, source.size()) -
+                            qint64(h.FirstBlock - 1) * 512;
+        EXPECT_EQ(piece->bytes.size(), kHeaderSize + data) << disk;
+        EXPECT_LE(piece->bytes.size() + RecoveryRoom(QStringLiteral("REPORT.pkn"), 3), kDisk);
+    }
+    // The small disk gave its files back; each recovery disk holds NAME.par2 and its volume.
+    EXPECT_TRUE(fs::is_empty(drives.diskRoot(3)));
+    EXPECT_TRUE(fs::exists(drives.diskRoot(4) / "REPORT.vol00+01.par2"));
+    EXPECT_TRUE(fs::exists(drives.diskRoot(5) / "REPORT.vol01+01.par2"));
+    for (int disk : {4, 5}) {
+        EXPECT_TRUE(fs::exists(drives.diskRoot(disk) / "REPORT.par2")) << disk;
+    }
+
+    // Disks 1 and 3 lost: the other and the two recovery disks give them back byte for byte.
+    CopyToFolder(3, {4, 5});
+    const QByteArray first = TestDrives::readHostFile(drives.diskRoot(0) / "REPORT.pkn");
+    const QByteArray third = TestDrives::readHostFile(drives.diskRoot(2) / "REPORT.pkn");
+    fs::remove(drives.cRoot() / "SET" / "1" / "REPORT.pkn");
+    fs::remove(drives.cRoot() / "SET" / "3" / "REPORT.pkn");
+    const QString dir = QStringLiteral("C:\\SET\\");
+    const par2::FoundRecovery found =
+        par2::ReadRecoveryFiles(par2::FolderRecoveryFiles(dir, QStringLiteral("REPORT.pkn")));
+    ASSERT_TRUE(found.Set);
+    ASSERT_EQ(found.Slices.size(), 2u);
+    EXPECT_EQ(par2::RepairFolder(dir, found, par2::LostInFolder(dir, *found.Set)),
+              par2::RebuildOutcome::Rebuilt);
+    EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "SET" / "1" / "REPORT.pkn") == first);
+    EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "SET" / "3" / "REPORT.pkn") == third);
+}
+
+TEST_F(SplitRecovery, ACancelAtTheRecoveryPromptInterruptsWithTheDataDisksWhole) {
+    const QByteArray source = MakeSource(60000);
+    RecoveryDiskCount = 1;
+    AddDisks({kDisk, kDisk, kDisk});
+    InsertInTurn(2);
+    user.thenAnswer(platform::IdCancel);
+    Run();
+
+    EXPECT_EQ(Prompts(), (QStringList{Prompt(1), Prompt(2), RecoveryPrompt(1)}));
+    EXPECT_TRUE(user.events().back().text.contains(QStringLiteral("中断")))
+        << user.events().back().text.toStdString();
+    ExpectSet({0, 1}, source);
+    EXPECT_TRUE(fs::is_empty(drives.diskRoot(2)));
+}
+
+}  // namespace
+}  // namespace porukano::testing
