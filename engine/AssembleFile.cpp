@@ -2,6 +2,7 @@
 
 #include "engine/Crc32.h"
 #include "engine/FileTime.h"
+#include "engine/OperationRun.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
 #include "engine/PieceSet.h"
@@ -46,18 +47,20 @@ QString PartialFileName(const QString& name) {
     return QStringLiteral("~") + name + PieceExtension + QStringLiteral("-part");
 }
 
-class AssembleRun {
+class AssembleRun : public OperationRun {
   public:
     AssembleRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
-        : Request(request),
-          FrontEnd(frontEnd),
+        : OperationRun(request, frontEnd),
           TargetFileName(request.TargetFileName),
           Behind(frontEnd, request.WriteBehind) {}
-    OperationResult Run();
 
   private:
-    bool SetUp();
-    bool Loop();
+    bool SetUp() override;
+    bool Copy() override;
+    void Ending() override;
+    void CommonEnd() override;
+    void Abandon() override;
+    QString WrittenName() const override;
     bool DiskStep();
     bool TakeParticulars();
     bool BelongsToTheChosenSet(const PieceHeader& header) const;
@@ -69,12 +72,6 @@ class AssembleRun {
     QString TargetDirectory() const;
     // `canAskAgain` is false in the endings, where there is no prompt left to go back to.
     Continuation HandleFailure(const FileError& error, bool canAskAgain = true);
-    void Ending();
-    void CommonEnd();
-    void Refuse(OperationReason reason);
-    void Fail(OperationResult result);
-    void Tell(OperationResult result);
-    OperationReason StopReason() const;
     void DeleteRebuilt();
     void ForgetRebuilt();
     void KeepFileTime();
@@ -84,13 +81,7 @@ class AssembleRun {
     void DropAll();
     QString PieceNameOf(qint16 disk) const;
 
-    const OperationRequest& Request;
-    OperationFrontEnd& FrontEnd;
-    OperationResult Result;
-    bool Told = false;         // the front end has been told how the run ended
-    bool Unavailable = false;  // the front end had no disk to give
-    QString TargetFileName;    // the rebuilt file's name: the request's, then disk 1's header's
-    qint16 DiskNumber = 0;     // the disk being read, from 1
+    QString TargetFileName;  // the rebuilt file's name: the request's, then disk 1's header's
     // The next block to move, from 1 over the whole file; wider than a header's block numbers,
     // since it passes the last block of a file of 2^31 - 1 blocks.
     qint64 BlockNumber = 0;
@@ -131,7 +122,8 @@ class AssembleRun {
     WriteBehind Behind;
 };
 
-OperationResult AssembleRun::Run() {
+// Creates the rebuilt file, empty. False when the assemble ends here.
+bool AssembleRun::SetUp() {
     DiskNumber = 1;
     BlockNumber = 1;
     NeedDisk = true;
@@ -139,19 +131,6 @@ OperationResult AssembleRun::Run() {
     RebuiltName = Request.TargetPath + TargetFileName;
     PartialName = Request.TargetPath + PartialFileName(TargetFileName);
     RunData.assign(std::size_t(RunBlocks) * BlockSize, 0);
-
-    if (SetUp() && Loop()) {
-        Ending();
-    }
-    CommonEnd();
-    if (!Told) {
-        Tell(FailedFor(OperationReason::None));
-    }
-    return Result;
-}
-
-// Creates the rebuilt file, empty. False when the assemble ends here.
-bool AssembleRun::SetUp() {
     try {
         FrontEnd.Begin(OperationKind::Assemble);
         // The name comes from a piece header, and a piece file is anybody's file: it must not
@@ -188,7 +167,7 @@ bool AssembleRun::SetUp() {
 }
 
 // Runs passes until the loop is left. False when the assemble ended on the way.
-bool AssembleRun::Loop() {
+bool AssembleRun::Copy() {
     Entry entry = Entry::Top;
     for (;;) {
         try {
@@ -276,9 +255,12 @@ bool AssembleRun::DiskStep() {
 
 // Into a stream the piece goes only once its data are seen to be what its check says: what went
 // out cannot be written again, as a file's blocks are when a piece turns out damaged. A piece
-// without a check, or one taken up again in the middle, is taken as it comes.
+// without a check, or one taken up again in the middle, is taken as it comes; one that changes
+// after all fails the run (StreamDamaged).
 bool AssembleRun::HoldsItsCheck() {
-    if (!PieceIntegrity || Rejoin) {
+    // Pieces in places of their own are all there before the run, where a front end can read
+    // each through first (pkn does); only a disk given at a prompt is new to the run.
+    if (!PieceIntegrity || Rejoin || Request.PieceFile || Request.PieceDirectory) {
         return true;
     }
     const qint64 wanted = DataBytes(CurrentHeader, FileSize);
@@ -534,12 +516,7 @@ void AssembleRun::Ending() {
         HandleFailure(error, false);
         return;
     }
-    FrontEnd.ShowStage(DiskNumber, finished ? DiskStage::Finished : DiskStage::Interrupted);
-    FrontEnd.Beep();
-    OperationResult result;
-    result.Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
-    result.Reason = finished ? OperationReason::None : StopReason();
-    Tell(result);
+    Close(finished);
 }
 
 // Whatever ended the run short of the closing message, nothing of the partial file stays.
@@ -550,30 +527,14 @@ void AssembleRun::CommonEnd() {
     }
 }
 
-// Ends the assemble before anything of it is left: the empty rebuilt file goes again.
-void AssembleRun::Refuse(OperationReason reason) {
+// A refusal leaves nothing of the assemble: the empty rebuilt file goes again.
+void AssembleRun::Abandon() {
     DropAll();
     ForgetRebuilt();
-    Fail(FailedFor(reason));
 }
 
-void AssembleRun::Fail(OperationResult result) {
-    FrontEnd.Beep();
-    Tell(std::move(result));
-}
-
-// The front end hears how the run ended at the moment it is known; the run only closes its
-// files after that.
-void AssembleRun::Tell(OperationResult result) {
-    Result = std::move(result);
-    Result.TargetFileName = TargetFileName;
-    Result.Disk = DiskNumber;
-    Told = true;
-    FrontEnd.Ended(Result);
-}
-
-OperationReason AssembleRun::StopReason() const {
-    return Unavailable ? OperationReason::DiskUnavailable : OperationReason::Stopped;
+QString AssembleRun::WrittenName() const {
+    return TargetFileName;
 }
 
 // Only the file set-up created is ever deleted: a failed creation may have left a user's file
@@ -614,9 +575,13 @@ void AssembleRun::KeepFileTime() {
     if (!time) {
         return;
     }
+    // The header keeps the wall clock where the file was split; read here as this machine's.
+    const QDateTime local(time->date(), time->time(), Qt::LocalTime);
+    if (!local.isValid()) {
+        return;
+    }
     try {
-        platform::SetFileDateTime(PartialName,
-                                  QDateTime(time->date(), time->time(), Qt::LocalTime));
+        platform::SetFileDateTime(PartialName, local);
     } catch (const FileError&) {
     }
 }
@@ -642,8 +607,7 @@ void AssembleRun::DropAll() {
 }  // namespace
 
 OperationResult AssembleFile(const OperationRequest& request, OperationFrontEnd& frontEnd) {
-    AssembleRun run(request, frontEnd);
-    return run.Run();
+    return AssembleRun(request, frontEnd).Run();
 }
 
 }  // namespace porukano

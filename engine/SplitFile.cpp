@@ -2,6 +2,7 @@
 
 #include "engine/Crc32.h"
 #include "engine/FileTime.h"
+#include "engine/OperationRun.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
 #include "engine/RecoveryDisks.h"
@@ -49,15 +50,18 @@ QString FolderOf(const QString& path) {
     return full.left(cut <= 2 ? 3 : cut);
 }
 
-class SplitRun {
+class SplitRun : public OperationRun {
   public:
     SplitRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
-        : Request(request), FrontEnd(frontEnd), Behind(frontEnd, request.WriteBehind) {}
-    OperationResult Run();
+        : OperationRun(request, frontEnd), Behind(frontEnd, request.WriteBehind) {}
 
   private:
-    bool Start();
-    bool Disks();
+    bool SetUp() override;
+    bool Copy() override;
+    void Ending() override;
+    void CommonEnd() override;
+    void Abandon() override;
+    QString WrittenName() const override;
     Next TakeDisk();
     Next FillDisk();
     bool TimeToLeave();
@@ -82,21 +86,11 @@ class SplitRun {
     void SyncWhatTheRunMade();
     bool FinishLastPiece();
     void WritePieceAgain();
-    void Ending();
-    void CommonEnd();
-    void Refuse(OperationReason reason);
+    using OperationRun::Fail;
     void Fail(const FileError& error);
-    void Tell(OperationResult result);
-    OperationReason StopReason() const;
     void DropAll();
     QString PieceDirectoryOf(qint16 disk) const;
 
-    const OperationRequest& Request;
-    OperationFrontEnd& FrontEnd;
-    OperationResult Result;
-    bool Told = false;         // the front end has been told how the run ended
-    bool Unavailable = false;  // the front end had no disk to give
-    qint16 DiskNumber = 0;     // the disk being written, from 1
     // The next block to move, from 1 over the whole file; wider than a header's block numbers,
     // since it passes the last block of a file of 2^31 - 1 blocks.
     qint64 BlockNumber = 0;
@@ -135,7 +129,8 @@ class SplitRun {
     std::set<QString> FoldersToSync;
 };
 
-OperationResult SplitRun::Run() {
+// Opens the source and takes its particulars. False when the split ends here.
+bool SplitRun::SetUp() {
     DiskNumber = 1;
     BlockNumber = 1;
     NeedDisk = true;
@@ -144,19 +139,6 @@ OperationResult SplitRun::Run() {
     PieceDir = PieceDirectoryOf(1);
     PieceName = PieceDir + Request.TargetFileName;
     RunData.assign(std::size_t(RunBlocks) * std::size_t(BlockSize), 0);
-
-    if (Start() && Disks()) {
-        Ending();
-    }
-    CommonEnd();
-    if (!Told) {
-        Tell(FailedFor(OperationReason::None));
-    }
-    return Result;
-}
-
-// Opens the source and takes its particulars. False when the split ends here.
-bool SplitRun::Start() {
     try {
         FrontEnd.Begin(OperationKind::Split);
         Phase = PhaseWord::InfoRead;
@@ -201,7 +183,7 @@ bool SplitRun::Start() {
 
 // Disk after disk: each asked for, made ready and filled, until the file is on the disks or a stop
 // is asked for. False when the split ended on the way.
-bool SplitRun::Disks() {
+bool SplitRun::Copy() {
     if (TimeToLeave()) {
         return true;
     }
@@ -622,12 +604,7 @@ bool SplitRun::WriteRecovery() {
             break;
     }
     Drop(SourceFile);
-    FrontEnd.ShowStage(DiskNumber, DiskStage::Interrupted);
-    FrontEnd.Beep();
-    OperationResult result;
-    result.Outcome = OperationOutcome::Interrupted;
-    result.Reason = StopReason();
-    Tell(result);
+    Close(false);
     return false;
 }
 
@@ -705,42 +682,24 @@ void SplitRun::Ending() {
         Fail(error);
         return;
     }
-    FrontEnd.ShowStage(DiskNumber, finished ? DiskStage::Finished : DiskStage::Interrupted);
-    FrontEnd.Beep();
-    OperationResult result;
-    result.Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
-    result.Reason = finished ? OperationReason::None : StopReason();
-    Tell(result);
+    Close(finished);
 }
 
 void SplitRun::CommonEnd() {
     DropAll();
 }
 
-void SplitRun::Refuse(OperationReason reason) {
+void SplitRun::Abandon() {
     DropAll();
-    FrontEnd.Beep();
-    Tell(FailedFor(reason));
+}
+
+QString SplitRun::WrittenName() const {
+    return Request.TargetFileName;
 }
 
 void SplitRun::Fail(const FileError& error) {
     DropAll();
-    FrontEnd.Beep();
-    Tell(FileFailure(error));
-}
-
-// The front end hears how the run ended at the moment it is known; the run only closes its
-// files after that.
-void SplitRun::Tell(OperationResult result) {
-    Result = std::move(result);
-    Result.TargetFileName = Request.TargetFileName;
-    Result.Disk = DiskNumber;
-    Told = true;
-    FrontEnd.Ended(Result);
-}
-
-OperationReason SplitRun::StopReason() const {
-    return Unavailable ? OperationReason::DiskUnavailable : OperationReason::Stopped;
+    Fail(FileFailure(error));
 }
 
 QString SplitRun::PieceDirectoryOf(qint16 disk) const {
@@ -755,8 +714,7 @@ void SplitRun::DropAll() {
 }  // namespace
 
 OperationResult SplitFile(const OperationRequest& request, OperationFrontEnd& frontEnd) {
-    SplitRun run(request, frontEnd);
-    return run.Run();
+    return SplitRun(request, frontEnd).Run();
 }
 
 }  // namespace porukano
