@@ -7,6 +7,7 @@
 #include "platform/files/DriveTable.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
+#include "ui/PieceSizeSetting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,9 @@ void Startup() {
     form.StopPush->setValue(true);
     form.BackupModeLabel->setCaption(QStringLiteral("分解"));
     form.BackupSourcePicture->setVisible(true);
+    // The piece size chosen in an earlier run.
+    PieceSize = RememberedPieceSize();
+    form.PieceSizeCombo->setChoice(PieceSize);
     form.BackupDistnatePicture->setVisible(true);
     form.RestoreSourcePicture->setVisible(false);
     form.RestoreDistnatePicture->setVisible(false);

@@ -179,6 +179,10 @@ QString HelpHelp() {
     return QStringLiteral("オンラインヘルプを表示します");
 }
 
+QString PieceSizeHelp() {
+    return QStringLiteral("分割ファイルの大きさを選びます（分解のとき）");
+}
+
 QString ExitHelp() {
     return QStringLiteral("ポルカノを終了します");
 }

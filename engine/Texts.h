@@ -41,6 +41,7 @@ QString StartHelp();
 QString StopHelp();
 QString HelpHelp();
 QString ExitHelp();
+QString PieceSizeHelp();
 // Start with no file chosen.
 QString NoFileChosen();
 

@@ -12,6 +12,7 @@
 #include "platform/controls/SSFrame.h"
 #include "platform/controls/SSPanel.h"
 #include "platform/controls/SSRibbon.h"
+#include "ui/BACKUPFO/PieceSizeBox.h"
 
 #include <QWidget>
 
@@ -64,6 +65,8 @@ class BackupForm : public QWidget {
     platform::SSRibbon* BackupPush;
     platform::SSRibbon* HelpPush;
     platform::SSRibbon* ExitPush;
+    // The piece size of a split, at the toolbar's free end.
+    PieceSizeBox* PieceSizeCombo;
 
     // The event handlers (ui/BACKUPFO/BackupFormHandlers.cpp).
     void BackupPush_Click();

@@ -14,6 +14,7 @@
 #include "platform/files/FileSystem.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
+#include "ui/PieceSizeSetting.h"
 #include "ui/ProgramEnd.h"
 #include "ui/WindowRun.h"
 
@@ -97,6 +98,12 @@ void BackupForm::ConnectHandlers() {
     }
     StopPush->setToolTip(texts::StopHelp());
     // Stopping means something only while an operation runs.
+    connect(PieceSizeCombo, &PieceSizeBox::mouseMoved, this,
+            [this] { ShowHelpMessage(texts::PieceSizeHelp()); });
+    connect(PieceSizeCombo, &PieceSizeBox::choiceChanged, this, [](qint64 bytes) {
+        PieceSize = bytes;
+        RememberPieceSize(bytes);
+    });
     connect(StopPush, &SSRibbon::mouseMoved, this, [this] {
         if (ProcessMode > 0) {
             ShowHelpMessage(texts::StopHelp());

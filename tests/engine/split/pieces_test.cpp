@@ -5,7 +5,11 @@
 #include "engine/PieceSet.h"
 #include "platform/files/File.h"
 #include "tests/engine/split/SplitRig.h"
+#include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
+#include "ui/PieceSizeSetting.h"
+
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -133,6 +137,53 @@ TEST_F(SeveralPiecesOnADisk, AMediumThatRefusesALongerFileGetsTheNextPieceBeside
                   {0, "REPORT_00002.pkn", 39, 76},
                   {0, "REPORT_00003.pkn", 77, 100}},
                  source);
+}
+
+// The window's choice, as the user picks it from the toolbar: a floppy's worth gives pieces of
+// 1 457 664 bytes side by side, and the choice is kept for the next run of the program.
+TEST_F(SeveralPiecesOnADisk, TheWindowsFloppySizeWritesPiecesOfThatSizeAndIsKept) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    PieceSizeBox& box = *TheBackupForm().PieceSizeCombo;
+    emit box.activated(1);
+    EXPECT_EQ(PieceSize, PieceSizeBox::kFloppy);
+    EXPECT_EQ(RememberedPieceSize(), PieceSizeBox::kFloppy);
+    const QByteArray source = MakeSource(3 * 1457152 + 1000);  // 2846 blocks to a piece
+    AddDisks({qint64(1) << 30});
+    InsertInTurn(1);
+    Run();
+
+    EXPECT_EQ(Prompts(), QStringList{Prompt(1)});
+    ExpectPieces({{0, "REPORT.pkn", 1, 2846},
+                  {0, "REPORT_00002.pkn", 2847, 5692},
+                  {0, "REPORT_00003.pkn", 5693, 8538},
+                  {0, "REPORT_00004.pkn", 8539, 8540}},
+                 source);
+    PieceRelative = "REPORT.pkn";
+    EXPECT_EQ(PieceOn(0)->bytes.size(), PieceSizeBox::kFloppy);
+
+    emit box.activated(2);
+    EXPECT_EQ(PieceSize, PieceSizeBox::kFat32);
+    emit box.activated(0);
+    EXPECT_EQ(PieceSize, 0);
+    EXPECT_EQ(RememberedPieceSize(), 0);
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(PieceSizeBoxOwn, TakesSizesAsPeopleWriteThemAndShowsAnyChoice) {
+    EXPECT_EQ(PieceSizeBox::ParseOwnSize(QStringLiteral("1440k")), 1474560);
+    EXPECT_EQ(PieceSizeBox::ParseOwnSize(QStringLiteral(" 100M ")), 104857600);
+    EXPECT_EQ(PieceSizeBox::ParseOwnSize(QStringLiteral("2g")), qint64(2) << 30);
+    EXPECT_EQ(PieceSizeBox::ParseOwnSize(QStringLiteral("1024")), 1024);
+    for (const char* no : {"1023", "0", "-5", "+5k", "abc", "", "5x"}) {
+        EXPECT_EQ(PieceSizeBox::ParseOwnSize(QString::fromLatin1(no)), 0) << no;
+    }
+    PieceSizeBox box;
+    box.setChoice(1474560);
+    EXPECT_EQ(box.choice(), 1474560);
+    EXPECT_EQ(box.currentText(), QStringLiteral("分割サイズ：1474560 byte"));
+    box.setChoice(PieceSizeBox::kFat32);
+    EXPECT_EQ(box.choice(), PieceSizeBox::kFat32);
 }
 
 }  // namespace
