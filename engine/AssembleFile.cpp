@@ -255,9 +255,12 @@ bool AssembleRun::DiskStep() {
 
 // Into a stream the piece goes only once its data are seen to be what its check says: what went
 // out cannot be written again, as a file's blocks are when a piece turns out damaged. A piece
-// without a check, or one taken up again in the middle, is taken as it comes.
+// without a check, or one taken up again in the middle, is taken as it comes; one that changes
+// after all fails the run (StreamDamaged).
 bool AssembleRun::HoldsItsCheck() {
-    if (!PieceIntegrity || Rejoin) {
+    // Pieces in places of their own are all there before the run, where a front end can read
+    // each through first (pkn does); only a disk given at a prompt is new to the run.
+    if (!PieceIntegrity || Rejoin || Request.PieceFile || Request.PieceDirectory) {
         return true;
     }
     const qint64 wanted = DataBytes(CurrentHeader, FileSize);
@@ -572,9 +575,13 @@ void AssembleRun::KeepFileTime() {
     if (!time) {
         return;
     }
+    // The header keeps the wall clock where the file was split; read here as this machine's.
+    const QDateTime local(time->date(), time->time(), Qt::LocalTime);
+    if (!local.isValid()) {
+        return;
+    }
     try {
-        platform::SetFileDateTime(PartialName,
-                                  QDateTime(time->date(), time->time(), Qt::LocalTime));
+        platform::SetFileDateTime(PartialName, local);
     } catch (const FileError&) {
     }
 }
