@@ -4,6 +4,7 @@
 #include "engine/AssembleFile.h"
 #include "engine/PieceHeader.h"
 #include "engine/SplitFile.h"
+#include "engine/Texts.h"
 #include "platform/files/File.h"
 #include "tests/support/ScriptedFrontEnd.h"
 #include "tests/support/SimulatedDrive.h"
@@ -244,7 +245,7 @@ TEST(EngineOnItsOwn, PiecesOfAChosenSizeInOneFolderAssembleWithoutAPrompt) {
     split.TargetPath = QStringLiteral("C:\\STICK\\");
     split.TargetFileName = QStringLiteral("REPORT.pkn");
     split.PieceCapacity = 512 + 3 * 512;
-    PlainFrontEnd splitter;
+    ScriptedFrontEnd splitter;
     ASSERT_EQ(SplitFile(split, splitter).Outcome, OperationOutcome::Finished)
         << splitter.log.join('|').toStdString();
     EXPECT_EQ(splitter.log.count(texts::DiskPrompt(1)), 1);
@@ -262,7 +263,7 @@ TEST(EngineOnItsOwn, PiecesOfAChosenSizeInOneFolderAssembleWithoutAPrompt) {
     assemble.SourceFileName = QStringLiteral("REPORT.pkn");
     assemble.TargetPath = QStringLiteral("C:\\");
     assemble.TargetFileName = QStringLiteral("BACK.DOC");
-    PlainFrontEnd assembler;
+    ScriptedFrontEnd assembler;
     ASSERT_EQ(AssembleFile(assemble, assembler).Outcome, OperationOutcome::Finished)
         << assembler.log.join('|').toStdString();
     EXPECT_EQ(assembler.log.filter(QStringLiteral("をセットしてください")),
