@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/HostDrives.h"
 #include "cli/PieceSet.h"
+#include "cli/RecoveryRebuild.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFrontEnd.h"
 #include "engine/AssembleFile.h"
@@ -14,7 +15,9 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/MountTable.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -135,7 +138,8 @@ int AssembleCommand(const CommandLine& line) {
         std::any_of(line.operands.begin(), line.operands.end(), HostDrives::IsDrivePath) ||
         (line.output && HostDrives::IsDrivePath(*line.output));
     HostDrives drives(userDrives);
-    std::vector<PieceRead> pieces;
+    std::vector<NamedPath> pieceFiles;
+    std::vector<NamedPath> recoveryFiles;
     for (const QString& argument : line.operands) {
         QString why;
         const std::optional<NamedPath> named = drives.Name(argument, &why);
@@ -143,9 +147,31 @@ int AssembleCommand(const CommandLine& line) {
             Complain(why);
             return ExitRefused;
         }
-        pieces.push_back(ReadPiece(*named));
+        (IsRecoveryFileName(argument) ? recoveryFiles : pieceFiles).push_back(*named);
+    }
+    // With recovery files, what is missing or damaged is rebuilt first; the rebuilt pieces live
+    // until the run is over.
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/pkn-rebuilt-XXXXXX"));
+    if (!recoveryFiles.empty()) {
+        if (!scratch.isValid()) {
+            Complain(QStringLiteral("作業用のディレクトリが作れません: %1").arg(scratch.path()));
+            return ExitRefused;
+        }
+        const std::optional<std::vector<NamedPath>> whole =
+            RebuildFromRecovery(pieceFiles, recoveryFiles, drives, HostOf(scratch.path()));
+        if (!whole) {
+            return ExitRefused;
+        }
+        pieceFiles = *whole;
+    }
+    if (pieceFiles.empty()) {
+        return Usage(QStringLiteral("assemble には分割ファイルを指定してください"));
+    }
+    std::vector<PieceRead> pieces;
+    for (const NamedPath& named : pieceFiles) {
+        pieces.push_back(ReadPiece(named));
         if (!pieces.back().header) {
-            Complain(argument + QStringLiteral(": ") + pieces.back().error);
+            Complain(named.argument + QStringLiteral(": ") + pieces.back().error);
             return ExitRefused;
         }
     }

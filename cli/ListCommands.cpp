@@ -4,6 +4,7 @@
 #include "cli/HostDrives.h"
 #include "cli/PieceSet.h"
 #include "cli/Printable.h"
+#include "cli/RecoveryRebuild.h"
 #include "cli/Terminal.h"
 #include "engine/Crc32.h"
 #include "engine/FileTime.h"
@@ -303,11 +304,57 @@ int InfoCommand(const CommandLine& line) {
     return unreadable ? ExitRefused : ExitDone;
 }
 
+// What the recovery files given can do for the set: rebuild which disks, or not enough.
+void SayRecovery(const std::vector<PieceRead>& pieces, const QStringList& recoveryArguments) {
+    const bool userDrives =
+        std::any_of(recoveryArguments.begin(), recoveryArguments.end(), HostDrives::IsDrivePath) ||
+        std::any_of(pieces.begin(), pieces.end(),
+                    [](const PieceRead& p) { return HostDrives::IsDrivePath(p.path.argument); });
+    const HostDrives drives(userDrives);
+    std::vector<NamedPath> given;
+    for (const PieceRead& piece : pieces) {
+        QString why;
+        if (const std::optional<NamedPath> named = drives.Name(piece.path.argument, &why)) {
+            given.push_back(*named);
+        }
+    }
+    std::vector<NamedPath> recovery;
+    for (const QString& argument : recoveryArguments) {
+        QString why;
+        if (const std::optional<NamedPath> named = drives.Name(argument, &why)) {
+            recovery.push_back(*named);
+        }
+    }
+    const RecoveryMatch match = MatchRecovery(given, recovery);
+    if (!match.Found.Set) {
+        SayOutput(QStringLiteral("回復データ: 回復ファイルに回復データの説明がありません"));
+    } else if (match.Lost.empty()) {
+        SayOutput(
+            QStringLiteral("回復データ: 回復スライス %1 個、どのディスクも回復データと合っています")
+                .arg(match.Found.Slices.size()));
+    } else if (match.CanRebuild()) {
+        SayOutput(QStringLiteral("回復データ: 回復スライス %1 個、ディスク %2 を戻せます")
+                      .arg(match.Found.Slices.size())
+                      .arg(DiskList(match.LostDisks)));
+    } else {
+        SayOutput(
+            QStringLiteral("回復データ: 回復スライス %1 個、ディスク %2 は戻せません（戻せるのは "
+                           "%1 枚までです）")
+                .arg(match.Found.Slices.size())
+                .arg(DiskList(match.LostDisks)));
+    }
+}
+
 int VerifyCommand(const CommandLine& line) {
     if (line.operands.isEmpty()) {
         return Usage(QStringLiteral("verify には分割ファイルを指定してください"));
     }
-    const std::vector<PieceRead> pieces = ReadAll(line.operands);
+    QStringList pieceArguments;
+    QStringList recoveryArguments;
+    for (const QString& argument : line.operands) {
+        (IsRecoveryFileName(argument) ? recoveryArguments : pieceArguments) << argument;
+    }
+    const std::vector<PieceRead> pieces = ReadAll(pieceArguments);
     const SetReport report = CheckSet(pieces, true);
     const int exitCode = report.Complete() ? ExitDone : ExitRefused;
     if (line.json) {
@@ -364,6 +411,9 @@ int VerifyCommand(const CommandLine& line) {
     }
     SayOutput(report.Complete() ? QStringLiteral("そろっています")
                                 : QStringLiteral("そろっていません"));
+    if (!recoveryArguments.isEmpty()) {
+        SayRecovery(pieces, recoveryArguments);
+    }
     return exitCode;
 }
 

@@ -102,45 +102,35 @@ QStringList FolderRecoveryFiles(const QString& dir, const QString& pieceName) {
     return found;
 }
 
+bool FileHolds(const Description& set, int index, const QString& dosPath) {
+    try {
+        if (!platform::FileExists(dosPath)) {
+            return false;
+        }
+        std::vector<QString> paths(set.Files.size());
+        paths[std::size_t(index)] = dosPath;
+        FolderReader reader(paths);
+        return SliceHolds(set, index, quint64(platform::FileLength(dosPath)), ReaderOf(reader));
+    } catch (const platform::FileError&) {
+        return false;  // a file that cannot be read is as good as missing
+    }
+}
+
 std::vector<int> LostInFolder(const QString& dir, const Description& set) {
     std::vector<int> lost;
     for (std::size_t k = 0; k < set.Files.size(); ++k) {
-        const QString path = PathIn(dir, set.Files[k].Name);
-        bool holds = false;
-        try {
-            if (platform::FileExists(path)) {
-                std::vector<QString> paths(set.Files.size());
-                paths[k] = path;
-                FolderReader reader(paths);
-                holds =
-                    SliceHolds(set, int(k), quint64(platform::FileLength(path)), ReaderOf(reader));
-            }
-        } catch (const platform::FileError&) {
-            holds = false;  // a file that cannot be read is as good as missing
-        }
-        if (!holds) {
+        if (!FileHolds(set, int(k), PathIn(dir, set.Files[k].Name))) {
             lost.push_back(int(k));
         }
     }
     return lost;
 }
 
-RebuildOutcome RepairFolder(const QString& dir, const FoundRecovery& found,
-                            const std::vector<int>& lost) {
-    const Description& set = *found.Set;
-    std::vector<QString> paths;
-    for (const InputFile& file : set.Files) {
-        paths.push_back(PathIn(dir, file.Name));
-    }
-    std::vector<QString> temporaries;
+RebuildOutcome RebuildFiles(const FoundRecovery& found, const std::vector<QString>& paths,
+                            const std::vector<int>& lost, const std::vector<QString>& into) {
     std::vector<platform::File> rebuilt;
-    for (int index : lost) {
-        const QString folder = FolderOf(paths[std::size_t(index)]);
-        if (!platform::DirExists(folder)) {
-            platform::MakeDir(folder);
-        }
-        temporaries.push_back(folder + QStringLiteral("~REBUILT.TMP"));
-        rebuilt.push_back(platform::File::create(temporaries.back()));
+    for (const QString& path : into) {
+        rebuilt.push_back(platform::File::create(path));
     }
     std::vector<RecoveryInput> recovery;
     std::vector<std::unique_ptr<FolderReader>> volumes;
@@ -153,22 +143,50 @@ RebuildOutcome RepairFolder(const QString& dir, const FoundRecovery& found,
                             }});
     }
     FolderReader reader(paths);
-    const RebuildOutcome outcome = Rebuild(set, lost, recovery, ReaderOf(reader),
+    const RebuildOutcome outcome = Rebuild(*found.Set, lost, recovery, ReaderOf(reader),
                                            [&](int j, qint64 offset, const char* data, qint64 n) {
                                                rebuilt[std::size_t(j)].seek(offset);
                                                rebuilt[std::size_t(j)].write(data, n);
                                            });
-    for (std::size_t j = 0; j < rebuilt.size(); ++j) {
+    for (platform::File& file : rebuilt) {
         if (outcome == RebuildOutcome::Rebuilt) {
-            rebuilt[j].sync();
+            file.sync();
         }
-        rebuilt[j].close();
+        file.close();
+    }
+    return outcome;
+}
+
+RebuildOutcome RepairFolder(const QString& dir, const FoundRecovery& found,
+                            const std::vector<int>& lost) {
+    std::vector<QString> paths;
+    for (const InputFile& file : found.Set->Files) {
+        paths.push_back(PathIn(dir, file.Name));
+    }
+    std::vector<QString> temporaries;
+    for (int index : lost) {
+        const QString folder = FolderOf(paths[std::size_t(index)]);
+        if (!platform::DirExists(folder)) {
+            platform::MakeDir(folder);
+        }
+        temporaries.push_back(folder + QStringLiteral("~REBUILT.TMP"));
+    }
+    RebuildOutcome outcome = RebuildOutcome::TooFew;
+    try {
+        outcome = RebuildFiles(found, paths, lost, temporaries);
+    } catch (const platform::FileError&) {
+        for (const QString& temporary : temporaries) {
+            if (platform::FileExists(temporary)) {
+                platform::DeleteFile(temporary);
+            }
+        }
+        throw;
     }
     for (std::size_t j = 0; j < temporaries.size(); ++j) {
         if (outcome == RebuildOutcome::Rebuilt) {
             platform::RenameFile(temporaries[j], paths[std::size_t(lost[j])]);
             platform::SyncDir(FolderOf(temporaries[j]));
-        } else {
+        } else if (platform::FileExists(temporaries[j])) {
             platform::DeleteFile(temporaries[j]);
         }
     }

@@ -21,6 +21,16 @@ Description WriteFolderRecovery(const QString& dir, const QString& pieceName, in
 // DIR\NAME.par2 and DIR\NAME.vol*.par2, those that are there.
 QStringList FolderRecoveryFiles(const QString& dir, const QString& pieceName);
 
+// Whether the file at `dosPath` is file `index` of the set, its length and MD5 as described. A
+// file that cannot be read is not.
+bool FileHolds(const Description& set, int index, const QString& dosPath);
+
+// Rebuilds the files `lost` (indices into set.Files) from the files at `paths` (one per index of
+// the set; the lost ones' are not read) and the slices found, into the files `into` (one DOS path
+// for each lost file, created). Only Rebuilt means they hold the set's bytes.
+RebuildOutcome RebuildFiles(const FoundRecovery& found, const std::vector<QString>& paths,
+                            const std::vector<int>& lost, const std::vector<QString>& into);
+
 // The set's files (indices into set.Files) that are missing in DIR or not as described.
 std::vector<int> LostInFolder(const QString& dir, const Description& set);
 

@@ -109,3 +109,106 @@ TEST_F(SplitWithRecovery, RefusesACountOtherThanZeroToTwo) {
 
 }  // namespace
 }  // namespace porukano::testing
+
+namespace porukano::testing {
+namespace {
+
+struct Loss {
+    const char* Name;
+    int RecoveryDisks;
+    std::vector<int> Missing;  // disks whose piece is not given
+    std::vector<int> Damaged;  // disks whose piece has a byte changed
+    bool Rebuilt;              // whether the assemble can make the file
+};
+
+class AssembleWithRecovery : public CliTest, public ::testing::WithParamInterface<Loss> {};
+
+TEST_P(AssembleWithRecovery, RebuildsWhatIsLostOrRefusesBeforeWriting) {
+    const Loss& loss = GetParam();
+    const QByteArray source = TestDrives::pattern(300000, 9);
+    Write(Dir() / "REPORT.DOC", source);
+    fs::create_directories(Dir() / "SET");
+    const PknResult cut = Pkn({"split", "REPORT.DOC", "SET", "--size", "64k", "--recovery",
+                               QString::number(loss.RecoveryDisks)});
+    ASSERT_EQ(cut.exitCode, 0) << Said(cut);
+
+    QStringList arguments = {"assemble"};
+    for (int disk = 1; fs::exists(Dir() / "SET" / std::to_string(disk)); ++disk) {
+        const fs::path piece = Dir() / "SET" / std::to_string(disk) / "REPORT.pkn";
+        if (std::count(loss.Damaged.begin(), loss.Damaged.end(), disk)) {
+            Damage(piece, 5000);
+        }
+        if (!std::count(loss.Missing.begin(), loss.Missing.end(), disk)) {
+            arguments << Arg(piece);
+        }
+    }
+    arguments << "SET/REPORT.par2"
+              << "SET/REPORT.vol00+01.par2";
+    if (loss.RecoveryDisks == 2) {
+        arguments << "SET/REPORT.vol01+01.par2";
+    }
+    arguments << "-o"
+              << "OUT.DOC";
+    const PknResult back = Pkn(arguments);
+    if (loss.Rebuilt) {
+        ASSERT_EQ(back.exitCode, 0) << Said(back);
+        EXPECT_TRUE(Read(Dir() / "OUT.DOC") == source);
+        for (int disk : loss.Missing) {
+            EXPECT_TRUE(back.err.contains(
+                QStringLiteral("ディスク #%1 を回復データから作り直しました").arg(disk)))
+                << Said(back);
+        }
+    } else {
+        EXPECT_EQ(back.exitCode, 2) << Said(back);
+        EXPECT_TRUE(
+            back.err.contains(QStringLiteral("がないか壊れています（回復データで戻せるのは")))
+            << Said(back);
+        EXPECT_FALSE(fs::exists(Dir() / "OUT.DOC"));
+    }
+}
+
+TEST_F(SplitWithRecovery, VerifySaysWhichDisksTheRecoveryFilesCanRebuild) {
+    Write(Dir() / "REPORT.DOC", TestDrives::pattern(300000, 4));
+    fs::create_directories(Dir() / "SET");
+    ASSERT_EQ(Pkn({"split", "REPORT.DOC", "SET", "--size", "64k", "--recovery", "1"}).exitCode, 0);
+    ASSERT_EQ(HeaderOf(Dir() / "SET" / "6" / "REPORT.pkn").LastPiece, 1)
+        << "the set is expected to have six disks";
+    const QStringList recovery = {"SET/REPORT.par2", "SET/REPORT.vol00+01.par2"};
+    const auto verify = [&](const std::vector<int>& disks) {
+        QStringList arguments = {"verify"};
+        for (int disk : disks) {
+            arguments << QStringLiteral("SET/%1/REPORT.pkn").arg(disk);
+        }
+        return Pkn(arguments + recovery);
+    };
+    const PknResult whole = verify({1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(whole.exitCode, 0) << Said(whole);
+    EXPECT_TRUE(whole.out.contains(
+        QStringLiteral("回復データ: 回復スライス 1 個、どのディスクも回復データと合っています")))
+        << Said(whole);
+
+    const PknResult oneLost = verify({1, 2, 4, 5, 6});
+    EXPECT_EQ(oneLost.exitCode, 2) << Said(oneLost);
+    EXPECT_TRUE(oneLost.out.contains(QStringLiteral("ディスク #3  ありません"))) << Said(oneLost);
+    EXPECT_TRUE(oneLost.out.contains(
+        QStringLiteral("回復データ: 回復スライス 1 個、ディスク #3 を戻せます")))
+        << Said(oneLost);
+    const PknResult twoLost = verify({1, 4, 5, 6});
+    EXPECT_TRUE(twoLost.out.contains(QStringLiteral(
+        "回復データ: 回復スライス 1 個、ディスク #2、#3 は戻せません（戻せるのは 1 枚までです）")))
+        << Said(twoLost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, AssembleWithRecovery,
+                         ::testing::Values(Loss{"DiskOneMissing", 1, {1}, {}, true},
+                                           Loss{"LastDamaged", 1, {}, {5}, true},
+                                           Loss{"TwoMissing", 2, {2, 4}, {}, true},
+                                           Loss{"OneMissingOneDamaged", 2, {1}, {3}, true},
+                                           Loss{"TwoLostWithOneRecoveryDisk", 1, {2}, {3}, false},
+                                           Loss{"ThreeLostWithTwo", 2, {1, 2}, {5}, false}),
+                         [](const ::testing::TestParamInfo<Loss>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+}  // namespace
+}  // namespace porukano::testing

@@ -73,6 +73,10 @@ TEST(HelpFile, ExplainsEveryMessageTheProgramShowsAndNoOther) {
         QStringLiteral("使用できるドライブがありません"),
         QStringLiteral("ディスク #n のデータが壊れています"),
         QStringLiteral("組立てたファイルが元のファイルと一致しません"),
+        QStringLiteral("回復ディスク #n をセットしてください"),
+        QStringLiteral("回復ディスク #n に回復データが入りきりません"),
+        QStringLiteral(
+            "ディスクが小さすぎて回復ディスクを作れません（回復データの空きが残りません）"),
     };
     const QRegularExpression row(QStringLiteral(R"re(<td class="msg">([^<]*)</td>)re"));
     QStringList explained;

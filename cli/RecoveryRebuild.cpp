@@ -1,0 +1,143 @@
+#include "cli/RecoveryRebuild.h"
+
+#include "cli/Terminal.h"
+#include "engine/Par2Folder.h"
+#include "engine/PieceSet.h"
+#include "platform/files/FileError.h"
+
+#include <QStringList>
+
+#include <map>
+
+namespace porukano::cli {
+
+namespace {
+
+// The disk a slice's file is on, from its name in the set ("3/REPORT.pkn").
+qint16 DiskOf(const QByteArray& name) {
+    return qint16(name.left(name.indexOf('/')).toInt());
+}
+
+}  // namespace
+
+QString DiskList(const std::vector<qint16>& disks) {
+    QStringList names;
+    for (qint16 disk : disks) {
+        names << QStringLiteral("#%1").arg(disk);
+    }
+    return names.join(QStringLiteral("、"));
+}
+
+RecoveryMatch MatchRecovery(const std::vector<NamedPath>& pieces,
+                            const std::vector<NamedPath>& recovery) {
+    QStringList recoveryPaths;
+    for (const NamedPath& file : recovery) {
+        recoveryPaths << file.dos;
+    }
+    RecoveryMatch match;
+    match.Found = par2::ReadRecoveryFiles(recoveryPaths);
+    if (!match.Found.Set) {
+        return match;
+    }
+    const par2::Description& set = *match.Found.Set;
+    for (const NamedPath& piece : pieces) {
+        for (std::size_t k = 0; k < set.Files.size(); ++k) {
+            if (!match.Held.count(int(k)) && par2::FileHolds(set, int(k), piece.dos)) {
+                match.Held[int(k)] = piece;
+                break;
+            }
+        }
+    }
+    // In the order of their disks, as the user counts them.
+    std::map<qint16, int> lost;
+    for (std::size_t k = 0; k < set.Files.size(); ++k) {
+        if (!match.Held.count(int(k))) {
+            lost[DiskOf(set.Files[k].Name)] = int(k);
+        }
+    }
+    for (const auto& [disk, k] : lost) {
+        match.Lost.push_back(k);
+        match.LostDisks.push_back(disk);
+    }
+    return match;
+}
+
+bool IsRecoveryFileName(const QString& argument) {
+    return argument.endsWith(QLatin1String(".par2"), Qt::CaseInsensitive);
+}
+
+std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<NamedPath>& pieces,
+                                                          const std::vector<NamedPath>& recovery,
+                                                          const HostDrives& drives,
+                                                          const std::filesystem::path& scratch) {
+    QStringList recoveryArguments;
+    for (const NamedPath& file : recovery) {
+        recoveryArguments << file.argument;
+    }
+    const RecoveryMatch match = MatchRecovery(pieces, recovery);
+    if (!match.Found.Set) {
+        Complain(QStringLiteral("回復ファイルに回復データの説明がありません: %1")
+                     .arg(recoveryArguments.join(QLatin1Char(' '))));
+        return std::nullopt;
+    }
+    const par2::Description& set = *match.Found.Set;
+    const par2::FoundRecovery& found = match.Found;
+    const std::map<int, NamedPath>& held = match.Held;
+    const std::vector<int>& lost = match.Lost;
+    const std::vector<qint16>& lostDisks = match.LostDisks;
+    std::vector<QString> paths(set.Files.size());
+    for (const auto& [k, piece] : held) {
+        paths[std::size_t(k)] = piece.dos;
+    }
+    if (!match.CanRebuild()) {
+        Complain(QStringLiteral("ディスク %1 がないか壊れています（回復データで戻せるのは %2 "
+                                "枚までです）")
+                     .arg(DiskList(lostDisks))
+                     .arg(found.Slices.size()));
+        return std::nullopt;
+    }
+
+    std::vector<QString> into;
+    std::map<int, NamedPath> rebuilt;
+    for (std::size_t j = 0; j < lost.size(); ++j) {
+        const std::filesystem::path host =
+            scratch / (std::to_string(lostDisks[j]) + "-" +
+                       PieceFileName(QStringLiteral("REBUILT")).toStdString());
+        QString why;
+        const std::optional<NamedPath> named = drives.Name(QString::fromStdString(host), &why);
+        if (!named) {
+            Complain(why);
+            return std::nullopt;
+        }
+        into.push_back(named->dos);
+        rebuilt[lost[j]] = *named;
+    }
+    try {
+        if (par2::RebuildFiles(found, paths, lost, into) != par2::RebuildOutcome::Rebuilt) {
+            Complain(QStringLiteral("回復データから作り直したディスク %1 が元のものと一致しません")
+                         .arg(DiskList(lostDisks)));
+            return std::nullopt;
+        }
+    } catch (const platform::FileError& error) {
+        Complain(error.text() + QStringLiteral(": ") + error.detail());
+        return std::nullopt;
+    }
+    for (qint16 disk : lostDisks) {
+        SayError(QStringLiteral("ディスク #%1 を回復データから作り直しました").arg(disk));
+    }
+
+    std::map<qint16, NamedPath> byDisk;
+    for (const auto& [k, piece] : held) {
+        byDisk[DiskOf(set.Files[std::size_t(k)].Name)] = piece;
+    }
+    for (const auto& [k, piece] : rebuilt) {
+        byDisk[DiskOf(set.Files[std::size_t(k)].Name)] = piece;
+    }
+    std::vector<NamedPath> whole;
+    for (const auto& [disk, piece] : byDisk) {
+        whole.push_back(piece);
+    }
+    return whole;
+}
+
+}  // namespace porukano::cli
