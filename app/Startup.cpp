@@ -28,9 +28,15 @@ void Startup() {
     HelpFilePath = HelpFileFor(QCoreApplication::applicationDirPath());
     platform::SetHelpFile(HelpFilePath);
     // The window opens even when not one drive can be used, and says what to correct.
-    const QString noDrive = platform::NoReadyDriveText(platform::DriveTable::instance());
-    if (!noDrive.isEmpty()) {
-        platform::MsgBox(noDrive, platform::MbExclamation);
+    // A drives line the program cannot use is said too, even when other drives work: the user
+    // wrote it for a drive they expect to see.
+    const platform::DriveTable& drives = platform::DriveTable::instance();
+    QString wrong = platform::NoReadyDriveText(drives);
+    if (wrong.isEmpty()) {
+        wrong = platform::UnusableLinesText(drives);
+    }
+    if (!wrong.isEmpty()) {
+        platform::MsgBox(wrong, platform::MbExclamation);
     }
 }
 

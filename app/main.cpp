@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/GivenFile.h"
 #include "app/Startup.h"
 #include "platform/QtTexts.h"
 #include "ui/ProgramEnd.h"
@@ -9,8 +10,14 @@ int main(int argc, char** argv) {
     // The menu entry's id (packaging/), so a desktop ties the windows to it.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.porukano.Porukano"));
     // Start-up runs before the event loop, so the same guard stands around it.
-    porukano::DeliverGuarded([] {
+    // A file given on the command line (the desktop's "open with") is chosen as the user would
+    // choose it; Qt has taken its own options out of the arguments already.
+    const QStringList arguments = QCoreApplication::arguments();
+    porukano::DeliverGuarded([&] {
         porukano::Startup();
+        if (arguments.size() > 1) {
+            porukano::OpenGivenFile(arguments.at(1));
+        }
         return true;
     });
     porukano::EndProgramOnSignals();

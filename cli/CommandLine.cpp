@@ -208,7 +208,7 @@ QString HelpText(const QString& command) {
             "ディスクをもう一度聞きます。前のディスクのまま Enter "
             "を押したときも、もう一度聞きます。\n"
             "DIR をドライブ名（A:、A:\\DATA）で書くと、ドライブ設定ファイルのドライブを使います\n"
-            "（~/.config/porukano/drives.ini、README の「Drives」）。\n"
+            "（~/.config/porukano/drives.ini、man porukano の「DRIVES」）。\n"
             "DIR がふつうのディレクトリのとき: "
             "そこに書き、いっぱいになったら同じように聞きます（書き\n"
             "終わった分割ファイルをよそへ移してから Enter を押してください）。\n"

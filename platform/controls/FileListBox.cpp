@@ -6,8 +6,30 @@
 #include "platform/files/FileSystem.h"
 
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace porukano::platform {
+
+namespace {
+
+// A row is never wider than the list: the view then cuts a long name where its elide mode says,
+// instead of letting it run past the edge.
+class RowWithinTheList : public QStyledItemDelegate {
+  public:
+    explicit RowWithinTheList(QListView* list) : QStyledItemDelegate(list), list_(list) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::min(size.width(), list_->viewport()->width()));
+        return size;
+    }
+
+  private:
+    QListView* list_;
+};
+
+}  // namespace
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     StyleClassicList(this);
@@ -18,6 +40,11 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
         path_ = drive + QStringLiteral(":") + table.currentDir(drive);
     }
     connect(this, &QListWidget::itemClicked, this, [this] { emit clicked(); });
+    // Long names keep their start and their extension in sight; the list never scrolls sideways.
+    setTextElideMode(Qt::ElideMiddle);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
+    setItemDelegate(new RowWithinTheList(this));
     refresh();
 }
 
@@ -64,6 +91,7 @@ void FileListBox::refresh() {
     const QSignalBlocker quiet(this);
     clear();
     addItems(names);
+    markLongNames();
     if (!kept.isEmpty()) {
         const QList<QListWidgetItem*> found =
             findItems(kept, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -71,6 +99,20 @@ void FileListBox::refresh() {
             setCurrentItem(found.first());
         }
     }
+}
+
+void FileListBox::markLongNames() {
+    const int room = viewport()->width() - 2 * kListIconWidth;
+    for (int i = 0; i < count(); ++i) {
+        QListWidgetItem* entry = item(i);
+        const bool wide = fontMetrics().horizontalAdvance(entry->text()) > room;
+        entry->setToolTip(wide ? entry->text() : QString());
+    }
+}
+
+void FileListBox::resizeEvent(QResizeEvent* event) {
+    QListWidget::resizeEvent(event);
+    markLongNames();
 }
 
 void FileListBox::keyPressEvent(QKeyEvent* event) {

@@ -26,8 +26,11 @@ class FileListBox : public QListWidget {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // A name wider than the list is drawn cut in its middle and shown whole as its tooltip.
+    void markLongNames();
     QString path_;
     QString pattern_ = QStringLiteral("*.*");
 };

@@ -2,6 +2,8 @@
 
 #include "platform/controls/Twips.h"
 
+#include <QPainter>
+
 namespace porukano::platform {
 
 Label::Label(QWidget* parent) : QLabel(parent) {
@@ -14,6 +16,39 @@ Label::Label(QWidget* parent) : QLabel(parent) {
 
 void Label::setCaption(const QString& caption) {
     setText(caption);
+    updateToolTip();
+}
+
+void Label::setElideMiddle(bool on) {
+    elideMiddle_ = on;
+    updateToolTip();
+    update();
+}
+
+QString Label::shownText() const {
+    if (!elideMiddle_) {
+        return text();
+    }
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+}
+
+void Label::paintEvent(QPaintEvent* event) {
+    if (!elideMiddle_ || shownText() == text()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(contentsRect(), int(alignment()), shownText());
+}
+
+void Label::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    updateToolTip();
+}
+
+void Label::updateToolTip() {
+    setToolTip(elideMiddle_ && shownText() != text() ? text() : QString());
 }
 
 void Label::refresh() {

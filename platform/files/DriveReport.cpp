@@ -46,7 +46,45 @@ QString WhyNotReady(const Drive& drive) {
     return QStringLiteral("ディスクが入っていません");
 }
 
+QString Where(const SettingsLine& line) {
+    return QStringLiteral("%1 行目「%2」").arg(QString::number(line.number), line.text);
+}
+
+// Each unusable line with what is wrong with it, by its number in the file.
+void AddUnusable(const DriveTable& table, std::vector<std::pair<int, QString>>& reasons,
+                 QString& file) {
+    for (const UnusableLine& unusable : table.unusableLines()) {
+        file = unusable.line.file;
+        reasons.emplace_back(unusable.line.number,
+                             Where(unusable.line) + QStringLiteral("：") + unusable.why);
+    }
+}
+
+QStringList InFileOrder(std::vector<std::pair<int, QString>> reasons) {
+    std::stable_sort(reasons.begin(), reasons.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList lines;
+    for (const auto& reason : reasons) {
+        lines << reason.second;
+    }
+    return lines;
+}
+
 }  // namespace
+
+QString UnusableLinesText(const DriveTable& table) {
+    std::vector<std::pair<int, QString>> reasons;
+    QString file;
+    AddUnusable(table, reasons, file);
+    if (reasons.empty()) {
+        return {};
+    }
+    return QStringLiteral(
+               "ドライブの設定ファイル %1 の次の行は使えないため、読み飛ばしました。\n"
+               "直してから、ポルカノを起動し直してください。\n\n")
+               .arg(file) +
+           InFileOrder(std::move(reasons)).join(QLatin1Char('\n'));
+}
 
 QString NoReadyDriveText(const DriveTable& table) {
     const QList<QChar> letters = table.letters();
@@ -64,18 +102,14 @@ QString NoReadyDriveText(const DriveTable& table) {
         int order = std::numeric_limits<int>::max();
         if (line != nullptr) {
             file = line->file;
-            where = QStringLiteral("%1 行目「%2」").arg(QString::number(line->number), line->text);
+            where = Where(*line);
             order = line->number;
         }
         reasons.emplace_back(order,
                              where + QStringLiteral("：") + WhyNotReady(*table.find(letter)));
     }
-    std::stable_sort(reasons.begin(), reasons.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    QStringList lines;
-    for (const auto& reason : reasons) {
-        lines << reason.second;
-    }
+    AddUnusable(table, reasons, file);
+    const QStringList lines = InFileOrder(std::move(reasons));
     if (file.isEmpty()) {
         file = DriveTable::settingsPath();
     }

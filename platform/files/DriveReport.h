@@ -11,6 +11,11 @@ namespace porukano::platform {
 // "" while some drive of the table is ready. Otherwise a text for a message box: that no drive
 // can be used, the settings file and each drive's line in it ("2 行目「A = removable:/mnt」"),
 // and why that drive is not ready (no folder there, nothing mounted there, no disk in it).
+// The lines that name no drive are among those to correct.
 QString NoReadyDriveText(const DriveTable& table);
+// "" when every line of the drives file's [drives] section names a drive. Otherwise a text for
+// a message box: the file, each line that does not ("3 行目「Q = floppy:/mnt」") and what is
+// wrong with it.
+QString UnusableLinesText(const DriveTable& table);
 
 }  // namespace porukano::platform

@@ -75,27 +75,38 @@ QString DosDir(const QStringList& components) {
     return kSeparator + components.join(kSeparator);
 }
 
-std::optional<Drive> ParseDriveLine(QChar letter, const QString& value) {
+// The drive a line's value ("removable:/media/floppy") stands for; nothing, and in `why` what
+// is wrong with it, when it cannot be used.
+std::optional<Drive> ParseDriveLine(QChar letter, const QString& value, QString* why) {
     const qsizetype colon = value.indexOf(QLatin1Char(':'));
     if (colon < 0) {
+        *why = QStringLiteral("「種類:フォルダ」の形で書かれていません");
         return std::nullopt;
     }
     const QString kind = value.left(colon).trimmed().toLower();
     const QString path = value.mid(colon + 1).trimmed();
     Drive drive{letter, DriveKind::Fixed, {}, QString(kSeparator), nullptr};
-    if (!path.isEmpty()) {
-        if (!QDir::isAbsolutePath(path)) {
-            return std::nullopt;
-        }
-        drive.hostRoot = QDir::cleanPath(path);
-    }
-    if (kind == QLatin1String("fixed") && !path.isEmpty()) {
+    if (kind == QLatin1String("fixed")) {
         drive.kind = DriveKind::Fixed;
     } else if (kind == QLatin1String("removable")) {
         drive.kind = DriveKind::Removable;
     } else {
+        *why = QStringLiteral("ドライブの種類 %1 はありません（fixed か removable です）")
+                   .arg(value.left(colon).trimmed());
         return std::nullopt;
     }
+    if (path.isEmpty()) {
+        if (drive.kind == DriveKind::Fixed) {
+            *why = QStringLiteral("fixed の後にフォルダが書かれていません");
+            return std::nullopt;
+        }
+        return drive;
+    }
+    if (!QDir::isAbsolutePath(path)) {
+        *why = QStringLiteral("フォルダ %1 が / から始まっていません").arg(path);
+        return std::nullopt;
+    }
+    drive.hostRoot = QDir::cleanPath(path);
     return drive;
 }
 
@@ -130,6 +141,7 @@ QString DriveTable::settingsPath() {
 void DriveTable::clear() {
     drives_.clear();
     lines_.clear();
+    unusable_.clear();
 }
 
 void DriveTable::addDrive(Drive drive) {
@@ -160,6 +172,7 @@ bool DriveTable::loadSettings(const QString& iniPath) {
     }
     std::map<QChar, Drive> parsed;
     std::map<QChar, SettingsLine> lines;
+    std::vector<UnusableLine> unusable;
     bool inDrives = false;
     int number = 0;
     QTextStream in(&file);
@@ -176,8 +189,14 @@ bool DriveTable::loadSettings(const QString& iniPath) {
                            .compare(QLatin1String("drives"), Qt::CaseInsensitive) == 0;
             continue;
         }
+        if (!inDrives) {
+            continue;
+        }
+        const SettingsLine where{iniPath, number, line};
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!inDrives || equals < 0) {
+        if (equals < 0) {
+            unusable.push_back(
+                {where, QStringLiteral("「文字 = 種類:フォルダ」の形で書かれていません")});
             continue;
         }
         QString key = line.left(equals).trimmed();
@@ -185,14 +204,22 @@ bool DriveTable::loadSettings(const QString& iniPath) {
             key.chop(1);
         }
         if (key.size() != 1 || !IsDriveLetter(key[0])) {
+            unusable.push_back(
+                {where,
+                 QStringLiteral("ドライブ名 %1 は A から Z の1文字ではありません").arg(key)});
             continue;
         }
         const QChar letter = key[0].toUpper();
-        if (auto drive = ParseDriveLine(letter, line.mid(equals + 1))) {
+        QString why;
+        if (auto drive = ParseDriveLine(letter, line.mid(equals + 1), &why)) {
             parsed[letter] = std::move(*drive);
-            lines[letter] = {iniPath, number, line};
+            lines[letter] = where;
+        } else {
+            unusable.push_back({where, why});
         }
     }
+    // Said even when no line is usable and the table stays as it was: the user meant them.
+    unusable_ = std::move(unusable);
     if (parsed.empty()) {
         return false;
     }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace porukano::platform {
 
@@ -40,6 +41,12 @@ struct SettingsLine {
     QString text;    // as written, without surrounding blanks
 };
 
+// A line of the settings file's [drives] section that names no drive, and what is wrong with it.
+struct UnusableLine {
+    SettingsLine line;
+    QString why;  // "ドライブの種類 floppy はありません（fixed か removable です）"
+};
+
 class DriveTable {
   public:
     // The table the program uses, loaded by loadProgramDrives() on first use.
@@ -60,8 +67,10 @@ class DriveTable {
     //   A = removable:/media/floppy     a mount point
     //   B = removable:                  the one removable volume mounted now
     //   C = fixed:/                     a directory
-    // Lines it cannot use are skipped.
+    // Lines it cannot use are skipped, and kept for unusableLines().
     bool loadSettings(const QString& iniPath);
+    // The lines of the [drives] section last read that name no drive, in the file's order.
+    const std::vector<UnusableLine>& unusableLines() const { return unusable_; }
     // The settings line a drive was read from; nullptr for a drive that came from elsewhere.
     const SettingsLine* settingsLineOf(QChar letter) const;
 
@@ -110,6 +119,7 @@ class DriveTable {
 
     std::map<QChar, Drive> drives_;
     std::map<QChar, SettingsLine> lines_;
+    std::vector<UnusableLine> unusable_;
 };
 
 }  // namespace porukano::platform

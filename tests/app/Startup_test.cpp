@@ -113,6 +113,13 @@ TEST_F(StartupTest, ADrivesFileWithoutAUsableDriveOpensTheWindowAndSaysWhichLine
          QStringLiteral("c:"),
          {QStringLiteral("2 行目「C = fixed:%1/nothere」：フォルダ %1/nothere がありません")
               .arg(base)}},
+        {"a kind the program does not know, beside a folder that is not there",
+         QStringLiteral("Q = floppy:/mnt\nC = fixed:%1/typo").arg(base),
+         QStringLiteral("c:"),
+         {QStringLiteral(
+              "2 行目「Q = floppy:/mnt」：ドライブの種類 floppy はありません（fixed か removable "
+              "です）"),
+          QStringLiteral("3 行目「C = fixed:%1/typo」：フォルダ %1/typo がありません").arg(base)}},
         {"two lines, each unusable",
          QStringLiteral("C = fixed:%1/typo\n; a comment\nA = removable:%1/gone").arg(base),
          QStringLiteral("c:"),
@@ -328,6 +335,42 @@ TEST_F(StartupTest, EndingTheProgramClosesTheHelpViewerFirst) {
     EndProgram();
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(viewerOpenAtExit);
+}
+
+// A line of a kind the program does not know is said even though the other drives work, and
+// even when it is the file's only line (the program then goes on with its own drives).
+TEST_F(StartupTest, ADrivesLineOfAnUnknownKindIsReportedWhileTheOtherDrivesWork) {
+    QTemporaryDir tmp;
+    const QString config = tmp.path() + QStringLiteral("/config");
+    const QString ini = config + QStringLiteral("/porukano/drives.ini");
+    EnvironmentValue home("XDG_CONFIG_HOME", config.toUtf8());
+    for (const QString& before : {QStringLiteral("C = fixed:/\n"), QString()}) {
+        SCOPED_TRACE(before.toStdString());
+        TestDrives drives;
+        TestDrives::writeHostFile(
+            ini.toStdString(),
+            (QStringLiteral("[drives]\n") + before + QStringLiteral("Q = floppy:/mnt\n")).toUtf8());
+        platform::DriveTable::instance().loadProgramDrives();
+        ScriptedUser scripted;
+        scripted.thenAnswer(platform::IdOk);
+
+        Startup();
+
+        EXPECT_TRUE(TheBackupForm().isVisible());
+        EXPECT_TRUE(platform::DriveTable::instance().isReady('C'));
+        ASSERT_EQ(scripted.boxes(), 1);
+        EXPECT_EQ(scripted.events().back().style, platform::MbExclamation);
+        EXPECT_EQ(
+            scripted.events().back().text,
+            QStringLiteral("ドライブの設定ファイル %1 の次の行は使えないため、読み飛ばしました。\n"
+                           "直してから、ポルカノを起動し直してください。\n\n"
+                           "%2 行目「Q = floppy:/mnt」：ドライブの種類 floppy はありません"
+                           "（fixed か removable です）")
+                .arg(ini)
+                .arg(before.isEmpty() ? 2 : 3));
+        DestroyBackupForm();
+        ResetGlobals();
+    }
 }
 
 TEST_F(StartupTest, WithoutAHookTheProcessEndsAtOnce) {

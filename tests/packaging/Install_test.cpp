@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeDatabase>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 namespace porukano::testing {
@@ -56,6 +59,9 @@ TEST_F(InstalledTree, HoldsTheProgramItsHelpMenuEntryIconsMetainfoAndManualPages
     EXPECT_TRUE(QFileInfo(In(QStringLiteral("bin/porukano"))).isExecutable());
     EXPECT_EQ(ReadAll(In(QStringLiteral("share/porukano/Porukano.hlp"))),
               ReadAll(QStringLiteral(PORUKANO_SOURCE_DIR "/help/Porukano.hlp")));
+    // Where the help and the terminal program's help send the reader for the drives file.
+    EXPECT_EQ(ReadAll(In(QStringLiteral("share/doc/porukano/README.md"))),
+              ReadAll(QStringLiteral(PORUKANO_SOURCE_DIR "/README.md")));
 }
 
 TEST_F(InstalledTree, TheIconsAreTheWindowsOwnPictureOnAClearBackground) {
@@ -98,6 +104,92 @@ TEST_F(InstalledTree, TheIconsAreTheWindowsOwnPictureOnAClearBackground) {
     }
 }
 
+// The large sizes come from a drawing made to be scaled: at 256 pixels it has edges finer than
+// the 32-pixel picture's squares, and the picture's colours.
+TEST_F(InstalledTree, TheScalableIconIsADrawingOfItsOwn) {
+    const QString path = In(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId));
+    const Ran lint = RunCommand(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    EXPECT_EQ(lint.status, 0) << lint.said();
+    QSvgRenderer svg(path);
+    ASSERT_TRUE(svg.isValid());
+    EXPECT_EQ(svg.viewBox(), QRect(0, 0, 256, 256));
+
+    QImage icon(256, 256, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    svg.render(&painter);
+    painter.end();
+    if (const QString dir = qEnvironmentVariable("PORUKANO_GRAB_DIR"); !dir.isEmpty()) {
+        icon.save(QDir(dir).filePath(QStringLiteral("icon-256.png")));
+    }
+    for (const QPoint corner : {QPoint(0, 0), QPoint(255, 0), QPoint(0, 255), QPoint(255, 255)}) {
+        EXPECT_EQ(qAlpha(icon.pixel(corner)), 0) << corner.x() << "," << corner.y();
+    }
+    int clear = 0;
+    int blue = 0;
+    int cyan = 0;
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const QColor c = QColor::fromRgba(icon.pixel(x, y));
+            clear += c.alpha() == 0;
+            blue += c.alpha() == 255 && c.blue() > 200 && c.red() < 60 && c.green() < 80;
+            cyan += c.alpha() == 255 && c.blue() > 170 && c.green() > 150 && c.red() < 60;
+        }
+    }
+    EXPECT_GT(clear, 256 * 256 / 8) << "the background is clear";
+    EXPECT_LT(clear, 256 * 256 * 3 / 4) << "the drawing is not";
+    EXPECT_GT(blue, 500) << "the scissors' handles";
+    EXPECT_GT(cyan, 500) << "the disks' labels";
+    // The 32-pixel picture scaled up is squares of 8 by 8 of one colour each.
+    int mixed = 0;
+    for (int by = 0; by < 32; ++by) {
+        for (int bx = 0; bx < 32; ++bx) {
+            const QRgb first = icon.pixel(bx * 8, by * 8);
+            bool same = true;
+            for (int i = 0; i < 64 && same; ++i) {
+                same = icon.pixel(bx * 8 + i % 8, by * 8 + i / 8) == first;
+            }
+            mixed += !same;
+        }
+    }
+    EXPECT_GT(mixed, 150) << "edges finer than the picture's squares";
+}
+
+// A piece file is a type of its own: by its name, and by the mark a finished piece carries at
+// byte 306 whatever it is called. The type file passes the tool a desktop builds its database
+// with.
+TEST_F(InstalledTree, PieceFilesAreATypeOfTheirOwnByNameAndByTheirMark) {
+    const QString mime = In(QStringLiteral("share/mime"));
+    const Ran built =
+        RunCommand(QStringLiteral("update-mime-database"), {QStringLiteral("-V"), mime});
+    EXPECT_EQ(built.status, 0) << built.said();
+    EXPECT_FALSE(built.err.contains(QStringLiteral("arning"))) << built.said();
+    EXPECT_TRUE(QFileInfo::exists(mime + QLatin1Char('/') + kPieceType + QStringLiteral(".xml")));
+
+    const QString dir = root + QStringLiteral("/files");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir + QLatin1Char('/') + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    QByteArray marked(1024, '\0');
+    marked.replace(306, 4, "PKNi");
+    const QString byName = write("REPORT.pkn", QByteArray(1024, '\0'));
+    const QString byMark = write("copied-off-disk-2", marked);
+    const QString neither = write("other", QByteArray(1024, '\0'));
+
+    // Read as a desktop reads it: the installed tree's share folder first.
+    qputenv("XDG_DATA_DIRS",
+            (In(QStringLiteral("share")) + QStringLiteral(":/usr/share")).toUtf8());
+    const QMimeDatabase types;
+    EXPECT_EQ(types.mimeTypeForFile(byName).name(), kPieceType);
+    EXPECT_EQ(types.mimeTypeForFile(byMark).name(), kPieceType);
+    EXPECT_NE(types.mimeTypeForFile(neither).name(), kPieceType);
+    EXPECT_EQ(types.mimeTypeForName(kPieceType).comment().isEmpty(), false);
+}
+
 QMap<QString, QString> DesktopEntry(const QString& path) {
     QMap<QString, QString> keys;
     const QStringList lines = QString::fromUtf8(ReadAll(path)).split(QLatin1Char('\n'));
@@ -119,13 +211,22 @@ TEST_F(InstalledTree, TheMenuEntryNamesTheProgramInJapaneseAndPassesItsValidator
 
     const auto keys = DesktopEntry(path);
     EXPECT_EQ(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
-    EXPECT_EQ(keys.value(QStringLiteral("Name")), QStringLiteral("ポルカノ"));
-    EXPECT_EQ(keys.value(QStringLiteral("Exec")), QStringLiteral("porukano"));
+    EXPECT_EQ(keys.value(QStringLiteral("Name")), QStringLiteral("Porukano"));
+    EXPECT_EQ(keys.value(QStringLiteral("Name[ja]")), QStringLiteral("ポルカノ"));
+    // A file manager opens a piece with it, handing over the file's path.
+    EXPECT_EQ(keys.value(QStringLiteral("Exec")), QStringLiteral("porukano %f"));
+    EXPECT_EQ(keys.value(QStringLiteral("MimeType")), kPieceType + QLatin1Char(';'));
+    for (const char* key :
+         {"GenericName", "GenericName[ja]", "Comment", "Keywords", "Keywords[ja]"}) {
+        EXPECT_FALSE(keys.value(QLatin1String(key)).isEmpty()) << key;
+    }
+    EXPECT_TRUE(keys.value(QStringLiteral("Keywords")).contains(QStringLiteral("floppy;")));
     EXPECT_EQ(keys.value(QStringLiteral("Icon")), kAppId);
     EXPECT_TRUE(keys.value(QStringLiteral("Categories"))
                     .split(QLatin1Char(';'))
                     .contains(QStringLiteral("Utility")));
-    const QString comment = keys.value(QStringLiteral("Comment"));
+    EXPECT_TRUE(keys.value(QStringLiteral("Comment")).contains(QStringLiteral("removable disks")));
+    const QString comment = keys.value(QStringLiteral("Comment[ja]"));
     EXPECT_TRUE(comment.contains(QStringLiteral("ディスク"))) << comment.toStdString();
 }
 
@@ -146,6 +247,8 @@ TEST_F(InstalledTree, TheMetainfoDescribesThisReleaseAndPassesItsValidator) {
     EXPECT_TRUE(xml.contains(QStringLiteral("<name>ポルカノ</name>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<release version=\"%1\"").arg(kVersion)));
     EXPECT_EQ(xml.contains(QStringLiteral("<binary>pkn</binary>")), kHasPkn);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<project_license>MIT</project_license>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<mediatype>%1</mediatype>").arg(kPieceType)));
 }
 
 // `man` as lintian runs it: warnings on, UTF-8 in and out.

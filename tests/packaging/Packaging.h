@@ -10,6 +10,7 @@
 namespace porukano::testing {
 
 inline const QString kAppId = QStringLiteral(PORUKANO_APP_ID);
+inline const QString kPieceType = QStringLiteral(PORUKANO_PIECE_TYPE);
 inline const QString kVersion = QStringLiteral(PORUKANO_VERSION);
 inline constexpr bool kHasPkn = PORUKANO_HAS_PKN;
 inline const QList<int> kIconSizes = {PORUKANO_ICON_SIZES};
@@ -24,6 +25,9 @@ inline QStringList InstalledFiles() {
         QStringLiteral("share/man/man1/porukano.1.gz"),
         QStringLiteral("share/doc/porukano/copyright"),
         QStringLiteral("share/doc/porukano/changelog.gz"),
+        QStringLiteral("share/doc/porukano/README.md"),
+        QStringLiteral("share/mime/packages/%1.xml").arg(kAppId),
+        QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId),
     };
     for (const int size : kIconSizes) {
         files << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId);

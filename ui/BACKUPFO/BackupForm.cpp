@@ -195,6 +195,7 @@ BackupForm::BackupForm(QWidget* parent) : QWidget(parent) {
         MakeLabel(Panel3D3, "Label3", 1680, 600, 495, 375, QStringLiteral("byte"), Qt::AlignLeft);
     FileSizeLabel = MakeLabel(Panel3D3, "FileSizeLabel", 120, 600, 1455, 375, {}, Qt::AlignRight);
     FileNameLabel = MakeLabel(Panel3D3, "FileNameLabel", 120, 240, 1455, 375, {}, Qt::AlignRight);
+    FileNameLabel->setElideMiddle(true);
     Stack({DiskNumberLabel, FileTimeLabel, FileDateLabel, Label3, FileSizeLabel, FileNameLabel});
 
     // The toolbar: Exit, the mode pair, the run pair, Help. Each pair is a group of its frame.

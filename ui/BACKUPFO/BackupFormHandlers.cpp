@@ -89,10 +89,13 @@ void BackupForm::ConnectHandlers() {
         {StartPush, texts::StartHelp()},      {HelpPush, texts::HelpHelp()},
         {ExitPush, texts::ExitHelp()},
     };
+    // The same line as each button's tooltip: a picture alone does not say what it does.
     for (const auto& d : descriptions) {
         connect(d.button, &SSRibbon::mouseMoved, this,
                 [this, text = d.text] { ShowHelpMessage(text); });
+        d.button->setToolTip(d.text);
     }
+    StopPush->setToolTip(texts::StopHelp());
     // Stopping means something only while an operation runs.
     connect(StopPush, &SSRibbon::mouseMoved, this, [this] {
         if (ProcessMode > 0) {

@@ -260,6 +260,23 @@ TEST_F(Settings, TheDrivesSectionBecomesTheTableAndUnusableLinesAreSkipped) {
         EXPECT_EQ(line->number, row.line) << row.letter;
         EXPECT_EQ(line->text, QString::fromUtf8(row.text)) << row.letter;
     }
+    // The lines skipped, each with what is wrong with it, for the user to be told.
+    QStringList skipped;
+    for (const UnusableLine& unusable : Table().unusableLines()) {
+        EXPECT_EQ(unusable.line.file, ini);
+        skipped << QStringLiteral("%1 %2: %3")
+                       .arg(unusable.line.number)
+                       .arg(unusable.line.text, unusable.why);
+    }
+    EXPECT_EQ(
+        skipped,
+        (QStringList{
+            QStringLiteral("8 E = fixed:relative: フォルダ relative が / から始まっていません"),
+            QStringLiteral("9 F = tape:/dev/st0: ドライブの種類 tape はありません"
+                           "（fixed か removable です）"),
+            QStringLiteral("10 G = fixed:: fixed の後にフォルダが書かれていません"),
+            QStringLiteral("11 HH = fixed:/x: ドライブ名 HH は A から Z の1文字ではありません"),
+        }));
     // A drive set up by other means has no line to point at.
     Table().addDrive({'A', DriveKind::Fixed, "/", "\\", nullptr});
     EXPECT_EQ(Table().settingsLineOf('A'), nullptr);
@@ -269,6 +286,9 @@ TEST_F(Settings, AnUnreadableOrUselessFileKeepsTheTable) {
     const QList<QChar> before = Table().letters();
     EXPECT_FALSE(Table().loadSettings(tmp.filePath(QStringLiteral("none.ini"))));
     EXPECT_FALSE(Table().loadSettings(write("[drives]\nA = floppy\n")));
+    ASSERT_EQ(Table().unusableLines().size(), 1u);
+    EXPECT_EQ(Table().unusableLines().front().why,
+              QStringLiteral("「種類:フォルダ」の形で書かれていません"));
     EXPECT_FALSE(Table().loadSettings(write("A = fixed:/outside/the/section\n")));
     EXPECT_EQ(Table().letters(), before);
     EXPECT_NE(Table().find('A')->seam, nullptr);

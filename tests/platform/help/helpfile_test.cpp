@@ -71,6 +71,7 @@ TEST(HelpFile, ExplainsEveryMessageTheProgramShowsAndNoOther) {
         QStringLiteral("ファイルの組立てを終了しました"),
         QStringLiteral("ファイルの組立てを中断しました"),
         QStringLiteral("使用できるドライブがありません"),
+        QStringLiteral("次の行は使えないため、読み飛ばしました"),
         QStringLiteral("ディスク #n のデータが壊れています"),
         QStringLiteral("組立てたファイルが元のファイルと一致しません"),
         QStringLiteral("回復ディスク #n をセットしてください"),
@@ -90,6 +91,20 @@ TEST(HelpFile, ExplainsEveryMessageTheProgramShowsAndNoOther) {
     const QString others = QStringLiteral("そのほかのメッセージ");
     for (const QString& message : explained) {
         EXPECT_TRUE(shown.contains(message) || message == others) << message.toStdString();
+    }
+}
+
+// The page F1 opens on a drive list says where the drives file is, what a line says, and shows
+// one for a USB stick and one for a floppy drive; the manual page has the rest.
+TEST(HelpFile, TheDriveListsPageExplainsTheDrivesFile) {
+    const auto doc = HelpDocument::parse(Read(kBuilt));
+    ASSERT_TRUE(doc.has_value());
+    const QString page = doc->topicPage(4000);
+    for (const char* words :
+         {"~/.config/porukano/drives.ini", "[drives]", "ドライブ名 = 種類:フォルダ", "fixed",
+          "USB メモリ", "A = removable:\n", "フロッピーディスクドライブ",
+          "B = removable:/media/floppy", "Q = floppy:/mnt", "man porukano"}) {
+        EXPECT_TRUE(page.contains(QString::fromUtf8(words))) << words;
     }
 }
 
