@@ -268,6 +268,8 @@ int AssembleCommand(const CommandLine& line) {
     // name as it was.
     request.TargetPath = out->dosDir;
     request.TargetFileName = out->name;
+    // What came to that name during the run is kept unless replacing was asked for.
+    request.ReplaceTarget = line.force;
 
     InstallStopSignals();
     TerminalFrontEnd frontEnd(plan);

@@ -143,7 +143,8 @@ PieceRead ReadPiece(const NamedPath& path) {
 IntegrityState CheckIntegrity(const PieceRead& piece) {
     const std::optional<Integrity> block = ReadIntegrity(piece.bytes);
     if (!block) {
-        return IntegrityState::Absent;
+        // A header that claims its block and fails it is damaged, not a piece without a check.
+        return ClaimsIntegrity(piece.bytes) ? IntegrityState::Damaged : IntegrityState::Absent;
     }
     const PieceHeader& header = *piece.header;
     // Only a finished piece whose blocks lie within its file has data a block could be of.
@@ -215,8 +216,16 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
         QString damage = DamageOf(piece, referencePiece);
         if (damage.isEmpty() && readData) {
             report.integrity[i] = CheckIntegrity(piece);
-            if (report.integrity[i] == IntegrityState::Damaged) {
+            const PieceRead& first = pieces[std::size_t(report.reference)];
+            const bool firstChecked =
+                first.header->PieceNumber == 1 && ReadIntegrity(first.bytes).has_value();
+            if (ClaimsIntegrity(piece.bytes) && !ReadIntegrity(piece.bytes)) {
+                damage = QStringLiteral("ヘッダーが壊れています（ヘッダーの検査値が合いません）");
+            } else if (report.integrity[i] == IntegrityState::Damaged) {
                 damage = QStringLiteral("データが壊れています（検査値が合いません）");
+            } else if (report.integrity[i] == IntegrityState::Absent && firstChecked) {
+                // Every piece of a split carries its check once disk 1 does.
+                damage = QStringLiteral("検査値がありません（ディスク #1 にはあります）");
             }
         }
         if (!damage.isEmpty()) {

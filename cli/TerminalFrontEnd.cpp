@@ -145,6 +145,9 @@ void TerminalFrontEnd::DiskRefused(qint16 disk, DiskRefusal why) {
     if (why == DiskRefusal::Damaged) {
         EndBar();
         Complain(texts::DiskDamaged(disk));
+    } else if (why == DiskRefusal::NotChanged) {
+        EndBar();
+        Complain(texts::DiskNotChanged(disk));
     }
 }
 

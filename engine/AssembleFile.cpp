@@ -12,6 +12,7 @@
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
 
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -36,15 +37,26 @@ enum class Entry { Top, DiskStep };
 // How the failure handling lets the assemble go on.
 enum class Continuation { CommonEnd, DiskStep };
 
+// The longest name a host directory takes, in the bytes of the host's encoding.
+constexpr qsizetype kNameMax = 255;
+
 // The set cannot give the file back: the run ends for this reason, and no file is left.
 struct SetFailure {
     OperationReason reason;
 };
 
 // "~REPORT.DOC.pkn-part": no piece file ends so, no user would pick it, and a crash that leaves
-// it behind leaves it plainly unfinished.
+// it behind leaves it plainly unfinished. A name too long to bear the marks loses characters from
+// its end, so the partial name is still made, beside its file, and still reads as this one's.
 QString PartialFileName(const QString& name) {
-    return QStringLiteral("~") + name + PieceExtension + QStringLiteral("-part");
+    const QString head = QStringLiteral("~");
+    const QString tail = PieceExtension + QStringLiteral("-part");
+    const qsizetype room = kNameMax - QFile::encodeName(head + tail).size();
+    QString kept = name;
+    while (QFile::encodeName(kept).size() > room) {
+        kept.chop(kept.size() >= 2 && kept.at(kept.size() - 1).isLowSurrogate() ? 2 : 1);
+    }
+    return head + kept + tail;
 }
 
 class AssembleRun : public OperationRun {
@@ -58,6 +70,7 @@ class AssembleRun : public OperationRun {
     bool SetUp() override;
     bool Copy() override;
     void Ending() override;
+    void Interrupt();
     void CommonEnd() override;
     void Abandon() override;
     QString WrittenName() const override;
@@ -68,6 +81,7 @@ class AssembleRun : public OperationRun {
     bool BlockStep();
     bool ReadRun();
     void PieceDamaged();
+    void HeaderDamaged();
     void TakeUpPiece();
     QString TargetDirectory() const;
     // `canAskAgain` is false in the endings, where there is no prompt left to go back to.
@@ -110,8 +124,9 @@ class AssembleRun : public OperationRun {
     PhaseWord Phase = PhaseWord::None;
     bool NeedDisk = true;
     QString DiskOneStamp;
-    QString DiskOneTime;    // the file's time as disk 1's header gives it
-    qint32 FileBlocks = 0;  // blocks the file needs, by disk 1's size
+    QString DiskOneTime;          // the file's time as disk 1's header gives it
+    bool DiskOneChecked = false;  // disk 1 carries a valid integrity block
+    qint32 FileBlocks = 0;        // blocks the file needs, by disk 1's size
     // Set when the disk of the piece being copied went away: that disk is asked for again, and
     // the same piece (number, first and last block, stamp) is taken up at block BlockNumber.
     bool Rejoin = false;
@@ -213,6 +228,12 @@ bool AssembleRun::DiskStep() {
         const HeaderBytes bytes = ReadHeaderBytes(PieceFile);
         CurrentHeader = DecodeHeader(bytes);
         PieceIntegrity = ReadIntegrity(bytes);
+        // A header that claims its check and fails it says nothing one can trust, its numbers
+        // and its stamp included.
+        if (ClaimsIntegrity(bytes) && !PieceIntegrity) {
+            HeaderDamaged();
+            continue;
+        }
         // A header that gives no size it can be believed in is a damaged disk, whichever it is.
         if (!SplitFileSize(CurrentHeader, PieceIntegrity)) {
             PieceFile.close();
@@ -232,6 +253,12 @@ bool AssembleRun::DiskStep() {
             }
         }
         std::optional<DiskRefusal> refusal = RefusalOf(CurrentHeader);
+        // Every piece of a split carries its check once disk 1 does: one of the set without it
+        // has lost it.
+        if (!refusal && DiskOneChecked && !PieceIntegrity) {
+            HeaderDamaged();
+            continue;
+        }
         if (!refusal && Streaming() && !HoldsItsCheck()) {
             refusal = DiskRefusal::Damaged;
             FrontEnd.Beep();
@@ -304,6 +331,7 @@ bool AssembleRun::TakeParticulars() {
     FrontEnd.ShowFileTime(FormatDateTimeOf(header.FileTime));
     DiskOneStamp = header.SplitStamp;
     DiskOneTime = header.FileTime;
+    DiskOneChecked = PieceIntegrity.has_value();
     FileBlocks = porukano::FileBlocks(FileSize);
     return true;
 }
@@ -412,6 +440,14 @@ bool AssembleRun::ReadRun() {
     return true;
 }
 
+// The header of the disk in the drive is damaged: nothing of it was taken, the user is told, and
+// the same disk is asked for again.
+void AssembleRun::HeaderDamaged() {
+    Drop(PieceFile);
+    FrontEnd.Beep();
+    FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
+}
+
 // The piece in hand is not what its disk was given: the user is told, the rebuilt file goes
 // back to where the piece began, and the same disk (or another copy of it) is asked for again.
 void AssembleRun::PieceDamaged() {
@@ -503,8 +539,16 @@ void AssembleRun::Ending() {
                 TargetFile.close();  // a stream has no name to give and nothing to sync
             } else {
                 TargetFile.close();
+                // A Stop asked for while the file went to the medium still ends the run short
+                // of replacing anything.
+                if (FrontEnd.StopAsked()) {
+                    Interrupt();
+                    return;
+                }
                 KeepFileTime();
-                platform::RenameFile(PartialName, RebuiltName);
+                platform::RenameFile(PartialName, RebuiltName,
+                                     Request.ReplaceTarget ? platform::Replace::RegularFile
+                                                           : platform::Replace::Nothing);
                 RebuiltCreated = false;
                 platform::SyncDir(TargetDirectory());
             }
@@ -517,6 +561,18 @@ void AssembleRun::Ending() {
         return;
     }
     Close(finished);
+}
+
+// The interrupted ending once the rebuilt file is whole on the medium: it goes, and an older file
+// of its name stays as it was.
+void AssembleRun::Interrupt() {
+    try {
+        DeleteRebuilt();
+    } catch (const FileError& error) {
+        HandleFailure(error, false);
+        return;
+    }
+    Close(false);
 }
 
 // Whatever ended the run short of the closing message, nothing of the partial file stays.

@@ -40,6 +40,10 @@ struct OperationRequest {
     // Split: the most bytes one piece file may take, header included; a piece that reaches it is
     // full as on a full disk. 0: as many as the disk takes.
     qint64 PieceCapacity = 0;
+    // Assemble: whether the rebuilt file may take the place of a regular file of its name (the
+    // window replaces one, pkn only when told to). Anything else at that name, or a file that
+    // came there during the run when replacing is not allowed, keeps its place and fails the run.
+    bool ReplaceTarget = true;
     // Split: how many recovery disks follow the data disks (0, 1 or 2). Each holds the set's
     // PAR 2.0 files, in TargetPath as the pieces are: any that many lost or damaged disks can be
     // rebuilt from them.
@@ -83,6 +87,7 @@ enum class OperationReason {
     SourceBusy,       // a file to read is held by another program (70)
     DiskFull,         // assemble: the rebuilt file's disk is full (61)
     CannotWrite,      // assemble: the rebuilt file's disk refuses writes (70)
+    SourceChanged,    // split: the file changed (or was cut short) while it was being split
     FileError,        // any other failure of the file layer: ErrorNumber says which
 };
 
@@ -120,7 +125,10 @@ enum class DiskRefusal {
     OtherSet,    // a piece of another split
     Unfinished,  // a piece its split never finished
     NotNext,     // a piece that does not carry the blocks that come next
-    Damaged,     // its blocks are not what their check says (the user is told)
+    Damaged,     // its blocks or its header are not what their check says (the user is told)
+    // Split: `disk` is the finished disk of this split, still in the drive where the next one
+    // was asked for; its piece is not written over (the user is told).
+    NotChanged,
 };
 
 class OperationFrontEnd {

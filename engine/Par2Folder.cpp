@@ -184,7 +184,8 @@ RebuildOutcome RepairFolder(const QString& dir, const FoundRecovery& found,
     }
     for (std::size_t j = 0; j < temporaries.size(); ++j) {
         if (outcome == RebuildOutcome::Rebuilt) {
-            platform::RenameFile(temporaries[j], paths[std::size_t(lost[j])]);
+            platform::RenameFile(temporaries[j], paths[std::size_t(lost[j])],
+                                 platform::Replace::RegularFile);
             platform::SyncDir(FolderOf(temporaries[j]));
         } else if (platform::FileExists(temporaries[j])) {
             platform::DeleteFile(temporaries[j]);

@@ -96,10 +96,16 @@ PieceHeader DecodeHeader(const HeaderBytes& bytes) {
     return header;
 }
 
+bool ClaimsIntegrity(const HeaderBytes& bytes) {
+    const quint16 version = GetNumber<quint16>(bytes, kIntegrityVersionAt);
+    return std::memcmp(bytes.data() + kIntegrityMarkAt, kIntegrityMark, sizeof kIntegrityMark) ==
+               0 &&
+           (version == kIntegrityVersion || version == kLargeIntegrityVersion);
+}
+
 std::optional<Integrity> ReadIntegrity(const HeaderBytes& bytes) {
     const quint16 version = GetNumber<quint16>(bytes, kIntegrityVersionAt);
-    if (std::memcmp(bytes.data() + kIntegrityMarkAt, kIntegrityMark, sizeof kIntegrityMark) != 0 ||
-        (version != kIntegrityVersion && version != kLargeIntegrityVersion) ||
+    if (!ClaimsIntegrity(bytes) ||
         GetNumber<quint32>(bytes, kHeaderCrcAt) != HeaderCrcOf(bytes, version)) {
         return std::nullopt;
     }

@@ -88,15 +88,19 @@ struct Integrity {
     bool operator==(const Integrity&) const = default;
 };
 
-// The block of a header as it lies on the medium, when its mark, a version it knows and the
-// HeaderCrc of that version all match; otherwise nothing: a piece without a check (an older
-// writer, or reserved bytes of unknown origin). Take the bytes as read (ReadHeaderBytes), never a
-// decoded header encoded again: a text cut at its field's width may come back in other bytes
-// than were written.
+// Whether the header claims an integrity block: its mark and a version this program knows are
+// there. A claimed block whose HeaderCrc does not match is a damaged header, never a piece without
+// a check; only a piece without the mark (zeros there, as older writers leave) is read as one
+// without a check.
+bool ClaimsIntegrity(const HeaderBytes& bytes);
+// The block of a header as it lies on the medium, when it is claimed and the HeaderCrc of its
+// version matches; otherwise nothing (ClaimsIntegrity tells a damaged header from a piece without
+// a check). Take the bytes as read (ReadHeaderBytes), never a decoded header encoded again: a text
+// cut at its field's width may come back in other bytes than were written.
 std::optional<Integrity> ReadIntegrity(const HeaderBytes& bytes);
 // Fills the whole reserved area with the block in block.Version's layout, its HeaderCrc over the
 // header as it is now: call it last, once every other field holds its final value. A field
-// changed afterwards leaves a block whose HeaderCrc does not match, which reads as no block.
+// changed afterwards leaves a block whose HeaderCrc does not match: a damaged header.
 void SetIntegrity(PieceHeader& header, const Integrity& block);
 // The version 1 block.
 void SetIntegrity(PieceHeader& header, quint32 dataCrc, quint32 fileCrc);

@@ -50,6 +50,9 @@ QString FolderOf(const QString& path) {
     return full.left(cut <= 2 ? 3 : cut);
 }
 
+// The source is not the file it was when the split began: the set would match neither version.
+struct SourceChanged {};
+
 class SplitRun : public OperationRun {
   public:
     SplitRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
@@ -70,6 +73,10 @@ class SplitRun : public OperationRun {
     template <typename Step>
     Next Attempt(Step step);
     bool AskForDisk();
+    qint16 FinishedPieceInTheDrive() const;
+    bool SourceIsTheSame() const;
+    void RequireSameSource() const;
+    void EndSourceChanged();
     void MakeTargetDirs();
     void WriteNextRun();
     void ReadRun();
@@ -102,7 +109,8 @@ class SplitRun : public OperationRun {
     QString PieceDir;    // the directory of the piece under way
     QString PieceName;   // the piece file on the disk under way
     File SourceFile;
-    File PieceFile;  // open exactly while a piece is under way
+    platform::FileState SourceState;  // the source as the split found it
+    File PieceFile;                   // open exactly while a piece is under way
     // The run: whole blocks read from the source in one call and written to a piece in one call
     // (the file's last block may be short). Bytes RunTaken to RunLength are not yet on a disk.
     std::vector<char> RunData;
@@ -174,7 +182,14 @@ bool SplitRun::SetUp() {
 
         CurrentHeader.FileAttributes = platform::FileAttributes(SourceName);
         CurrentHeader.SplitStamp = NewSplitStamp();
+        SourceState = platform::StateOf(SourceName);
+        if (SourceState.length != length) {
+            throw SourceChanged{};
+        }
         return true;
+    } catch (const SourceChanged&) {
+        EndSourceChanged();
+        return false;
     } catch (const FileError& error) {
         HandleError(error);
         return false;
@@ -187,20 +202,25 @@ bool SplitRun::Copy() {
     if (TimeToLeave()) {
         return true;
     }
-    for (;;) {
-        Next next = TakeDisk();
-        if (next == Next::Go) {
-            next = FillDisk();
+    try {
+        for (;;) {
+            Next next = TakeDisk();
+            if (next == Next::Go) {
+                next = FillDisk();
+            }
+            switch (next) {
+                case Next::Go:
+                case Next::Endings:
+                    return true;
+                case Next::AskForDisk:
+                    break;
+                case Next::Ended:
+                    return false;
+            }
         }
-        switch (next) {
-            case Next::Go:
-            case Next::Endings:
-                return true;
-            case Next::AskForDisk:
-                break;
-            case Next::Ended:
-                return false;
-        }
+    } catch (const SourceChanged&) {
+        EndSourceChanged();
+        return false;
     }
 }
 
@@ -305,17 +325,28 @@ void SplitRun::WriteNextRun() {
 
 // The prompt for disk DiskNumber; on OK the header is made ready for its piece.
 bool SplitRun::AskForDisk() {
-    FrontEnd.ShowStage(DiskNumber, DiskStage::Preparing);
-    const bool inPlace = Request.DiskOneInPlace && DiskNumber == 1 && !DiskOneAsked;
-    DiskOneAsked = true;
-    const Answer answer = inPlace ? Answer::Ok : FrontEnd.AskForDisk(DiskNumber);
-    if (answer != Answer::Ok) {
-        Unavailable = answer == Answer::Unavailable;
-        return false;
+    for (;;) {
+        RequireSameSource();
+        FrontEnd.ShowStage(DiskNumber, DiskStage::Preparing);
+        const bool inPlace = Request.DiskOneInPlace && DiskNumber == 1 && !DiskOneAsked;
+        DiskOneAsked = true;
+        const Answer answer = inPlace ? Answer::Ok : FrontEnd.AskForDisk(DiskNumber);
+        if (answer != Answer::Ok) {
+            Unavailable = answer == Answer::Unavailable;
+            return false;
+        }
+        RequireSameSource();
+        PieceDir = PieceDirectoryOf(DiskNumber);
+        PieceName = PieceDir + Request.TargetFileName;
+        // OK with the disk just finished still in the drive would write this piece over it.
+        if (const qint16 held = FinishedPieceInTheDrive()) {
+            FrontEnd.Beep();
+            FrontEnd.DiskRefused(held, DiskRefusal::NotChanged);
+            continue;
+        }
+        break;
     }
     FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
-    PieceDir = PieceDirectoryOf(DiskNumber);
-    PieceName = PieceDir + Request.TargetFileName;
     Phase = PhaseWord::InfoWrite;
     CurrentHeader.PieceNumber = DiskNumber;
     CurrentHeader.FirstBlock = qint32(BlockNumber);
@@ -326,6 +357,56 @@ bool SplitRun::AskForDisk() {
     PieceCrc = 0;
     PieceData = 0;
     return true;
+}
+
+// The number of the finished piece of this split at the place of the next one, or 0. Whatever
+// cannot be read there is no finished piece; writing there will tell what it is.
+qint16 SplitRun::FinishedPieceInTheDrive() const {
+    if (DiskNumber <= 1) {
+        return 0;
+    }
+    try {
+        File file = File::openRead(PieceName);
+        const PieceHeader there = DecodeHeader(ReadHeaderBytes(file));
+        Drop(file);
+        const bool finished = there.LastBlock >= there.FirstBlock && there.FirstBlock >= 1;
+        return finished && there.SplitStamp == CurrentHeader.SplitStamp &&
+                       there.PieceNumber < DiskNumber
+                   ? there.PieceNumber
+                   : qint16(0);
+    } catch (const FileError&) {
+        return 0;
+    }
+}
+
+// Whether the source's length and times are what they were at the start; a source that can no
+// longer be looked at has changed too.
+bool SplitRun::SourceIsTheSame() const {
+    try {
+        return platform::StateOf(SourceName) == SourceState;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+void SplitRun::RequireSameSource() const {
+    if (!SourceIsTheSame()) {
+        throw SourceChanged{};
+    }
+}
+
+// The source changed under the split: the piece under way goes, the user is told.
+void SplitRun::EndSourceChanged() {
+    const bool underWay = PieceFile.isOpen();
+    DropAll();
+    if (underWay) {
+        try {
+            platform::DeleteFile(PieceName);
+        } catch (const FileError&) {
+            // A disk that refuses the delete still gets the message.
+        }
+    }
+    Fail(FailedFor(OperationReason::SourceChanged));
 }
 
 // A fresh disk lacks the target's directories; every one of them is made, outermost first.
@@ -350,7 +431,7 @@ void SplitRun::ReadRun() {
         const qint64 n = SourceFile.read(RunData.data() + got, wanted - got);
         // A source that shrank under us would give a set shorter than its headers claim.
         if (n <= 0) {
-            throw FileError(platform::ErrInputPastEnd, SourceName);
+            throw SourceChanged{};
         }
         got += n;
     }
@@ -362,32 +443,45 @@ void SplitRun::ReadRun() {
 // Appends what is waiting of the run to the piece. A disk that runs full (or a piece that reaches
 // its capacity) keeps the blocks that are wholly on it: they are the piece's last blocks, and the
 // rest of the run waits for the next disk, starting with the block that was not wholly written.
+// A disk refuses a long write while whole blocks still fit (its last free clusters, a page the
+// file system cannot give whole), so after a refusal the rest goes one block a write: the disk is
+// full only when not one more block goes on it.
 void SplitRun::WriteRun() {
-    const qint64 at = PieceLength();
     qint64 length = RunLength - RunTaken;
     bool capped = false;
-    if (Request.PieceCapacity > 0 && at + length > Request.PieceCapacity) {
+    if (Request.PieceCapacity > 0 && PieceLength() + length > Request.PieceCapacity) {
         // Whole blocks only, so the piece ends where a full disk would have ended it.
-        length = std::max<qint64>(0, Request.PieceCapacity - at) / BlockSize * BlockSize;
+        length = std::max<qint64>(0, Request.PieceCapacity - PieceLength()) / BlockSize * BlockSize;
         capped = true;
     }
-    if (length > 0) {
+    const qint64 end = RunTaken + length;
+    qint64 chunk = length;
+    while (RunTaken < end) {
+        const qint64 at = PieceLength();
+        const qint64 part = std::min(chunk, end - RunTaken);
         try {
-            PieceFile.write(RunData.data() + RunTaken, length);
+            PieceFile.write(RunData.data() + RunTaken, part);
         } catch (const FileError& error) {
-            if (error.number() == platform::ErrDiskFull) {
-                // A full disk keeps what fitted, and the position says how much that was.
-                TakeBlocks(PieceFile.position() - at);
+            if (error.number() != platform::ErrDiskFull) {
+                throw;
             }
-            throw;
+            // A full disk keeps what fitted, and the position says how much that was.
+            TakeBlocks(PieceFile.position() - at);
+            if (part <= BlockSize) {
+                throw;
+            }
+            chunk = BlockSize;
+            // What fitted of a block stays behind the blocks taken, to be written over.
+            if (PieceFile.position() != PieceLength()) {
+                PieceFile.seek(PieceLength());
+            }
+            continue;
         }
-    }
-    if (length > 0) {
         // Before the blocks are shown, so the progress is never further ahead of the medium than
         // the window. A stop during the wait is seen at the top of the loop.
-        Behind.Written(PieceFile, at, at + length);
+        Behind.Written(PieceFile, at, at + part);
+        TakeBlocks(part);
     }
-    TakeBlocks(length);
     RunPending = RunTaken < RunLength;
     if (capped) {
         throw FileError(platform::ErrDiskFull, PieceName);
@@ -481,6 +575,13 @@ Continuation SplitRun::RetryWrite() {
 // to ask for the next disk. A stop while the piece goes onto its disk leaves it the piece under
 // way, for the endings to delete.
 Continuation SplitRun::DiskChange() {
+    // A piece of a source that changed under it is no piece of either version.
+    if (!SourceIsTheSame()) {
+        EndSourceChanged();
+        return Continuation::CommonEnd;
+    }
+    const quint32 fileCrcBefore = FileCrc;
+    const std::size_t piecesBefore = Pieces.size();
     try {
         if (BlockNumber > CurrentHeader.FirstBlock) {
             PieceFile.close();
@@ -514,8 +615,24 @@ Continuation SplitRun::DiskChange() {
             }
         }
     } catch (const FileError& error) {
-        Fail(error);
-        return Continuation::CommonEnd;
+        if (error.number() != platform::ErrDiskNotReady) {
+            Fail(error);
+            return Continuation::CommonEnd;
+        }
+        // The disk went before its piece was known to be on it: the piece is written again
+        // from its first block, on the disk given at the next prompt, as after a disk that went
+        // away in the middle of it.
+        Drop(PieceFile);
+        FileCrc = fileCrcBefore;
+        Pieces.resize(piecesBefore);
+        FrontEnd.Beep();
+        try {
+            WritePieceAgain();
+        } catch (const FileError& again) {
+            Fail(again);
+            return Continuation::CommonEnd;
+        }
+        return Continuation::ResumePoint;
     }
     NeedDisk = true;
     FrontEnd.Beep();
@@ -663,6 +780,7 @@ void SplitRun::Ending() {
         if (finished) {
             finished = FinishLastPiece();
             if (finished) {
+                RequireSameSource();
                 Pieces.push_back({EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock,
                                   CurrentHeader.LastBlock});
             }
@@ -678,6 +796,9 @@ void SplitRun::Ending() {
             return;
         }
         SourceFile.close();
+    } catch (const SourceChanged&) {
+        EndSourceChanged();
+        return;
     } catch (const FileError& error) {
         Fail(error);
         return;

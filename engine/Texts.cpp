@@ -68,6 +68,7 @@ QString DiskRefusedReason(DiskRefusal why) {
         case DiskRefusal::NotNext:
             return QStringLiteral("このディスクは前のディスクの続きではありません");
         case DiskRefusal::Damaged:
+        case DiskRefusal::NotChanged:
             break;
     }
     return {};
@@ -137,6 +138,8 @@ QString Refusal(OperationReason reason) {
             return QStringLiteral("ディスクの容量不足です");
         case OperationReason::CannotWrite:
             return CannotWriteDisk();
+        case OperationReason::SourceChanged:
+            return QStringLiteral("分割中に元のファイルが変更されたため、分割を中止しました");
         case OperationReason::None:
         case OperationReason::Stopped:
         case OperationReason::DiskUnavailable:

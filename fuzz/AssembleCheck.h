@@ -92,6 +92,24 @@ inline bool TrueToItsCheck(const QByteArray& piece, const PieceHeader& h, qint64
     return ZlibCrc(piece.mid(kHeaderSize, taken)) == check->DataCrc;
 }
 
+// How a header stands to its integrity block, read from its bytes here rather than by the
+// program's codec: the mark "PKNi" and version 1 or 2 claim the block, and a claimed block is
+// whole only when its HeaderCrc is the CRC-32 of bytes 0 to 319 (in version 2, and then of the
+// bytes behind the HeaderCrc to the header's end).
+enum class Block { None, Whole, Broken };
+
+inline Block BlockOf(const QByteArray& piece) {
+    const quint16 version = qFromLittleEndian<quint16>(piece.constData() + 310);
+    if (piece.mid(306, 4) != QByteArrayLiteral("PKNi") || (version != 1 && version != 2)) {
+        return Block::None;
+    }
+    const QByteArray covered =
+        version == 1 ? piece.left(320) : piece.left(320) + piece.mid(324, kHeaderSize - 324);
+    return qFromLittleEndian<quint32>(piece.constData() + 320) == ZlibCrc(covered)
+               ? Block::Whole
+               : Block::Broken;
+}
+
 // The file's size as a piece's header gives it: from a sound version 2 block, else TotalSize;
 // nothing for a TotalSize of -1 without one, or a size past what block numbers reach.
 inline std::optional<qint64> SizeOf(const QByteArray& piece, const PieceHeader& h) {
@@ -115,10 +133,20 @@ inline Promise PromiseOf(const std::vector<QByteArray>& disks) {
     qint64 next = 1;
     QString stamp;
     qint64 total = 0;
+    Block diskOne = Block::None;
     for (std::size_t n = 1; n <= disks.size(); ++n) {
         const QByteArray& piece = disks[n - 1];
         if (piece.size() < kHeaderSize) {
             return promise;
+        }
+        // A claimed block that fails its own check is a damaged header, and once disk 1 has a
+        // whole block every piece of its set has one: anything else is a damaged disk.
+        const Block block = BlockOf(piece);
+        if (block == Block::Broken || (diskOne == Block::Whole && block != Block::Whole)) {
+            return promise;
+        }
+        if (n == 1) {
+            diskOne = block;
         }
         const PieceHeader h = HeaderOf(piece);
         // A piece whose check does not hold, or whose size cannot be believed, is a damaged
@@ -301,7 +329,7 @@ inline std::string CheckAssembleInput(const std::uint8_t* data, std::size_t size
         }
     }
     // A whole set with a name the host can hold must rebuild.
-    const bool ordinaryName = plain && target && name.toUtf8().size() <= 200;
+    const bool ordinaryName = plain && target && name.toUtf8().size() <= 255;
     if (!finished && promise.complete && promise.lastWanted > 0 && ordinaryName) {
         return "a whole set was not rebuilt: " + Describe(user.boxes);
     }

@@ -113,11 +113,15 @@ Answer WindowFrontEnd::AskRetryWrite() {
     return Ask(texts::CannotWriteDisk());
 }
 
-// A damaged disk is a failure with its message; any other refused disk costs a beep, and the
-// prompt that asks for it again says why.
+// A damaged disk is a failure with its message, and so is the finished disk still in the drive;
+// any other refused disk costs a beep, and the prompt that asks for it again says why.
 void WindowFrontEnd::DiskRefused(qint16 disk, DiskRefusal why) {
     if (why == DiskRefusal::Damaged) {
         Message(texts::DiskDamaged(disk), platform::MbExclamation);
+        return;
+    }
+    if (why == DiskRefusal::NotChanged) {
+        Message(texts::DiskNotChanged(disk), platform::MbExclamation);
         return;
     }
     Beep();

@@ -3,6 +3,7 @@
 #include "platform/files/DriveSeam.h"
 #include "platform/files/FileError.h"
 #include "platform/files/HostPaths.h"
+#include "platform/files/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,26 +94,10 @@ File File::open(const QString& dosPath, Access access) {
     const bool creating = access == Access::Create;
     const detail::Located at =
         detail::Locate(dosPath, creating ? FileOp::Create : FileOp::Open, creating);
-    int flags = O_CLOEXEC;
-    switch (access) {
-        case Access::Create:
-            flags |= O_RDWR | O_CREAT | O_TRUNC;
-            break;
-        case Access::Read:
-            flags |= O_RDONLY;
-            break;
-        case Access::ReadWrite:
-            flags |= O_RDWR;
-            break;
-    }
     std::unique_ptr<FileSeam> seam = at.seam ? at.seam->open(at.host.path, creating) : nullptr;
-    int fd;
-    do {
-        fd = ::open(at.host.path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        detail::ThrowHostError(errno, "open", at.host.path);
-    }
+    const int fd =
+        creating ? detail::CreateRegular(at.host.path)
+                 : detail::OpenRegular(at.host.path, access == Access::Read ? O_RDONLY : O_RDWR);
     File file;
     file.fd_ = fd;
     file.dosPath_ = at.host.dosPath;

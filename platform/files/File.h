@@ -43,11 +43,15 @@ class File {
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Creates the file for reading and writing, empty: a file of that name is replaced and
-    // nothing of it remains.
+    // Creates the file for reading and writing as a new regular file, empty: a file of that name
+    // is replaced and nothing of it remains, a link there is removed (never written through), and
+    // a FIFO, device or socket there is refused with ErrNotRegularFile.
     static File create(const QString& dosPath);
+    // Opens an existing regular file (a link to one is followed); anything else is refused with
+    // ErrNotRegularFile at once, never waited on.
     static File openRead(const QString& dosPath);
-    // Opens an existing file for reading and writing, keeping its contents, at position 0.
+    // Opens an existing regular file for reading and writing, keeping its contents, at position
+    // 0; a link is refused.
     static File openReadWrite(const QString& dosPath);
     // Takes over a descriptor opened elsewhere (a pipe on standard output, say), which it
     // closes; `name` is what its failures call it.

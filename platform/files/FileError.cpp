@@ -38,6 +38,8 @@ QString ErrorText(int number) {
             return QStringLiteral("パスが見つかりません");
         case ErrOther:
             return QStringLiteral("ファイルの操作中に予期しないエラーが発生しました");
+        case ErrNotRegularFile:
+            return QStringLiteral("通常のファイルではないため読み書きできません");
         default:
             return QStringLiteral("エラーが発生しました（エラー番号 %1）").arg(number);
     }

@@ -26,6 +26,9 @@ enum ErrorNumber : int {
     ErrPathFileAccess = 75,
     ErrPathNotFound = 76,
     ErrOther = 1000,  // anything the host reports that has no number of its own
+    // A FIFO, a device, a socket or a link where only a regular file will do: the program never
+    // reads or writes through one.
+    ErrNotRegularFile = 1001,
 };
 
 // The standard Japanese text for an error number (a text of its own for every number above; a

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -89,7 +90,30 @@ QString Resolved(const fs::path& path) {
     return detail::FromHost(ec ? path.lexically_normal() : real);
 }
 
+// A rename that never replaces: whatever came to the new name since anyone looked stays.
+void RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        detail::ThrowHostError(errno, "rename", from);
+    }
+    // A file system without the flag: a second name fails as surely when the new one is taken.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        detail::ThrowHostError(errno, "rename", from);
+    }
+    if (::unlink(from.c_str()) != 0) {
+        detail::ThrowHostError(errno, "rename", from);
+    }
+}
+
 }  // namespace
+
+FileState StateOf(const QString& dosPath) {
+    const struct stat st = StatOf(detail::Locate(dosPath));
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
+}
 
 qint64 FileLength(const QString& dosPath) {
     const detail::Located at = detail::Locate(dosPath);
@@ -151,14 +175,22 @@ void DeleteFile(const QString& dosPath) {
     }
 }
 
-void RenameFile(const QString& fromDosPath, const QString& toDosPath) {
+void RenameFile(const QString& fromDosPath, const QString& toDosPath, Replace replace) {
     const detail::Located from = detail::Locate(fromDosPath, FileOp::Rename, true);
     const detail::Located to = detail::Locate(toDosPath);
     if (from.host.drive != to.host.drive) {
         throw FileError(ErrPathFileAccess, QStringLiteral("%1 -> %2").arg(fromDosPath, toDosPath));
     }
-    if (::rename(from.host.path.c_str(), to.host.path.c_str()) != 0) {
-        detail::ThrowHostError(errno, "rename", from.host.path);
+    if (replace == Replace::Nothing) {
+        RenameNoReplace(from.host.path, to.host.path);
+    } else {
+        struct stat st {};
+        if (::lstat(to.host.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            throw FileError(ErrNotRegularFile, detail::FromHost(to.host.path));
+        }
+        if (::rename(from.host.path.c_str(), to.host.path.c_str()) != 0) {
+            detail::ThrowHostError(errno, "rename", from.host.path);
+        }
     }
     if (from.seam) {
         from.seam->renamed(from.host.path, to.host.path);

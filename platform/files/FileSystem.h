@@ -17,6 +17,18 @@ enum FileAttribute : qint16 {
     AttrArchive = 0x20,
 };
 
+// What changes whenever a file's contents do: its length and its modification and change times,
+// to the nanosecond. A file rewritten in place, or another file put under its name, compares
+// unequal.
+struct FileState {
+    qint64 length = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+
+    bool operator==(const FileState&) const = default;
+};
+FileState StateOf(const QString& dosPath);
+
 qint64 FileLength(const QString& dosPath);
 QDateTime FileDateTime(const QString& dosPath);  // last modification, local time
 // Sets a file's last modification (its last access stays); a link is never followed.
@@ -25,9 +37,14 @@ qint16 FileAttributes(const QString& dosPath);
 bool FileExists(const QString& dosPath);  // a regular file; false also when the drive is not ready
 bool DirExists(const QString& dosPath);   // a directory; false also when the drive is not ready
 void DeleteFile(const QString& dosPath);
-// Gives a file another name in the same directory, in one step: a file already under the new
-// name is replaced, and at every moment one of the two is there whole.
-void RenameFile(const QString& fromDosPath, const QString& toDosPath);
+// What a rename may do to a file already under the new name.
+enum class Replace {
+    Nothing,      // anything there refuses the rename (58), however late it came
+    RegularFile,  // a regular file there is replaced; anything else refuses it (ErrNotRegularFile)
+};
+// Gives a file another name in the same directory, in one step: at every moment one of the two
+// names is there whole.
+void RenameFile(const QString& fromDosPath, const QString& toDosPath, Replace replace);
 void MakeDir(const QString& dosPath);
 // Puts a directory's entries on the medium (fsync of the directory): what keeps the name of a
 // file or directory made in it since its last sync. With File::sync of the file itself this is

@@ -57,7 +57,17 @@ PieceHeader CliTest::HeaderOf(const fs::path& piece) {
 
 void CliTest::Patch(const fs::path& piece, const std::function<void(PieceHeader&)>& change) {
     PieceHeader header = HeaderOf(piece);
+    HeaderBytes before{};
+    const QByteArray raw = Read(piece);
+    std::copy_n(raw.constData(), std::min<qsizetype>(raw.size(), kHeaderSize), before.begin());
+    const auto reserved = header.Reserved;
     change(header);
+    // A header that says otherwise, as a writer would have sealed it; not a damaged one. A
+    // change of the reserved bytes themselves stays as it was made.
+    if (const std::optional<Integrity> block = ReadIntegrity(before);
+        block && header.Reserved == reserved) {
+        SetIntegrity(header, *block);
+    }
     const HeaderBytes bytes = EncodeHeader(header);
     QFile file(Arg(piece));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));

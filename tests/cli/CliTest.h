@@ -38,7 +38,9 @@ class CliTest : public ::testing::Test {
     static void Write(const std::filesystem::path& path, const QByteArray& bytes);
     static QByteArray Read(const std::filesystem::path& path);
     static PieceHeader HeaderOf(const std::filesystem::path& piece);
-    // Rewrites the header of a piece file after `change` (its data stay as they are).
+    // Rewrites the header of a piece file after `change` (its data stay as they are); a header
+    // that carried a valid integrity block gets it again, over the changed header, unless
+    // `change` set the reserved bytes itself.
     static void Patch(const std::filesystem::path& piece,
                       const std::function<void(PieceHeader&)>& change);
     // Gives every piece of a set, disk 1 first, the integrity block a writer that knows it gives

@@ -316,7 +316,35 @@ INSTANTIATE_TEST_SUITE_P(
             [](SetOfFour& t) { return AllOf(t) << t.Piece(3); },
             2,
             {QStringLiteral("その他  set/3/REPORT.pkn  set/3/REPORT.pkn と同じディスク #3 です"),
-             QStringLiteral("そろっていません")}}),
+             QStringLiteral("そろっていません")}},
+        // A bit of a sealed header flipped (FileTime here) and a data byte changed: the header's
+        // own check tells, where the data's check can no longer be believed.
+        VerifyCase{"ASealedHeaderChanged",
+                   [](SetOfFour& t) {
+                       t.Seal(t.pieces);
+                       QByteArray bytes = t.Read(t.pieces[3]);
+                       bytes[262] = char(bytes[262] ^ 0x01);
+                       bytes[600] = char(bytes[600] ^ 0x01);
+                       t.Write(t.pieces[3], bytes);
+                       return AllOf(t);
+                   },
+                   2,
+                   {QStringLiteral("ディスク #4  set/4/REPORT.pkn  "
+                                   "ヘッダーが壊れています（ヘッダーの検査値が合いません）"),
+                    QStringLiteral("そろっていません")}},
+        // Disk 1 sealed, and a piece of the same split without its block.
+        VerifyCase{"ABlockLostWhereDiskOneHasOne",
+                   [](SetOfFour& t) {
+                       t.Seal(t.pieces);
+                       QByteArray bytes = t.Read(t.pieces[2]);
+                       bytes.replace(306, 206, QByteArray(206, '\0'));
+                       t.Write(t.pieces[2], bytes);
+                       return AllOf(t);
+                   },
+                   2,
+                   {QStringLiteral("ディスク #3  set/3/REPORT.pkn  "
+                                   "検査値がありません（ディスク #1 にはあります）"),
+                    QStringLiteral("そろっていません")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

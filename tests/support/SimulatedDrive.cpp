@@ -19,6 +19,7 @@ namespace porukano::platform {
 
 namespace {
 constexpr qint64 kCluster = 512;
+constexpr qint64 kPage = 4096;
 
 // One spelling per host path, so that a file's write and its directory's sync meet.
 fs::path Key(const fs::path& path) {
@@ -84,7 +85,7 @@ void SimulatedDisk::beforeCreate(const fs::path& file) {
     }
     const fs::path key = Key(file);
     std::error_code ec;
-    if (fs::exists(key, ec)) {
+    if (fs::is_regular_file(fs::symlink_status(key, ec))) {
         // Emptied in place: the name stays, the bytes come back unless the emptying is synced.
         beforeChange(key);
         return;
@@ -347,7 +348,13 @@ class SimulatedFile final : public FileSeam {
         // The file may grow to the last whole cluster the disk still has free.
         const qint64 allowed =
             std::max<qint64>(0, (disk_->capacity() - others) / kCluster * kCluster);
-        return std::clamp(std::max(allowed, length) - position, qint64(0), n);
+        const qint64 fits = std::clamp(std::max(allowed, length) - position, qint64(0), n);
+        if (fits == n) {
+            return n;
+        }
+        // A write that does not fit whole stops where a real file system stops it: at the last
+        // page it could give whole, leaving clusters free that a shorter write still takes.
+        return std::max<qint64>(0, (position + fits) / kPage * kPage - position);
     }
 
     void written(qint64 from, qint64 to) override {

@@ -1,6 +1,7 @@
 // The integrity block: damage inside a piece is noticed before the next disk is asked for, the
 // disk is asked for again, and a good copy finishes the file byte for byte; a whole file that is
-// not the one split is never called finished. Pieces without a valid block assemble as before.
+// not the one split is never called finished. A header that claims its block and fails it is a
+// damaged disk; only pieces with zeros for their block assemble without a check, as before.
 
 #include "engine/Crc32.h"
 #include "tests/engine/assemble/AssembleRig.h"
@@ -129,21 +130,78 @@ TEST_F(AssembleTest, AFileCrcThatDoesNotMatchFailsTheRunAndLeavesNoFile) {
     ExpectOnlyTheOlderFile();
 }
 
-// Pieces whose reserved bytes are zeros, or hold what only looks like a block, are read as
-// pieces without a check: a change inside them goes by as it always did.
-TEST_F(AssembleTest, PiecesWithoutAValidBlockAssembleAsBefore) {
+// Pieces whose reserved bytes are zeros (older writers) are read as pieces without a check: a
+// change inside them goes by as it always did.
+TEST_F(AssembleTest, PiecesWithZerosForTheirBlockAssembleAsBefore) {
     const QByteArray source = TestDrives::pattern(12 * 512, 25);
     const std::vector<int> plain = AddSet(source, {6, 6});
-    PieceHeader lookalike = Header(1, 1, 6, false, qint32(source.size()));
-    SetIntegrity(lookalike, 0xDEADBEEF, 0);
-    lookalike.Reserved[14] = char(lookalike.Reserved[14] ^ 1);  // HeaderCrc no longer matches
-    const int foreign = AddPiece(lookalike, source.left(6 * 512));
-    InsertInTurn({foreign, plain[1]});
+    InsertInTurn(plain);
     Run();
 
     EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを終了しました"));
     EXPECT_TRUE(Rebuilt() == source);
 }
+
+// A header that claims its block (mark and version there) and fails its own check is a damaged
+// disk, whatever field the damage is in: the user is told and the same disk asked for again, and
+// a good copy finishes the file. The same for a piece of the set that lacks the block disk 1 has.
+struct HeaderDamage {
+    const char* name;
+    int disk;        // 1 or 2, of a set of 6 and 6 blocks
+    int at;          // the header byte changed, or -1: the piece's block replaced by zeros
+    bool flipsData;  // a data byte of that piece changed as well
+};
+
+class AssembleDamagedHeader : public AssembleTest,
+                              public ::testing::WithParamInterface<HeaderDamage> {};
+
+TEST_P(AssembleDamagedHeader, IsADamagedDiskAskedForAgain) {
+    const HeaderDamage& c = GetParam();
+    const QByteArray source = TestDrives::pattern(12 * 512 - 30, 26);
+    const std::vector<int> set = AddCheckedSet(source, {6, 6});
+    const std::vector<int> copy = AddCheckedSet(source, {6, 6});
+    const fs::path piece = drives.diskRoot(set[std::size_t(c.disk - 1)]) / "REPORT.pkn";
+    QByteArray bytes = TestDrives::readHostFile(piece);
+    if (c.at >= 0) {
+        bytes[c.at] = char(bytes[c.at] ^ 0x01);
+    } else {
+        bytes.replace(306, 206, QByteArray(206, '\0'));
+    }
+    if (c.flipsData) {
+        bytes[kHeaderSize + 100] = char(bytes[kHeaderSize + 100] ^ 0x01);
+    }
+    TestDrives::writeHostFile(piece, bytes);
+    for (int disk = 1; disk <= 2; ++disk) {
+        user.then(Insert(set[std::size_t(disk - 1)]));
+        if (disk == c.disk) {
+            user.thenAnswer(platform::IdOk);  // the damage message
+            user.then(Insert(copy[std::size_t(disk - 1)]));
+        }
+    }
+    Run();
+
+    QStringList prompts;
+    for (int disk = 1; disk <= 2; ++disk) {
+        prompts << Prompt(disk);
+        if (disk == c.disk) {
+            prompts << Prompt(disk);
+        }
+    }
+    EXPECT_EQ(Prompts(), prompts);
+    EXPECT_TRUE(user.boxTexts().contains(Damaged(c.disk)));
+    EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを終了しました"));
+    EXPECT_TRUE(Rebuilt() == source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, AssembleDamagedHeader,
+    ::testing::Values(HeaderDamage{"FileTimeOfTheLastPieceAndADataByte", 2, 262, true},
+                      HeaderDamage{"TheStampOfTheLastPiece", 2, 283, false},
+                      HeaderDamage{"TheSizeOnDiskOne", 1, 257, false},
+                      HeaderDamage{"TheDataCrcOfDiskOne", 1, 313, true},
+                      HeaderDamage{"TheHeaderCrcItself", 2, 321, false},
+                      HeaderDamage{"TheBlockOfTheLastPieceZeroedAndADataByte", 2, -1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A set written in version 2 (as a file of 2 GiB or more is) takes its size from the block, not
 // from TotalSize; a disk whose TotalSize is -1 without a sound version 2 block is damaged, and a

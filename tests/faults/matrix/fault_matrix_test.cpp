@@ -222,6 +222,7 @@ struct SplitRow {
     int protectAnswer = platform::IdOk;
     qint64 firstCapacity = kSplitDisk;
     bool stopOnDisk2 = false;  // Stop pressed once the rest of run 2 is on disk 2
+    qint64 secondCapacity = kSplitDisk;
 };
 
 void RunSplitRow(const SplitRow& row) {
@@ -229,7 +230,7 @@ void RunSplitRow(const SplitRow& row) {
     Bench bench;
     bench.source = TestDrives::pattern(kSplitSourceSize, 7);
     bench.drives.a().addDisk(row.firstCapacity);
-    bench.drives.a().addDisk(kSplitDisk);
+    bench.drives.a().addDisk(row.secondCapacity);
     TestDrives::writeHostFile(bench.bRoot() / "SRC.BIN", bench.source);
     SourcePath = QStringLiteral("B:\\");
     SourceFileName = QStringLiteral("SRC.BIN");
@@ -262,10 +263,11 @@ void RunSplitRow(const SplitRow& row) {
 
 // On the A: disks, in a run without faults: MakeDir 0-1 and Create 0-1 (disks 1, 2); Seek and
 // Write of disk 1's header 0, run 1 (blocks 1-512) Write 1, run 2 (blocks 513-1024) Write 2, of
-// which the disk takes 256 blocks; the disk change Close 0, Open 0, Seek 1, Write 3, then Sync 0
-// of the piece, Sync 1 of A:\DATA and Sync 2 of A:\, Close 1; disk 2's header Seek 2, Write 4,
-// the rest of run 2 Write 5, run 3 (blocks 1025-1536) Write 6; the last header Seek 3, Write 7,
-// Sync 3-5 as before, Close 2. On B:, the source: Open 0, the runs Read 0-2, Close 0.
+// which the disk takes 255 blocks (up to its last whole page), then block 768 alone Write 3 and
+// block 769 Write 4, which does not fit; the disk change Close 0, Open 0, Seek 1, Write 5, then
+// Sync 0 of the piece, Sync 1 of A:\DATA and Sync 2 of A:\, Close 1; disk 2's header Seek 2,
+// Write 6, the rest of run 2 Write 7, run 3 (blocks 1025-1536) Write 8; the last header Seek 3,
+// Write 9, Sync 3-5 as before, Close 2. On B:, the source: Open 0, the runs Read 0-2, Close 0.
 const QStringList kSplitOk{Ask(1), kBeep, Ask(2), kBeep, kSplitDone};
 const QStringList kSplitDisk1Again{Ask(1), kBeep, Ask(1), kBeep, Ask(2), kBeep, kSplitDone};
 const QStringList kSplitRetried{Ask(1), kBeep, kProtected, kBeep, Ask(2), kBeep, kSplitDone};
@@ -334,7 +336,21 @@ const SplitRow kSplitRows[] = {
      kLastPiece},
 
     // The first run of a disk, then a run in the middle of its piece.
-    {"run 1 write, 61", 'A', SimOp::Write, 1, 61, kSplitDisk1Again, kFirstPiece, kLastPiece},
+    // A disk that refuses a long write once is not full: the rest goes on in shorter writes.
+    {"run 1 write, 61 once", 'A', SimOp::Write, 1, 61, kSplitOk, kFirstPiece, kLastPiece},
+    // After the refused run, a block refused alone is where the disk is full.
+    {"block 768 alone, 61",
+     'A',
+     SimOp::Write,
+     3,
+     61,
+     kSplitOk,
+     {Left::Finished, 1, kSplitDiskBlocks - 1, 0},
+     {Left::Finished, kSplitDiskBlocks, 2 * kSplitDiskBlocks, 1},
+     platform::IdOk,
+     kSplitDisk,
+     false,
+     kSplitDisk + 512},
     {"run 1 write, 71", 'A', SimOp::Write, 1, 71, kSplitDisk1Again, kFirstPiece, kLastPiece},
     {"run 1 write, 70 then Cancel",
      'A',
@@ -377,7 +393,8 @@ const SplitRow kSplitRows[] = {
      platform::IdCancel},
 
     // The disk change itself fails: the split ends, and disk 1's piece is never left looking
-    // finished when its header was not.
+    // finished when its header was not. A disk gone on the way is asked for again, and its piece
+    // is written afresh.
     {"disk change close, 57",
      'A',
      SimOp::Close,
@@ -386,18 +403,11 @@ const SplitRow kSplitRows[] = {
      {Ask(1), kBeep, Warn(57)},
      kUnfinished,
      kNone},
-    {"disk change reopen, 71",
-     'A',
-     SimOp::Open,
-     0,
-     71,
-     {Ask(1), kBeep, Warn(71)},
-     kUnfinished,
-     kNone},
+    {"disk change reopen, 71", 'A', SimOp::Open, 0, 71, kSplitDisk1Again, kFirstPiece, kLastPiece},
     {"disk change header, 61",
      'A',
      SimOp::Write,
-     3,
+     5,
      61,
      {Ask(1), kBeep, Warn(61)},
      kUnfinished,
@@ -419,14 +429,8 @@ const SplitRow kSplitRows[] = {
      {Ask(1), kBeep, Warn(57)},
      kHonest,
      kNone},
-    {"disk change directory sync, 71",
-     'A',
-     SimOp::Sync,
-     1,
-     71,
-     {Ask(1), kBeep, Warn(71)},
-     kHonest,
-     kNone},
+    {"disk change directory sync, 71", 'A', SimOp::Sync, 1, 71, kSplitDisk1Again, kFirstPiece,
+     kLastPiece},
     {"disk change root sync, other",
      'A',
      SimOp::Sync,
@@ -458,7 +462,7 @@ const SplitRow kSplitRows[] = {
     {"last header, 70",
      'A',
      SimOp::Write,
-     7,
+     9,
      70,
      {Ask(1), kBeep, Ask(2), kBeep, Warn(70)},
      kFirstPiece,

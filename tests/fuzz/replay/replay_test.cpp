@@ -80,6 +80,8 @@ TEST(SeedCorpus, TheIntegritySeedsCarryTheBlockTheirNamesSay) {
         {"assemble/checked-three-blocks", true},
         {"assemble/checked-mark-with-wrong-header-crc", false},
         {"assemble/checked-piece-with-a-changed-byte", true},
+        {"assemble/checked-file-time-flipped", false},
+        {"assemble/checked-first-of-two", true},
     };
     for (const auto& row : table) {
         const QByteArray bytes = Read(fs::path(PORUKANO_SOURCE_DIR) / "fuzz/corpus" / row.seed);

@@ -140,18 +140,21 @@ class SimulatedDisks : public ::testing::Test {
     TestDrives drives;
 };
 
-TEST_F(SimulatedDisks, AFullDiskKeepsTheBytesThatFittedThen61) {
+// As a real file system does, a disk that cannot take a write whole keeps what fitted up to the
+// last page (4096 bytes of the file) it could give whole, then fails with 61.
+TEST_F(SimulatedDisks, AFullDiskKeepsTheWholePagesThatFittedThen61) {
     const struct {
         qint64 capacity;
         qint64 otherFile;  // bytes of a file already on the disk
         qint64 write;
         qint64 fitted;
     } table[] = {
-        {2048, 0, 3000, 2048},  // runs full in the middle of the write
-        {2048, 1, 3000, 1536},  // a 1-byte file takes a whole cluster
-        {2048, 0, 2048, 2048},  // exactly full is not an error
-        {1000, 0, 600, 512},    // only whole clusters count
-        {512, 512, 1, 0},       // nothing fits at all
+        {3 * 4096, 0, 4 * 4096, 3 * 4096},         // runs full at a page's end
+        {3 * 4096 + 1024, 0, 4 * 4096, 3 * 4096},  // runs full inside a page: up to its start
+        {3 * 4096, 1, 4 * 4096, 2 * 4096},         // a 1-byte file takes a whole cluster
+        {2048, 0, 2048, 2048},                     // exactly full is not an error
+        {1000, 0, 600, 0},                         // less than a page: nothing of it
+        {512, 512, 1, 0},                          // nothing fits at all
     };
     for (const auto& row : table) {
         const int disk = insertDisk(row.capacity);
@@ -168,6 +171,21 @@ TEST_F(SimulatedDisks, AFullDiskKeepsTheBytesThatFittedThen61) {
         EXPECT_EQ(onDisk(disk, "P.pkn"), data.left(row.fitted)) << row.capacity;
         EXPECT_LE(drives.a().disk(disk)->used(), row.capacity);
     }
+}
+
+// What a long write left free still takes shorter writes, down to the last whole cluster.
+TEST_F(SimulatedDisks, ShorterWritesTakeWhatALongOneLeftToTheLastWholeCluster) {
+    const int disk = insertDisk(2 * 4096 + 1024 + 100);
+    const QByteArray data = TestDrives::pattern(4 * 4096, 3);
+    File file = File::create("A:\\P.pkn");
+    EXPECT_EQ(ErrorOf([&] { file.write(data.constData(), data.size()); }), 61);
+    EXPECT_EQ(file.position(), 2 * 4096);
+    for (const qint64 at : {2 * 4096, 2 * 4096 + 512}) {
+        EXPECT_EQ(ErrorOf([&] { file.write(data.constData() + at, 512); }), 0) << at;
+    }
+    EXPECT_EQ(ErrorOf([&] { file.write(data.constData() + 2 * 4096 + 1024, 512); }), 61);
+    file.close();
+    EXPECT_EQ(onDisk(disk, "P.pkn"), data.left(2 * 4096 + 1024));
 }
 
 TEST_F(SimulatedDisks, AWriteProtectedDiskRefusesChangesWith70AndReadsOn) {
