@@ -11,6 +11,7 @@
 #include "bench/Measure.h"
 #include "bench/ProgramRuns.h"
 #include "bench/WindowRow.h"
+#include "bench/WriteBehindRows.h"
 #include "engine/Crc32.h"
 
 #include <QApplication>
@@ -47,12 +48,15 @@ struct Options {
     bool stopTest = true;
     bool windowRow = true;
     bool pknRows = true;
+    // Only the write-behind's rows: the window sweep and the slow disk.
+    bool writeBehindRows = false;
+    int slowDiskMiB = 60;
 };
 
 [[noreturn]] void Usage() {
     std::fprintf(stderr,
                  "usage: porukano_bench [--sizes 1,64,256,512] [--runs N] [--dir DIR] [--no-stop] "
-                 "[--no-window] [--no-pkn]\n");
+                 "[--no-window] [--no-pkn] [--write-behind [--slow-size MB]]\n");
     std::exit(2);
 }
 
@@ -85,6 +89,13 @@ Options ParseOptions(int argc, char** argv) {
             options.windowRow = false;
         } else if (arg == "--no-pkn") {
             options.pknRows = false;
+        } else if (arg == "--write-behind") {
+            options.writeBehindRows = true;
+        } else if (arg == "--slow-size" && hasValue) {
+            options.slowDiskMiB = std::atoi(argv[++i]);
+            if (options.slowDiskMiB < 1) {
+                Usage();
+            }
         } else {
             Usage();
         }
@@ -735,6 +746,13 @@ int main(int argc, char** argv) {
         "CRC-32, timed call by call;\n"
         "\"sync+CRC\": that time against the rest of the run (what the run would take without "
         "them)\n");
+
+    if (options.writeBehindRows) {
+        const fs::path root(tmp.path().toStdString());
+        PrintWindowSweep(root / "sweep", options.sizesMiB.back(), options.runs);
+        PrintSlowDisk(root / "slow", options.slowDiskMiB, 10LL << 20);
+        return 0;
+    }
 
     try {
         BenchDrive drive(fs::path(tmp.path().toStdString()));

@@ -1,25 +1,58 @@
 #include "engine/WriteBehind.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace porukano {
 
 WriteBehind::WriteBehind(OperationFrontEnd& frontEnd, qint64 window)
-    : frontEnd_(frontEnd), window_(window > 0 ? window : WriteBehindWindow) {}
+    : frontEnd_(frontEnd), fixed_(window > 0), window_(window > 0 ? window : LeastWriteBehind) {}
 
 void WriteBehind::Start() {
     started_ = 0;
     onMedium_ = 0;
+    began_ = Clock::now();
 }
+
+// The medium's rate so far, over the whole file: a burst that a throttled device lets through at
+// first, or a wait that found it ahead, changes it little. The window is what the medium takes
+// in a quarter of a second.
+void WriteBehind::Follow() {
+    if (fixed_) {
+        return;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - began_).count();
+    if (seconds <= 0) {
+        return;
+    }
+    window_ =
+        std::clamp(qint64(double(onMedium_) / seconds / 4), LeastWriteBehind, WriteBehindWindow);
+}
+
+namespace {
+
+// Whole pages only: a page started for the medium while the next write still changes it (the
+// split's runs follow a 512-byte header) would be written twice, and waited for twice.
+constexpr qint64 kPage = 4096;
+
+qint64 PageStart(qint64 offset) {
+    return offset / kPage * kPage;
+}
+
+}  // namespace
 
 bool WriteBehind::Written(platform::File& file, qint64 from, qint64 to) {
     // Everything not yet started goes out, a header written before the first run among it.
-    file.startWriteBack(std::min(started_, from), to);
-    started_ = std::max(started_, to);
+    const qint64 start = PageStart(std::min(started_, from));
+    const qint64 end = PageStart(to);
+    if (end > start) {
+        file.startWriteBack(start, end);
+        started_ = end;
+    }
     if (to - onMedium_ <= window_) {
         return true;
     }
-    return WaitFor(file, to - window_);
+    return WaitFor(file, PageStart(to - window_));
 }
 
 bool WriteBehind::WaitFor(platform::File& file, qint64 upTo) {
@@ -30,6 +63,7 @@ bool WriteBehind::WaitFor(platform::File& file, qint64 upTo) {
         return false;
     }
     onMedium_ = upTo;
+    Follow();
     return true;
 }
 

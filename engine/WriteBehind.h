@@ -10,15 +10,21 @@
 
 #include <QtGlobal>
 
+#include <chrono>
+
 namespace porukano {
 
-// How far the writes may run ahead of the medium: at most this much is lost to a crash, waits
-// for the next disk's prompt, or stands in the bar beyond what the disk holds. bench/README.md
-// tells how it was chosen.
-constexpr qint64 WriteBehindWindow = qint64(8) << 20;
+// How far the writes may run ahead of the medium. The window follows the medium: it starts at
+// the least and is what the medium has taken in a quarter of a second so far, between the least
+// and the most. On
+// the local disk larger windows ran faster up to 16 MiB; on a slow disk the window is what the
+// bar may stand beyond the medium, a few points at most (bench/README.md has the figures).
+constexpr qint64 WriteBehindWindow = qint64(16) << 20;  // the most
+constexpr qint64 LeastWriteBehind = qint64(1) << 20;
 
 class WriteBehind {
   public:
+    // A `window` of 0 follows the medium; any other is kept whatever the medium does.
     WriteBehind(OperationFrontEnd& frontEnd, qint64 window);
 
     // A new file: nothing of it is known to be on the medium.
@@ -37,10 +43,15 @@ class WriteBehind {
     qint64 Window() const noexcept { return window_; }
 
   private:
+    using Clock = std::chrono::steady_clock;
+    void Follow();
+
     OperationFrontEnd& frontEnd_;
+    bool fixed_;
     qint64 window_;
     qint64 started_ = 0;  // bytes [0, started_) have been started for the medium
     qint64 onMedium_ = 0;
+    Clock::time_point began_ = Clock::now();  // of the file
     MediumWorker worker_;
 };
 

@@ -65,11 +65,11 @@ TEST_F(SlowTarget, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
     EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを終了しました"));
     EXPECT_TRUE(TestDrives::readHostFile(Older()) == source);
     EXPECT_LE(most, WriteBehindWindow);
-    EXPECT_GT(leadWhenHeld, WriteBehindWindow - qint64(RunBlocks) * 512);
+    EXPECT_GT(leadWhenHeld, LeastWriteBehind - qint64(RunBlocks) * 512);
 }
 
 TEST_F(SlowTarget, AStopWhileTheLastOfTheFileGoesOntoTheDiskKeepsTheOlderFile) {
-    Prepare(2 * MiB, 1);
+    Prepare(768 << 10, 1);
     bool pressed = false;
     run.onWait = [&] {
         if (!pressed && run.BlocksDone() == blocks) {

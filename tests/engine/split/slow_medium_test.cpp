@@ -59,16 +59,16 @@ TEST_F(SlowDisk, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
     EXPECT_TRUE(allThereAtTheEnd);
     ExpectSet({0}, source);
     EXPECT_LE(lead, WriteBehindWindow);
-    // The copy was held by the window, not by anything else.
-    EXPECT_GT(leadWhenHeld, WriteBehindWindow - qint64(RunBlocks) * 512);
+    // The copy was held by the window, at its least when the disk takes nothing.
+    EXPECT_GT(leadWhenHeld, LeastWriteBehind - qint64(RunBlocks) * 512);
 }
 
 TEST_F(SlowDisk, AStopWhileTheLastOfThePieceGoesOntoTheDiskEndsAsInterrupted) {
-    // 2 MiB, within the window, onto a disk that takes nothing: the last sync waits for it.
-    Prepare(2 * MiB, 1);
+    // 768 KiB, within the least window, onto a disk that takes nothing: the last sync waits.
+    Prepare(768 << 10, 1);
     bool pressed = false;
     run.onWait = [&] {
-        if (!pressed && run.BlocksDone() == qint32(2 * MiB / 512)) {
+        if (!pressed && run.BlocksDone() == qint32((768 << 10) / 512)) {
             PressStop();
             pressed = true;
         }
