@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Terminal.h"
+#include "platform/files/File.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,7 @@ using namespace porukano::cli;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    porukano::platform::LetTooLargeWritesFail();
     const auto parsed = ParseCommandLine(QCoreApplication::arguments().mid(1));
     if (const auto* reason = std::get_if<QString>(&parsed)) {
         return Usage(*reason);

@@ -75,6 +75,8 @@ class AssembleRun : public OperationRun {
     void Abandon() override;
     QString WrittenName() const override;
     bool DiskStep();
+    bool TakeNextPieceBeside();
+    bool IsNextPieceAt(const QString& path);
     bool TakeParticulars();
     bool BelongsToTheChosenSet(const PieceHeader& header) const;
     std::optional<DiskRefusal> RefusalOf(const PieceHeader& header) const;
@@ -213,6 +215,11 @@ bool AssembleRun::Copy() {
 // Asks for disk DiskNumber until one continues the set or the user cancels. False when the
 // assemble ends here.
 bool AssembleRun::DiskStep() {
+    if (TakeNextPieceBeside()) {
+        TakeUpPiece();
+        NeedDisk = false;
+        return true;
+    }
     for (;;) {
         FrontEnd.ShowStage(DiskNumber, DiskStage::Preparing);
         const Answer answer = FrontEnd.AskForDisk(DiskNumber);
@@ -278,6 +285,69 @@ bool AssembleRun::DiskStep() {
     TakeUpPiece();
     NeedDisk = false;
     return true;
+}
+
+// A disk may carry several pieces of the set (pieces of a chosen size, or pieces a medium cut at
+// the longest file it takes): before the next disk is asked for, the next piece is looked for in
+// the folder of the piece just read, by its header. The name the split gives it is tried first,
+// so that a disk of many pieces is not read over for each one. True when it was found and is in
+// hand.
+bool AssembleRun::TakeNextPieceBeside() {
+    if (DiskNumber < 2 || Rejoin || Request.PieceFile) {
+        return false;
+    }
+    const qsizetype cut = PieceName.lastIndexOf(QLatin1Char('\\'));
+    const QString folder = cut < 0 ? QString() : PieceName.left(cut + 1);
+    const QString shown = PieceName.mid(cut + 1);
+    const QString likely = folder + PieceFileNameOnDisk(Request.SourceFileName, DiskNumber);
+    if (IsNextPieceAt(likely)) {
+        return true;
+    }
+    QStringList names;
+    try {
+        names = platform::Files(folder, QStringLiteral("*") + PieceExtension);
+    } catch (const FileError&) {
+        return false;
+    }
+    for (const QString& name : names) {
+        if (name != shown && folder + name != likely && IsNextPieceAt(folder + name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the file at `path` holds the next piece of the set; if so it is open, its header in
+// hand, and the stage shown.
+bool AssembleRun::IsNextPieceAt(const QString& path) {
+    // Looked at first without opening: a name that is not there is no step on the disk.
+    if (!platform::FileExists(path)) {
+        return false;
+    }
+    try {
+        File file = File::openRead(path);
+        const HeaderBytes bytes = ReadHeaderBytes(file);
+        const PieceHeader header = DecodeHeader(bytes);
+        const std::optional<Integrity> integrity = ReadIntegrity(bytes);
+        if (!SplitFileSize(header, integrity) || RefusalOf(header)) {
+            return false;
+        }
+        PieceFile = std::move(file);
+        CurrentHeader = header;
+        PieceIntegrity = integrity;
+        // Into a stream it goes only once it holds its check, as a piece given at a prompt.
+        if (Streaming() && !HoldsItsCheck()) {
+            Drop(PieceFile);
+            return false;
+        }
+        FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
+        PieceName = path;
+        Phase = PhaseWord::InfoRead;
+        return true;
+    } catch (const FileError&) {
+        // No such file, one too short for a header, or one that cannot be read: not the piece.
+        return false;
+    }
 }
 
 // Into a stream the piece goes only once its data are seen to be what its check says: what went

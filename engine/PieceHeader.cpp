@@ -1,9 +1,9 @@
 #include "engine/PieceHeader.h"
 
 #include "engine/Crc32.h"
-#include "platform/files/ShiftJis.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
+#include "platform/files/ShiftJis.h"
 
 #include <QtEndian>
 

@@ -12,6 +12,14 @@ QString PieceFileName(const QString& fileName) {
     return (dot < 0 ? fileName : fileName.left(dot)) + PieceExtension;
 }
 
+QString PieceFileNameOnDisk(const QString& firstPieceName, qint16 number) {
+    QString base = firstPieceName;
+    if (IsPieceFileName(base)) {
+        base.chop(PieceExtension.size());
+    }
+    return base + QStringLiteral("_%1").arg(number, 5, 10, QLatin1Char('0')) + PieceExtension;
+}
+
 bool IsPieceFileName(const QString& name) {
     return name.endsWith(PieceExtension, Qt::CaseInsensitive);
 }

@@ -16,6 +16,11 @@ namespace porukano {
 // The name every piece of a set bears: the file's name up to its first "." and the piece
 // extension (REPORT.DOC and REPORT.TAR.GZ both give REPORT.pkn).
 QString PieceFileName(const QString& fileName);
+// The name of piece `number` when it is not the first piece on its disk: the first piece's name
+// with "_" and the number in five digits before the extension (REPORT.pkn, then REPORT_00002.pkn,
+// REPORT_00003.pkn … on the same disk). Five digits hold every piece number, so the names sort
+// in the order of the pieces, and after the first piece's name ("." sorts before "_").
+QString PieceFileNameOnDisk(const QString& firstPieceName, qint16 number);
 // Only a name that ends in the piece extension, whatever its case, is a piece's: notes.pkn.txt is
 // somebody's text file.
 bool IsPieceFileName(const QString& name);

@@ -5,6 +5,7 @@
 #include "engine/OperationRun.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
+#include "engine/PieceSet.h"
 #include "engine/RecoveryDisks.h"
 #include "engine/WriteBehind.h"
 #include "platform/files/DriveTable.h"
@@ -31,13 +32,14 @@ using platform::FileError;
 enum class PhaseWord { None, InfoRead, InfoWrite, DataRead, DataWrite };
 
 // What a step of the split leaves it to do: go on, ask for a disk (the next one after a full
-// disk, the same one again after a disk that went away), go to the endings, or nothing more (it
-// has ended, its message shown).
-enum class Next { Go, AskForDisk, Endings, Ended };
+// disk, the same one again after a disk that went away), start the next piece beside the last on
+// the same disk, go to the endings, or nothing more (it has ended, its message shown).
+enum class Next { Go, AskForDisk, NextPiece, Endings, Ended };
 
 // How the error handling lets the split go on: to the common end, to the endings (a stop came
-// while a piece went onto its disk), to the resume point, or to the failed step.
-enum class Continuation { CommonEnd, Endings, ResumePoint, FailedStep };
+// while a piece went onto its disk), to the resume point, to the failed step, or to the next
+// piece on the same disk.
+enum class Continuation { CommonEnd, Endings, ResumePoint, FailedStep, NextPiece };
 
 // How putting a piece on its medium went.
 enum class Landed { Yes, Stopped };
@@ -67,12 +69,14 @@ class SplitRun : public OperationRun {
     QString WrittenName() const override;
     Next TakeDisk();
     Next FillDisk();
+    Next CreatePiece();
     bool TimeToLeave();
     template <typename Step, typename Again>
     Next Attempt(Step step, Again again);
     template <typename Step>
     Next Attempt(Step step);
     bool AskForDisk();
+    void StartPiece();
     qint16 FinishedPieceInTheDrive() const;
     bool SourceIsTheSame() const;
     void RequireSameSource() const;
@@ -86,6 +90,8 @@ class SplitRun : public OperationRun {
     Continuation HandleError(const FileError& error);
     Continuation RetryWrite();
     Continuation DiskChange();
+    Continuation NextPieceOnThisDisk();
+    bool SyncEarlierPieces();
     bool LeaveRecoveryRoom();
     void SealHeader(bool last);
     bool WriteRecovery();
@@ -128,6 +134,7 @@ class SplitRun : public OperationRun {
     bool NeedDisk = true;
     bool DiskOneAsked = false;  // the prompt for disk 1 shown, or passed over once
     PhaseWord Phase = PhaseWord::None;
+    bool Capped = false;  // the last write stopped at the piece's capacity, unrefused
     // Keeps the writes of the piece under way a window ahead of its medium at most, so that the
     // progress shown as each block is written is never further ahead of the disk than that.
     WriteBehind Behind;
@@ -213,6 +220,7 @@ bool SplitRun::Copy() {
                 case Next::Endings:
                     return true;
                 case Next::AskForDisk:
+                case Next::NextPiece:
                     break;
                 case Next::Ended:
                     return false;
@@ -245,8 +253,14 @@ Next SplitRun::TakeDisk() {
     }
     next = Attempt([this] { MakeTargetDirs(); });
     if (next == Next::Go) {
-        next = Attempt([this] { PieceFile = File::create(PieceName); });
+        next = CreatePiece();
     }
+    return next;
+}
+
+// The piece file of the piece under way, and its header.
+Next SplitRun::CreatePiece() {
+    Next next = Attempt([this] { PieceFile = File::create(PieceName); });
     if (next == Next::Go) {
         next = Attempt([this] { WriteHeader(PieceFile, CurrentHeader); });
     }
@@ -259,8 +273,14 @@ Next SplitRun::FillDisk() {
     for (;;) {
         // The refused write may have left part of the run behind; it is written again at its
         // place.
-        const Next next =
-            Attempt([this] { WriteNextRun(); }, [this] { PieceFile.seek(PieceLength()); });
+        Next next = Attempt([this] { WriteNextRun(); }, [this] { PieceFile.seek(PieceLength()); });
+        // What waits of the run goes into the new piece before anything else.
+        if (next == Next::NextPiece) {
+            next = CreatePiece();
+            if (next == Next::Go) {
+                continue;
+            }
+        }
         if (next != Next::Go) {
             return next;
         }
@@ -294,6 +314,8 @@ Next SplitRun::Attempt(Step step, Again again) {
                     continue;
                 case Continuation::ResumePoint:
                     return Next::AskForDisk;
+                case Continuation::NextPiece:
+                    return Next::NextPiece;
                 case Continuation::Endings:
                     return Next::Endings;
                 case Continuation::CommonEnd:
@@ -347,6 +369,12 @@ bool SplitRun::AskForDisk() {
         break;
     }
     FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
+    StartPiece();
+    return true;
+}
+
+// The header made ready for piece DiskNumber, from block BlockNumber on.
+void SplitRun::StartPiece() {
     Phase = PhaseWord::InfoWrite;
     CurrentHeader.PieceNumber = DiskNumber;
     CurrentHeader.FirstBlock = qint32(BlockNumber);
@@ -356,7 +384,6 @@ bool SplitRun::AskForDisk() {
     SetUnderWay(CurrentHeader, SetBlock);
     PieceCrc = 0;
     PieceData = 0;
-    return true;
 }
 
 // The number of the finished piece of this split at the place of the next one, or 0. Whatever
@@ -449,6 +476,7 @@ void SplitRun::ReadRun() {
 void SplitRun::WriteRun() {
     qint64 length = RunLength - RunTaken;
     bool capped = false;
+    Capped = false;
     if (Request.PieceCapacity > 0 && PieceLength() + length > Request.PieceCapacity) {
         // Whole blocks only, so the piece ends where a full disk would have ended it.
         length = std::max<qint64>(0, Request.PieceCapacity - PieceLength()) / BlockSize * BlockSize;
@@ -484,6 +512,7 @@ void SplitRun::WriteRun() {
     }
     RunPending = RunTaken < RunLength;
     if (capped) {
+        Capped = true;
         throw FileError(platform::ErrDiskFull, PieceName);
     }
 }
@@ -532,6 +561,12 @@ Continuation SplitRun::HandleError(const FileError& error) {
 
     switch (number) {
         case platform::ErrDiskFull:
+            // A piece of the chosen size, or one the medium takes no longer, leaves the disk
+            // in the drive: the next piece goes beside it. Pieces cut into folders of their own
+            // go on in the next folder, as after a full disk.
+            if ((Capped || error.tooLarge()) && !Request.PieceDirectory) {
+                return NextPieceOnThisDisk();
+            }
             return DiskChange();
 
         case platform::ErrPermissionDenied:
@@ -601,8 +636,8 @@ Continuation SplitRun::DiskChange() {
                 FoldersToSync.insert(FolderOf(PieceName));
                 PieceFile.close();
             } else {
-                // The user is about to take this disk out.
-                if (SyncPiece() == Landed::Stopped) {
+                // The user is about to take this disk out, with every piece on it.
+                if (!SyncEarlierPieces() || SyncPiece() == Landed::Stopped) {
                     return Continuation::Endings;
                 }
                 PieceFile.close();
@@ -637,6 +672,55 @@ Continuation SplitRun::DiskChange() {
     NeedDisk = true;
     FrontEnd.Beep();
     return Continuation::ResumePoint;
+}
+
+// The piece under way is as long as it may be, and the disk may have room for more: it is
+// finished, and the next piece is started beside it under a name of its own. Should the disk have
+// no room for a block of it, the disk change that follows drops it again and asks for the next
+// disk under its number.
+Continuation SplitRun::NextPieceOnThisDisk() {
+    if (BlockNumber == CurrentHeader.FirstBlock) {
+        return DiskChange();
+    }
+    try {
+        PieceFile.close();
+        PieceFile = File::openReadWrite(PieceName);
+        SealHeader(false);
+        WriteHeader(PieceFile, CurrentHeader);
+        Pieces.push_back(
+            {EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock, CurrentHeader.LastBlock});
+        // On the medium before the disk leaves the drive, or before the closing message.
+        PiecesToSync.push_back(PieceName);
+        FoldersToSync.insert(FolderOf(PieceName));
+        PieceFile.close();
+    } catch (const FileError& error) {
+        Fail(error);
+        return Continuation::CommonEnd;
+    }
+    ++DiskNumber;
+    PieceName = PieceDir + PieceFileNameOnDisk(Request.TargetFileName, DiskNumber);
+    if (NameTheSameFile(PieceName, SourceName)) {
+        Refuse(OperationReason::OntoItself);
+        return Continuation::CommonEnd;
+    }
+    FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
+    StartPiece();
+    NeedDisk = false;
+    return Continuation::NextPiece;
+}
+
+// The pieces finished earlier and not yet synced (on this disk, or with SyncAtEnd on every one)
+// onto their medium. False when a stop came first.
+bool SplitRun::SyncEarlierPieces() {
+    for (const QString& piece : PiecesToSync) {
+        File earlier = File::openRead(piece);
+        if (!Behind.Sync(earlier)) {
+            return false;
+        }
+        earlier.close();
+    }
+    PiecesToSync.clear();
+    return true;
 }
 
 // The header that finishes the piece under way: its last block, whether it is the last piece,
@@ -764,14 +848,7 @@ bool SplitRun::FinishLastPiece() {
     SealHeader(true);
     WriteHeader(PieceFile, CurrentHeader);
     // Nothing is said to be finished before it is on the medium.
-    for (const QString& piece : PiecesToSync) {
-        File earlier = File::openRead(piece);
-        if (!Behind.Sync(earlier)) {
-            return false;
-        }
-        earlier.close();
-    }
-    return SyncPiece() == Landed::Yes;
+    return SyncEarlierPieces() && SyncPiece() == Landed::Yes;
 }
 
 void SplitRun::Ending() {

@@ -9,6 +9,7 @@ QString TargetPath;
 QString TargetFileName;
 qint16 RecoveryDiskCount = 0;
 QString HelpFilePath;
+qint64 PieceSize = 0;
 PieceHeader CurrentHeader;
 
 void ResetGlobals() {
@@ -19,6 +20,7 @@ void ResetGlobals() {
     TargetFileName.clear();
     RecoveryDiskCount = 0;
     HelpFilePath.clear();
+    PieceSize = 0;
     CurrentHeader = PieceHeader{};
 }
 

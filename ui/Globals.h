@@ -17,6 +17,9 @@ extern QString SourceFileName;
 extern QString TargetPath;
 extern QString TargetFileName;
 extern QString HelpFilePath;
+// The most bytes a piece may take in split mode (header included), as chosen in the window; 0 for
+// as many as the disk takes. Pieces that reach it go on beside it on the same disk.
+extern qint64 PieceSize;
 // The recovery disks a split makes after its data disks: 0, 1 or 2.
 extern qint16 RecoveryDiskCount;
 // The header of the piece file chosen last (the panel shows it; Start reads it again).

@@ -193,6 +193,7 @@ bool TargetIsFixed() {
 OperationResult RunSplit(WindowFrontEnd& frontEnd) {
     OperationRequest request = RequestFromChoices();
     request.DiskOneInPlace = TargetIsFixed();
+    request.PieceCapacity = PieceSize;
     return Finish(SplitFile(request, frontEnd));
 }
 

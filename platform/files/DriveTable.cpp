@@ -4,12 +4,16 @@
 #include "platform/files/FileError.h"
 #include "platform/files/HostPaths.h"
 #include "platform/files/MountTable.h"
+#include "platform/files/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QTextStream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -166,8 +170,17 @@ void DriveTable::loadDefaults() {
 }
 
 bool DriveTable::loadSettings(const QString& iniPath) {
-    QFile file(iniPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // A FIFO or a device put where the drives file belongs is no drives file, and is never
+    // waited on: without it the program starts with its own drives.
+    int fd = -1;
+    try {
+        fd = detail::OpenRegular(detail::ToHost(iniPath), O_RDONLY);
+    } catch (const FileError&) {
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return false;
     }
     std::map<QChar, Drive> parsed;

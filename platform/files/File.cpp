@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <utility>
 
 namespace porukano::platform {
@@ -291,6 +292,10 @@ void File::close() {
     if (result != 0 && err != EINTR) {
         ThrowErrno(err, QStringLiteral("close %1").arg(dosPath_));
     }
+}
+
+void LetTooLargeWritesFail() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace porukano::platform

@@ -105,4 +105,9 @@ class File {
     std::unique_ptr<FileSeam> seam_;
 };
 
+// A write past the longest file a medium takes (4 GiB - 1 on FAT32) or past the process's
+// file-size limit sends SIGXFSZ, which would end the program with the piece half-written. Ignored,
+// the write fails with EFBIG instead (FileError::tooLarge). Call once at start.
+void LetTooLargeWritesFail();
+
 }  // namespace porukano::platform

@@ -111,6 +111,12 @@ FileError FileError::AccessRefused(QString detail) {
     return FileError(ErrPermissionDenied, std::move(detail), true);
 }
 
+FileError FileError::TooLarge(QString detail) {
+    FileError error(ErrDiskFull, std::move(detail), false);
+    error.tooLarge_ = true;
+    return error;
+}
+
 QString FileError::text() const {
     return accessRefused_ ? AccessRefusedText() : ErrorText(number_);
 }
@@ -121,6 +127,9 @@ void ThrowErrno(int err, const QString& detail, Missing pathKind) {
     // The permission bits said no; EBUSY and ETXTBSY, a file in use, stay a plain 70.
     if (err == EACCES || err == EPERM) {
         throw FileError::AccessRefused(std::move(full));
+    }
+    if (err == EFBIG) {
+        throw FileError::TooLarge(std::move(full));
     }
     throw FileError(ErrorNumberFromErrno(err, pathKind), std::move(full));
 }

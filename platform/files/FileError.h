@@ -50,9 +50,13 @@ class FileError : public std::runtime_error {
     // tells the user so in its own text, where a plain 70 on reading means another program
     // holds the file.
     static FileError AccessRefused(QString detail = {});
+    // A 61 because the medium takes no longer file (EFBIG: 4 GiB - 1 on FAT32, or the process's
+    // file-size limit), though it may still have room for another file.
+    static FileError TooLarge(QString detail = {});
 
     int number() const noexcept { return number_; }
     bool accessRefused() const noexcept { return accessRefused_; }
+    bool tooLarge() const noexcept { return tooLarge_; }
     // AccessRefusedText() for a refused access, else ErrorText(number()).
     QString text() const;
     const QString& detail() const noexcept { return detail_; }
@@ -63,6 +67,7 @@ class FileError : public std::runtime_error {
     int number_;
     QString detail_;
     bool accessRefused_ = false;
+    bool tooLarge_ = false;
 };
 
 // Throws FileError for the current errno.

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -90,6 +91,13 @@ PknProcess::PknProcess(const QStringList& arguments, PknOptions options) {
             (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(options.user)) != 0 ||
              ::setuid(uid_t(options.user)) != 0)) {
             ::_exit(125);
+        }
+        if (options.fileSizeLimit > 0) {
+            const rlimit limit{rlim_t(options.fileSizeLimit), rlim_t(options.fileSizeLimit)};
+            ::signal(SIGXFSZ, SIG_DFL);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                ::_exit(124);
+            }
         }
         ::execv(argv[0], argv.data());
         ::_exit(127);

@@ -31,6 +31,10 @@ struct PknOptions {
     // The program to run; the built pkn when empty.
     std::filesystem::path program{};
     int columns = 100;  // of the terminal on standard error
+    // The longest file pkn may write (RLIMIT_FSIZE), as a FAT32 stick's 4 GiB - 1 stands in the
+    // way of a longer one; 0 for no limit. SIGXFSZ is left as a shell leaves it: pkn must ignore
+    // it itself.
+    long long fileSizeLimit = 0;
 };
 
 class PknProcess {

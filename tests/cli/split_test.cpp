@@ -96,6 +96,42 @@ TEST_F(SplitOntoDisks, AsksForEachDiskAndTakesOnlyAFreshOne) {
               (QStringList{QStringLiteral("BACK.BIN"), QStringLiteral("SMALL.BIN")}));
 }
 
+// A medium that takes no file longer than 40 000 bytes (RLIMIT_FSIZE, as FAT32 refuses one of 4 GiB
+// or more): each piece ends where the medium refuses a longer one and the next goes beside it in
+// the same folder, without a prompt; the assemble of the first piece finds the others there.
+TEST_F(SplitOntoDisks, AMediumThatRefusesALongerFileTakesSeveralPieces) {
+    const QByteArray source = TestDrives::pattern(150000, 8);
+    Write(Dir() / "SMALL.BIN", source);
+    fs::create_directories(Dir() / "stick");
+    PknOptions limited = InDir();
+    limited.fileSizeLimit = 40000;
+    const PknResult cut = PknProcess::Run(
+        {QStringLiteral("split"), QStringLiteral("SMALL.BIN"), QStringLiteral("stick")}, {},
+        limited);
+    ASSERT_EQ(cut.exitCode, 0) << Said(cut);
+    EXPECT_FALSE(cut.err.contains(QStringLiteral("をセットしてください"))) << Said(cut);
+
+    // 77 blocks fit under the limit with the header; 150 000 bytes are 293 blocks.
+    const QStringList names{QStringLiteral("SMALL.pkn"), QStringLiteral("SMALL_00002.pkn"),
+                            QStringLiteral("SMALL_00003.pkn"), QStringLiteral("SMALL_00004.pkn")};
+    ASSERT_EQ(Listing(Dir() / "stick"), names);
+    for (int n = 1; n <= 4; ++n) {
+        const fs::path piece = Dir() / "stick" / names[n - 1].toStdString();
+        EXPECT_LE(fs::file_size(piece), 40000u) << n;
+        const PieceHeader header = HeaderOf(piece);
+        EXPECT_EQ(header.PieceNumber, n);
+        EXPECT_EQ(header.FirstBlock, 1 + (n - 1) * 77);
+        EXPECT_EQ(header.LastBlock, n == 4 ? 293 : n * 77);
+        EXPECT_EQ(header.LastPiece, n == 4 ? 1 : 0);
+    }
+
+    const PknResult back = Pkn({QStringLiteral("assemble"), QStringLiteral("stick/SMALL.pkn"),
+                                QStringLiteral("-o"), QStringLiteral("BACK.BIN")});
+    ASSERT_EQ(back.exitCode, 0) << Said(back);
+    EXPECT_FALSE(back.err.contains(QStringLiteral("をセットしてください"))) << Said(back);
+    EXPECT_TRUE(Read(Dir() / "BACK.BIN") == source);
+}
+
 struct SizeCase {
     QString size;
     qint64 bytes;  // the most a piece may take

@@ -281,6 +281,46 @@ TEST(EngineOnItsOwn, AFilePast4GiBGoesThroughPiecesOf4GiBLessOne) {
     EXPECT_EQ(assembler.lastBlocks, BlocksOf(size));
 }
 
+// Pieces of a chosen size in one folder, assembled from the first: each next piece is found
+// beside the one before by its header, whatever its name, and no disk is asked for after the
+// first.
+TEST(EngineOnItsOwn, PiecesOfAChosenSizeInOneFolderAssembleWithoutAPrompt) {
+    TestDrives drives;
+    const QByteArray source = TestDrives::pattern(9 * 512 + 7, 11);  // 10 blocks
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source);
+    OperationRequest split;
+    split.SourcePath = QStringLiteral("C:\\");
+    split.SourceFileName = QStringLiteral("REPORT.DOC");
+    split.TargetPath = QStringLiteral("C:\\STICK\\");
+    split.TargetFileName = QStringLiteral("REPORT.pkn");
+    split.PieceCapacity = 512 + 3 * 512;
+    PlainFrontEnd splitter;
+    ASSERT_EQ(SplitFile(split, splitter).Outcome, OperationOutcome::Finished)
+        << splitter.log.join('|').toStdString();
+    EXPECT_EQ(splitter.log.count(texts::DiskPrompt(1)), 1);
+    EXPECT_EQ(splitter.log.filter(QStringLiteral("をセットしてください")).size(), 1);
+    const fs::path stick = drives.cRoot() / "STICK";
+    for (const char* name :
+         {"REPORT.pkn", "REPORT_00002.pkn", "REPORT_00003.pkn", "REPORT_00004.pkn"}) {
+        EXPECT_TRUE(fs::exists(stick / name)) << name;
+    }
+    // Renamed, piece 3 is still found by what its header says.
+    fs::rename(stick / "REPORT_00003.pkn", stick / "COPY.pkn");
+
+    OperationRequest assemble;
+    assemble.SourcePath = QStringLiteral("C:\\STICK\\");
+    assemble.SourceFileName = QStringLiteral("REPORT.pkn");
+    assemble.TargetPath = QStringLiteral("C:\\");
+    assemble.TargetFileName = QStringLiteral("BACK.DOC");
+    PlainFrontEnd assembler;
+    ASSERT_EQ(AssembleFile(assemble, assembler).Outcome, OperationOutcome::Finished)
+        << assembler.log.join('|').toStdString();
+    EXPECT_EQ(assembler.log.filter(QStringLiteral("をセットしてください")),
+              QStringList{texts::DiskPrompt(1)});
+    EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "BACK.DOC") == source);
+    EXPECT_EQ(assembler.status, QStringLiteral("ディスク #4 組立終了"));
+}
+
 // The front end learns how a run ended once, as it ends, and the caller gets the same reason.
 TEST(EngineOnItsOwn, TheResultSaysWhyTheRunEnded) {
     TestDrives drives;

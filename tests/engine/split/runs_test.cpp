@@ -161,6 +161,10 @@ class SplitInRuns : public SplitTest, public ::testing::WithParamInterface<Sizes
         request.TargetPath = TargetPath;
         request.TargetFileName = TargetFileName;
         request.PieceCapacity = capacity;
+        // Each piece in a place of its own, as pkn --size cuts them: a piece at its capacity
+        // goes on on the next disk, as after a full disk. (Without a place of its own for each,
+        // the next piece goes beside it on the same disk.)
+        request.PieceDirectory = [](qint16) { return QStringLiteral("A:\\"); };
         const int descriptors = TestDrives::openDescriptors();
         const OperationResult result = SplitFile(request, log);
         EXPECT_EQ(TestDrives::openDescriptors(), descriptors);

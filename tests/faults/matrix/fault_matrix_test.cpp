@@ -223,6 +223,7 @@ struct SplitRow {
     qint64 firstCapacity = kSplitDisk;
     bool stopOnDisk2 = false;  // Stop pressed once the rest of run 2 is on disk 2
     qint64 secondCapacity = kSplitDisk;
+    bool changeSourceOnDisk2 = false;  // two bytes of the source rewritten while disk 2 is written
 };
 
 void RunSplitRow(const SplitRow& row) {
@@ -244,6 +245,16 @@ void RunSplitRow(const SplitRow& row) {
         user.onYield = [&run] {
             if (run.Disk() == 2 && run.NextBlock() == 2 * RunBlocks + 1) {
                 TheExecForm().StopCommand->click();
+            }
+        };
+    }
+    if (row.changeSourceOnDisk2) {
+        user.onYield = [&run, &bench] {
+            if (run.Disk() == 2) {
+                QByteArray changed = bench.source;
+                changed[100] = char(changed[100] ^ 1);
+                changed[101] = char(changed[101] ^ 1);
+                TestDrives::writeHostFile(bench.bRoot() / "SRC.BIN", changed);
             }
         };
     }
@@ -545,6 +556,25 @@ TEST(SplitFaults, EveryFailureEndsOrRecoversAsItsRowSays) {
     }
 }
 
+// The source rewritten in place while disk 2 is written: the split fails saying so, and the
+// piece under way goes.
+TEST(SplitFaults, ASourceChangedWhileItIsSplitFailsTheSplit) {
+    RunSplitRow({"source changed on disk 2",
+                 'B',
+                 SimOp::Read,
+                 0,
+                 0,
+                 {Ask(1), kBeep, Ask(2), kBeep,
+                  Warn(QStringLiteral("分割中に元のファイルが変更されたため、分割を中止しました"))},
+                 kFirstPiece,
+                 kNone,
+                 platform::IdOk,
+                 kSplitDisk,
+                 false,
+                 kSplitDisk,
+                 true});
+}
+
 // ---------------------------------------------------------------------------------------------
 // The assemble
 
@@ -582,12 +612,17 @@ void SplitTheSource(Bench& bench) {
 }
 
 void RunAssembleRow(const AssembleRow& row, qint64 bCapacity = qint64(1) << 30,
-                    qint64 cutDisk2To = -1) {
+                    qint64 cutDisk2To = -1, int flipDisk2HeaderByte = -1) {
     SCOPED_TRACE(row.name);
     Bench bench(bCapacity);
     SplitTheSource(bench);
     if (cutDisk2To >= 0) {
         fs::resize_file(bench.pieceOn(1), std::uintmax_t(cutDisk2To));
+    }
+    if (flipDisk2HeaderByte >= 0) {
+        QByteArray piece = TestDrives::readHostFile(bench.pieceOn(1));
+        piece[flipDisk2HeaderByte] = char(piece[flipDisk2HeaderByte] ^ 0x01);
+        TestDrives::writeHostFile(bench.pieceOn(1), piece);
     }
     const QByteArray older("an older file of the same name");
     TestDrives::writeHostFile(bench.bRoot() / "OUT" / "SRC.BIN", older);
@@ -780,6 +815,25 @@ TEST(AssembleFaults, PieceShorterThanItsHeaderIsADamagedDisk) {
                     0,
                     3},
                    qint64(1) << 30, kHeaderSize + 512 + 200);
+}
+
+// A bit of disk 2's FileTime flipped after its header's check was taken: a damaged disk, asked
+// for again; the user gives up.
+TEST(AssembleFaults, ADamagedHeaderIsADamagedDisk) {
+    RunAssembleRow({"disk 2 header damaged",
+                    'A',
+                    SimOp::Read,
+                    0,
+                    0,
+                    {Ask(1), kBeep, Ask(2), kBeep,
+                     Warn(QStringLiteral("ディスク #2 のデータが壊れています\n"
+                                         "別のコピーか、同じディスクをもう一度セットしてください")),
+                     Ask(2), kBeep, QStringLiteral("box 0 ファイルの組立てを中断しました")},
+                    Rebuilt::Older,
+                    {},
+                    0,
+                    3},
+                   qint64(1) << 30, -1, 262);
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "tests/support/TestDrives.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+
+#include <sys/stat.h>
 #include <QTemporaryDir>
 
 #include <set>
@@ -292,6 +295,15 @@ TEST_F(Settings, AnUnreadableOrUselessFileKeepsTheTable) {
     EXPECT_FALSE(Table().loadSettings(write("A = fixed:/outside/the/section\n")));
     EXPECT_EQ(Table().letters(), before);
     EXPECT_NE(Table().find('A')->seam, nullptr);
+}
+
+// A FIFO where the drives file belongs is refused at once, never waited on.
+TEST_F(Settings, AFifoForTheDrivesFileIsRefusedAtOnce) {
+    const QList<QChar> before = Table().letters();
+    const QString path = tmp.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+    EXPECT_FALSE(Table().loadSettings(path));
+    EXPECT_EQ(Table().letters(), before);
 }
 
 TEST(SettingsPath, FollowsTheConfigHomeAndIgnoresARelativeOne) {
