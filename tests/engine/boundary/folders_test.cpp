@@ -6,6 +6,7 @@
 #include "engine/SplitFile.h"
 #include "engine/Texts.h"
 #include "platform/files/File.h"
+#include "tests/support/ScriptedFrontEnd.h"
 #include "tests/support/SimulatedDrive.h"
 #include "tests/support/TestDrives.h"
 
@@ -24,62 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Says OK to every question and records what it was told; a run that keeps asking (one that
-// refuses every disk) is cancelled after a while instead of hanging the test.
-class PlainFrontEnd : public OperationFrontEnd {
-  public:
-    void Begin(OperationKind k) override {
-        kind = k;
-        log << QStringLiteral("begin");
-    }
-    void ShowFileName(const QString&) override {}
-    void ShowFileSize(qint64) override {}
-    void ShowFileTime(const QString&) override {}
-    void ShowStage(qint16 disk, DiskStage stage) override {
-        status = texts::DiskStatus(kind, disk, stage);
-    }
-    void ShowProgress(qint64 blocks, qint64) override { lastBlocks = blocks; }
-    Answer AskForRecoveryDisk(qint16 disk) override { return Ask(texts::RecoveryDiskPrompt(disk)); }
-    void RecoveryDiskTooSmall(qint16 disk) override { log << texts::RecoveryDiskTooSmall(disk); }
-    Answer AskForDisk(qint16 disk) override {
-        const Answer answer = Ask(texts::DiskPrompt(disk));
-        return answer == Answer::Ok ? diskAnswer : answer;
-    }
-    Answer AskRetryWrite() override { return Ask(texts::CannotWriteDisk()); }
-    void DiskRefused(qint16 disk, DiskRefusal why) override {
-        if (why == DiskRefusal::Damaged) {
-            log << texts::DiskDamaged(disk);
-        }
-    }
-    void Ended(const OperationResult& result) override {
-        ++endings;
-        log << texts::OutcomeText(kind, result).value_or(QString());
-    }
-    Answer Ask(const QString& text) {
-        log << text;
-        return ++questions < 50 ? Answer::Ok : Answer::Cancel;
-    }
-    void Beep() override {}
-    bool Yield() override { return stopped; }
-    bool StopAsked() override { return stopped; }
-    void Stop() override { stopped = true; }
-
-    Answer diskAnswer = Answer::Ok;
-    bool stopped = false;
-    int endings = 0;
-    OperationKind kind = OperationKind::Split;
-    QStringList log;
-    int questions = 0;
-    QString status;
-    qint64 lastBlocks = 0;
-};
-
 QString FolderOf(qint16 disk) {
     return QStringLiteral("C:\\SET\\%1\\").arg(disk);
 }
 
 // Splits C:\REPORT.DOC into C:\SET\1\, \2\ ..., pieces of a header and `blocks` blocks.
-OperationRequest SplitIntoFolders(int blocks, PlainFrontEnd& splitter, OperationResult* cut) {
+OperationRequest SplitIntoFolders(int blocks, ScriptedFrontEnd& splitter, OperationResult* cut) {
     OperationRequest split;
     split.SourcePath = QStringLiteral("C:\\");
     split.SourceFileName = QStringLiteral("REPORT.DOC");
@@ -95,7 +46,7 @@ TEST(EngineOnItsOwn, SplitIntoFoldersBySizeAndAssembleFromThem) {
     const QByteArray source = TestDrives::pattern(5000, 4);  // 10 blocks
     TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source);
 
-    PlainFrontEnd splitter;
+    ScriptedFrontEnd splitter;
     OperationResult cut;
     const OperationRequest split = SplitIntoFolders(3, splitter, &cut);
     ASSERT_EQ(cut.Outcome, OperationOutcome::Finished) << splitter.log.join('|').toStdString();
@@ -113,7 +64,7 @@ TEST(EngineOnItsOwn, SplitIntoFoldersBySizeAndAssembleFromThem) {
     assemble.TargetFileName = QStringLiteral("REPORT.DOC");
     assemble.PieceDirectory = FolderOf;
     fs::create_directory(drives.cRoot() / "OUT");
-    PlainFrontEnd assembler;
+    ScriptedFrontEnd assembler;
     const OperationResult back = AssembleFile(assemble, assembler);
     ASSERT_EQ(back.Outcome, OperationOutcome::Finished) << assembler.log.join('|').toStdString();
     EXPECT_EQ(back.TargetFileName, QStringLiteral("REPORT.DOC"));
@@ -139,7 +90,7 @@ TEST(EngineOnItsOwn, ASplitIntoFoldersWithoutPromptsSyncsWhatItMadeOnceAtTheEnd)
     split.PieceDirectory = [](qint16 n) { return QStringLiteral("A:\\SET\\%1\\").arg(n); };
     split.PieceCapacity = 512 + 3 * 512;
     split.SyncAtEnd = true;
-    PlainFrontEnd splitter;
+    ScriptedFrontEnd splitter;
     ASSERT_EQ(SplitFile(split, splitter).Outcome, OperationOutcome::Finished)
         << splitter.log.join('|').toStdString();
 
@@ -161,7 +112,7 @@ TEST(EngineOnItsOwn, AssembleTakesEachDisksPieceUnderANameOfItsOwn) {
     const QByteArray source = TestDrives::pattern(2000, 7);  // 4 blocks
     TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source);
 
-    PlainFrontEnd splitter;
+    ScriptedFrontEnd splitter;
     OperationResult cut;
     SplitIntoFolders(2, splitter, &cut);
     ASSERT_EQ(cut.Outcome, OperationOutcome::Finished);
@@ -180,7 +131,7 @@ TEST(EngineOnItsOwn, AssembleTakesEachDisksPieceUnderANameOfItsOwn) {
     assemble.PieceFile = [](qint16 disk) {
         return QStringLiteral("C:\\ONE\\DISK%1.pkn").arg(disk);
     };
-    PlainFrontEnd assembler;
+    ScriptedFrontEnd assembler;
     ASSERT_EQ(AssembleFile(assemble, assembler).Outcome, OperationOutcome::Finished)
         << assembler.log.join('|').toStdString();
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "BACK.DOC") == source);
@@ -214,7 +165,7 @@ TEST(EngineOnItsOwn, AFilePast4GiBGoesThroughPiecesOf4GiBLessOne) {
     }
     ASSERT_EQ(fs::file_size(source), std::uintmax_t(size));
 
-    PlainFrontEnd splitter;
+    ScriptedFrontEnd splitter;
     OperationResult cut;
     const int blocksOnAStick = int(((qint64(1) << 32) - 1 - 512) / 512);
     SplitIntoFolders(blocksOnAStick, splitter, &cut);
@@ -270,7 +221,7 @@ TEST(EngineOnItsOwn, AFilePast4GiBGoesThroughPiecesOf4GiBLessOne) {
     fs::create_directory(drives.cRoot() / "OUT");
     // The pieces are no longer needed once read: the disk holds the rebuilt file in their place.
     fs::remove(source);
-    PlainFrontEnd assembler;
+    ScriptedFrontEnd assembler;
     ASSERT_EQ(AssembleFile(assemble, assembler).Outcome, OperationOutcome::Finished)
         << assembler.log.join('|').toStdString();
     const fs::path rebuilt = drives.cRoot() / "OUT" / "REPORT.DOC";
@@ -294,7 +245,7 @@ TEST(EngineOnItsOwn, PiecesOfAChosenSizeInOneFolderAssembleWithoutAPrompt) {
     split.TargetPath = QStringLiteral("C:\\STICK\\");
     split.TargetFileName = QStringLiteral("REPORT.pkn");
     split.PieceCapacity = 512 + 3 * 512;
-    PlainFrontEnd splitter;
+    ScriptedFrontEnd splitter;
     ASSERT_EQ(SplitFile(split, splitter).Outcome, OperationOutcome::Finished)
         << splitter.log.join('|').toStdString();
     EXPECT_EQ(splitter.log.count(texts::DiskPrompt(1)), 1);
@@ -312,7 +263,7 @@ TEST(EngineOnItsOwn, PiecesOfAChosenSizeInOneFolderAssembleWithoutAPrompt) {
     assemble.SourceFileName = QStringLiteral("REPORT.pkn");
     assemble.TargetPath = QStringLiteral("C:\\");
     assemble.TargetFileName = QStringLiteral("BACK.DOC");
-    PlainFrontEnd assembler;
+    ScriptedFrontEnd assembler;
     ASSERT_EQ(AssembleFile(assemble, assembler).Outcome, OperationOutcome::Finished)
         << assembler.log.join('|').toStdString();
     EXPECT_EQ(assembler.log.filter(QStringLiteral("をセットしてください")),
@@ -349,8 +300,8 @@ TEST(EngineOnItsOwn, TheResultSaysWhyTheRunEnded) {
         split.SourceFileName = QString::fromUtf8(row.file);
         split.TargetPath = QStringLiteral("C:\\OUT\\");
         split.TargetFileName = QStringLiteral("PIECE.pkn");
-        PlainFrontEnd frontEnd;
-        frontEnd.diskAnswer = row.answer;
+        ScriptedFrontEnd frontEnd;
+        frontEnd.diskAnswer = [answer = row.answer](qint16) { return answer; };
         const OperationResult result = SplitFile(split, frontEnd);
         EXPECT_EQ(result.Outcome, row.outcome) << row.file;
         EXPECT_EQ(result.Reason, row.reason) << row.file;
