@@ -1,15 +1,17 @@
 // Seeded random split-and-assemble runs: files up to 4 MB, disks of random sizes (some too small
 // for a single block), and a user who at random presses Stop, cancels a prompt, pulls the disk
 // out in the middle of a piece, or hands over a write-protected disk and then removes the tab; now
-// and then a sync fails. The disks lose what was not synced when they leave the drive, and the
-// split's disks are judged once the last of them is out: what is on the medium.
-// No run may crash or leave a descriptor open; a split that reports success leaves a set that
-// holds the file exactly, each piece with its check, one that does not leaves no set that looks
-// whole; an assemble that reports success rebuilds the file byte for byte, and it is on the
-// medium: the target disk, pulled right after the closing message, still holds it. Any other
-// leaves an older file of the same name as it was and nothing partial beside it. The assemble
-// also meets a damaged piece (a changed byte, when the piece carries its check), then a good copy
-// at the re-ask, and a target disk that refuses a write, a sync, a close or the final rename.
+// and then a sync fails, or the source is rewritten in place while it is split. A disk refuses a
+// long write at its last whole page, as a real one does, and every disk the split calls full has
+// not room for one more block. The disks lose what was not synced when they leave the drive, and
+// the split's disks are judged once the last of them is out: what is on the medium. No run may
+// crash or leave a descriptor open; a split that reports success leaves a set that holds the file
+// exactly, each piece with its check, one that does not leaves no set that looks whole; an assemble
+// that reports success rebuilds the file byte for byte, and it is on the medium: the target disk,
+// pulled right after the closing message, still holds it. Any other leaves an older file of the
+// same name as it was and nothing partial beside it. The assemble also meets a damaged piece (a
+// changed byte of its data or of its header, when the piece carries its check), then a good copy at
+// the re-ask, and a target disk that refuses a write, a sync, a close or the final rename.
 //
 // PORUKANO_SOAK_RUNS (default 20) and PORUKANO_SOAK_SEED choose how many runs and which;
 // scripts/soak runs 200.
@@ -134,6 +136,7 @@ class SoakRun {
         const bool syncFails = chance(0.1);
         const int syncSkip = below(8);
         const int syncError = chance(0.5) ? platform::ErrDeviceIO : platform::ErrDiskFull;
+        const int changeAt = chance(0.1) ? 1 + below(runs + 1) : -1;
         drives_.a().setVolatileCache(true);
         if (syncFails) {
             drives_.a().failNext(platform::SimOp::Sync, syncError, syncSkip);
@@ -153,6 +156,11 @@ class SoakRun {
             if (yields == ejectAt) {
                 drives_.a().eject();
                 ejected = true;
+            }
+            if (yields == changeAt) {
+                QByteArray changed = source_;
+                changed[0] = char(changed[0] ^ 0x01);
+                TestDrives::writeHostFile(drives_.cRoot() / "SRC" / "DATA.BIN", changed);
             }
         };
         user.setFallback([&](const QString& text, int) {
@@ -217,11 +225,18 @@ class SoakRun {
                 EXPECT_EQ(check->FileCrc, h.LastPiece > 0 ? CrcOf(source_) : 0u) << "disk " << d;
             }
             lastPieceSeen = lastPieceSeen || h.LastPiece > 0;
+            // A disk is full only when not one more block fits on it.
+            if (h.LastPiece == 0) {
+                const auto disk = drives_.a().disk(d);
+                EXPECT_LT(disk->capacity() - disk->used(), 512)
+                    << "disk " << d << " left part-empty";
+            }
         }
         if (!finished) {
             EXPECT_FALSE(lastPieceSeen) << "an unfinished split left a set that looks whole";
             return false;
         }
+        EXPECT_FALSE(changeAt > 0 && yields >= changeAt) << "a changed source was split";
         // The disks given for 1, 2, 3 ... hold the file, block after block.
         QByteArray carried;
         for (int n = 1;; ++n) {
@@ -289,7 +304,10 @@ class SoakRun {
                 damagedDisk = it->first;
                 goodCopy = piece;
                 QByteArray bad = piece;
-                const qsizetype at = kHeaderSize + below(int(piece.size() - kHeaderSize));
+                // FileTime (260 to 275), under the header's own check, or a byte behind it.
+                const qsizetype at = chance(0.3)
+                                         ? 260 + below(16)
+                                         : kHeaderSize + below(int(piece.size() - kHeaderSize));
                 bad[at] = char(bad[at] ^ 0x01);
                 TestDrives::writeHostFile(pieceOn(it->second), bad);
             }
