@@ -123,7 +123,6 @@ int ToStandardOutput(OperationRequest& request, const FrontEndPlan& plan, const 
     request.TargetStream = stream;
     request.TargetPath.clear();
     request.TargetFileName = name;
-    InstallStopSignals();
     TerminalFrontEnd frontEnd(plan);
     return ExitOf(AssembleFile(request, frontEnd));
 }
@@ -134,6 +133,9 @@ int AssembleCommand(const CommandLine& line) {
     if (line.operands.isEmpty()) {
         return Usage(QStringLiteral("assemble には分割ファイルを指定してください"));
     }
+    // Ctrl-C is the Stop button from the first byte read on, the checks before the run
+    // included.
+    InstallStopSignals();
     const bool userDrives =
         std::any_of(line.operands.begin(), line.operands.end(), HostDrives::IsDrivePath) ||
         (line.output && HostDrives::IsDrivePath(*line.output));
@@ -194,9 +196,18 @@ int AssembleCommand(const CommandLine& line) {
         plan.DiskOneInPlace = naming.PieceNumber == 1 && naming.LastBlock >= naming.FirstBlock;
         plan.AskedAgain = texts::AssembleDiskAskedAgain;
     } else {
-        // Every piece's data are read once before, so that a damaged one is named before
-        // anything is written.
-        const SetReport report = CheckSet(pieces, true);
+        // What needs the whole set (a disk missing, doubled or of another split) is known from
+        // the headers, before anything is written. Each piece's data are checked as they are
+        // copied, so that every piece is read once; only into a stream, where nothing that went
+        // out can be taken back, is every piece read through first.
+        const bool streaming = line.output == QLatin1String("-");
+        const SetReport report = CheckSet(pieces, streaming);
+        if (StopSignalled()) {
+            OperationResult stopped;
+            stopped.Outcome = OperationOutcome::Interrupted;
+            Complain(*texts::OutcomeText(OperationKind::Assemble, stopped));
+            return ExitInterrupted;
+        }
         if (!SetIsWhole(pieces, report)) {
             return ExitRefused;
         }
@@ -223,6 +234,11 @@ int AssembleCommand(const CommandLine& line) {
         plan.Unusable = [byDisk](qint16 disk) {
             const QString file = byDisk.count(disk) ? byDisk.at(disk).argument : QString();
             return texts::PieceNotUsable(file, disk);
+        };
+        // There is no other copy to ask for: the piece found damaged while copying is named.
+        plan.Damaged = [byDisk](qint16 disk) {
+            const QString file = byDisk.count(disk) ? byDisk.at(disk).argument : QString();
+            return file + QStringLiteral(": データが壊れています（検査値が合いません）");
         };
     }
     // The header is anybody's file: its name must not reach outside the target directory.
@@ -271,7 +287,6 @@ int AssembleCommand(const CommandLine& line) {
     // What came to that name during the run is kept unless replacing was asked for.
     request.ReplaceTarget = line.force;
 
-    InstallStopSignals();
     TerminalFrontEnd frontEnd(plan);
     const OperationResult result = AssembleFile(request, frontEnd);
     if (result.Outcome != OperationOutcome::Finished) {

@@ -144,7 +144,12 @@ Answer TerminalFrontEnd::AskRetryWrite() {
 void TerminalFrontEnd::DiskRefused(qint16 disk, DiskRefusal why) {
     if (why == DiskRefusal::Damaged) {
         EndBar();
-        Complain(texts::DiskDamaged(disk));
+        // With no one to give another copy, the same disk asked for next cannot be used: the
+        // blocks copied since the last prompt do not make it a new one.
+        if (plan_.AnswersItself) {
+            lastPrompt_ = disk;
+        }
+        Complain(plan_.Damaged ? plan_.Damaged(disk) : texts::DiskDamaged(disk));
     } else if (why == DiskRefusal::NotChanged) {
         EndBar();
         Complain(texts::DiskNotChanged(disk));

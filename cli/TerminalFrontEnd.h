@@ -21,6 +21,8 @@ struct FrontEndPlan {
     // cancelled with `Unusable(disk)` said; any other question is answered Cancel.
     bool AnswersItself = false;
     std::function<QString(qint16 disk)> Unusable;
+    // Said in place of the prompt's words when a disk's data are found damaged, when set.
+    std::function<QString(qint16 disk)> Damaged;
     // Said before a prompt that comes again at once: the disk given was not taken.
     std::function<QString(qint16 disk)> AskedAgain;
     // The first prompt, for disk 1, is answered OK at once: the disk is in place already.

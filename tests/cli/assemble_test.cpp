@@ -110,13 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
                 return test.All();
             },
             QStringLiteral("set/2/REPORT.pkn: データが足りません（2560 byte のうち 1488 byte）")},
-        RefusedSet{"DamagedData",
-                   [](AssembleTest& test) {
-                       test.Seal(test.pieces);
-                       test.Damage(test.pieces[2], 1000);
-                       return test.All();
-                   },
-                   QStringLiteral("set/3/REPORT.pkn: データが壊れています（検査値が合いません）")},
         RefusedSet{"NotAPiece",
                    [](AssembleTest& test) {
                        test.Write(test.Dir() / "SHORT.pkn", QByteArray(300, ' '));
@@ -145,6 +138,36 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    QStringLiteral("ファイル名が正しくないため組立てできません")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each piece's data are checked as they are copied, not read through once before: a damaged one
+// is found when its turn comes, named, and nothing of the rebuilt file is left.
+TEST_F(AssembleTest, ADamagedPieceIsFoundWhileCopyingAndNothingIsLeft) {
+    Seal(pieces);
+    Damage(pieces[2], 1000);
+    const PknResult result = Pkn(QStringList{kAssemble} + All() +
+                                 QStringList{QStringLiteral("-o"), QStringLiteral("out")});
+    EXPECT_EQ(result.exitCode, 2) << Said(result);
+    const qsizetype copying = result.err.indexOf(QStringLiteral("ディスク #3 組立中"));
+    const qsizetype found = result.err.indexOf(
+        QStringLiteral("pkn: set/3/REPORT.pkn: データが壊れています（検査値が合いません）"));
+    EXPECT_GE(copying, 0) << Said(result);
+    EXPECT_GT(found, copying) << Said(result);
+    EXPECT_TRUE(Listing(Dir() / "out").isEmpty()) << Listing(Dir() / "out").join(' ').toStdString();
+}
+
+// Into standard output nothing can be taken back: a damaged piece is found before a byte of the
+// file goes out.
+TEST_F(AssembleTest, ADamagedPieceNeverReachesStandardOutput) {
+    Seal(pieces);
+    Damage(pieces[3], 100);
+    const PknResult result = Pkn(QStringList{kAssemble} + All() +
+                                 QStringList{QStringLiteral("-o"), QStringLiteral("-")});
+    EXPECT_EQ(result.exitCode, 2) << Said(result);
+    EXPECT_TRUE(result.err.contains(
+        QStringLiteral("set/4/REPORT.pkn: データが壊れています（検査値が合いません）")))
+        << Said(result);
+    EXPECT_TRUE(result.out.isEmpty()) << Said(result);
+}
 
 // One piece given: the disks come at its place, and the pieces are only read once, by the run.
 // Its integrity block checks the piece before the rebuilt file takes its name.
