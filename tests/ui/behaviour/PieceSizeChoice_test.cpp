@@ -71,6 +71,7 @@ TEST_P(PieceSizeChoice, WritesPiecesOfThatSizeInAFolderAndAssemblesThemBack) {
     ASSERT_TRUE(Choose(QStringLiteral("REPORT.DOC")));
     form.DistnateDrive->setDrive(QStringLiteral("c:"));
     form.DistnateDir->setPath(QStringLiteral("C:\\SET"));
+    user.promptsMustBeScripted();
     user.thenAnswer(IdOk);
     Click(form.StartPush);
     EXPECT_EQ(user.boxTexts(), QStringList{QStringLiteral("ファイルの分割を終了しました")})
@@ -92,10 +93,13 @@ TEST_P(PieceSizeChoice, WritesPiecesOfThatSizeInAFolderAndAssemblesThemBack) {
     form.SourceDir->setPath(QStringLiteral("C:\\SET"));
     ASSERT_TRUE(Choose(QStringLiteral("REPORT.pkn")));
     form.DistnateDir->setPath(QStringLiteral("C:\\OUT"));
+    // Disk 1 is asked for once: the other pieces lie beside it.
     const int before = user.boxes();
-    user.thenAnswer(IdOk, 5);
+    user.thenAnswer(IdOk, 2);
     Click(form.StartPush);
-    EXPECT_EQ(user.boxTexts().mid(before).last(), QStringLiteral("ファイルの組立てを終了しました"))
+    EXPECT_EQ(user.boxTexts().mid(before),
+              (QStringList{QStringLiteral("ディスク #1 をセットしてください"),
+                           QStringLiteral("ファイルの組立てを終了しました")}))
         << user.transcript().join('\n').toStdString();
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC") == original);
     EXPECT_EQ(ProcessMode, 0);
