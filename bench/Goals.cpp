@@ -15,7 +15,7 @@ const char* Verdict(bool met) {
 }  // namespace
 
 void PrintGoals(const Options& options, const std::vector<SizeResult>& results, const StopRun& stop,
-                const WindowResult& window) {
+                const WindowResult& window, const PknResult& pkn) {
     const SizeResult& smallest = results.front();
     const SizeResult& largest = results.back();
     std::printf("\nGoals:\n");
@@ -91,6 +91,12 @@ void PrintGoals(const Options& options, const std::vector<SizeResult>& results, 
         std::printf(
             "  in the real window every percentage and every bar width reached a paint: %s\n",
             Verdict(drawn));
+    }
+    if (!pkn.series.empty()) {
+        const double x = Ratio(pkn.series.at(kCutToolSync).medianSeconds(),
+                               pkn.series.at(kPknSplit).medianSeconds());
+        std::printf("  %d MB %s at 0.8x %s or better: %.2fx  %s\n", pkn.sizeMiB, kPknSplit,
+                    kCutToolSync, x, Verdict(x >= 0.8));
     }
 }
 

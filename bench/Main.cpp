@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
             PrintWindow(window);
             std::fflush(stdout);
         }
-#ifdef PORUKANO_PKN
         PknResult pkn;
+#ifdef PORUKANO_PKN
         if (options.pknRows) {
             pkn = MeasurePkn(drive, largest.sizeMiB, options.runs);
             PrintPkn(pkn);
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         }
 #endif
 
-        PrintGoals(options, results, stop, window);
+        PrintGoals(options, results, stop, window, pkn);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         return 1;

@@ -87,6 +87,10 @@ PknResult MeasurePkn(const BenchDrive& drive, int sizeMiB, int runs) {
         clear();
         result.series[kCutTool].add(RunProgram(
             {"split", "-b", "1440k", drive.source().string(), (cut / "DATA.").string()}));
+        clear();
+        result.series[kCutToolSync].add(
+            RunProgram({"sh", "-c", "split -b 1440k \"$1\" \"$2\" && exec sync -f \"$3\"", "sh",
+                        drive.source().string(), (cut / "DATA.").string(), cut.string()}));
         std::vector<std::string> join{"cat"};
         for (const auto& p : Listed(cut, false)) {
             join.push_back(p.string());

@@ -179,8 +179,9 @@ void PrintPkn(const PknResult& r) {
     std::printf("  %-26s %8s %9s %7s %9s %9s %8s %8s\n", "", "MB/s", "x its ref", "x cat",
                 "x cat+fs", "CPU s/GB", "sync s", "CRC s");
     const std::pair<const char*, const char*> rows[] = {
-        {kCat, nullptr},      {kCatSync, nullptr},   {kCutTool, nullptr},
-        {kJoinTool, nullptr}, {kPknSplit, kCutTool}, {kPknAssemble, kJoinTool}};
+        {kCat, nullptr},          {kCatSync, nullptr},  {kCutTool, nullptr},
+        {kCutToolSync, nullptr},  {kJoinTool, nullptr}, {kPknSplit, kCutToolSync},
+        {kPknAssemble, kJoinTool}};
     for (const auto& [row, reference] : rows) {
         const Series& s = r.series.at(row);
         const double t = s.medianSeconds();
@@ -198,7 +199,7 @@ void PrintPkn(const PknResult& r) {
         }
     }
     std::printf(
-        "  (\"x its ref\": pkn split against split -b 1440k, pkn assemble against cat of "
+        "  (\"x its ref\": pkn split against split -b 1440k + sync -f, pkn assemble against cat of "
         "split's pieces)\n");
     for (const char* row : {kPknSplit, kPknAssemble}) {
         const Series& s = r.series.at(row);
