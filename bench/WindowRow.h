@@ -8,8 +8,8 @@
 
 namespace porukano::bench {
 
-// What the probe timed of one operation, from OK at the prompt for disk 1 to the closing
-// message.
+// What the probe timed of one operation, from Start (or from OK at a prompt for disk 1) to the
+// closing message.
 struct WindowOperation {
     double seconds = -1;
     double cpuSeconds = -1;         // the program's

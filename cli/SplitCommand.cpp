@@ -4,6 +4,8 @@
 #include "cli/EarlierSet.h"
 #include "cli/HostDrives.h"
 #include "cli/PieceSet.h"
+#include "cli/SplitSettings.h"
+#include "cli/SplitTarget.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFrontEnd.h"
 #include "engine/PieceHeader.h"
@@ -14,11 +16,8 @@
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
-#include "platform/files/MountTable.h"
 
 #include <QFile>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
@@ -28,19 +27,6 @@ namespace porukano::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The smallest piece that carries anything: its header and one block.
-constexpr qint64 kLeastPiece = kHeaderSize + BlockSize;
-
-// A directory the split is to make (on a drive given by letter) is writable when the nearest one
-// that is there is.
-bool Writable(fs::path dir) {
-    std::error_code ec;
-    while (!fs::exists(dir, ec) && dir.has_relative_path()) {
-        dir = dir.parent_path();
-    }
-    return ::access(dir.c_str(), W_OK) == 0;
-}
 
 std::optional<PieceHeader> PieceAt(const QString& dosPath) {
     const PieceRead piece = ReadPiece({dosPath, dosPath, {}});
@@ -55,34 +41,11 @@ int SplitCommand(const CommandLine& line) {
     }
     const QString& fileArgument = line.operands[0];
     const QString& dirArgument = line.operands[1];
-    qint16 recoveryDisks = 0;
-    if (line.recovery) {
-        bool number = false;
-        const int count = line.recovery->toInt(&number);
-        if (!number || count < 0 || count > 2) {
-            return Usage(QStringLiteral("--recovery は 0、1、2 のどれかにしてください: %1")
-                             .arg(*line.recovery));
-        }
-        recoveryDisks = qint16(count);
+    const std::optional<SplitSettings> settings = ReadSplitSettings(line);
+    if (!settings) {
+        return ExitUsage;
     }
-    qint64 capacity = 0;
-    if (line.size) {
-        const std::optional<qint64> size = ParseSize(*line.size);
-        if (!size) {
-            return Usage(
-                QStringLiteral("--size の値が正しくありません: %1（1440k、100m、65536 など）")
-                    .arg(*line.size));
-        }
-        if (*size < kLeastPiece) {
-            return Usage(
-                QStringLiteral(
-                    "--size は %1 byte 以上にしてください（ヘッダー %2 byte とブロック 1 つ）: %3")
-                    .arg(kLeastPiece)
-                    .arg(kHeaderSize)
-                    .arg(*line.size));
-        }
-        capacity = *size;
-    }
+    const qint64 capacity = settings->capacity;
 
     HostDrives drives(HostDrives::IsDrivePath(fileArgument) ||
                       HostDrives::IsDrivePath(dirArgument));
@@ -107,52 +70,21 @@ int SplitCommand(const CommandLine& line) {
         return ExitRefused;
     }
 
-    FrontEndPlan plan;
-    bool makeDir = false;
-    QString targetPath;  // the directory every piece goes to, or the one their folders are in
-    if (HostDrives::IsDrivePath(dirArgument)) {
-        targetPath =
-            target->dos.endsWith(QLatin1Char('\\')) ? target->dos : target->dos + QLatin1Char('\\');
-        // A drive with no disk in it asks for disk 1 as the window does.
-        plan.DiskOneInPlace = !target->host.empty();
-        if (capacity > 0 && target->host.empty()) {
-            Complain(platform::ErrorText(platform::ErrDiskNotReady) + QStringLiteral(": ") +
-                     dirArgument);
-            return ExitRefused;
-        }
-    } else {
-        std::error_code ec;
-        // A split by size makes its folder; a mount point must be there, with its disk.
-        makeDir = capacity > 0 && !fs::exists(target->host, ec) &&
-                  fs::is_directory(target->host.parent_path(), ec);
-        if (!makeDir && !fs::exists(target->host, ec)) {
-            Complain(platform::ErrorText(platform::ErrPathNotFound) + QStringLiteral(": ") +
-                     dirArgument);
-            return ExitRefused;
-        }
-        if (!makeDir && !fs::is_directory(target->host, ec)) {
-            Complain(QStringLiteral("ディレクトリではありません: %1").arg(dirArgument));
-            return ExitRefused;
-        }
-        plan.DiskOneInPlace = true;
-        // Not ready while nothing is mounted there: the disks are swapped at the prompts.
-        targetPath = capacity == 0 && platform::IsMountPoint(target->host)
-                         ? drives.AddRemovable(target->host)
-                         : target->dos + QLatin1Char('\\');
-    }
-    // The disk in the drive now is disk 1: one that takes nothing is refused before it is asked
-    // to (on a terminal the retry question would only come back).
-    if (!target->host.empty() && !Writable(target->host)) {
-        Complain(QStringLiteral("ディスクの書込みができません: %1").arg(dirArgument));
+    const std::optional<SplitTarget> where =
+        ChooseSplitTarget(drives, dirArgument, *target, capacity);
+    if (!where) {
         return ExitRefused;
     }
+    const QString& targetPath = where->path;
+    FrontEndPlan plan;
+    plan.DiskOneInPlace = where->diskOneInPlace;
 
     OperationRequest request;
     request.SourcePath = DosDirectory(source->dos);
     request.SourceFileName = DosFileName(source->dos);
     request.TargetPath = targetPath;
     request.TargetFileName = PieceFileName(request.SourceFileName);
-    request.RecoveryDisks = recoveryDisks;
+    request.RecoveryDisks = settings->recoveryDisks;
     const QString pieceName = request.TargetFileName;
 
     if (capacity > 0) {
@@ -211,7 +143,7 @@ int SplitCommand(const CommandLine& line) {
             return ExitRefused;
         }
     }
-    if (makeDir) {
+    if (where->makeDir) {
         std::error_code ec;
         fs::create_directory(target->host, ec);
         if (ec) {

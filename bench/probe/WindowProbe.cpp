@@ -4,12 +4,15 @@
 // "key=value" line each.
 //
 // The program starts in C:\SRC, where DATA.BIN lies. The probe clicks DATA.BIN in the file list,
-// opens C:\ and then C:\PIECES in the target list and presses Start; it answers the prompt for
-// disk 1 with OK, which starts the clock, and stops it when the closing message shows. Then it
+// opens C:\ and then C:\PIECES in the target list and presses Start, which starts the clock, and
+// stops it when the closing message shows. Onto a fixed drive no disk is asked for; should a prompt
+// for disk 1 come all the same, the clock starts again at its OK, so that the time a person takes
+// to set a disk is never counted. Then it
 // switches to assembling, opens C:\PIECES in the source list, clicks DATA.pkn, opens C:\OUT in
 // the target list and does the same. Last it presses the exit button.
 //
-// For each of the two it reports (prefix "split." / "assemble."): seconds from OK to the closing
+// For each of the two it reports (prefix "split." / "assemble."): seconds from Start (or from the
+// OK at disk 1) to the closing
 // message, the program's CPU seconds and the X server's over that time, the seconds spent in
 // syncs and in CRC-32 (bench/CallTimes.h), how many paints the progress window's widgets got,
 // how many of them were paints of the percentage and of the bar, how many different successive
@@ -200,6 +203,7 @@ struct Stretch {
     QString closing;  // its closing message
     bool running = false;
     bool done = false;
+    bool askedForDisk = false;  // the clock started again at the OK at disk 1
     Clock::time_point begin;
     double cpuAtBegin = 0;
     double xAtBegin = 0;
@@ -310,6 +314,7 @@ class Probe : public QObject {
             return [this, stretch] {
                 ::sync();  // what came before is not written out on the operation's time
                 current_ = stretch;
+                Begin(*stretch);
                 Click(Control<QWidget>("StartPush"));
                 return true;
             };
@@ -385,17 +390,13 @@ class Probe : public QObject {
             Say(s.name + QStringLiteral(".syncs"), double(calls.sync.calls));
             Say(s.name + QStringLiteral(".crc_seconds"), calls.crc.seconds);
             Say(s.name + QStringLiteral(".crc_bytes"), double(calls.crc.bytes));
-        } else if (current_ != nullptr && !current_->running && !current_->done &&
+        } else if (current_ != nullptr && current_->running && !current_->askedForDisk &&
                    text.startsWith(QStringLiteral("ディスク #1 "))) {
             Stretch* s = current_;
+            s->askedForDisk = true;
             connect(box, &QMessageBox::buttonClicked, this, [this, s, shown](QAbstractButton* b) {
                 if (shown && shown->buttonRole(b) == QMessageBox::AcceptRole) {
-                    s->paints = s->percentPaints = s->barPaints = 0;
-                    s->cpuAtBegin = CpuSeconds();
-                    s->xAtBegin = CpuSecondsOf(xServer_);
-                    s->callsAtBegin = ReadCallTimes();
-                    s->running = true;
-                    s->begin = Clock::now();
+                    Begin(*s);
                 }
             });
         } else {
@@ -415,6 +416,16 @@ class Probe : public QObject {
             }
             Click(ok);
         });
+    }
+
+    // The clock and the counters of `s` start now.
+    void Begin(Stretch& s) {
+        s.paints = s.percentPaints = s.barPaints = 0;
+        s.cpuAtBegin = CpuSeconds();
+        s.xAtBegin = CpuSecondsOf(xServer_);
+        s.callsAtBegin = ReadCallTimes();
+        s.running = true;
+        s.begin = Clock::now();
     }
 
     void Report(const Stretch& s) {

@@ -1,0 +1,25 @@
+#pragma once
+// What the benchmark is asked to run, from its command line.
+
+#include <QString>
+
+#include <vector>
+
+namespace porukano::bench {
+
+struct Options {
+    std::vector<int> sizesMiB{1, 64, 256, 512};
+    int runs = 3;
+    QString dir;  // where the temporary directory goes; the system's default when empty
+    bool stopTest = true;
+    bool windowRow = true;
+    bool pknRows = true;
+    // Only the write-behind's rows: the window sweep and the slow disk.
+    bool writeBehindRows = false;
+    int slowDiskMiB = 60;
+};
+
+// Exits with the usage line on an argument it does not know.
+Options ParseOptions(int argc, char** argv);
+
+}  // namespace porukano::bench
