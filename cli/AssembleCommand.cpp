@@ -54,6 +54,29 @@ QString NotAFileText(const QString& argument) {
         .arg(argument);
 }
 
+// A name that ends in a separator is a folder the user means, never a file of that name.
+bool NamesAFolder(const QString& argument) {
+    return argument.endsWith(QLatin1Char('/')) || argument.endsWith(QLatin1Char('\\'));
+}
+
+// A folder asked for with a trailing separator is made, one level, as split --size makes its own;
+// what stands at that name and is not a folder stays as it was.
+bool MakeFolderAsked(const QString& argument, const NamedPath& named) {
+    if (!NamesAFolder(argument) || platform::DirExists(named.dos)) {
+        return true;
+    }
+    if (!named.host.empty() && KindAt(named.host) != fs::file_type::not_found) {
+        Complain(QStringLiteral("-o のディレクトリがディレクトリではありません: %1").arg(argument));
+        return false;
+    }
+    std::error_code ec;
+    if (named.host.empty() || !fs::create_directory(named.host, ec)) {
+        Complain(QStringLiteral("ディレクトリを作れません: %1").arg(argument));
+        return false;
+    }
+    return true;
+}
+
 // Where the rebuilt file goes.
 struct Output {
     QString argument;  // for messages
@@ -69,6 +92,9 @@ std::optional<Output> OutputFor(const CommandLine& line, const QString& headerNa
     const std::optional<NamedPath> named = drives.Name(argument, &why);
     if (!named) {
         Complain(why);
+        return std::nullopt;
+    }
+    if (!MakeFolderAsked(argument, *named)) {
         return std::nullopt;
     }
     Output out{argument, {}, headerName, {}};

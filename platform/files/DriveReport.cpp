@@ -73,6 +73,12 @@ QStringList InFileOrder(std::vector<std::pair<int, QString>> reasons) {
 }  // namespace
 
 QString UnusableLinesText(const DriveTable& table) {
+    if (const std::optional<UnreadableFile>& unreadable = table.unreadableFile()) {
+        return QStringLiteral(
+                   "ドライブの設定ファイル %1 は読めないため、使いませんでした（%2）。\n"
+                   "直してから、ポルカノを起動し直してください。")
+            .arg(unreadable->file, unreadable->why);
+    }
     std::vector<std::pair<int, QString>> reasons;
     QString file;
     AddUnusable(table, reasons, file);

@@ -13,7 +13,8 @@ namespace porukano::platform {
 // and why that drive is not ready (no folder there, nothing mounted there, no disk in it).
 // The lines that name no drive are among those to correct.
 QString NoReadyDriveText(const DriveTable& table);
-// "" when every line of the drives file's [drives] section names a drive. Otherwise a text for
+// "" when every line of the drives file's [drives] section names a drive. A drives file that
+// could not be read at all is said, with why, in place of its lines. Otherwise a text for
 // a message box: the file, each line that does not ("3 行目「Q = floppy:/mnt」") and what is
 // wrong with it.
 QString UnusableLinesText(const DriveTable& table);

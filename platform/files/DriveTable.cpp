@@ -146,6 +146,7 @@ void DriveTable::clear() {
     drives_.clear();
     lines_.clear();
     unusable_.clear();
+    unreadable_.reset();
 }
 
 void DriveTable::addDrive(Drive drive) {
@@ -171,11 +172,17 @@ void DriveTable::loadDefaults() {
 
 bool DriveTable::loadSettings(const QString& iniPath) {
     // A FIFO or a device put where the drives file belongs is no drives file, and is never
-    // waited on: without it the program starts with its own drives.
+    // waited on: without it the program starts with its own drives, and says why.
+    unreadable_.reset();
     int fd = -1;
     try {
         fd = detail::OpenRegular(detail::ToHost(iniPath), O_RDONLY);
-    } catch (const FileError&) {
+    } catch (const FileError& error) {
+        std::error_code ec;
+        if (std::filesystem::symlink_status(detail::ToHost(iniPath), ec).type() !=
+            std::filesystem::file_type::not_found) {
+            unreadable_ = UnreadableFile{iniPath, error.text()};
+        }
         return false;
     }
     QFile file;

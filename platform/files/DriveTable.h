@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace porukano::platform {
@@ -47,6 +48,12 @@ struct UnusableLine {
     QString why;  // "ドライブの種類 floppy はありません（fixed か removable です）"
 };
 
+// A drives file that is there but cannot be read as one (a FIFO, a device, a folder, no access).
+struct UnreadableFile {
+    QString file;
+    QString why;  // "通常のファイルではないため読み書きできません"
+};
+
 class DriveTable {
   public:
     // The table the program uses, loaded by loadProgramDrives() on first use.
@@ -71,6 +78,8 @@ class DriveTable {
     bool loadSettings(const QString& iniPath);
     // The lines of the [drives] section last read that name no drive, in the file's order.
     const std::vector<UnusableLine>& unusableLines() const { return unusable_; }
+    // The drives file last tried when something stood at its name that could not be read.
+    const std::optional<UnreadableFile>& unreadableFile() const { return unreadable_; }
     // The settings line a drive was read from; nullptr for a drive that came from elsewhere.
     const SettingsLine* settingsLineOf(QChar letter) const;
 
@@ -120,6 +129,7 @@ class DriveTable {
     std::map<QChar, Drive> drives_;
     std::map<QChar, SettingsLine> lines_;
     std::vector<UnusableLine> unusable_;
+    std::optional<UnreadableFile> unreadable_;
 };
 
 }  // namespace porukano::platform

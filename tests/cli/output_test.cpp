@@ -143,6 +143,30 @@ TEST_F(OutputTest, AFolderThroughALinkIsAFolder) {
     EXPECT_TRUE(Read(Dir() / "out" / "REPORT.DOC") == source);
 }
 
+// A trailing "/" names a folder: one not there yet is made and the file goes into it.
+TEST_F(OutputTest, ATrailingSlashMakesTheFolder) {
+    const PknResult result = Pkn(QStringList{kAssemble} + All() +
+                                 QStringList{QStringLiteral("-o"), QStringLiteral("new/")});
+    ASSERT_EQ(result.exitCode, 0) << Said(result);
+    ASSERT_TRUE(fs::is_directory(fs::symlink_status(Dir() / "new"))) << Said(result);
+    EXPECT_TRUE(Read(Dir() / "new" / "REPORT.DOC") == source);
+}
+
+// A trailing "/" never gives a file that name, nor writes into what stands there.
+TEST_F(OutputTest, ATrailingSlashOnWhatIsNoFolderIsRefused) {
+    TestDrives::writeHostFile(Dir() / "F", QByteArray("kept"));
+    const QStringList before = Listing(Dir());
+    for (const QString& out : {QStringLiteral("F/"), QStringLiteral("missing/deeper/")}) {
+        const PknResult result =
+            Pkn(QStringList{kAssemble} + All() +
+                QStringList{QStringLiteral("-o"), out, QStringLiteral("--force")});
+        EXPECT_EQ(result.exitCode, 2) << Said(result);
+        EXPECT_FALSE(result.err.contains(QStringLiteral("終了"))) << Said(result);
+        EXPECT_EQ(Listing(Dir()), before) << out.toStdString();
+    }
+    EXPECT_TRUE(Read(Dir() / "F") == QByteArray("kept"));
+}
+
 // The rebuilt file bears the time of the file that was split, as its header keeps it.
 TEST_F(OutputTest, TheRebuiltFileGetsTheTimeOfItsHeader) {
     const PknResult result = Pkn(QStringList{kAssemble} + All() +

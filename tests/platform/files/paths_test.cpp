@@ -306,6 +306,20 @@ TEST_F(Settings, AFifoForTheDrivesFileIsRefusedAtOnce) {
     EXPECT_EQ(Table().letters(), before);
 }
 
+// The user is told of a drives file that cannot be read; a file that is not there is no fault.
+TEST_F(Settings, AnUnreadableDrivesFileIsSaidAtStart) {
+    const QString path = tmp.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+    EXPECT_FALSE(Table().loadSettings(path));
+    EXPECT_EQ(UnusableLinesText(Table()),
+              QStringLiteral("ドライブの設定ファイル %1 は読めないため、使いませんでした"
+                             "（通常のファイルではないため読み書きできません）。\n"
+                             "直してから、ポルカノを起動し直してください。")
+                  .arg(path));
+    EXPECT_FALSE(Table().loadSettings(tmp.filePath(QStringLiteral("none.ini"))));
+    EXPECT_EQ(UnusableLinesText(Table()), QString());
+}
+
 TEST(SettingsPath, FollowsTheConfigHomeAndIgnoresARelativeOne) {
     {
         EnvironmentValue config("XDG_CONFIG_HOME", "/cfg/home");
