@@ -98,6 +98,7 @@ class SplitRun : public OperationRun {
     Landed SyncPiece();
     void SyncWhatTheRunMade();
     bool FinishLastPiece();
+    Continuation PieceLost(bool writeAgain);
     void WritePieceAgain();
     using OperationRun::Fail;
     void Fail(const FileError& error);
@@ -574,17 +575,7 @@ Continuation SplitRun::HandleError(const FileError& error) {
 
         case platform::ErrDiskNotReady:
             // Nothing more can be done with the piece on a disk that is gone.
-            Drop(PieceFile);
-            FrontEnd.Beep();
-            if (!NeedDisk) {
-                try {
-                    WritePieceAgain();
-                } catch (const FileError& again) {
-                    Fail(again);
-                    return Continuation::CommonEnd;
-                }
-            }
-            return Continuation::ResumePoint;
+            return PieceLost(!NeedDisk);
 
         default:
             Fail(error);
@@ -657,17 +648,9 @@ Continuation SplitRun::DiskChange() {
         // The disk went before its piece was known to be on it: the piece is written again
         // from its first block, on the disk given at the next prompt, as after a disk that went
         // away in the middle of it.
-        Drop(PieceFile);
         FileCrc = fileCrcBefore;
         Pieces.resize(piecesBefore);
-        FrontEnd.Beep();
-        try {
-            WritePieceAgain();
-        } catch (const FileError& again) {
-            Fail(again);
-            return Continuation::CommonEnd;
-        }
-        return Continuation::ResumePoint;
+        return PieceLost(true);
     }
     NeedDisk = true;
     FrontEnd.Beep();
@@ -827,6 +810,22 @@ void SplitRun::SyncWhatTheRunMade() {
         platform::SyncDir(*dir);
     }
     FoldersToSync.clear();
+}
+
+// The disk went away before its piece was known to be on it: the piece under way is given up and,
+// unless the disk was still being started, written again from its first block on the next disk.
+Continuation SplitRun::PieceLost(bool writeAgain) {
+    Drop(PieceFile);
+    FrontEnd.Beep();
+    if (writeAgain) {
+        try {
+            WritePieceAgain();
+        } catch (const FileError& again) {
+            Fail(again);
+            return Continuation::CommonEnd;
+        }
+    }
+    return Continuation::ResumePoint;
 }
 
 // A disk that went away in the middle of its piece may hold anything up to the failed write, so
