@@ -6,7 +6,7 @@
 #include "engine/AssembleFile.h"
 #include "platform/files/FileError.h"
 #include "tests/engine/assemble/AssembleRig.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 #include "ui/Globals.h"
 
 #include <QFile>

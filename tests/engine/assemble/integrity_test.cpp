@@ -25,6 +25,34 @@ void Flip(const fs::path& piece, qint64 at) {
     TestDrives::writeHostFile(piece, bytes);
 }
 
+// Runs in which one disk of a set is damaged and its good copy is given when it is asked for again.
+class DamagedDiskTest : public AssembleTest {
+  protected:
+    // Gives the disks of `set` in turn; at disk `damaged`, OK to the damage message and then its
+    // copy from `copy`.
+    void GiveWithCopyOf(const std::vector<int>& set, const std::vector<int>& copy, int damaged) {
+        for (int disk = 1; disk <= int(set.size()); ++disk) {
+            user.then(Insert(set[std::size_t(disk - 1)]));
+            if (disk == damaged) {
+                user.thenAnswer(platform::IdOk);  // the damage message
+                user.then(Insert(copy[std::size_t(disk - 1)]));
+            }
+        }
+    }
+
+    // The prompts of such a run: each disk once, the damaged one twice.
+    QStringList PromptsAskingAgainFor(int disks, int damaged) {
+        QStringList prompts;
+        for (int disk = 1; disk <= disks; ++disk) {
+            prompts << Prompt(disk);
+            if (disk == damaged) {
+                prompts << Prompt(disk);
+            }
+        }
+        return prompts;
+    }
+};
+
 // A damaged disk, then a good copy of it given at the prompt that asks for it again.
 struct Damage {
     const char* name;
@@ -33,7 +61,7 @@ struct Damage {
     bool short_;  // the piece is cut there instead
 };
 
-class AssembleDamaged : public AssembleTest, public ::testing::WithParamInterface<Damage> {};
+class AssembleDamaged : public DamagedDiskTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(AssembleDamaged, IsNoticedAndAGoodCopyFinishesTheFile) {
     const Damage& c = GetParam();
@@ -46,23 +74,10 @@ TEST_P(AssembleDamaged, IsNoticedAndAGoodCopyFinishesTheFile) {
     } else {
         Flip(piece, c.at);
     }
-    for (int disk = 1; disk <= 3; ++disk) {
-        user.then(Insert(set[std::size_t(disk - 1)]));
-        if (disk == c.disk) {
-            user.thenAnswer(platform::IdOk);  // the damage message
-            user.then(Insert(copy[std::size_t(disk - 1)]));
-        }
-    }
+    GiveWithCopyOf(set, copy, c.disk);
     Run();
 
-    QStringList prompts;
-    for (int disk = 1; disk <= 3; ++disk) {
-        prompts << Prompt(disk);
-        if (disk == c.disk) {
-            prompts << Prompt(disk);
-        }
-    }
-    EXPECT_EQ(Prompts(), prompts);
+    EXPECT_EQ(Prompts(), PromptsAskingAgainFor(3, c.disk));
     const QStringList texts = user.boxTexts();
     EXPECT_TRUE(texts.contains(Damaged(c.disk))) << texts.join('|').toStdString();
     EXPECT_EQ(texts.last(), QStringLiteral("ファイルの組立てを終了しました"));
@@ -152,7 +167,7 @@ struct HeaderDamage {
     bool flipsData;  // a data byte of that piece changed as well
 };
 
-class AssembleDamagedHeader : public AssembleTest,
+class AssembleDamagedHeader : public DamagedDiskTest,
                               public ::testing::WithParamInterface<HeaderDamage> {};
 
 TEST_P(AssembleDamagedHeader, IsADamagedDiskAskedForAgain) {
@@ -171,23 +186,10 @@ TEST_P(AssembleDamagedHeader, IsADamagedDiskAskedForAgain) {
         bytes[kHeaderSize + 100] = char(bytes[kHeaderSize + 100] ^ 0x01);
     }
     TestDrives::writeHostFile(piece, bytes);
-    for (int disk = 1; disk <= 2; ++disk) {
-        user.then(Insert(set[std::size_t(disk - 1)]));
-        if (disk == c.disk) {
-            user.thenAnswer(platform::IdOk);  // the damage message
-            user.then(Insert(copy[std::size_t(disk - 1)]));
-        }
-    }
+    GiveWithCopyOf(set, copy, c.disk);
     Run();
 
-    QStringList prompts;
-    for (int disk = 1; disk <= 2; ++disk) {
-        prompts << Prompt(disk);
-        if (disk == c.disk) {
-            prompts << Prompt(disk);
-        }
-    }
-    EXPECT_EQ(Prompts(), prompts);
+    EXPECT_EQ(Prompts(), PromptsAskingAgainFor(2, c.disk));
     EXPECT_TRUE(user.boxTexts().contains(Damaged(c.disk)));
     EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを終了しました"));
     EXPECT_TRUE(Rebuilt() == source);

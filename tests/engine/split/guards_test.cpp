@@ -4,7 +4,7 @@
 #include "engine/OperationSteps.h"
 #include "platform/files/FileError.h"
 #include "tests/engine/split/SplitRig.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
 #include "tests/platform/files/ErrorOf.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/TestDrives.h"
 
 #include <gtest/gtest.h>
