@@ -261,7 +261,11 @@ Next SplitRun::TakeDisk() {
 
 // The piece file of the piece under way, and its header.
 Next SplitRun::CreatePiece() {
-    Next next = Attempt([this] { PieceFile = File::create(PieceName); });
+    Next next = Attempt([this] {
+        PieceFile = File::create(PieceName);
+        // Nothing of the new file is on its medium yet, whatever the pieces before reached.
+        Behind.Start();
+    });
     if (next == Next::Go) {
         next = Attempt([this] { WriteHeader(PieceFile, CurrentHeader); });
     }
