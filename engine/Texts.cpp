@@ -183,6 +183,10 @@ QString PieceSizeHelp() {
     return QStringLiteral("分割ファイルの大きさを選びます（分解のとき）");
 }
 
+QString RecoveryDisksHelp() {
+    return QStringLiteral("回復ディスクの枚数を選びます（分解のとき）");
+}
+
 QString ExitHelp() {
     return QStringLiteral("ポルカノを終了します");
 }

@@ -42,6 +42,7 @@ QString StopHelp();
 QString HelpHelp();
 QString ExitHelp();
 QString PieceSizeHelp();
+QString RecoveryDisksHelp();
 // Start with no file chosen.
 QString NoFileChosen();
 

@@ -1,0 +1,26 @@
+#include "cli/Commands.h"
+
+#include "cli/Terminal.h"
+
+namespace porukano::cli {
+
+int Usage(const QString& reason) {
+    Complain(reason);
+    SayError(QStringLiteral("使い方は pkn --help で表示します"));
+    return ExitUsage;
+}
+
+int ExitOf(const OperationResult& result) {
+    switch (result.Outcome) {
+        case OperationOutcome::Finished:
+            return ExitDone;
+        case OperationOutcome::Interrupted:
+            return result.Reason == OperationReason::DiskUnavailable ? ExitRefused
+                                                                     : ExitInterrupted;
+        case OperationOutcome::Failed:
+            return ExitRefused;
+    }
+    return ExitRefused;
+}
+
+}  // namespace porukano::cli
