@@ -9,6 +9,7 @@
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
 #include "ui/PieceSizeSetting.h"
+#include "ui/RecoveryDiskSetting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,9 +23,11 @@ void Startup() {
     form.StopPush->setValue(true);
     form.BackupModeLabel->setCaption(texts::ModeCaption(OperationKind::Split));
     form.BackupSourcePicture->setVisible(true);
-    // The piece size chosen in an earlier run.
+    // The piece size and the recovery disks chosen in an earlier run.
     PieceSize = RememberedPieceSize();
     form.PieceSizeCombo->setChoice(PieceSize);
+    RecoveryDiskCount = RememberedRecoveryDisks();
+    form.RecoveryDiskPush->setChoice(RecoveryDiskCount);
     form.BackupDistnatePicture->setVisible(true);
     form.RestoreSourcePicture->setVisible(false);
     form.RestoreDistnatePicture->setVisible(false);

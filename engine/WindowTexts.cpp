@@ -37,6 +37,10 @@ QString PieceSizeHelp() {
     return QStringLiteral("分割ファイルの大きさを選びます（分解のとき）");
 }
 
+QString RecoveryDisksHelp() {
+    return QStringLiteral("回復ディスクの枚数を選びます（分解のとき）");
+}
+
 QString ExitHelp() {
     return QStringLiteral("ポルカノを終了します");
 }
@@ -111,6 +115,11 @@ QString PieceSizeDialogTitle() {
 
 QString PieceSizeDialogLabel() {
     return QStringLiteral("分割ファイルの大きさ（byte、1440k・100m・2g も可）");
+}
+
+QString RecoveryDiskChoice(qint16 count) {
+    return count == 0 ? QStringLiteral("回復ディスクなし")
+                      : QStringLiteral("回復ディスク %1 枚").arg(count);
 }
 
 QString NoFileChosen() {

@@ -23,6 +23,7 @@ QString StopHelp();
 QString HelpHelp();
 QString ExitHelp();
 QString PieceSizeHelp();
+QString RecoveryDisksHelp();
 // The help panel before the pointer has been over anything.
 QString HelpPanelCaption();
 
@@ -52,6 +53,9 @@ QString PieceSizeOwn(qint64 bytes);
 // The dialog that asks for the user's own size.
 QString PieceSizeDialogTitle();
 QString PieceSizeDialogLabel();
+
+// The recovery-disk choice: "回復ディスクなし", "回復ディスク 2 枚".
+QString RecoveryDiskChoice(qint16 count);
 
 // Start with no file chosen.
 QString NoFileChosen();
