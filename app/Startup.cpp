@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "engine/WindowTexts.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/files/DosDirectory.h"
@@ -20,7 +21,7 @@ void Startup() {
     BackupForm& form = TheBackupForm();
     form.BackupPush->setValue(true);
     form.StopPush->setValue(true);
-    form.BackupModeLabel->setCaption(QStringLiteral("分解"));
+    form.BackupModeLabel->setCaption(texts::ModeCaption(OperationKind::Split));
     form.BackupSourcePicture->setVisible(true);
     // The piece size and the recovery disks chosen in an earlier run.
     PieceSize = RememberedPieceSize();

@@ -10,6 +10,7 @@
 #include "engine/AssembleFile.h"
 #include "engine/Operation.h"
 #include "engine/PlainName.h"
+#include "engine/TerminalTexts.h"
 #include "engine/Texts.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ namespace {
 int ToStandardOutput(OperationRequest& request, const FrontEndPlan& plan, const QString& name) {
     const int stream = ::dup(STDOUT_FILENO);
     if (stream < 0) {
-        Complain(QStringLiteral("標準出力に書けません"));
+        Complain(texts::CannotWriteStandardOutput());
         return ExitRefused;
     }
     request.TargetStream = stream;
@@ -42,7 +43,7 @@ int ToStandardOutput(OperationRequest& request, const FrontEndPlan& plan, const 
 
 int AssembleCommand(const CommandLine& line) {
     if (line.operands.isEmpty()) {
-        return Usage(QStringLiteral("assemble には分割ファイルを指定してください"));
+        return Usage(texts::NoPiecesGiven(line.command));
     }
     // Ctrl-C is the Stop button from the first byte read on, the checks before the run
     // included.
@@ -60,7 +61,7 @@ int AssembleCommand(const CommandLine& line) {
         return ExitRefused;
     }
     if (pieces->empty()) {
-        return Usage(QStringLiteral("assemble には分割ファイルを指定してください"));
+        return Usage(texts::NoPiecesGiven(line.command));
     }
 
     const bool streaming = line.output == QLatin1String("-");

@@ -1,6 +1,7 @@
 #include "cli/AssembleOutput.h"
 
 #include "cli/Terminal.h"
+#include "engine/TerminalTexts.h"
 #include "engine/Texts.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -33,13 +34,6 @@ bool TakesARebuiltFile(fs::file_type kind) {
     return kind == fs::file_type::not_found || kind == fs::file_type::regular;
 }
 
-QString NotAFileText(const QString& argument) {
-    return QStringLiteral(
-               "-o にはディレクトリ、新しい名前、または（--force で）ふつうのファイルを指定して"
-               "ください: %1")
-        .arg(argument);
-}
-
 // A name that ends in a separator is a folder the user means, never a file of that name.
 bool NamesAFolder(const QString& argument) {
     return argument.endsWith(QLatin1Char('/')) || argument.endsWith(QLatin1Char('\\'));
@@ -52,12 +46,12 @@ bool MakeFolderAsked(const QString& argument, const NamedPath& named) {
         return true;
     }
     if (!named.host.empty() && KindAt(named.host) != fs::file_type::not_found) {
-        Complain(QStringLiteral("-o のディレクトリがディレクトリではありません: %1").arg(argument));
+        Complain(texts::OutputFolderNotAFolder(argument));
         return false;
     }
     std::error_code ec;
     if (named.host.empty() || !fs::create_directory(named.host, ec)) {
-        Complain(QStringLiteral("ディレクトリを作れません: %1").arg(argument));
+        Complain(texts::CannotMakeFolder(argument));
         return false;
     }
     return true;
@@ -82,7 +76,7 @@ std::optional<Place> PlaceOf(const QString& argument, const QString& headerName,
     }
     Place place{{{}, headerName}, {}};
     if (!platform::DirExists(named->dos) && !TakesARebuiltFile(KindAt(named->host))) {
-        Complain(NotAFileText(argument));
+        Complain(texts::OutputNotAFile(argument));
         return std::nullopt;
     }
     if (platform::DirExists(named->dos)) {
@@ -94,13 +88,12 @@ std::optional<Place> PlaceOf(const QString& argument, const QString& headerName,
         place.out.name = DosFileName(named->dos);
         place.hostDir = named->host.parent_path();
         if (!platform::DirExists(place.out.dosDir)) {
-            Complain(platform::ErrorText(platform::ErrPathNotFound) + QStringLiteral(": ") +
-                     argument);
+            Complain(texts::FileErrorAbout(platform::ErrPathNotFound, argument));
             return std::nullopt;
         }
     }
     if (place.hostDir.empty() || ::access(place.hostDir.c_str(), W_OK) != 0) {
-        Complain(QStringLiteral("ディスクの書込みができません: %1").arg(argument));
+        Complain(texts::CannotWriteTo(argument));
         return std::nullopt;
     }
     return place;
@@ -127,16 +120,15 @@ std::optional<AssembleOutput> ChooseAssembleOutput(const CommandLine& line,
         }
     }
     if (platform::DirExists(outDos)) {
-        Complain(QStringLiteral("同じ名前のディレクトリがあります: %1").arg(argument));
+        Complain(texts::FolderOfThatName(argument));
         return std::nullopt;
     }
     if (!TakesARebuiltFile(KindAt(outHost))) {
-        Complain(NotAFileText(QFile::decodeName(outHost.c_str())));
+        Complain(texts::OutputNotAFile(QFile::decodeName(outHost.c_str())));
         return std::nullopt;
     }
     if (platform::FileExists(outDos) && !line.force) {
-        Complain(QStringLiteral("同じ名前のファイルが既にあります（置き換えるときは --force）: %1")
-                     .arg(QFile::decodeName(outHost.c_str())));
+        Complain(texts::FileOfThatName(QFile::decodeName(outHost.c_str())));
         return std::nullopt;
     }
     return place->out;

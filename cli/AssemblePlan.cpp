@@ -1,5 +1,6 @@
 #include "cli/AssemblePlan.h"
 
+#include "engine/TerminalTexts.h"
 #include "engine/Texts.h"
 #include "platform/files/MountTable.h"
 
@@ -31,14 +32,13 @@ AssemblePlan OnePiecePlan(const PieceRead& piece, HostDrives& drives) {
 // Reasons a set given as several files cannot be assembled, each said; false when there are any.
 bool SetIsWhole(const std::vector<PieceRead>& pieces, const SetReport& report) {
     for (const Finding& finding : report.findings) {
-        Complain(pieces[std::size_t(finding.piece)].path.argument + QStringLiteral(": ") +
-                 finding.reason);
+        Complain(texts::About(pieces[std::size_t(finding.piece)].path.argument, finding.reason));
     }
     for (const qint16 disk : report.missing) {
-        Complain(QStringLiteral("ディスク #%1 がありません").arg(disk));
+        Complain(texts::DiskMissing(disk));
     }
     if (report.reference >= 0 && !report.count) {
-        Complain(QStringLiteral("最終ディスクがありません"));
+        Complain(texts::LastDiskMissing());
     }
     return report.Complete();
 }
@@ -87,7 +87,7 @@ std::variant<AssemblePlan, ExitCode> SetPlan(const std::vector<PieceRead>& piece
     // There is no other copy to ask for: the piece found damaged while copying is named.
     out.plan.Damaged = [byDisk](qint16 disk) {
         const QString file = byDisk.count(disk) ? byDisk.at(disk).argument : QString();
-        return file + QStringLiteral(": データが壊れています（検査値が合いません）");
+        return texts::About(file, texts::DataDamaged());
     };
     return out;
 }

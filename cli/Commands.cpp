@@ -1,12 +1,13 @@
 #include "cli/Commands.h"
 
 #include "cli/Terminal.h"
+#include "engine/TerminalTexts.h"
 
 namespace porukano::cli {
 
 int Usage(const QString& reason) {
     Complain(reason);
-    SayError(QStringLiteral("使い方は pkn --help で表示します"));
+    SayError(texts::UsageHint());
     return ExitUsage;
 }
 

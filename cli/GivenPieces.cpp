@@ -2,6 +2,7 @@
 
 #include "cli/RecoveryRebuild.h"
 #include "cli/Terminal.h"
+#include "engine/TerminalTexts.h"
 
 #include <QFile>
 
@@ -25,7 +26,7 @@ std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operand
     }
     if (!recoveryFiles.empty()) {
         if (!scratch.isValid()) {
-            Complain(QStringLiteral("作業用のディレクトリが作れません: %1").arg(scratch.path()));
+            Complain(texts::ScratchFolderNotMade(scratch.path()));
             return std::nullopt;
         }
         const std::filesystem::path scratchHost(QFile::encodeName(scratch.path()).toStdString());
@@ -40,7 +41,7 @@ std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operand
     for (const NamedPath& named : pieceFiles) {
         pieces.push_back(ReadPiece(named));
         if (!pieces.back().header) {
-            Complain(named.argument + QStringLiteral(": ") + pieces.back().error);
+            Complain(texts::About(named.argument, pieces.back().error));
             return std::nullopt;
         }
     }

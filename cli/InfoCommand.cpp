@@ -7,6 +7,7 @@
 #include "cli/Printable.h"
 #include "cli/Terminal.h"
 #include "engine/PieceSet.h"
+#include "engine/TerminalTexts.h"
 #include "platform/files/FileSystem.h"
 
 #include <QJsonArray>
@@ -28,19 +29,19 @@ QString AttributeLetters(qint16 attributes) {
             letters += QLatin1Char(letter);
         }
     }
-    return letters.isEmpty() ? QStringLiteral("なし") : letters;
+    return letters.isEmpty() ? texts::NoAttributes() : letters;
 }
 
 QString IntegrityText(IntegrityState state) {
     switch (state) {
         case IntegrityState::NotChecked:
-            return QStringLiteral("未確認");
+            return texts::IntegrityNotChecked();
         case IntegrityState::Absent:
-            return QStringLiteral("なし");
+            return texts::IntegrityAbsent();
         case IntegrityState::Valid:
-            return QStringLiteral("あり、正常");
+            return texts::IntegrityValid();
         case IntegrityState::Damaged:
-            return QStringLiteral("あり、データと合いません");
+            return texts::IntegrityDamaged();
     }
     return {};
 }
@@ -48,39 +49,34 @@ QString IntegrityText(IntegrityState state) {
 QString BlocksText(const PieceRead& piece) {
     const PieceHeader& header = *piece.header;
     if (header.LastBlock < header.FirstBlock) {
-        return QStringLiteral("%1 から（分割が終わっていません、最後のブロック %2）")
-            .arg(header.FirstBlock)
-            .arg(header.LastBlock);
+        return texts::BlocksUnfinished(header.FirstBlock, header.LastBlock);
     }
-    return QStringLiteral("%1 - %2（%3 ブロック、ファイルは %4 ブロック）")
-        .arg(header.FirstBlock)
-        .arg(header.LastBlock)
-        .arg(qint64(header.LastBlock) - header.FirstBlock + 1)
-        .arg(FileBlocks(piece.fileSize));
+    return texts::BlocksOfFile(header.FirstBlock, header.LastBlock,
+                               qint64(header.LastBlock) - header.FirstBlock + 1,
+                               FileBlocks(piece.fileSize));
 }
 
 void PrintPiece(const PieceRead& piece, IntegrityState integrity) {
     const PieceHeader& h = *piece.header;
     SayOutput(piece.path.argument);
-    SayOutput(QStringLiteral("  ファイル名    ") + Printable(h.FileName));
-    SayOutput(QStringLiteral("  サイズ        %1 byte").arg(piece.fileSize));
-    SayOutput(QStringLiteral("  日付          ") + DateTimeOf(h));
-    SayOutput(QStringLiteral("  属性          0x%1 (%2)")
-                  .arg(quint16(h.FileAttributes), 4, 16, QLatin1Char('0'))
-                  .arg(AttributeLetters(h.FileAttributes)));
-    SayOutput(QStringLiteral("  ディスク      #%1").arg(h.PieceNumber));
-    SayOutput(QStringLiteral("  ブロック      ") + BlocksText(piece));
-    SayOutput(QStringLiteral("  最終ディスク  ") +
-              (h.LastPiece > 0 ? QStringLiteral("はい") : QStringLiteral("いいえ")));
-    SayOutput(QStringLiteral("  分割スタンプ  ") + Printable(h.SplitStamp));
-    SayOutput(QStringLiteral("  整合性        ") + IntegrityText(integrity));
+    SayOutput(texts::InfoFileName(Printable(h.FileName)));
+    SayOutput(texts::InfoSize(piece.fileSize));
+    SayOutput(texts::InfoDate(DateTimeOf(h)));
+    SayOutput(texts::InfoAttributes(
+        QStringLiteral("%1").arg(quint16(h.FileAttributes), 4, 16, QLatin1Char('0')),
+        AttributeLetters(h.FileAttributes)));
+    SayOutput(texts::InfoDisk(h.PieceNumber));
+    SayOutput(texts::InfoBlocks(BlocksText(piece)));
+    SayOutput(texts::InfoLastDisk(h.LastPiece > 0));
+    SayOutput(texts::InfoSplitStamp(Printable(h.SplitStamp)));
+    SayOutput(texts::InfoIntegrity(IntegrityText(integrity)));
 }
 
 }  // namespace
 
 int InfoCommand(const CommandLine& line) {
     if (line.operands.isEmpty()) {
-        return Usage(QStringLiteral("info には分割ファイルを指定してください"));
+        return Usage(texts::NoPiecesGiven(line.command));
     }
     const std::vector<PieceRead> pieces = ReadNamedPieces(line.operands);
     bool unreadable = false;
@@ -91,7 +87,7 @@ int InfoCommand(const CommandLine& line) {
             piece.header ? CheckIntegrity(piece) : IntegrityState::NotChecked;
         if (!piece.header) {
             unreadable = true;
-            Complain(piece.path.argument + QStringLiteral(": ") + piece.error);
+            Complain(texts::About(piece.path.argument, piece.error));
         }
         if (line.json) {
             array.append(PieceObject(piece, integrity));

@@ -3,6 +3,7 @@
 #include "cli/HostDrives.h"
 #include "cli/Printable.h"
 #include "engine/FileTime.h"
+#include "engine/TerminalTexts.h"
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ std::vector<PieceRead> ReadNamedPieces(const QStringList& arguments) {
 
 QString DateTimeOf(const PieceHeader& header) {
     const QString date = FormatDateOf(header.FileTime);
-    return date.isEmpty() ? QStringLiteral("（読めません: %1）").arg(Printable(header.FileTime))
+    return date.isEmpty() ? texts::TimeNotReadable(Printable(header.FileTime))
                           : date + QLatin1Char(' ') + FormatTimeOf(header.FileTime);
 }
 
@@ -40,7 +41,7 @@ QString ReasonsOf(const SetReport& report, int piece) {
             reasons << finding.reason;
         }
     }
-    return reasons.join(QStringLiteral("、"));
+    return reasons.join(texts::ListSeparator());
 }
 
 bool IsDiskOfTheSet(const SetReport& report, int piece) {

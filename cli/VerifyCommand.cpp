@@ -8,6 +8,7 @@
 #include "cli/Printable.h"
 #include "cli/RecoveryRebuild.h"
 #include "cli/Terminal.h"
+#include "engine/TerminalTexts.h"
 
 #include <QJsonDocument>
 
@@ -40,21 +41,14 @@ void SayRecovery(const std::vector<PieceRead>& pieces, const QStringList& recove
     }
     const RecoveryMatch match = MatchRecovery(given, recovery);
     if (!match.Found.Set) {
-        SayOutput(QStringLiteral("回復データ: 回復ファイルに回復データの説明がありません"));
+        SayOutput(texts::RecoveryNotDescribed());
     } else if (match.Lost.empty()) {
-        SayOutput(
-            QStringLiteral("回復データ: 回復スライス %1 個、どのディスクも回復データと合っています")
-                .arg(match.Found.Slices.size()));
+        SayOutput(texts::RecoveryAllSound(match.Found.Slices.size()));
     } else if (match.CanRebuild()) {
-        SayOutput(QStringLiteral("回復データ: 回復スライス %1 個、ディスク %2 を戻せます")
-                      .arg(match.Found.Slices.size())
-                      .arg(DiskList(match.LostDisks)));
+        SayOutput(texts::RecoveryCanRebuild(match.Found.Slices.size(), DiskList(match.LostDisks)));
     } else {
         SayOutput(
-            QStringLiteral("回復データ: 回復スライス %1 個、ディスク %2 は戻せません（戻せるのは "
-                           "%1 枚までです）")
-                .arg(match.Found.Slices.size())
-                .arg(DiskList(match.LostDisks)));
+            texts::RecoveryCannotRebuild(match.Found.Slices.size(), DiskList(match.LostDisks)));
     }
 }
 
@@ -62,7 +56,7 @@ void SayRecovery(const std::vector<PieceRead>& pieces, const QStringList& recove
 
 int VerifyCommand(const CommandLine& line) {
     if (line.operands.isEmpty()) {
-        return Usage(QStringLiteral("verify には分割ファイルを指定してください"));
+        return Usage(texts::NoPiecesGiven(line.command));
     }
     QStringList pieceArguments;
     QStringList recoveryArguments;
@@ -82,32 +76,29 @@ int VerifyCommand(const CommandLine& line) {
     const auto reasonOf = [&](int piece) { return ReasonsOf(report, piece); };
 
     if (report.reference < 0) {
-        SayOutput(QStringLiteral("分割ファイルがありません"));
+        SayOutput(texts::NoPieceFound());
     } else {
         const PieceRead& reference = pieces[std::size_t(report.reference)];
         const PieceHeader& set = *reference.header;
-        SayOutput(QStringLiteral("%1  %2 byte  %3  分割スタンプ %4")
-                      .arg(Printable(set.FileName))
-                      .arg(reference.fileSize)
-                      .arg(DateTimeOf(set), Printable(set.SplitStamp)));
+        SayOutput(texts::SetLine(Printable(set.FileName), reference.fileSize, DateTimeOf(set),
+                                 Printable(set.SplitStamp)));
     }
     for (qint16 disk = 1; disk <= LastDiskListed(report); ++disk) {
-        const QString head = QStringLiteral("ディスク #%1  ").arg(disk);
+        const QString head = texts::DiskLineHead(disk);
         const auto there = report.disks.find(disk);
         if (there == report.disks.end()) {
-            SayOutput(head + QStringLiteral("ありません"));
+            SayOutput(head + texts::DiskAbsent());
             continue;
         }
         const int index = there->second;
         const QString reason = reasonOf(index);
         QString state = reason;
         if (reason.isEmpty()) {
-            state = QStringLiteral("正常");
+            state = texts::DiskSound();
             const IntegrityState integrity = report.integrity[std::size_t(index)];
             if (integrity != IntegrityState::Valid) {
-                state += QStringLiteral("（整合性ブロック%1）")
-                             .arg(integrity == IntegrityState::Absent ? QStringLiteral("なし")
-                                                                      : QStringLiteral("は未確認"));
+                state += integrity == IntegrityState::Absent ? texts::WithoutIntegrityBlock()
+                                                             : texts::IntegrityBlockNotChecked();
             }
         }
         SayOutput(head + pieces[std::size_t(index)].path.argument + QStringLiteral("  ") + state);
@@ -115,17 +106,16 @@ int VerifyCommand(const CommandLine& line) {
     // The files that are no disk of this set.
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (!IsDiskOfTheSet(report, int(i))) {
-            SayOutput(QStringLiteral("その他  ") + pieces[i].path.argument + QStringLiteral("  ") +
+            SayOutput(texts::OtherFileHead() + pieces[i].path.argument + QStringLiteral("  ") +
                       reasonOf(int(i)));
         }
     }
     if (report.count) {
-        SayOutput(QStringLiteral("全部で %1 枚のディスクです").arg(*report.count));
+        SayOutput(texts::DiskCount(*report.count));
     } else if (report.reference >= 0) {
-        SayOutput(QStringLiteral("最終ディスクがないため、全部で何枚かわかりません"));
+        SayOutput(texts::DiskCountUnknown());
     }
-    SayOutput(report.Complete() ? QStringLiteral("そろっています")
-                                : QStringLiteral("そろっていません"));
+    SayOutput(texts::SetComplete(report.Complete()));
     if (!recoveryArguments.isEmpty()) {
         SayRecovery(pieces, recoveryArguments);
     }

@@ -7,6 +7,7 @@
 #include "engine/PieceSet.h"
 #include "engine/PlainName.h"
 #include "engine/Texts.h"
+#include "engine/WindowTexts.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/files/DriveTable.h"

@@ -1,5 +1,6 @@
 #include "ui/BACKUPFO/RecoveryDiskButton.h"
 
+#include "engine/WindowTexts.h"
 #include "ui/BACKUPFO/Pictures.h"
 
 #include <QActionGroup>
@@ -14,7 +15,7 @@ RecoveryDiskButton::RecoveryDiskButton(QWidget* parent)
     : platform::SSRibbon(parent), menu_(new QMenu(this)) {
     auto* group = new QActionGroup(menu_);
     for (qint16 count = 0; count < 3; ++count) {
-        QAction* action = menu_->addAction(ChoiceText(count));
+        QAction* action = menu_->addAction(texts::RecoveryDiskChoice(count));
         action->setCheckable(true);
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, count] { Picked(count); });
@@ -23,16 +24,11 @@ RecoveryDiskButton::RecoveryDiskButton(QWidget* parent)
     setChoice(0);
 }
 
-QString RecoveryDiskButton::ChoiceText(qint16 count) {
-    return count == 0 ? QStringLiteral("回復ディスクなし")
-                      : QStringLiteral("回復ディスク %1 枚").arg(count);
-}
-
 void RecoveryDiskButton::setChoice(qint16 count) {
     count_ = std::clamp<qint16>(count, 0, 2);
     actions_[count_]->setChecked(true);
     setPicture(RecoveryDiskPicture(count_));
-    setToolTip(ChoiceText(count_));
+    setToolTip(texts::RecoveryDiskChoice(count_));
     update();
 }
 

@@ -22,8 +22,6 @@ class RecoveryDiskButton : public platform::SSRibbon {
     void setChoice(qint16 count);
     // The list of choices, as the press opens it.
     QMenu* choices() const { return menu_; }
-    // What the list says for `count`.
-    static QString ChoiceText(qint16 count);
 
   signals:
     void choiceChanged(qint16 count);

@@ -5,6 +5,7 @@
 // under way, and its bar goes over that disk's recovery data.
 
 #include "engine/Par2Files.h"
+#include "engine/WindowTexts.h"
 #include "tests/support/EnvironmentValue.h"
 #include "tests/ui/behaviour/MainWindowFixture.h"
 
@@ -29,7 +30,7 @@ class RecoveryDiskChoice : public MainWindow, public ::testing::WithParamInterfa
         QMenu* list = button.choices();
         ASSERT_TRUE(list->isVisible());
         QAction* entry = list->actions().at(count);
-        EXPECT_EQ(entry->text(), RecoveryDiskButton::ChoiceText(qint16(count)));
+        EXPECT_EQ(entry->text(), texts::RecoveryDiskChoice(qint16(count)));
         const QPoint at = list->actionGeometry(entry).center();
         Mouse(list, QEvent::MouseMove, at);
         Mouse(list, QEvent::MouseButtonPress, at);
@@ -52,7 +53,7 @@ TEST_P(RecoveryDiskChoice, AsksForThatManyRecoveryDisksShowsEachUnderWayAndIsKep
     EXPECT_EQ(RecoveryDiskCount, 0);
     Pick(count);
     ASSERT_EQ(RecoveryDiskCount, count);
-    EXPECT_EQ(form.RecoveryDiskPush->toolTip(), RecoveryDiskButton::ChoiceText(qint16(count)));
+    EXPECT_EQ(form.RecoveryDiskPush->toolTip(), texts::RecoveryDiskChoice(qint16(count)));
 
     ASSERT_TRUE(Choose(QStringLiteral("REPORT.DOC")));
     form.DistnateDrive->setDrive(QStringLiteral("a:"));
