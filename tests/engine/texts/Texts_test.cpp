@@ -2,6 +2,7 @@
 // exactly, from the one catalogue.
 
 #include "engine/Texts.h"
+#include "engine/WindowTexts.h"
 #include "platform/files/FileError.h"
 
 #include <gtest/gtest.h>

@@ -260,6 +260,7 @@ TEST_F(MainWindow, TheHelpPanelDescribesTheButtonUnderTheMouse) {
         {form.StartPush, QStringLiteral("ファイルの分割・組立てを実行します")},
         {form.HelpPush, QStringLiteral("オンラインヘルプを表示します")},
         {form.ExitPush, QStringLiteral("ポルカノを終了します")},
+        {form.RecoveryDiskPush, QStringLiteral("回復ディスクの枚数を選びます（分解のとき）")},
     };
     for (const Case& k : cases) {
         MoveOver(k.over);
