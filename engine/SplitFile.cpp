@@ -263,7 +263,11 @@ Next SplitRun::TakeDisk() {
 
 // The piece file of the piece under way, and its header.
 Next SplitRun::CreatePiece() {
-    Next next = Attempt([this] { PieceFile = File::create(PieceName); });
+    Next next = Attempt([this] {
+        PieceFile = File::create(PieceName);
+        // Nothing of the new file is on its medium yet, whatever the pieces before reached.
+        Behind.Start();
+    });
     if (next == Next::Go) {
         next = Attempt([this] { WriteHeader(PieceFile, CurrentHeader); });
     }
@@ -627,6 +631,7 @@ Continuation SplitRun::DiskChange() {
             if (Request.SyncAtEnd) {
                 PiecesToSync.push_back(PieceName);
                 FoldersToSync.insert(FolderOf(PieceName));
+                Behind.Beside(PieceFile);
                 PieceFile.close();
             } else {
                 // The user is about to take this disk out, with every piece on it.
@@ -677,6 +682,7 @@ Continuation SplitRun::NextPieceOnThisDisk() {
         // On the medium before the disk leaves the drive, or before the closing message.
         PiecesToSync.push_back(PieceName);
         FoldersToSync.insert(FolderOf(PieceName));
+        Behind.Beside(PieceFile);
         PieceFile.close();
     } catch (const FileError& error) {
         Fail(error);
