@@ -40,6 +40,7 @@ class QuietFrontEnd : public OperationFrontEnd {
     void ShowFileSize(qint64) override {}
     void ShowFileTime(const QString&) override {}
     void ShowStage(qint16, DiskStage) override {}
+    void ShowRecoveryStage(qint16, DiskStage) override {}
     void ShowProgress(qint64 blocks, qint64 total) override {
         if (onProgress) {
             onProgress(blocks, total);

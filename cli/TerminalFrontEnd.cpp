@@ -52,10 +52,23 @@ void TerminalFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
     if (stage != DiskStage::Working) {
         return;
     }
+    StartBar(texts::DiskStatus(kind_, disk, stage), done_);
+}
+
+// The bar then goes over the recovery data that disk gets, from nothing.
+void TerminalFrontEnd::ShowRecoveryStage(qint16 disk, DiskStage stage) {
+    if (stage != DiskStage::Working) {
+        return;
+    }
+    done_ = 0;
+    StartBar(texts::RecoveryDiskStatus(disk, stage), 0);
+}
+
+void TerminalFrontEnd::StartBar(const QString& status, qint64 doneBefore) {
     EndBar();
-    barStatus_ = texts::DiskStatus(kind_, disk, stage);
+    barStatus_ = status;
     diskStart_ = Clock::now();
-    diskStartBytes_ = done_;
+    diskStartBytes_ = doneBefore;
     if (!terminal_ && !plan_.Quiet) {
         SayError(barStatus_);
     }

@@ -43,6 +43,7 @@ class TerminalFrontEnd : public OperationFrontEnd {
     void ShowFileSize(qint64 bytes) override;
     void ShowFileTime(const QString& time) override;
     void ShowStage(qint16 disk, DiskStage stage) override;
+    void ShowRecoveryStage(qint16 disk, DiskStage stage) override;
     void ShowProgress(qint64 blocks, qint64 total) override;
     Answer AskForDisk(qint16 disk) override;
     Answer AskForRecoveryDisk(qint16 disk) override;
@@ -61,6 +62,8 @@ class TerminalFrontEnd : public OperationFrontEnd {
     bool AskUser(const QString& text);
     void DrawBar(bool force, bool final = false);
     void EndBar();
+    // A new bar line for `status`; its speed counts from `doneBefore` bytes.
+    void StartBar(const QString& status, qint64 doneBefore);
 
     FrontEndPlan plan_;
     const bool terminal_;

@@ -145,7 +145,11 @@ class OperationFrontEnd {
     // Disk `disk` has reached `stage`. Preparing and Working are shown at once; Finished and
     // Interrupted are shown with the closing message that follows.
     virtual void ShowStage(qint16 disk, DiskStage stage) = 0;
-    // `blocks` moved so far, counting the one just written, of a file of `total` bytes (> 0).
+    // Split: recovery disk `disk` (1, 2) has reached `stage`, as ShowStage says for data disks.
+    // From Working on, the progress is that disk's: its recovery data made so far.
+    virtual void ShowRecoveryStage(qint16 disk, DiskStage stage) = 0;
+    // `blocks` moved so far, counting the one just written, of a file of `total` bytes (> 0);
+    // while a recovery disk is written, 512-byte blocks of its recovery data of `total` bytes.
     virtual void ShowProgress(qint64 blocks, qint64 total) = 0;
     // Disk `disk` is to go into the drive.
     virtual Answer AskForDisk(qint16 disk) = 0;

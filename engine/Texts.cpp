@@ -37,6 +37,11 @@ QString DiskPrompt(qint16 disk) {
            QStringLiteral(" をセットしてください");
 }
 
+QString RecoveryDiskStatus(qint16 disk, DiskStage stage) {
+    return QStringLiteral("回復ディスク #") + QString::number(disk) +
+           StageWord(OperationKind::Split, stage);
+}
+
 QString RecoveryDiskPrompt(qint16 disk) {
     return QStringLiteral("回復ディスク #") + QString::number(disk) +
            QStringLiteral(" をセットしてください");

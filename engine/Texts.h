@@ -15,6 +15,8 @@ namespace porukano::texts {
 
 // The status line: "ディスク #2 分割中", "ディスク #1 組立準備" …
 QString DiskStatus(OperationKind kind, qint16 disk, DiskStage stage);
+// The same for a recovery disk: "回復ディスク #1 分割中".
+QString RecoveryDiskStatus(qint16 disk, DiskStage stage);
 // "ディスク #2 をセットしてください".
 QString DiskPrompt(qint16 disk);
 // "回復ディスク #1 をセットしてください".

@@ -2,20 +2,26 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace porukano {
 
 WriteBehind::WriteBehind(OperationFrontEnd& frontEnd, qint64 window)
-    : frontEnd_(frontEnd), fixed_(window > 0), window_(window > 0 ? window : LeastWriteBehind) {
-    Start();
-}
+    : frontEnd_(frontEnd),
+      fixed_(window > 0),
+      window_(window > 0 ? window : LeastWriteBehind),
+      seen_(1, Seen{Clock::now(), 0}) {}
 
 void WriteBehind::Start() {
     started_ = 0;
     onMedium_ = 0;
-    seen_.assign(1, Seen{Clock::now(), 0});
-    if (!fixed_) {
-        window_ = LeastWriteBehind;
+    if (learnAfresh_) {
+        taken_ = 0;
+        seen_.assign(1, Seen{Clock::now(), 0});
+        learnAfresh_ = false;
+        if (!fixed_) {
+            window_ = LeastWriteBehind;
+        }
     }
 }
 
@@ -29,7 +35,7 @@ constexpr auto kHalf = std::chrono::milliseconds(500);
 // A quarter of a second's worth of the medium, measured twice: over the last quarter second, and
 // as half of the last half second; the smaller holds. A disk takes a burst at first (its own
 // cache, the throttle of a loop device lets one through) and then its real pace: measured over
-// the file so far, that burst would open the window to the most and let the bar run many MiB
+// everything so far, that burst would open the window to the most and let the bar run many MiB
 // ahead of a 10 MB/s disk. Here it counts only while it is less than a quarter second old, and
 // then by half.
 void WriteBehind::Follow() {
@@ -37,7 +43,7 @@ void WriteBehind::Follow() {
         return;
     }
     const Clock::time_point now = Clock::now();
-    seen_.push_back({now, onMedium_});
+    seen_.push_back({now, taken_});
     // The newest wait older than the longer measure stays as where that measure starts.
     while (seen_.size() > 2 && seen_[1].when <= now - kHalf) {
         seen_.pop_front();
@@ -49,22 +55,22 @@ void WriteBehind::Follow() {
 // Between two waits the medium is taken to have gone at an even pace: a wait held up for a while
 // (a busy machine) then counts only the share of its bytes that fell in the time measured.
 qint64 WriteBehind::TakenSince(Clock::time_point since) const {
-    qint64 then = seen_.front().onMedium;
+    qint64 then = seen_.front().taken;
     for (std::size_t i = 1; i < seen_.size(); ++i) {
         const Seen& before = seen_[i - 1];
         const Seen& after = seen_[i];
         if (after.when <= since) {
-            then = after.onMedium;
+            then = after.taken;
             continue;
         }
         if (before.when < since) {
             const double share = std::chrono::duration<double>(since - before.when) /
                                  std::chrono::duration<double>(after.when - before.when);
-            then = before.onMedium + qint64(share * double(after.onMedium - before.onMedium));
+            then = before.taken + qint64(share * double(after.taken - before.taken));
         }
         break;
     }
-    return onMedium_ - then;
+    return taken_ - then;
 }
 
 namespace {
@@ -79,18 +85,50 @@ qint64 PageStart(qint64 offset) {
 
 }  // namespace
 
+void WriteBehind::Beside(platform::File& finished) {
+    const qint64 length = finished.length();
+    // From its first page: the header, written again once the piece was sealed, goes with it.
+    finished.startWriteBack(0, length);
+    if (length > onMedium_) {
+        earlier_.push_back({finished.rangeWait(length), length - onMedium_});
+        earlierBytes_ += length - onMedium_;
+    }
+    started_ = 0;
+    onMedium_ = 0;
+}
+
 bool WriteBehind::Written(platform::File& file, qint64 from, qint64 to) {
-    // Everything not yet started goes out, a header written before the first run among it.
-    const qint64 start = PageStart(std::min(started_, from));
+    // Everything not yet started goes out (a header written before the first run among it) a
+    // quarter window at a time: started run by run, the local disk took the same file a tenth
+    // slower, in more and smaller writes.
+    started_ = std::min(started_, PageStart(from));
     const qint64 end = PageStart(to);
-    if (end > start) {
-        file.startWriteBack(start, end);
+    if (end - started_ >= std::max(window_ / 4, kPage)) {
+        file.startWriteBack(started_, end);
         started_ = end;
+    }
+    if (!WaitForEarlier(to - onMedium_)) {
+        return false;
     }
     if (to - onMedium_ <= window_) {
         return true;
     }
     return WaitFor(file, PageStart(to - window_));
+}
+
+// The files left beside this one come first: the medium takes them before it.
+bool WriteBehind::WaitForEarlier(qint64 aheadHere) {
+    while (!earlier_.empty() && earlierBytes_ + aheadHere > window_) {
+        Earlier oldest = std::move(earlier_.front());
+        earlier_.pop_front();
+        earlierBytes_ -= oldest.bytes;
+        if (!worker_.Await(std::move(oldest.wait), frontEnd_)) {
+            return false;
+        }
+        taken_ += oldest.bytes;
+        Follow();
+    }
+    return true;
 }
 
 bool WriteBehind::WaitFor(platform::File& file, qint64 upTo) {
@@ -100,6 +138,7 @@ bool WriteBehind::WaitFor(platform::File& file, qint64 upTo) {
     if (!worker_.Await(file.rangeWait(upTo), frontEnd_)) {
         return false;
     }
+    taken_ += upTo - onMedium_;
     onMedium_ = upTo;
     Follow();
     return true;
@@ -111,15 +150,17 @@ bool WriteBehind::Sync(platform::File& file) {
         return false;
     }
     file.syncDone();
+    learnAfresh_ = true;
+    earlier_.clear();
+    earlierBytes_ = 0;
+    taken_ += std::max<qint64>(0, length - onMedium_);
     onMedium_ = std::max(onMedium_, length);
     return true;
 }
 
 void WriteBehind::CutTo(qint64 length) {
-    started_ = std::min(started_, length);
+    started_ = std::min(started_, PageStart(length));
     onMedium_ = std::min(onMedium_, length);
-    // The pace is learnt again from what comes after the cut.
-    seen_.assign(1, Seen{Clock::now(), onMedium_});
 }
 
 }  // namespace porukano

@@ -17,6 +17,7 @@ class WindowFrontEnd : public OperationFrontEnd {
     void ShowFileSize(qint64 bytes) override;
     void ShowFileTime(const QString& time) override;
     void ShowStage(qint16 disk, DiskStage stage) override;
+    void ShowRecoveryStage(qint16 disk, DiskStage stage) override;
     void ShowProgress(qint64 blocks, qint64 total) override;
     Answer AskForDisk(qint16 disk) override;
     Answer AskForRecoveryDisk(qint16 disk) override;

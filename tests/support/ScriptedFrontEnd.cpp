@@ -17,6 +17,10 @@ void ScriptedFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
     status = texts::DiskStatus(kind, disk, stage);
 }
 
+void ScriptedFrontEnd::ShowRecoveryStage(qint16 disk, DiskStage stage) {
+    status = texts::RecoveryDiskStatus(disk, stage);
+}
+
 Answer ScriptedFrontEnd::AskForDisk(qint16 disk) {
     return Ask(texts::DiskPrompt(disk), diskAnswer ? diskAnswer(disk) : Answer::Ok);
 }
