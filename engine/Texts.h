@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <vector>
 
 namespace porukano::texts {
 
@@ -19,6 +20,20 @@ QString DiskPrompt(qint16 disk);
 QString RecoveryDiskPrompt(qint16 disk);
 // A recovery disk without room for its files.
 QString RecoveryDiskTooSmall(qint16 disk);
+// The status line at a recovery disk: "回復ディスク #1 組立中" …
+QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage);
+// The question at a cancelled prompt in a set with recovery disks.
+QString GoOnWithout(qint16 disk);
+// Why the disk given for a recovery disk was not taken, for every refusal but a damaged one.
+QString RecoveryDiskRefusedReason(DiskRefusal why);
+// A recovery disk whose data do not hold their check.
+QString RecoveryDiskDamaged(qint16 disk);
+// A piece made again from the recovery disks.
+QString PieceRebuilt(qint16 disk);
+// "#2、#4".
+QString DiskList(const std::vector<qint16>& disks);
+// More disks missing than the recovery disks make up for.
+QString TooManyMissing(const std::vector<qint16>& disks, qint16 recoveryDisks);
 // The write-protect retry question; also the assemble's failure on a disk that refuses writes.
 QString CannotWriteDisk();
 // A damaged piece, and what the user may do about it.
@@ -50,6 +65,7 @@ QString Refusal(OperationReason reason);
 
 // pkn's words around the same events.
 QString TerminalAnswers();                    // " [Enter: OK / q: 中断] "
+QString TerminalAnswersWithMissing();         // " [Enter: OK / s: ない / q: 中断] "
 QString DiskNotChanged(qint16 disk);          // OK with the finished disk still in
 QString SplitDiskAskedAgain(qint16 disk);     // the split's disk was not taken
 QString AssembleDiskAskedAgain(qint16 disk);  // the assemble's disk was not taken

@@ -21,6 +21,11 @@ class WindowFrontEnd : public OperationFrontEnd {
     Answer AskForDisk(qint16 disk) override;
     Answer AskForRecoveryDisk(qint16 disk) override;
     void RecoveryDiskTooSmall(qint16 disk) override;
+    void RecoveryDisksKnown(qint16) override {}
+    WithoutAnswer AskGoOnWithout(qint16 disk) override;
+    void RecoveryDiskRefused(qint16 disk, DiskRefusal why) override;
+    void ShowRecoveryStage(qint16 disk, DiskStage stage) override;
+    void PieceRebuilt(qint16) override {}
     Answer AskRetryWrite() override;
     void DiskRefused(qint16 disk, DiskRefusal why) override;
     void Beep() override;

@@ -22,7 +22,28 @@ Answer ScriptedFrontEnd::AskForDisk(qint16 disk) {
 }
 
 Answer ScriptedFrontEnd::AskForRecoveryDisk(qint16 disk) {
-    return Ask(texts::RecoveryDiskPrompt(disk), Answer::Ok);
+    return Ask(texts::RecoveryDiskPrompt(disk), recoveryAnswer ? recoveryAnswer(disk) : Answer::Ok);
+}
+
+WithoutAnswer ScriptedFrontEnd::AskGoOnWithout(qint16 disk) {
+    log << texts::GoOnWithout(disk);
+    if (++questions >= kMostQuestions || !withoutAnswer) {
+        return WithoutAnswer::Stop;
+    }
+    return withoutAnswer(disk);
+}
+
+void ScriptedFrontEnd::RecoveryDiskRefused(qint16 disk, DiskRefusal why) {
+    log << (why == DiskRefusal::Damaged ? texts::RecoveryDiskDamaged(disk)
+                                        : texts::RecoveryDiskRefusedReason(why));
+}
+
+void ScriptedFrontEnd::ShowRecoveryStage(qint16 disk, DiskStage stage) {
+    status = texts::RecoveryDiskStatus(kind, disk, stage);
+}
+
+void ScriptedFrontEnd::PieceRebuilt(qint16 disk) {
+    log << texts::PieceRebuilt(disk);
 }
 
 void ScriptedFrontEnd::RecoveryDiskTooSmall(qint16 disk) {
