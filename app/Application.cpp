@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "engine/WindowTexts.h"
 #include "platform/User.h"
 #include "platform/files/FileError.h"
 
@@ -18,8 +19,7 @@ bool DeliverGuarded(const std::function<bool()>& deliver) {
     } catch (const platform::FileError& failure) {
         text = failure.text();
     } catch (const std::exception& failure) {
-        text = QStringLiteral("予期しないエラーが発生しました（%1）")
-                   .arg(QString::fromLocal8Bit(failure.what()));
+        text = texts::UnexpectedError(QString::fromLocal8Bit(failure.what()));
     }
     platform::Beep();
     platform::MsgBox(text, platform::MbExclamation);

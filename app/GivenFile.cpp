@@ -1,6 +1,7 @@
 #include "app/GivenFile.h"
 
 #include "engine/PieceSet.h"
+#include "engine/WindowTexts.h"
 #include "platform/User.h"
 #include "platform/files/DosDirectory.h"
 #include "platform/files/FileError.h"
@@ -38,9 +39,7 @@ QString DosPathOf(const QString& argument) {
 
 void SayNotFound(const QString& argument) {
     platform::Beep();
-    platform::MsgBox(
-        QStringLiteral("%1\n%2").arg(argument, platform::ErrorText(platform::ErrFileNotFound)),
-        platform::MbExclamation);
+    platform::MsgBox(texts::GivenFileNotFound(argument), platform::MbExclamation);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "engine/WindowTexts.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/files/DosDirectory.h"
@@ -8,6 +9,7 @@
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
 #include "ui/PieceSizeSetting.h"
+#include "ui/RecoveryDiskSetting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,11 +21,13 @@ void Startup() {
     BackupForm& form = TheBackupForm();
     form.BackupPush->setValue(true);
     form.StopPush->setValue(true);
-    form.BackupModeLabel->setCaption(QStringLiteral("分解"));
+    form.BackupModeLabel->setCaption(texts::ModeCaption(OperationKind::Split));
     form.BackupSourcePicture->setVisible(true);
-    // The piece size chosen in an earlier run.
+    // The piece size and the recovery disks chosen in an earlier run.
     PieceSize = RememberedPieceSize();
     form.PieceSizeCombo->setChoice(PieceSize);
+    RecoveryDiskCount = RememberedRecoveryDisks();
+    form.RecoveryDiskPush->setChoice(RecoveryDiskCount);
     form.BackupDistnatePicture->setVisible(true);
     form.RestoreSourcePicture->setVisible(false);
     form.RestoreDistnatePicture->setVisible(false);

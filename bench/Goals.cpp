@@ -12,91 +12,100 @@ const char* Verdict(bool met) {
     return met ? "met" : "MISSED";
 }
 
-}  // namespace
+// Onto the local disk the program must come close to a copy that puts its bytes on the disk
+// too: `cat` followed by an fsync of its copy.
+constexpr double kEngineGoal = 0.9;
+constexpr double kWindowGoal = 0.8;
+constexpr double kPknSplitGoal = 0.8;
+// What the CPU time and the peak memory were before the write-behind; they are to stay so.
+constexpr double kMostCpuPerGiB = 1.0;
+constexpr double kMostRssGrowthMiB = 10;
+// A Stop is answered within half a second at any moment.
+constexpr double kMostStopMs = 500;
 
-void PrintGoals(const Options& options, const std::vector<SizeResult>& results, const StopRun& stop,
-                const WindowResult& window, const PknResult& pkn) {
-    const SizeResult& smallest = results.front();
-    const SizeResult& largest = results.back();
-    std::printf("\nGoals:\n");
+void PrintEngineGoals(const std::vector<SizeResult>& results) {
     for (const SizeResult& r : results) {
         if (r.sizeMiB != 256 && r.sizeMiB != 512) {
             continue;
         }
         const double gib = double(r.sizeMiB) * kMiB / kGiB;
-        const double cat = r.series.at(kCat).medianSeconds();
+        const double catSync = r.series.at(kCatSync).medianSeconds();
         for (const char* row : {kSplit, kAssemble}) {
             const Series& s = r.series.at(row);
-            const double x = Ratio(cat, s.medianSeconds());
+            const double x = Ratio(catSync, s.medianSeconds());
             const double cpu = s.medianCpu() / gib;
             std::printf(
-                "  %d MB %-9s at 0.5x cat or better: %.2fx  %s (%.2fx without the time in "
-                "syncs); at most 1.0 CPU s/GB: %.2f  %s\n",
-                r.sizeMiB, row, x, Verdict(x >= 0.5),
-                Ratio(cat, s.medianSeconds() - s.medianSync()), cpu, Verdict(cpu <= 1.0));
-        }
-        if (r.sizeMiB == 512) {
-            for (const char* row : {kSplit, kAssemble}) {
-                const double share = r.series.at(row).medianCallShare();
-                std::printf(
-                    "  512 MB %-9s syncs and CRC-32 at most 5%% on top of the rest: %.1f%%  "
-                    "%s\n",
-                    row, 100 * share, Verdict(share <= 0.05));
-            }
+                "  %d MB %-9s at %.1fx cat + fsync or better: %.2fx  %s; at most %.1f CPU s/GB: "
+                "%.2f  %s\n",
+                r.sizeMiB, row, kEngineGoal, x, Verdict(x >= kEngineGoal), kMostCpuPerGiB, cpu,
+                Verdict(cpu <= kMostCpuPerGiB));
         }
     }
+    const SizeResult& smallest = results.front();
     double growth = 0;
     for (const SizeResult& r : results) {
         for (const char* row : {kSplit, kAssemble}) {
             growth = std::max(growth, r.series.at(row).maxRss() - smallest.series.at(row).maxRss());
         }
     }
-    std::printf("  peak RSS within 10 MB of the %d MB row's: at most %+.1f MB  %s\n",
-                smallest.sizeMiB, growth, Verdict(growth <= 10));
+    std::printf("  peak RSS within %.0f MB of the %d MB row's: at most %+.1f MB  %s\n",
+                kMostRssGrowthMiB, smallest.sizeMiB, growth, Verdict(growth <= kMostRssGrowthMiB));
     int labels = 0;
     int widths = 0;
     for (const auto& r : results) {
         labels = std::max(labels, r.maxLabelChanges);
         widths = std::max(widths, r.maxWidthChanges);
     }
+    // One change a percentage and one a bar width at most: the progress never says a value twice.
     std::printf("  at most 100 label and 3961 bar changes per run: %d and %d  %s\n", labels, widths,
                 Verdict(labels <= 100 && widths <= 3961));
+}
+
+void PrintStopGoal(int sizeMiB, const StopRun& stop) {
+    const bool clean = stop.blocksAfterPress == 0 && !stop.pieceLeft;
+    std::printf(
+        "  Stop halfway through the %d MB split: %lld blocks after the press (the last shown "
+        "before it: %lld), piece %s  %s\n"
+        "    answered within %.0f ms: %.1f ms from the press to the closing message  %s; %lld "
+        "yields; the press's own handlers take %.1f ms; deleting a just-written file of the "
+        "interrupted piece's size takes %.1f ms\n",
+        sizeMiB, static_cast<long long>(stop.blocksAfterPress),
+        static_cast<long long>(stop.blockAtPress), stop.pieceLeft ? "LEFT BEHIND" : "deleted",
+        Verdict(clean), kMostStopMs, stop.pressToEndMs, Verdict(stop.pressToEndMs <= kMostStopMs),
+        static_cast<long long>(stop.yieldsAfterPress), stop.pressHandledMs, stop.deleteAlikeMs);
+}
+
+void PrintWindowGoals(const WindowResult& window) {
+    const double catSync = window.tools.at(kCatSync).medianSeconds();
+    for (const auto& [row, s] :
+         {std::pair{kSplit, &window.split}, std::pair{kAssemble, &window.assemble}}) {
+        const double x = Ratio(catSync, Median(s->seconds));
+        std::printf("  %d MB %-9s in the real window at %.1fx cat + fsync or better: %.2fx  %s\n",
+                    window.sizeMiB, row, kWindowGoal, x, Verdict(x >= kWindowGoal));
+    }
+}
+
+void PrintPknGoal(const PknResult& pkn) {
+    const double x = Ratio(pkn.series.at(kCutToolSync).medianSeconds(),
+                           pkn.series.at(kPknSplit).medianSeconds());
+    std::printf("  %d MB %s at %.1fx %s or better: %.2fx  %s\n", pkn.sizeMiB, kPknSplit,
+                kPknSplitGoal, kCutToolSync, x, Verdict(x >= kPknSplitGoal));
+}
+
+}  // namespace
+
+void PrintGoals(const Options& options, const std::vector<SizeResult>& results, const StopRun& stop,
+                const WindowResult& window, const PknResult& pkn) {
+    std::printf("\nGoals:\n");
+    PrintEngineGoals(results);
     if (options.stopTest) {
-        std::printf(
-            "  Stop halfway through the %d MB split: %lld blocks after the press (the last "
-            "shown before it: %lld), piece %s  %s\n"
-            "    %.1f ms from the press to the closing message, %lld yields; the press's own "
-            "handlers take %.1f ms; deleting a just-written file of the interrupted piece's "
-            "size takes %.1f ms\n",
-            largest.sizeMiB, static_cast<long long>(stop.blocksAfterPress),
-            static_cast<long long>(stop.blockAtPress), stop.pieceLeft ? "LEFT BEHIND" : "deleted",
-            Verdict(stop.blocksAfterPress == 0 && !stop.pieceLeft), stop.pressToEndMs,
-            static_cast<long long>(stop.yieldsAfterPress), stop.pressHandledMs, stop.deleteAlikeMs);
+        PrintStopGoal(results.back().sizeMiB, stop);
     }
     if (options.windowRow) {
-        const double cat = window.tools.at(kCat).medianSeconds();
-        for (const auto& [row, s] :
-             {std::pair{kSplit, &window.split}, std::pair{kAssemble, &window.assemble}}) {
-            const double x = Ratio(cat, Median(s->seconds));
-            std::vector<double> unsynced;
-            for (std::size_t i = 0; i < s->seconds.size(); ++i) {
-                unsynced.push_back(s->seconds[i] - s->sync[i]);
-            }
-            std::printf(
-                "  %d MB %-9s in the real window at 0.35x cat or better: %.2fx  %s (%.2fx "
-                "without the time in syncs)\n",
-                window.sizeMiB, row, x, Verdict(x >= 0.35), Ratio(cat, Median(unsynced)));
-        }
-        const bool drawn = window.split.everyChangeDrawn() && window.assemble.everyChangeDrawn();
-        std::printf(
-            "  in the real window every percentage and every bar width reached a paint: %s\n",
-            Verdict(drawn));
+        PrintWindowGoals(window);
     }
     if (!pkn.series.empty()) {
-        const double x = Ratio(pkn.series.at(kCutToolSync).medianSeconds(),
-                               pkn.series.at(kPknSplit).medianSeconds());
-        std::printf("  %d MB %s at 0.8x %s or better: %.2fx  %s\n", pkn.sizeMiB, kPknSplit,
-                    kCutToolSync, x, Verdict(x >= 0.8));
+        PrintPknGoal(pkn);
     }
 }
 

@@ -131,18 +131,19 @@ void PrintWindow(const WindowResult& r) {
     const double gib = bytes / kGiB;
     const double dd = r.tools.at(kDd).medianSeconds();
     const double cat = r.tools.at(kCat).medianSeconds();
+    const double catSync = r.tools.at(kCatSync).medianSeconds();
     std::printf(
         "\n%d MB in the real window under Xvfb (the program as a user starts it, the prompts "
         "answered with the mouse; from Start, or from OK at a prompt for disk 1, to the closing "
         "message)\n",
         r.sizeMiB);
-    std::printf("  %-34s %8s %8s %7s %9s %9s %8s %8s %7s\n", "", "MB/s", "x dd 512", "x cat",
-                "CPU s/GB", "X s/GB", "sync s", "CRC s", "paints");
-    for (const char* tool : {kDd, kCat}) {
+    std::printf("  %-34s %8s %8s %7s %9s %9s %9s %8s %8s %7s\n", "", "MB/s", "x dd 512", "x cat",
+                "x cat+fs", "CPU s/GB", "X s/GB", "sync s", "CRC s", "paints");
+    for (const char* tool : {kDd, kCat, kCatSync}) {
         const Series& s = r.tools.at(tool);
         const double t = s.medianSeconds();
-        std::printf("  %-34s %8.1f %8.2f %7.2f %9.2f\n", tool, MiBps(bytes, t), Ratio(dd, t),
-                    Ratio(cat, t), s.medianCpu() / gib);
+        std::printf("  %-34s %8.1f %8.2f %7.2f %9.2f %9.2f\n", tool, MiBps(bytes, t), Ratio(dd, t),
+                    Ratio(cat, t), Ratio(catSync, t), s.medianCpu() / gib);
     }
     const std::pair<const char*, const WindowSeries*> rows[] = {
         {"split", &r.split},
@@ -151,9 +152,10 @@ void PrintWindow(const WindowResult& r) {
         {"assemble, progress not drawn", &r.assembleHidden}};
     for (const auto& [name, s] : rows) {
         const double t = Median(s->seconds);
-        std::printf("  %-34s %8.1f %8.2f %7.2f %9.2f %9.2f %8.3f %8.3f %7.0f\n", name,
-                    MiBps(bytes, t), Ratio(dd, t), Ratio(cat, t), Median(s->cpu) / gib,
-                    Median(s->xCpu) / gib, Median(s->sync), Median(s->crc), Median(s->paints));
+        std::printf("  %-34s %8.1f %8.2f %7.2f %9.2f %9.2f %9.2f %8.3f %8.3f %7.0f\n", name,
+                    MiBps(bytes, t), Ratio(dd, t), Ratio(cat, t), Ratio(catSync, t),
+                    Median(s->cpu) / gib, Median(s->xCpu) / gib, Median(s->sync), Median(s->crc),
+                    Median(s->paints));
     }
     for (const auto& [name, s] : {rows[0], rows[1]}) {
         const double drawn = Median(s->seconds);

@@ -17,7 +17,7 @@ WindowResult MeasureWindow(const BenchDrive& drive, int sizeMiB, int runs) {
     SettleDisk();
     const fs::path root = drive.source().parent_path().parent_path();
     for (int r = 0; r < runs; ++r) {
-        TimeCopyTools(drive, result.tools, Tools::DdAndCat);
+        TimeCopyTools(drive, result.tools, Tools::All);
         for (const bool hidden : {false, true}) {
             drive.clearOutputs();
             drive.clearPiece();

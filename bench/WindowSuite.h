@@ -1,6 +1,6 @@
 #pragma once
 // The split and the assemble of one file in the real window under Xvfb, with and without the
-// percentage and the bar drawn, beside `dd bs=512` and `cat`.
+// percentage and the bar drawn, beside `dd bs=512`, `cat` and `cat` + fsync.
 
 #include "bench/ProgramRuns.h"
 #include "bench/Statistics.h"
@@ -25,16 +25,6 @@ struct WindowSeries {
         percentStates.push_back(op.percentStates);
         barStates.push_back(op.barStates);
         barChanges.push_back(op.barChanges);
-    }
-    // Whether, in every run, each change of the bar and each of the 100 percentages reached a
-    // paint of its own.
-    bool everyChangeDrawn() const {
-        for (std::size_t i = 0; i < seconds.size(); ++i) {
-            if (percentStates[i] < 100 || barStates[i] < barChanges[i]) {
-                return false;
-            }
-        }
-        return !seconds.empty();
     }
 };
 

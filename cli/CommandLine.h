@@ -1,5 +1,5 @@
 #pragma once
-// pkn's command line: a command, its operands, its options, and the help that explains them.
+// pkn's command line: a command, its operands and its options.
 
 #include <QString>
 #include <QStringList>
@@ -31,8 +31,5 @@ std::variant<CommandLine, QString> ParseCommandLine(const QStringList& arguments
 // two bytes is taken down to the byte below, so that no piece exceeds the size asked for. Nothing
 // for anything else.
 std::optional<qint64> ParseSize(const QString& text);
-
-// The whole help for an empty `command`, else that command's; "" for a command there is not.
-QString HelpText(const QString& command);
 
 }  // namespace porukano::cli

@@ -2,6 +2,7 @@
 
 #include "cli/PieceSet.h"
 #include "cli/Terminal.h"
+#include "engine/TerminalTexts.h"
 
 #include <QFile>
 
@@ -60,7 +61,7 @@ bool RemoveEarlierSet(const EarlierSet& set, bool bySize) {
     for (const fs::path& piece : set.pieces) {
         std::error_code ec;
         if (!fs::remove(piece, ec) && ec) {
-            Complain(QStringLiteral("前の分割ファイルを消せません: %1").arg(Shown(piece)));
+            Complain(texts::CannotRemoveEarlier(Shown(piece)));
             return false;
         }
         if (bySize) {

@@ -1,5 +1,6 @@
 #include "cli/HostDrives.h"
 
+#include "engine/TerminalTexts.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -66,14 +67,14 @@ std::optional<NamedPath> HostDrives::Name(const QString& argument, QString* why)
     if (IsDrivePath(argument)) {
         const QChar letter = argument[0].toUpper();
         if (!table.find(letter)) {
-            *why = QStringLiteral("ドライブ %1: がありません: %2").arg(letter).arg(argument);
+            *why = texts::NoSuchDrive(letter, argument);
             return std::nullopt;
         }
         NamedPath named{argument, {}, {}};
         try {
             named.dos = table.fullPath(argument);
         } catch (const platform::FileError& error) {
-            *why = error.text() + QStringLiteral(": ") + argument;
+            *why = texts::About(error.text(), argument);
             return std::nullopt;
         }
         try {
@@ -88,7 +89,7 @@ std::optional<NamedPath> HostDrives::Name(const QString& argument, QString* why)
     for (const QString& name : names) {
         // A DOS path cannot hold the separator it is made of.
         if (name.contains(kSeparator)) {
-            *why = QStringLiteral("「\\」を含む名前は扱えません: %1").arg(argument);
+            *why = texts::BackslashInName(argument);
             return std::nullopt;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "engine/Crc32.h"
 #include "engine/PieceSet.h"
+#include "engine/TerminalTexts.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -52,24 +53,16 @@ int ChooseReference(const std::vector<PieceRead>& pieces) {
 QString DamageOf(const PieceRead& piece, const PieceRead& reference) {
     const PieceHeader& header = *piece.header;
     if (header.FileName != reference.header->FileName || piece.fileSize != reference.fileSize) {
-        return QStringLiteral("ヘッダーが他のディスクと合いません（%1、%2 byte）")
-            .arg(Printable(header.FileName))
-            .arg(piece.fileSize);
+        return texts::HeaderDiffers(Printable(header.FileName), piece.fileSize);
     }
     const qint32 blocks = FileBlocks(piece.fileSize);
     if (!FitsItsFile(header, piece.fileSize)) {
-        return QStringLiteral(
-                   "ブロック番号がファイルに合いません（%1 - %2、ファイルは %3 ブロック）")
-            .arg(header.FirstBlock)
-            .arg(header.LastBlock)
-            .arg(blocks);
+        return texts::BlocksDoNotFit(header.FirstBlock, header.LastBlock, blocks);
     }
     const qint64 wanted = DataBytes(header, piece.fileSize);
     const qint64 there = piece.length - kHeaderSize;
     if (there < wanted) {
-        return QStringLiteral("データが足りません（%1 byte のうち %2 byte）")
-            .arg(wanted)
-            .arg(there);
+        return texts::DataShort(wanted, there);
     }
     return {};
 }
@@ -89,10 +82,8 @@ void CheckWholeFile(const std::vector<PieceRead>& pieces, SetReport& report) {
     if (crc != ReadIntegrity(pieces[std::size_t(last)].bytes)->FileCrc) {
         report.findings.push_back(
             {last, *report.count,
-             QStringLiteral("ファイル全体の検査値が合いません（%1 でなく %2）")
-                 .arg(ReadIntegrity(pieces[std::size_t(last)].bytes)->FileCrc, 8, 16,
-                      QLatin1Char('0'))
-                 .arg(crc, 8, 16, QLatin1Char('0'))});
+             texts::WholeFileCrcDiffers(ReadIntegrity(pieces[std::size_t(last)].bytes)->FileCrc,
+                                        crc)});
     }
 }
 
@@ -103,7 +94,7 @@ PieceRead ReadPiece(const NamedPath& path) {
     piece.path = path;
     try {
         if (platform::DirExists(path.dos)) {
-            piece.error = QStringLiteral("ディレクトリです");
+            piece.error = texts::IsAFolder();
             return piece;
         }
         File file = File::openRead(path.dos);
@@ -114,28 +105,19 @@ PieceRead ReadPiece(const NamedPath& path) {
         const std::optional<qint64> size = SplitFileSize(header, ReadIntegrity(piece.bytes));
         // A size of -1 is believed only from a sound version 2 block.
         if (!size) {
-            piece.error = QStringLiteral("データが壊れています（ファイルの大きさが読めません）");
+            piece.error = texts::SizeNotReadableInHeader();
             return piece;
         }
         if (!IsPiece(header, *size)) {
-            piece.error =
-                QStringLiteral(
-                    "分割ファイルではありません（ヘッダーの番号が合いません: ディスク %1、"
-                    "ブロック %2 - %3、最終 %4、%5 byte）")
-                    .arg(header.PieceNumber)
-                    .arg(header.FirstBlock)
-                    .arg(header.LastBlock)
-                    .arg(header.LastPiece)
-                    .arg(*size);
+            piece.error = texts::HeaderNumbersDoNotHold(header.PieceNumber, header.FirstBlock,
+                                                        header.LastBlock, header.LastPiece, *size);
             return piece;
         }
         piece.header = header;
         piece.fileSize = *size;
     } catch (const FileError& error) {
         piece.error =
-            error.number() == platform::ErrInputPastEnd
-                ? QStringLiteral("分割ファイルではありません（512 byte のヘッダーがありません）")
-                : error.text();
+            error.number() == platform::ErrInputPastEnd ? texts::NoHeader() : error.text();
     }
     return piece;
 }
@@ -197,20 +179,19 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
         const PieceRead& referencePiece = pieces[std::size_t(report.reference)];
         const PieceHeader& reference = *referencePiece.header;
         if (!SameSplit(header, reference)) {
-            find(index, QStringLiteral("他の分割のディスクです（%1 の分割、スタンプ %2）")
-                            .arg(Printable(header.FileName), Printable(header.SplitStamp)));
+            find(index,
+                 texts::OtherSplit(Printable(header.FileName), Printable(header.SplitStamp)));
             continue;
         }
         const auto taken = report.disks.find(header.PieceNumber);
         if (taken != report.disks.end()) {
-            find(index, QStringLiteral("%1 と同じディスク #%2 です")
-                            .arg(pieces[std::size_t(taken->second)].path.argument)
-                            .arg(header.PieceNumber));
+            find(index, texts::SameDiskAs(pieces[std::size_t(taken->second)].path.argument,
+                                          header.PieceNumber));
             continue;
         }
         report.disks[header.PieceNumber] = index;
         if (!IsFinished(header)) {
-            find(index, QStringLiteral("分割が終わっていないディスクです"));
+            find(index, texts::UnfinishedDisk());
             continue;
         }
         QString damage = DamageOf(piece, referencePiece);
@@ -220,12 +201,12 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
             const bool firstChecked =
                 first.header->PieceNumber == 1 && ReadIntegrity(first.bytes).has_value();
             if (ClaimsIntegrity(piece.bytes) && !ReadIntegrity(piece.bytes)) {
-                damage = QStringLiteral("ヘッダーが壊れています（ヘッダーの検査値が合いません）");
+                damage = texts::HeaderDamaged();
             } else if (report.integrity[i] == IntegrityState::Damaged) {
-                damage = QStringLiteral("データが壊れています（検査値が合いません）");
+                damage = texts::DataDamaged();
             } else if (report.integrity[i] == IntegrityState::Absent && firstChecked) {
                 // Every piece of a split carries its check once disk 1 does.
-                damage = QStringLiteral("検査値がありません（ディスク #1 にはあります）");
+                damage = texts::CheckMissing();
             }
         }
         if (!damage.isEmpty()) {
@@ -253,15 +234,14 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
     for (const auto& [disk, index] : report.disks) {
         const PieceHeader& header = *pieces[std::size_t(index)].header;
         if (report.count && disk > *report.count) {
-            find(index, QStringLiteral("最終ディスク #%1 より後のディスクです").arg(*report.count));
+            find(index, texts::AfterLastDisk(*report.count));
             continue;
         }
         if (!IsFinished(header)) {
             continue;
         }
         if (disk == 1 && header.FirstBlock != 1) {
-            find(index, QStringLiteral("最初のブロックが 1 ではありません（%1 から）")
-                            .arg(header.FirstBlock));
+            find(index, texts::FirstBlockNotOne(header.FirstBlock));
             continue;
         }
         const auto before = report.disks.find(qint16(disk - 1));
@@ -271,11 +251,8 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
         const PieceHeader& previous = *pieces[std::size_t(before->second)].header;
         if (IsFinished(previous) &&
             !ContinuesAt(header, disk, previous.LastBlock + 1, previous.SplitStamp)) {
-            find(index, QStringLiteral(
-                            "ディスク #%1 の続きではありません（ブロック %2 からのはずが %3 から）")
-                            .arg(disk - 1)
-                            .arg(previous.LastBlock + 1)
-                            .arg(header.FirstBlock));
+            find(index, texts::DoesNotContinue(qint16(disk - 1), previous.LastBlock + 1,
+                                               header.FirstBlock));
         }
     }
     if (readData && report.count && report.missing.empty() && report.findings.empty()) {

@@ -1,4 +1,5 @@
 #include "cli/ProgressLine.h"
+#include "engine/TerminalTexts.h"
 
 #include <QList>
 
@@ -56,15 +57,15 @@ QString Duration(qint64 seconds) {
 
 QString ProgressLine(const QString& status, qint64 done, qint64 total, double rate, int columns) {
     const double share = std::clamp(double(done) / double(total), 0.0, 1.0);
-    const QString percent = QStringLiteral("%1 ％").arg(int(std::floor(share * 100.0)), 3);
-    QString speed = QStringLiteral("--.- MB/s");
-    QString left = QStringLiteral("残り --:--");
+    const QString percent = texts::ProgressPercent(int(std::floor(share * 100.0)));
+    QString speed = texts::SpeedUnknown();
+    QString left = texts::TimeLeftUnknown();
     if (rate > 0) {
-        speed = QStringLiteral("%1 MB/s").arg(rate / 1e6, 0, 'f', 1);
-        left = QStringLiteral("残り ") + Duration(qint64(std::ceil(double(total - done) / rate)));
+        speed = texts::Speed(rate / 1e6);
+        left = texts::TimeLeft(Duration(qint64(std::ceil(double(total - done) / rate))));
     }
     if (done >= total) {
-        left = QStringLiteral("残り ") + Duration(0);
+        left = texts::TimeLeft(Duration(0));
     }
     // One column is kept free: a line that fills the last column wraps on some terminals, and a
     // wrapped line is never drawn over again.

@@ -3,6 +3,7 @@
 #include "cli/Terminal.h"
 #include "engine/Par2Folder.h"
 #include "engine/PieceSet.h"
+#include "engine/TerminalTexts.h"
 #include "platform/files/FileError.h"
 
 #include <QStringList>
@@ -23,9 +24,9 @@ qint16 DiskOf(const QByteArray& name) {
 QString DiskList(const std::vector<qint16>& disks) {
     QStringList names;
     for (qint16 disk : disks) {
-        names << QStringLiteral("#%1").arg(disk);
+        names << texts::DiskInList(disk);
     }
-    return names.join(QStringLiteral("、"));
+    return names.join(texts::ListSeparator());
 }
 
 RecoveryMatch MatchRecovery(const std::vector<NamedPath>& pieces,
@@ -76,8 +77,7 @@ std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<Name
     }
     const RecoveryMatch match = MatchRecovery(pieces, recovery);
     if (!match.Found.Set) {
-        Complain(QStringLiteral("回復ファイルに回復データの説明がありません: %1")
-                     .arg(recoveryArguments.join(QLatin1Char(' '))));
+        Complain(texts::NoRecoveryDescription(recoveryArguments.join(QLatin1Char(' '))));
         return std::nullopt;
     }
     const par2::Description& set = *match.Found.Set;
@@ -90,10 +90,7 @@ std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<Name
         paths[std::size_t(k)] = piece.dos;
     }
     if (!match.CanRebuild()) {
-        Complain(QStringLiteral("ディスク %1 がないか壊れています（回復データで戻せるのは %2 "
-                                "枚までです）")
-                     .arg(DiskList(lostDisks))
-                     .arg(found.Slices.size()));
+        Complain(texts::TooManyLost(DiskList(lostDisks), found.Slices.size()));
         return std::nullopt;
     }
 
@@ -114,16 +111,15 @@ std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<Name
     }
     try {
         if (par2::RebuildFiles(found, paths, lost, into) != par2::RebuildOutcome::Rebuilt) {
-            Complain(QStringLiteral("回復データから作り直したディスク %1 が元のものと一致しません")
-                         .arg(DiskList(lostDisks)));
+            Complain(texts::RebuiltDiffers(DiskList(lostDisks)));
             return std::nullopt;
         }
     } catch (const platform::FileError& error) {
-        Complain(error.text() + QStringLiteral(": ") + error.detail());
+        Complain(texts::About(error.text(), error.detail()));
         return std::nullopt;
     }
     for (qint16 disk : lostDisks) {
-        SayError(QStringLiteral("ディスク #%1 を回復データから作り直しました").arg(disk));
+        SayError(texts::RebuiltDisk(disk));
     }
 
     std::map<qint16, NamedPath> byDisk;

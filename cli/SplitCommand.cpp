@@ -11,6 +11,7 @@
 #include "engine/PieceHeader.h"
 #include "engine/PieceSet.h"
 #include "engine/SplitFile.h"
+#include "engine/TerminalTexts.h"
 #include "engine/Texts.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
@@ -37,7 +38,7 @@ std::optional<PieceHeader> PieceAt(const QString& dosPath) {
 
 int SplitCommand(const CommandLine& line) {
     if (line.operands.size() != 2) {
-        return Usage(QStringLiteral("split には FILE と DIR を指定してください"));
+        return Usage(texts::SplitOperandsWanted());
     }
     const QString& fileArgument = line.operands[0];
     const QString& dirArgument = line.operands[1];
@@ -56,12 +57,11 @@ int SplitCommand(const CommandLine& line) {
         return ExitRefused;
     }
     if (platform::DirExists(source->dos)) {
-        Complain(QStringLiteral("ディレクトリは分割できません: %1").arg(fileArgument));
+        Complain(texts::CannotSplitFolder(fileArgument));
         return ExitRefused;
     }
     if (!platform::FileExists(source->dos)) {
-        Complain(platform::ErrorText(platform::ErrFileNotFound) + QStringLiteral(": ") +
-                 fileArgument);
+        Complain(texts::FileErrorAbout(platform::ErrFileNotFound, fileArgument));
         return ExitRefused;
     }
     const std::optional<NamedPath> target = drives.Name(dirArgument, &why);
@@ -97,8 +97,7 @@ int SplitCommand(const CommandLine& line) {
         };
         plan.AnswersItself = true;
         plan.Unusable = [dirArgument](qint16 disk) {
-            return platform::ErrorText(platform::ErrDiskFull) + QStringLiteral(": ") + dirArgument +
-                   QLatin1Char('/') + QString::number(disk);
+            return texts::PieceFolderFull(dirArgument, disk);
         };
     } else {
         plan.AskedAgain = texts::SplitDiskAskedAgain;
@@ -127,16 +126,11 @@ int SplitCommand(const CommandLine& line) {
         const EarlierSet earlier =
             FindEarlierSet(drives, target->host, pieceName, capacity > 0, source->host);
         if (!earlier.others.empty()) {
-            Complain(
-                QStringLiteral("分割ファイルの名前のファイルがありますが、分割ファイルではありませ"
-                               "ん: %1")
-                    .arg(QFile::decodeName(earlier.others.front().c_str())));
+            Complain(texts::NotAPieceOfThatName(QFile::decodeName(earlier.others.front().c_str())));
             return ExitRefused;
         }
         if (!earlier.pieces.empty() && !line.force) {
-            Complain(
-                QStringLiteral("前の分割ファイルがあります（消して分割するときは --force）: %1")
-                    .arg(QFile::decodeName(earlier.pieces.front().c_str())));
+            Complain(texts::EarlierSetThere(QFile::decodeName(earlier.pieces.front().c_str())));
             return ExitRefused;
         }
         if (!RemoveEarlierSet(earlier, capacity > 0)) {
@@ -147,7 +141,7 @@ int SplitCommand(const CommandLine& line) {
         std::error_code ec;
         fs::create_directory(target->host, ec);
         if (ec) {
-            Complain(QStringLiteral("ディレクトリを作れません: %1").arg(dirArgument));
+            Complain(texts::CannotMakeFolder(dirArgument));
             return ExitRefused;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "engine/PieceHeader.h"
+#include "engine/TerminalTexts.h"
 
 namespace porukano::cli {
 
@@ -18,8 +19,7 @@ std::optional<SplitSettings> ReadSplitSettings(const CommandLine& line) {
         bool number = false;
         const int count = line.recovery->toInt(&number);
         if (!number || count < 0 || count > 2) {
-            Usage(QStringLiteral("--recovery は 0、1、2 のどれかにしてください: %1")
-                      .arg(*line.recovery));
+            Usage(texts::RecoveryCountWanted(*line.recovery));
             return std::nullopt;
         }
         settings.recoveryDisks = qint16(count);
@@ -27,17 +27,11 @@ std::optional<SplitSettings> ReadSplitSettings(const CommandLine& line) {
     if (line.size) {
         const std::optional<qint64> size = ParseSize(*line.size);
         if (!size) {
-            Usage(QStringLiteral("--size の値が正しくありません: %1（1440k、100m、65536 など）")
-                      .arg(*line.size));
+            Usage(texts::SizeNotReadable(*line.size));
             return std::nullopt;
         }
         if (*size < kLeastPiece) {
-            Usage(
-                QStringLiteral(
-                    "--size は %1 byte 以上にしてください（ヘッダー %2 byte とブロック 1 つ）: %3")
-                    .arg(kLeastPiece)
-                    .arg(kHeaderSize)
-                    .arg(*line.size));
+            Usage(texts::SizeTooSmall(kLeastPiece, kHeaderSize, *line.size));
             return std::nullopt;
         }
         settings.capacity = *size;

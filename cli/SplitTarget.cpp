@@ -1,6 +1,7 @@
 #include "cli/SplitTarget.h"
 
 #include "cli/Terminal.h"
+#include "engine/TerminalTexts.h"
 #include "platform/files/FileError.h"
 #include "platform/files/MountTable.h"
 
@@ -50,7 +51,7 @@ std::optional<SplitTarget> ChooseSplitTarget(HostDrives& drives, const QString& 
             return std::nullopt;
         }
         if (!result.makeDir && !fs::is_directory(target.host, ec)) {
-            Complain(QStringLiteral("ディレクトリではありません: %1").arg(dirArgument));
+            Complain(texts::NotAFolder(dirArgument));
             return std::nullopt;
         }
         result.diskOneInPlace = true;
@@ -62,7 +63,7 @@ std::optional<SplitTarget> ChooseSplitTarget(HostDrives& drives, const QString& 
     // The disk in the drive now is disk 1: one that takes nothing is refused before it is asked
     // to (on a terminal the retry question would only come back).
     if (!target.host.empty() && !Writable(target.host)) {
-        Complain(QStringLiteral("ディスクの書込みができません: %1").arg(dirArgument));
+        Complain(texts::CannotWriteTo(dirArgument));
         return std::nullopt;
     }
     return result;

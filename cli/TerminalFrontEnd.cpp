@@ -4,6 +4,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/Terminal.h"
 
+#include "engine/TerminalTexts.h"
 #include "engine/Texts.h"
 
 #include <algorithm>
@@ -42,8 +43,7 @@ void TerminalFrontEnd::ShowFileSize(qint64 bytes) {
 void TerminalFrontEnd::ShowFileTime(const QString& time) {
     EndBar();
     if (!plan_.Quiet) {
-        SayError(name_ + QStringLiteral("  ") + size_ + QStringLiteral(" byte  ") +
-                 Printable(time));
+        SayError(texts::RunParticulars(name_, size_, Printable(time)));
     }
 }
 
@@ -158,7 +158,7 @@ void TerminalFrontEnd::RecoveryDiskRefused(qint16 disk, DiskRefusal why) {
 void TerminalFrontEnd::PieceRebuilt(qint16 disk) {
     EndBar();
     if (!plan_.Quiet) {
-        SayError(texts::PieceRebuilt(disk));
+        SayError(texts::RebuiltDisk(disk));
     }
 }
 

@@ -3,6 +3,8 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Terminal.h"
+#include "engine/TerminalHelp.h"
+#include "engine/TerminalTexts.h"
 #include "platform/files/File.h"
 
 #include <QCoreApplication>
@@ -20,15 +22,15 @@ int main(int argc, char** argv) {
     }
     const CommandLine& line = std::get<CommandLine>(parsed);
     if (line.version) {
-        WriteOutput(QStringLiteral("pkn (ポルカノ) %1\n").arg(QLatin1String(PORUKANO_VERSION)));
+        WriteOutput(porukano::texts::VersionLine(QLatin1String(PORUKANO_VERSION)));
         return ExitDone;
     }
     if (line.command == QLatin1String("help") || line.help) {
         const QString topic =
             line.command == QLatin1String("help") ? line.operands.value(0) : line.command;
-        const QString text = HelpText(topic);
+        const QString text = porukano::texts::TerminalHelp(topic);
         if (text.isEmpty() || line.operands.size() > 1) {
-            return Usage(QStringLiteral("そのようなコマンドはありません: %1").arg(topic));
+            return Usage(porukano::texts::NoSuchCommand(topic));
         }
         WriteOutput(text);
         return ExitDone;

@@ -167,7 +167,7 @@ class AssembleRun : public OperationRun {
     qint16 HighestAsked = 0;
     qint16 HighestTaken = 0;
     bool TakenLastPiece = false;  // the disk HighestTaken ends the set
-    bool DataDisksOver = false;  // more gone without than recovery disks: they may not all exist
+    bool DataDisksOver = false;   // more gone without than recovery disks: they may not all exist
     std::map<qint16, KeptPiece> Kept;  // the pieces taken, for the rebuild
     std::vector<QString> RecoveryCopies;
     // Keeps the rebuilt file's writes a window ahead of its medium at most, so that the progress

@@ -275,7 +275,7 @@ class MissingRun {
             throw MissingFileError{error, true};
         }
         Job.Copies.push_back(name);
-        std::vector<char> buffer(std::size_t(par2::kStripeSize));
+        std::vector<char> buffer(static_cast<std::size_t>(par2::kStripeSize));
         File from = OpenOnDrive(slice.Path);
         for (qint64 done = 0; done < qint64(Set->SliceSize);) {
             const qint64 n = std::min<qint64>(par2::kStripeSize, qint64(Set->SliceSize) - done);

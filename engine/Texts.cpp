@@ -55,14 +55,6 @@ QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage) {
     return QStringLiteral("回復") + DiskStatus(kind, disk, stage);
 }
 
-QString GoOnWithout(qint16 disk) {
-    return QStringLiteral(
-               "ディスク #%1 なしで続けますか？\n"
-               "ディスク #%1 は最後に回復ディスクから作り直します\n"
-               "（いいえ: もう一度セットします　キャンセル: 組立てを中断します）")
-        .arg(disk);
-}
-
 QString RecoveryDiskRefusedReason(DiskRefusal why) {
     switch (why) {
         case DiskRefusal::NoPiece:
@@ -82,10 +74,6 @@ QString RecoveryDiskDamaged(qint16 disk) {
                "回復ディスク #%1 のデータが壊れています\n"
                "別のコピーか、同じディスクをもう一度セットしてください")
         .arg(disk);
-}
-
-QString PieceRebuilt(qint16 disk) {
-    return QStringLiteral("ディスク #%1 を回復データから作り直しました").arg(disk);
 }
 
 QString DiskList(const std::vector<qint16>& disks) {
@@ -207,72 +195,8 @@ QString Refusal(OperationReason reason) {
     return {};
 }
 
-QString DiskNumberCaption(qint16 disk, bool last) {
-    return QStringLiteral("DISK ") + QString::number(disk) +
-           (last ? QStringLiteral("(最終)") : QString());
-}
-
-QString ModeCaption(OperationKind kind) {
-    return kind == OperationKind::Split ? QStringLiteral("分解") : QStringLiteral("組立");
-}
-
-QString SplitModeHelp() {
-    return QStringLiteral("ファイル分割の設定を行います");
-}
-
-QString AssembleModeHelp() {
-    return QStringLiteral("ファイル組立の設定を行います");
-}
-
-QString StartHelp() {
-    return QStringLiteral("ファイルの分割・組立てを実行します");
-}
-
-QString StopHelp() {
-    return QStringLiteral("ファイルの分割・組立てを中止します");
-}
-
-QString HelpHelp() {
-    return QStringLiteral("オンラインヘルプを表示します");
-}
-
-QString PieceSizeHelp() {
-    return QStringLiteral("分割ファイルの大きさを選びます（分解のとき）");
-}
-
-QString ExitHelp() {
-    return QStringLiteral("ポルカノを終了します");
-}
-
-QString NoFileChosen() {
-    return QStringLiteral("ファイル名を指定してください");
-}
-
-QString TerminalAnswers() {
-    return QStringLiteral(" [Enter: OK / q: 中断] ");
-}
-
-QString TerminalAnswersWithMissing() {
-    return QStringLiteral(" [Enter: OK / s: ない / q: 中断] ");
-}
-
 QString DiskNotChanged(qint16 disk) {
     return QStringLiteral("ディスクが替わっていません（ディスク #%1 のままです）").arg(disk);
-}
-
-QString SplitDiskAskedAgain(qint16 disk) {
-    return QStringLiteral(
-               "ディスク #%1 に書込めませんでした（ディスクが入っていないか、空きがありません）")
-        .arg(disk);
-}
-
-QString AssembleDiskAskedAgain(qint16 disk) {
-    return QStringLiteral("ディスク #%1 の分割ファイルがないか、続きのディスクではありません")
-        .arg(disk);
-}
-
-QString PieceNotUsable(const QString& file, qint16 disk) {
-    return QStringLiteral("%1: ディスク #%2 として組立てに使えません").arg(file).arg(disk);
 }
 
 }  // namespace porukano::texts

@@ -1,6 +1,8 @@
 #pragma once
-// Every sentence the user reads, in one place: what the windows show and pkn writes for each
-// event of a run, for each outcome, and for the handlers' own checks. A translation hangs here.
+// Every sentence the user reads is in one catalogue, namespace texts, in three sections: this one,
+// what the windows show and pkn writes alike for each event of a run, each outcome and the checks
+// made before one; WindowTexts.h, the windows' own; TerminalTexts.h and TerminalHelp.h, pkn's own.
+// A translation hangs on these files alone.
 
 #include "engine/Operation.h"
 
@@ -22,14 +24,10 @@ QString RecoveryDiskPrompt(qint16 disk);
 QString RecoveryDiskTooSmall(qint16 disk);
 // The status line at a recovery disk: "回復ディスク #1 組立中" …
 QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage);
-// The question at a cancelled prompt in a set with recovery disks.
-QString GoOnWithout(qint16 disk);
 // Why the disk given for a recovery disk was not taken, for every refusal but a damaged one.
 QString RecoveryDiskRefusedReason(DiskRefusal why);
 // A recovery disk whose data do not hold their check.
 QString RecoveryDiskDamaged(qint16 disk);
-// A piece made again from the recovery disks.
-QString PieceRebuilt(qint16 disk);
 // "#2、#4".
 QString DiskList(const std::vector<qint16>& disks);
 // More disks missing than the recovery disks make up for.
@@ -38,6 +36,8 @@ QString TooManyMissing(const std::vector<qint16>& disks, qint16 recoveryDisks);
 QString CannotWriteDisk();
 // A damaged piece, and what the user may do about it.
 QString DiskDamaged(qint16 disk);
+// OK with the finished disk still in.
+QString DiskNotChanged(qint16 disk);
 // One line of why the disk in the drive was not taken ("このディスクは別の分割のディスクです"),
 // for every refusal but a damaged piece.
 QString DiskRefusedReason(DiskRefusal why);
@@ -45,30 +45,7 @@ QString DiskRefusedReason(DiskRefusal why);
 // for a run that ended without a word (a Cancel of the write-protect retry).
 std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& result);
 
-// The particulars panel: "DISK 3", "DISK 5(最終)".
-QString DiskNumberCaption(qint16 disk, bool last);
-// The mode label: "分解" or "組立".
-QString ModeCaption(OperationKind kind);
-// The help line over each button of the toolbar.
-QString SplitModeHelp();
-QString AssembleModeHelp();
-QString StartHelp();
-QString StopHelp();
-QString HelpHelp();
-QString ExitHelp();
-QString PieceSizeHelp();
-// Start with no file chosen.
-QString NoFileChosen();
-
 // The same texts as the engine's failures, where a front end refuses before a run.
 QString Refusal(OperationReason reason);
-
-// pkn's words around the same events.
-QString TerminalAnswers();                    // " [Enter: OK / q: 中断] "
-QString TerminalAnswersWithMissing();         // " [Enter: OK / s: ない / q: 中断] "
-QString DiskNotChanged(qint16 disk);          // OK with the finished disk still in
-QString SplitDiskAskedAgain(qint16 disk);     // the split's disk was not taken
-QString AssembleDiskAskedAgain(qint16 disk);  // the assemble's disk was not taken
-QString PieceNotUsable(const QString& file, qint16 disk);
 
 }  // namespace porukano::texts

@@ -1,18 +1,14 @@
 #include "ui/PieceSizeSetting.h"
 
+#include "ui/WindowSettings.h"
+
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace porukano {
 
 namespace {
 
 const QString kKey = QStringLiteral("split/pieceSize");
-
-QString WindowSettingsFile() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/porukano/window.ini");
-}
 
 }  // namespace
 

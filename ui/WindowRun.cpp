@@ -3,6 +3,7 @@
 #include "engine/AssembleFile.h"
 #include "engine/SplitFile.h"
 #include "engine/Texts.h"
+#include "engine/WindowTexts.h"
 #include "platform/User.h"
 #include "platform/files/DriveTable.h"
 #include "ui/BACKUPFO/BackupForm.h"

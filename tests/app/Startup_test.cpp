@@ -1,6 +1,7 @@
 // Start-up, the help file's path, and the end of the program.
 
 #include "app/Startup.h"
+#include "engine/WindowTexts.h"
 #include "platform/WinHelp.h"
 #include "platform/files/DosDirectory.h"
 #include "platform/files/DriveTable.h"
@@ -172,7 +173,7 @@ TEST_F(StartupTest, ADrivesFileWithoutAUsableDriveOpensTheWindowAndSaysWhichLine
         EXPECT_EQ(form.SourceFile->count(), 0);
         scripted.thenAnswer(platform::IdOk);
         form.StartCommand->click();
-        EXPECT_EQ(scripted.boxTexts().last(), QStringLiteral("ファイル名を指定してください"));
+        EXPECT_EQ(scripted.boxTexts().last(), texts::NoFileChosen());
         EXPECT_EQ(ProcessMode, 0);
         EXPECT_TRUE(form.StopPush->value());
         EXPECT_TRUE(scripted.scriptExhausted());

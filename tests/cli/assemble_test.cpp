@@ -2,6 +2,8 @@
 // set that is not whole is refused naming the file and the reason; the rebuilt file only takes
 // its name once it is whole.
 
+#include "engine/TerminalTexts.h"
+#include "engine/Texts.h"
 #include "tests/cli/CliTest.h"
 #include "tests/cli/DiskRig.h"
 #include "tests/support/TestDrives.h"
@@ -68,19 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
                    [](AssembleTest& test) {
                        return QStringList{test.Piece(4), test.Piece(1), test.Piece(2)};
                    },
-                   QStringLiteral("ディスク #3 がありません")},
+                   texts::DiskMissing(3)},
         RefusedSet{"LastDiskMissing",
                    [](AssembleTest& test) {
                        return QStringList{test.Piece(3), test.Piece(1), test.Piece(2)};
                    },
-                   QStringLiteral("最終ディスクがありません")},
+                   texts::LastDiskMissing()},
         RefusedSet{"TwoOfOneDisk",
                    [](AssembleTest& test) {
                        fs::copy_file(test.Dir() / test.Piece(2).toStdString(),
                                      test.Dir() / "COPY.pkn");
                        return test.All() << QStringLiteral("COPY.pkn");
                    },
-                   QStringLiteral("COPY.pkn: set/2/REPORT.pkn と同じディスク #2 です")},
+                   texts::About(QStringLiteral("COPY.pkn"),
+                                texts::SameDiskAs(QStringLiteral("set/2/REPORT.pkn"), 2))},
         RefusedSet{"ForeignPiece",
                    [](AssembleTest& test) {
                        test.Write(test.Dir() / "REPORT.DOC", test.source);
@@ -91,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    QStringLiteral("again/3/REPORT.pkn: 他の分割のディスクです（REPORT.DOC の分割")},
         RefusedSet{"UnfinishedPiece", Patched(2, [](PieceHeader& h) { h.LastBlock = 0; }),
-                   QStringLiteral("set/2/REPORT.pkn: 分割が終わっていないディスクです")},
+                   texts::About(QStringLiteral("set/2/REPORT.pkn"), texts::UnfinishedDisk())},
         RefusedSet{
             "PieceAfterTheLast",
             [](AssembleTest& test) {
@@ -99,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                 test.Patch(test.Dir() / "FIVE.pkn", [](PieceHeader& h) { h.PieceNumber = 5; });
                 return test.All() << QStringLiteral("FIVE.pkn");
             },
-            QStringLiteral("FIVE.pkn: 最終ディスク #4 より後のディスクです")},
+            texts::About(QStringLiteral("FIVE.pkn"), texts::AfterLastDisk(4))},
         RefusedSet{"BrokenChain", Patched(3, [](PieceHeader& h) { h.FirstBlock += 1; }),
                    QStringLiteral("set/3/REPORT.pkn: ディスク #2 の続きではありません（ブロック 11 "
                                   "からのはずが 12 から）")},
@@ -122,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::create_directories(test.Dir() / "DIR.pkn");
                        return QStringList{QStringLiteral("DIR.pkn")};
                    },
-                   QStringLiteral("DIR.pkn: ディレクトリです")},
+                   texts::About(QStringLiteral("DIR.pkn"), texts::IsAFolder())},
         RefusedSet{"NoSuchFile",
                    [](AssembleTest& test) { return test.All() << QStringLiteral("GONE.pkn"); },
                    QStringLiteral("GONE.pkn: ファイルが見つかりません")},
@@ -136,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                        }
                        return test.All();
                    },
-                   QStringLiteral("ファイル名が正しくないため組立てできません")}),
+                   texts::Refusal(OperationReason::BadName)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each piece's data are checked as they are copied, not read through once before: a damaged one

@@ -1,6 +1,7 @@
 // The help explains every command, option and exit code; a bad command line is refused with a
 // reason and exit code 3, before anything is read or written.
 
+#include "engine/TerminalTexts.h"
 #include "tests/cli/CliTest.h"
 
 namespace porukano::testing {
@@ -81,15 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{QStringLiteral("cut"), kFile},
                 QStringLiteral("そのようなコマンドはありません: cut")},
         BadCase{{QStringLiteral("help"), QStringLiteral("cut")},
-                QStringLiteral("そのようなコマンドはありません: cut")},
+                texts::NoSuchCommand(QStringLiteral("cut"))},
         BadCase{{QStringLiteral("split"), kFile}, QStringLiteral("split には FILE と DIR")},
-        BadCase{{QStringLiteral("split"), kFile, kDir, kDir},
-                QStringLiteral("split には FILE と DIR")},
+        BadCase{{QStringLiteral("split"), kFile, kDir, kDir}, texts::SplitOperandsWanted()},
         BadCase{{QStringLiteral("split"), kFile, kDir, QStringLiteral("--size")},
                 QStringLiteral("--size には値を指定してください")},
         BadCase{
             {QStringLiteral("split"), kFile, kDir, QStringLiteral("--size"), QStringLiteral("12x")},
-            QStringLiteral("--size の値が正しくありません: 12x")},
+            texts::SizeNotReadable(QStringLiteral("12x"))},
         BadCase{{QStringLiteral("split"), kFile, kDir, QStringLiteral("--size=-2k")},
                 QStringLiteral("--size の値が正しくありません: -2k")},
         BadCase{{QStringLiteral("split"), kFile, kDir, QStringLiteral("--size"),
@@ -101,15 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{QStringLiteral("assemble")},
                 QStringLiteral("assemble には分割ファイルを指定してください")},
         BadCase{{QStringLiteral("assemble"), QStringLiteral("X.pkn"), QStringLiteral("-o")},
-                QStringLiteral("-o には値を指定してください")},
+                texts::OptionNeedsValue(QStringLiteral("-o"))},
         BadCase{
             {QStringLiteral("assemble"), QStringLiteral("X.pkn"), QStringLiteral("--force=yes")},
             QStringLiteral("--force は値をとりません")},
         BadCase{{QStringLiteral("assemble"), QStringLiteral("X.pkn"), QStringLiteral("--size"),
                  QStringLiteral("1k")},
-                QStringLiteral("assemble では使えないオプションです: --size")},
-        BadCase{{QStringLiteral("info")},
-                QStringLiteral("info には分割ファイルを指定してください")},
+                texts::OptionNotForCommand(QStringLiteral("assemble"), QStringLiteral("--size"))},
+        BadCase{{QStringLiteral("info")}, texts::NoPiecesGiven(QStringLiteral("info"))},
         BadCase{{QStringLiteral("info"), QStringLiteral("-q"), QStringLiteral("X.pkn")},
                 QStringLiteral("info では使えないオプションです: -q")}));
 

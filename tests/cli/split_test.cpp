@@ -2,6 +2,9 @@
 // every input it refuses, with nothing written.
 
 #include "engine/PieceHeader.h"
+#include "engine/TerminalTexts.h"
+#include "engine/Texts.h"
+#include "platform/files/FileError.h"
 #include "tests/cli/CliTest.h"
 #include "tests/cli/DiskRig.h"
 #include "tests/support/TestDrives.h"
@@ -218,36 +221,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"FileMissing",
                     {kSplit, QStringLiteral("GONE.DOC"), QStringLiteral("out")},
-                    QStringLiteral("ファイルが見つかりません: GONE.DOC")},
+                    texts::FileErrorAbout(platform::ErrFileNotFound, QStringLiteral("GONE.DOC"))},
         RefusalCase{"FileADirectory",
                     {kSplit, QStringLiteral("folder.doc"), QStringLiteral("out")},
                     QStringLiteral("ディレクトリは分割できません: folder.doc")},
         RefusalCase{"FileEmpty",
                     {kSplit, QStringLiteral("EMPTY.DOC"), QStringLiteral("out")},
-                    QStringLiteral("空のファイルは分割できません")},
+                    texts::Refusal(OperationReason::EmptyFile)},
         RefusalCase{"FileEmptyBySize",
                     {kSplit, QStringLiteral("EMPTY.DOC"), QStringLiteral("out"),
                      QStringLiteral("--size"), QStringLiteral("1k")},
                     QStringLiteral("空のファイルは分割できません")},
         RefusalCase{"DirMissing",
                     {kSplit, QStringLiteral("REPORT.DOC"), QStringLiteral("nowhere")},
-                    QStringLiteral("パスが見つかりません: nowhere")},
+                    texts::FileErrorAbout(platform::ErrPathNotFound, QStringLiteral("nowhere"))},
         RefusalCase{"DirAFile",
                     {kSplit, QStringLiteral("REPORT.DOC"), QStringLiteral("EMPTY.DOC")},
-                    QStringLiteral("ディレクトリではありません: EMPTY.DOC")},
+                    texts::NotAFolder(QStringLiteral("EMPTY.DOC"))},
         RefusalCase{"BackslashInName",
                     {kSplit, QStringLiteral("A\\B.DOC"), QStringLiteral("out")},
                     QStringLiteral("「\\」を含む名前は扱えません: A\\B.DOC")},
         RefusalCase{"PieceWouldBeTheSource",
                     {kSplit, QStringLiteral("in/REPORT.pkn"), QStringLiteral("in")},
-                    QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません")},
+                    texts::Refusal(OperationReason::OntoItself)},
         RefusalCase{"PieceBySizeWouldBeTheSource",
                     {kSplit, QStringLiteral("cut/1/REPORT.pkn"), QStringLiteral("cut"),
                      QStringLiteral("--size"), QStringLiteral("1k")},
                     QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません")},
         RefusalCase{"NoSuchDrive",
                     {kSplit, QStringLiteral("REPORT.DOC"), QStringLiteral("Q:")},
-                    QStringLiteral("ドライブ Q: がありません: Q:")}),
+                    texts::NoSuchDrive(QLatin1Char('Q'), QStringLiteral("Q:"))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A header numbers its blocks in 32 signed bits: a file of 2^31 - 1 blocks and one byte more is

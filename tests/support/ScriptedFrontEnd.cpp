@@ -1,6 +1,8 @@
 #include "tests/support/ScriptedFrontEnd.h"
 
+#include "engine/TerminalTexts.h"
 #include "engine/Texts.h"
+#include "engine/WindowTexts.h"
 
 namespace porukano::testing {
 
@@ -43,7 +45,7 @@ void ScriptedFrontEnd::ShowRecoveryStage(qint16 disk, DiskStage stage) {
 }
 
 void ScriptedFrontEnd::PieceRebuilt(qint16 disk) {
-    log << texts::PieceRebuilt(disk);
+    log << texts::RebuiltDisk(disk);
 }
 
 void ScriptedFrontEnd::RecoveryDiskTooSmall(qint16 disk) {

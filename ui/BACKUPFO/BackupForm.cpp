@@ -1,5 +1,6 @@
 #include "ui/BACKUPFO/BackupForm.h"
 
+#include "engine/WindowTexts.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/WindowPlacement.h"
@@ -109,7 +110,7 @@ BackupForm::BackupForm(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
 
     HelpMsgPanel = MakePanel(this, "HelpMsgPanel", 120, 5040, 7215, 375);
-    HelpMsgPanel->setCaption(QStringLiteral("ヘルプメッセージ"));
+    HelpMsgPanel->setCaption(texts::HelpPanelCaption());
     Panel3D2 = MakePanel(this, "Panel3D2", 120, 840, 7215, 4095);
     SetHelpTopic(Panel3D2, kWindowTopic);
     Panel3D1 = MakePanel(this, "Panel3D1", 120, 120, 7215, 615);
@@ -122,10 +123,10 @@ BackupForm::BackupForm(QWidget* parent) : QWidget(parent) {
     BackupDistnatePicture =
         MakePicture(Panel3D2, "BackupDistnatePicture", 3840, DiskStackPicture());
     BackupSourcePicture = MakePicture(Panel3D2, "BackupSourcePicture", 3120, SingleDiskPicture());
-    ExitCommand = Place(new CommandButton(QStringLiteral("終了"), Panel3D2), "ExitCommand", 5880,
-                        960, 1215, 615);
+    ExitCommand = Place(new CommandButton(texts::ExitCaption(), Panel3D2), "ExitCommand", 5880, 960,
+                        1215, 615);
     SetHelpTopic(ExitCommand, 9000);
-    StartCommand = Place(new CommandButton(QStringLiteral("開始"), Panel3D2), "StartCommand", 5880,
+    StartCommand = Place(new CommandButton(texts::StartCaption(), Panel3D2), "StartCommand", 5880,
                          240, 1215, 615);
     SetHelpTopic(StartCommand, 8000);
     Panel3D3 = MakePanel(Panel3D2, "Panel3D3", 3360, 120, 2295, 1695);
@@ -134,7 +135,7 @@ BackupForm::BackupForm(QWidget* parent) : QWidget(parent) {
     SourceDrive = MakeList<DriveListBox>(Panel3D2, "SourceDrive", 240, 3600, 2775, 390);
     SourceDir = MakeList<DirListBox>(Panel3D2, "SourceDir", 240, 1920, 2775, 1530);
     SourceFile = MakeList<FileListBox>(Panel3D2, "SourceFile", 240, 120, 3015, 1650);
-    Label1 = MakeLabel(Panel3D2, "Label1", 3000, 3240, 1215, 255, QStringLiteral("ファイル"),
+    Label1 = MakeLabel(Panel3D2, "Label1", 3000, 3240, 1215, 255, texts::FileCaption(),
                        Qt::AlignHCenter);
     BackupModeLabel =
         MakeLabel(Panel3D2, "BackupModeLabel", 3000, 3480, 1215, 255, {}, Qt::AlignHCenter);
@@ -192,7 +193,7 @@ BackupForm::BackupForm(QWidget* parent) : QWidget(parent) {
     FileTimeLabel = MakeLabel(Panel3D3, "FileTimeLabel", 1200, 960, 975, 375, {}, Qt::AlignLeft);
     FileDateLabel = MakeLabel(Panel3D3, "FileDateLabel", 240, 960, 975, 375, {}, Qt::AlignLeft);
     Label3 =
-        MakeLabel(Panel3D3, "Label3", 1680, 600, 495, 375, QStringLiteral("byte"), Qt::AlignLeft);
+        MakeLabel(Panel3D3, "Label3", 1680, 600, 495, 375, texts::ByteCaption(), Qt::AlignLeft);
     FileSizeLabel = MakeLabel(Panel3D3, "FileSizeLabel", 120, 600, 1455, 375, {}, Qt::AlignRight);
     FileNameLabel = MakeLabel(Panel3D3, "FileNameLabel", 120, 240, 1455, 375, {}, Qt::AlignRight);
     FileNameLabel->setElideMiddle(true);
@@ -207,7 +208,10 @@ BackupForm::BackupForm(QWidget* parent) : QWidget(parent) {
     BackupPush = MakeRibbon(Frame3D1, "BackupPush", 0, 0, DiskStackPicture(), 1, 6000);
     HelpPush = MakeRibbon(Panel3D1, "HelpPush", 2640, 120, QuestionMarkPicture(), 0, 1000);
     ExitPush = MakeRibbon(Panel3D1, "ExitPush", 120, 120, CrossPicture(), 0, 9000);
-    PieceSizeCombo = Place(new PieceSizeBox(Panel3D1), "PieceSizeCombo", 3240, 120, 3855, 375);
+    PieceSizeCombo = Place(new PieceSizeBox(Panel3D1), "PieceSizeCombo", 3240, 120, 3360, 375);
+    RecoveryDiskPush =
+        Place(new RecoveryDiskButton(Panel3D1), "RecoveryDiskPush", 6720, 120, 375, 375);
+    SetBackColor(RecoveryDiskPush, kGrey);
     Stack({Frame3D2, Frame3D1, HelpPush, ExitPush});
     Stack({StopPush, StartPush});
     Stack({RestorePush, BackupPush});

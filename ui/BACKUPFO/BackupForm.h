@@ -13,6 +13,7 @@
 #include "platform/controls/SSPanel.h"
 #include "platform/controls/SSRibbon.h"
 #include "ui/BACKUPFO/PieceSizeBox.h"
+#include "ui/BACKUPFO/RecoveryDiskButton.h"
 
 #include <QWidget>
 
@@ -67,6 +68,8 @@ class BackupForm : public QWidget {
     platform::SSRibbon* ExitPush;
     // The piece size of a split, at the toolbar's free end.
     PieceSizeBox* PieceSizeCombo;
+    // Beside it, the recovery disks a split writes after its data disks.
+    RecoveryDiskButton* RecoveryDiskPush;
 
     // The event handlers (ui/BACKUPFO/BackupFormHandlers.cpp).
     void BackupPush_Click();

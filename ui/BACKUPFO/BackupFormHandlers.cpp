@@ -7,6 +7,7 @@
 #include "engine/PieceSet.h"
 #include "engine/PlainName.h"
 #include "engine/Texts.h"
+#include "engine/WindowTexts.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/files/DriveTable.h"
@@ -16,6 +17,7 @@
 #include "ui/Globals.h"
 #include "ui/PieceSizeSetting.h"
 #include "ui/ProgramEnd.h"
+#include "ui/RecoveryDiskSetting.h"
 #include "ui/WindowRun.h"
 
 #include <QCloseEvent>
@@ -103,6 +105,12 @@ void BackupForm::ConnectHandlers() {
     connect(PieceSizeCombo, &PieceSizeBox::choiceChanged, this, [](qint64 bytes) {
         PieceSize = bytes;
         RememberPieceSize(bytes);
+    });
+    connect(RecoveryDiskPush, &SSRibbon::mouseMoved, this,
+            [this] { ShowHelpMessage(texts::RecoveryDisksHelp()); });
+    connect(RecoveryDiskPush, &RecoveryDiskButton::choiceChanged, this, [](qint16 count) {
+        RecoveryDiskCount = count;
+        RememberRecoveryDisks(count);
     });
     connect(StopPush, &SSRibbon::mouseMoved, this, [this] {
         if (ProcessMode > 0) {

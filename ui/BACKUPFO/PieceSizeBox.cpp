@@ -1,6 +1,7 @@
 #include "ui/BACKUPFO/PieceSizeBox.h"
 
 #include "engine/PieceHeader.h"
+#include "engine/WindowTexts.h"
 
 #include <QInputDialog>
 #include <QMouseEvent>
@@ -18,10 +19,10 @@ PieceSizeBox::PieceSizeBox(QWidget* parent) : QComboBox(parent) {
     // The window's keyboard order is its seven lists and buttons alone; the choice is made with
     // the mouse, as the toolbar's buttons are.
     setFocusPolicy(Qt::NoFocus);
-    addItem(QStringLiteral("分割サイズ：ディスクいっぱい"), kDiskFull);
-    addItem(QStringLiteral("分割サイズ：1.44MB"), kFloppy);
-    addItem(QStringLiteral("分割サイズ：4GB－1"), kFat32);
-    addItem(QStringLiteral("分割サイズ：指定…"), qint64(0));
+    addItem(texts::PieceSizeDiskFull(), kDiskFull);
+    addItem(texts::PieceSizeFloppy(), kFloppy);
+    addItem(texts::PieceSizeFat32(), kFat32);
+    addItem(texts::PieceSizeOwnToChoose(), qint64(0));
     connect(this, &QComboBox::activated, this, &PieceSizeBox::Picked);
 }
 
@@ -75,8 +76,7 @@ void PieceSizeBox::Picked(int index) {
     if (index == kOwnIndex) {
         bool ok = false;
         const QString text = QInputDialog::getText(
-            this, QStringLiteral("分割サイズ"),
-            QStringLiteral("分割ファイルの大きさ（byte、1440k・100m・2g も可）"), QLineEdit::Normal,
+            this, texts::PieceSizeDialogTitle(), texts::PieceSizeDialogLabel(), QLineEdit::Normal,
             own_ > 0 ? QString::number(own_) : QString(), &ok);
         const qint64 bytes = ok ? ParseOwnSize(text) : 0;
         if (bytes == 0) {
@@ -92,7 +92,7 @@ void PieceSizeBox::Picked(int index) {
 
 void PieceSizeBox::ShowOwn(qint64 bytes) {
     own_ = bytes;
-    setItemText(kOwnIndex, QStringLiteral("分割サイズ：%1 byte").arg(bytes));
+    setItemText(kOwnIndex, texts::PieceSizeOwn(bytes));
     setCurrentIndex(kOwnIndex);
     shown_ = kOwnIndex;
 }

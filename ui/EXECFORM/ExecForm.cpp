@@ -1,6 +1,7 @@
 #include "ui/EXECFORM/ExecForm.h"
 
 #include "engine/PieceHeader.h"
+#include "engine/WindowTexts.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/WindowPlacement.h"
@@ -69,26 +70,26 @@ ExecForm::ExecForm(QWidget* parent) : QWidget(parent) {
     SetBackColor(Panel3D1, kGrey);
     SetHelpTopic(Panel3D1, kWindowTopic);
 
-    StopCommand = new CommandButton(QStringLiteral("中断"), Panel3D1);
+    StopCommand = new CommandButton(texts::StopCaption(), Panel3D1);
     StopCommand->setObjectName(QStringLiteral("StopCommand"));
     SetRectTwips(StopCommand, 1680, 2400, 1335, 375);
     SetHelpTopic(StopCommand, 5000);
-    FileTimeLabel = MakeLabel(Panel3D1, "FileTimeLabel", 1080, 1440, 2655, 375,
-                              QStringLiteral("00/00/00    00:00:00"));
+    FileTimeLabel =
+        MakeLabel(Panel3D1, "FileTimeLabel", 1080, 1440, 2655, 375, texts::FileTimePlaceholder());
     FileTimeLabel->setAlignmentRight();
     MessageLabel = MakeLabel(Panel3D1, "MessageLabel", 360, 1920, 3975, 375, {});
     MessageLabel->setAlignmentCenter();
     SetForeColor(MessageLabel, 0xFF0000);
-    Label1 = MakeLabel(Panel3D1, "Label1", 3840, 1080, 615, 375, QStringLiteral("byte"));
+    Label1 = MakeLabel(Panel3D1, "Label1", 3840, 1080, 615, 375, texts::ByteCaption());
     Label1->setAlignmentLeft();
     FileSizeLabel =
-        MakeLabel(Panel3D1, "FileSizeLabel", 2640, 1080, 1095, 375, QStringLiteral("0000"));
+        MakeLabel(Panel3D1, "FileSizeLabel", 2640, 1080, 1095, 375, texts::FileSizePlaceholder());
     FileSizeLabel->setAlignmentRight();
     FileNameLabel =
-        MakeLabel(Panel3D1, "FileNameLabel", 360, 1080, 2175, 375, QStringLiteral("--------"));
+        MakeLabel(Panel3D1, "FileNameLabel", 360, 1080, 2175, 375, texts::FileNamePlaceholder());
     FileNameLabel->setAlignmentRight();
     ProcessLabel =
-        MakeLabel(Panel3D1, "ProcessLabel", 1800, 480, 1095, 255, QStringLiteral("0 ％"));
+        MakeLabel(Panel3D1, "ProcessLabel", 1800, 480, 1095, 255, texts::PercentAtStart());
     ProcessLabel->setAlignmentCenter();
     ProcessShape = MakeShape(Panel3D1, "ProcessShape", kLeastBarWidth, 0x00FFFF);
     Shape1 = MakeShape(Panel3D1, "Shape1", kTrackWidth, 0xFFFFE0);
@@ -166,7 +167,7 @@ void ProgressReset() {
     // The last run's closing status ("ディスク #3 組立終了") would stand beside a new run's
     // first message, a refusal among them, as if it were this run's.
     ShowEmpty(form.MessageLabel);
-    form.ProcessLabel->setCaption(QStringLiteral("0 ％"));
+    form.ProcessLabel->setCaption(texts::PercentAtStart());
     form.ProcessLabel->refresh();
     form.ProcessShape->setWidthTwips(kLeastBarWidth);
     form.ProcessShape->refresh();
@@ -200,7 +201,7 @@ void ProgressUpdate(qint64 blocks, qint64 total) {
         form.LastDrawn.start();
     }
     if (percent != form.LastPercent) {
-        form.ProcessLabel->setCaption(QStringLiteral(" %1 ％").arg(percent));
+        form.ProcessLabel->setCaption(texts::Percent(percent));
         Draw(form.ProcessLabel, now);
         form.LastPercent = percent;
         ++form.LabelChanges;

@@ -2,6 +2,8 @@
 // exactly, from the one catalogue.
 
 #include "engine/Texts.h"
+#include "engine/TerminalTexts.h"
+#include "engine/WindowTexts.h"
 #include "platform/files/FileError.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,35 @@ TEST(Texts, AFailureRefusedByPermissionsSaysSo) {
     EXPECT_EQ(texts::OutcomeText(OperationKind::Split, result), platform::ErrorText(70));
     EXPECT_NE(platform::ErrorText(70), platform::AccessRefusedText());
 }
+
+// Texts of the windows' and pkn's own sections that no run of either front end shows in a test:
+// the catalogue is where a changed word is caught.
+struct OwnTextRow {
+    const char* name;
+    QString text;
+    const char* shown;
+};
+
+class OwnText : public ::testing::TestWithParam<OwnTextRow> {};
+
+TEST_P(OwnText, ReadsAsShown) {
+    EXPECT_EQ(GetParam().text, QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, OwnText,
+    ::testing::Values(
+        OwnTextRow{"NoRecoveryDisk", texts::RecoveryDiskChoice(0), "回復ディスクなし"},
+        OwnTextRow{"TwoRecoveryDisks", texts::RecoveryDiskChoice(2), "回復ディスク 2 枚"},
+        OwnTextRow{"OwnPieceSize", texts::PieceSizeOwn(1474560), "分割サイズ：1474560 byte"},
+        OwnTextRow{"UnexpectedError", texts::UnexpectedError(QStringLiteral("bad_alloc")),
+                   "予期しないエラーが発生しました（bad_alloc）"},
+        OwnTextRow{"NoStandardOutput", texts::CannotWriteStandardOutput(), "標準出力に書けません"},
+        OwnTextRow{"EarlierPieceStays", texts::CannotRemoveEarlier(QStringLiteral("1/X.pkn")),
+                   "前の分割ファイルを消せません: 1/X.pkn"},
+        OwnTextRow{"NoScratchFolder", texts::ScratchFolderNotMade(QStringLiteral("pkn-rebuilt")),
+                   "作業用のディレクトリが作れません: pkn-rebuilt"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace porukano::testing

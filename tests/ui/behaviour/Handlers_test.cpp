@@ -1,6 +1,7 @@
 // The main window's handlers while no operation runs: choosing, the particulars shown, Start's
 // checks, the lists and their drives, the help panel, Help and the ways to end.
 
+#include "engine/Texts.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "tests/ui/behaviour/MainWindowFixture.h"
@@ -182,8 +183,7 @@ TEST_F(MainWindow, AHeaderNameThatIsNotAPlainFileNameIsRefusedAtStart) {
     user.thenAnswer(IdOk);
     form.StartCommand->click();
     ASSERT_EQ(user.boxes(), 1);
-    EXPECT_EQ(user.boxTexts().front(),
-              QStringLiteral("ファイル名が正しくないため組立てできません"));
+    EXPECT_EQ(user.boxTexts().front(), texts::Refusal(OperationReason::BadName));
     EXPECT_EQ(user.events().back().style, platform::MbExclamation);
     EXPECT_FALSE(fs::exists(c / "EVIL.DOC"));
     EXPECT_FALSE(fs::exists(c / "OUT" / "..\\EVIL.DOC"));
@@ -260,6 +260,7 @@ TEST_F(MainWindow, TheHelpPanelDescribesTheButtonUnderTheMouse) {
         {form.StartPush, QStringLiteral("ファイルの分割・組立てを実行します")},
         {form.HelpPush, QStringLiteral("オンラインヘルプを表示します")},
         {form.ExitPush, QStringLiteral("ポルカノを終了します")},
+        {form.RecoveryDiskPush, QStringLiteral("回復ディスクの枚数を選びます（分解のとき）")},
     };
     for (const Case& k : cases) {
         MoveOver(k.over);

@@ -3,6 +3,7 @@
 // picture buttons say what they do as tooltips too.
 
 #include "engine/Texts.h"
+#include "engine/WindowTexts.h"
 #include "tests/ui/behaviour/MainWindowFixture.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 // The progress rule: what the percentage and the bar show after each block, and that they are
 // touched only when what they show changes.
 
+#include "engine/WindowTexts.h"
 #include "platform/files/FileError.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
@@ -86,7 +87,7 @@ TEST_F(Progress, ASmallFileShowsTheWholeAtTheFirstBlock) {
         SCOPED_TRACE(total);
         ProgressReset();
         ProgressUpdate(1, total);
-        EXPECT_EQ(Shown(), QStringLiteral(" 100 ％"));
+        EXPECT_EQ(Shown(), texts::Percent(100));
         EXPECT_EQ(Width(), 3975);
     }
 }
@@ -104,7 +105,7 @@ TEST_F(Progress, TheBarNeverGetsNarrowerThanOnePixelAndIsSetAtTheFirstBlock) {
 
 TEST_F(Progress, NinetyNinePointNineShowsNinetyNine) {
     ProgressUpdate(999, 512 * 1000);
-    EXPECT_EQ(Shown(), QStringLiteral(" 99 ％"));
+    EXPECT_EQ(Shown(), texts::Percent(99));
     EXPECT_EQ(Width(), 3971);
 }
 
@@ -229,13 +230,13 @@ TEST_F(Progress, ResetShowsTheWindowEmptyStatusLineIncluded) {
     ProgressReset();
     EXPECT_EQ(form.MessageLabel->caption(), QString()) << "nothing of the run before";
     EXPECT_EQ(form.FileNameLabel->caption(), QString());
-    EXPECT_EQ(Shown(), QStringLiteral("0 ％"));
+    EXPECT_EQ(Shown(), texts::PercentAtStart());
     EXPECT_EQ(Width(), 15);
     EXPECT_EQ(form.LastPercent, 0);
     EXPECT_EQ(form.LastWidth, 0);
     // A run after a reset starts over: 60 is written again.
     ProgressUpdate(60, 100 * 512);
-    EXPECT_EQ(Shown(), QStringLiteral(" 60 ％"));
+    EXPECT_EQ(Shown(), texts::Percent(60));
 }
 
 TEST_F(Progress, StopPressesTheMainWindowsStopPushByClickEnterOrEsc) {

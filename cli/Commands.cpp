@@ -1,0 +1,27 @@
+#include "cli/Commands.h"
+
+#include "cli/Terminal.h"
+#include "engine/TerminalTexts.h"
+
+namespace porukano::cli {
+
+int Usage(const QString& reason) {
+    Complain(reason);
+    SayError(texts::UsageHint());
+    return ExitUsage;
+}
+
+int ExitOf(const OperationResult& result) {
+    switch (result.Outcome) {
+        case OperationOutcome::Finished:
+            return ExitDone;
+        case OperationOutcome::Interrupted:
+            return result.Reason == OperationReason::DiskUnavailable ? ExitRefused
+                                                                     : ExitInterrupted;
+        case OperationOutcome::Failed:
+            return ExitRefused;
+    }
+    return ExitRefused;
+}
+
+}  // namespace porukano::cli

@@ -1,0 +1,51 @@
+#include "cli/GivenPieces.h"
+
+#include "cli/RecoveryRebuild.h"
+#include "cli/Terminal.h"
+#include "engine/TerminalTexts.h"
+
+#include <QFile>
+
+#include <filesystem>
+
+namespace porukano::cli {
+
+std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operands,
+                                                      const HostDrives& drives,
+                                                      const QTemporaryDir& scratch) {
+    std::vector<NamedPath> pieceFiles;
+    std::vector<NamedPath> recoveryFiles;
+    for (const QString& argument : operands) {
+        QString why;
+        const std::optional<NamedPath> named = drives.Name(argument, &why);
+        if (!named) {
+            Complain(why);
+            return std::nullopt;
+        }
+        (IsRecoveryFileName(argument) ? recoveryFiles : pieceFiles).push_back(*named);
+    }
+    if (!recoveryFiles.empty()) {
+        if (!scratch.isValid()) {
+            Complain(texts::ScratchFolderNotMade(scratch.path()));
+            return std::nullopt;
+        }
+        const std::filesystem::path scratchHost(QFile::encodeName(scratch.path()).toStdString());
+        const std::optional<std::vector<NamedPath>> whole =
+            RebuildFromRecovery(pieceFiles, recoveryFiles, drives, scratchHost);
+        if (!whole) {
+            return std::nullopt;
+        }
+        pieceFiles = *whole;
+    }
+    std::vector<PieceRead> pieces;
+    for (const NamedPath& named : pieceFiles) {
+        pieces.push_back(ReadPiece(named));
+        if (!pieces.back().header) {
+            Complain(texts::About(named.argument, pieces.back().error));
+            return std::nullopt;
+        }
+    }
+    return pieces;
+}
+
+}  // namespace porukano::cli

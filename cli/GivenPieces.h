@@ -1,0 +1,22 @@
+#pragma once
+// The pieces pkn assemble is given: each argument named, what is missing or damaged rebuilt from
+// the recovery files among them, and every piece's header read.
+
+#include "cli/HostDrives.h"
+#include "cli/PieceSet.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <vector>
+
+namespace porukano::cli {
+
+// The pieces of `operands`, rebuilt ones placed in `scratch` (which outlives the run), or nothing
+// once the reason they cannot be used has been said. Empty when no piece is given.
+std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operands,
+                                                      const HostDrives& drives,
+                                                      const QTemporaryDir& scratch);
+
+}  // namespace porukano::cli

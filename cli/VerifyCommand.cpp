@@ -1,0 +1,125 @@
+// pkn verify PIECE ... [--json]
+
+#include "cli/Commands.h"
+#include "cli/HostDrives.h"
+#include "cli/Listing.h"
+#include "cli/PieceJson.h"
+#include "cli/PieceSet.h"
+#include "cli/Printable.h"
+#include "cli/RecoveryRebuild.h"
+#include "cli/Terminal.h"
+#include "engine/TerminalTexts.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace porukano::cli {
+
+namespace {
+
+// What the recovery files given can do for the set: rebuild which disks, or not enough.
+void SayRecovery(const std::vector<PieceRead>& pieces, const QStringList& recoveryArguments) {
+    const bool userDrives =
+        std::any_of(recoveryArguments.begin(), recoveryArguments.end(), HostDrives::IsDrivePath) ||
+        std::any_of(pieces.begin(), pieces.end(),
+                    [](const PieceRead& p) { return HostDrives::IsDrivePath(p.path.argument); });
+    const HostDrives drives(userDrives);
+    std::vector<NamedPath> given;
+    for (const PieceRead& piece : pieces) {
+        QString why;
+        if (const std::optional<NamedPath> named = drives.Name(piece.path.argument, &why)) {
+            given.push_back(*named);
+        }
+    }
+    std::vector<NamedPath> recovery;
+    for (const QString& argument : recoveryArguments) {
+        QString why;
+        if (const std::optional<NamedPath> named = drives.Name(argument, &why)) {
+            recovery.push_back(*named);
+        }
+    }
+    const RecoveryMatch match = MatchRecovery(given, recovery);
+    if (!match.Found.Set) {
+        SayOutput(texts::RecoveryNotDescribed());
+    } else if (match.Lost.empty()) {
+        SayOutput(texts::RecoveryAllSound(match.Found.Slices.size()));
+    } else if (match.CanRebuild()) {
+        SayOutput(texts::RecoveryCanRebuild(match.Found.Slices.size(), DiskList(match.LostDisks)));
+    } else {
+        SayOutput(
+            texts::RecoveryCannotRebuild(match.Found.Slices.size(), DiskList(match.LostDisks)));
+    }
+}
+
+}  // namespace
+
+int VerifyCommand(const CommandLine& line) {
+    if (line.operands.isEmpty()) {
+        return Usage(texts::NoPiecesGiven(line.command));
+    }
+    QStringList pieceArguments;
+    QStringList recoveryArguments;
+    for (const QString& argument : line.operands) {
+        (IsRecoveryFileName(argument) ? recoveryArguments : pieceArguments) << argument;
+    }
+    const std::vector<PieceRead> pieces = ReadNamedPieces(pieceArguments);
+    const SetReport report = CheckSet(pieces, true);
+    const int exitCode = report.Complete() ? ExitDone : ExitRefused;
+    if (line.json) {
+        WriteOutput(JsonForTerminal(QJsonDocument(SetObject(pieces, report)).toJson()));
+        return exitCode;
+    }
+    if (line.quiet) {
+        return exitCode;
+    }
+    const auto reasonOf = [&](int piece) { return ReasonsOf(report, piece); };
+
+    if (report.reference < 0) {
+        SayOutput(texts::NoPieceFound());
+    } else {
+        const PieceRead& reference = pieces[std::size_t(report.reference)];
+        const PieceHeader& set = *reference.header;
+        SayOutput(texts::SetLine(Printable(set.FileName), reference.fileSize, DateTimeOf(set),
+                                 Printable(set.SplitStamp)));
+    }
+    for (qint16 disk = 1; disk <= LastDiskListed(report); ++disk) {
+        const QString head = texts::DiskLineHead(disk);
+        const auto there = report.disks.find(disk);
+        if (there == report.disks.end()) {
+            SayOutput(head + texts::DiskAbsent());
+            continue;
+        }
+        const int index = there->second;
+        const QString reason = reasonOf(index);
+        QString state = reason;
+        if (reason.isEmpty()) {
+            state = texts::DiskSound();
+            const IntegrityState integrity = report.integrity[std::size_t(index)];
+            if (integrity != IntegrityState::Valid) {
+                state += integrity == IntegrityState::Absent ? texts::WithoutIntegrityBlock()
+                                                             : texts::IntegrityBlockNotChecked();
+            }
+        }
+        SayOutput(head + pieces[std::size_t(index)].path.argument + QStringLiteral("  ") + state);
+    }
+    // The files that are no disk of this set.
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!IsDiskOfTheSet(report, int(i))) {
+            SayOutput(texts::OtherFileHead() + pieces[i].path.argument + QStringLiteral("  ") +
+                      reasonOf(int(i)));
+        }
+    }
+    if (report.count) {
+        SayOutput(texts::DiskCount(*report.count));
+    } else if (report.reference >= 0) {
+        SayOutput(texts::DiskCountUnknown());
+    }
+    SayOutput(texts::SetComplete(report.Complete()));
+    if (!recoveryArguments.isEmpty()) {
+        SayRecovery(pieces, recoveryArguments);
+    }
+    return exitCode;
+}
+
+}  // namespace porukano::cli

@@ -1,0 +1,48 @@
+#include "ui/BACKUPFO/RecoveryDiskButton.h"
+
+#include "engine/WindowTexts.h"
+#include "ui/BACKUPFO/Pictures.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace porukano {
+
+RecoveryDiskButton::RecoveryDiskButton(QWidget* parent)
+    : platform::SSRibbon(parent), menu_(new QMenu(this)) {
+    auto* group = new QActionGroup(menu_);
+    for (qint16 count = 0; count < 3; ++count) {
+        QAction* action = menu_->addAction(texts::RecoveryDiskChoice(count));
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, count] { Picked(count); });
+        actions_[count] = action;
+    }
+    setChoice(0);
+}
+
+void RecoveryDiskButton::setChoice(qint16 count) {
+    count_ = std::clamp<qint16>(count, 0, 2);
+    actions_[count_]->setChecked(true);
+    setPicture(RecoveryDiskPicture(count_));
+    setToolTip(texts::RecoveryDiskChoice(count_));
+    update();
+}
+
+// The button itself never stays down: it only opens the list, under it as a combo box's would.
+void RecoveryDiskButton::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton) {
+        menu_->popup(mapToGlobal(rect().bottomLeft()), actions_[count_]);
+    }
+}
+
+void RecoveryDiskButton::Picked(qint16 count) {
+    setChoice(count);
+    emit choiceChanged(count_);
+}
+
+}  // namespace porukano
