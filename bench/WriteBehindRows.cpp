@@ -38,6 +38,7 @@ class QuietFrontEnd : public OperationFrontEnd {
     void ShowFileSize(qint64) override {}
     void ShowFileTime(const QString&) override {}
     void ShowStage(qint16, DiskStage) override {}
+    void ShowRecoveryStage(qint16, DiskStage) override {}
     void ShowProgress(qint64 blocks, qint64 total) override {
         if (onProgress) {
             onProgress(blocks, total);
@@ -49,7 +50,6 @@ class QuietFrontEnd : public OperationFrontEnd {
     void RecoveryDisksKnown(qint16) override {}
     WithoutAnswer AskGoOnWithout(qint16) override { return WithoutAnswer::Stop; }
     void RecoveryDiskRefused(qint16, DiskRefusal) override {}
-    void ShowRecoveryStage(qint16, DiskStage) override {}
     void PieceRebuilt(qint16) override {}
     Answer AskRetryWrite() override { return Answer::Cancel; }
     void DiskRefused(qint16, DiskRefusal) override {}

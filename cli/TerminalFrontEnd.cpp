@@ -52,23 +52,28 @@ void TerminalFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
     if (stage != DiskStage::Working) {
         return;
     }
-    StartDiskLine(texts::DiskStatus(kind_, disk, stage));
+    StartBar(texts::DiskStatus(kind_, disk, stage), done_);
 }
 
-void TerminalFrontEnd::StartDiskLine(const QString& status) {
+void TerminalFrontEnd::ShowRecoveryStage(qint16 disk, DiskStage stage) {
+    if (stage != DiskStage::Working) {
+        return;
+    }
+    // The split's bar goes over the recovery data that disk gets, from nothing; the
+    // assemble's stays the file's.
+    if (kind_ == OperationKind::Split) {
+        done_ = 0;
+    }
+    StartBar(texts::RecoveryDiskStatus(kind_, disk, stage), done_);
+}
+
+void TerminalFrontEnd::StartBar(const QString& status, qint64 doneBefore) {
     EndBar();
     barStatus_ = status;
     diskStart_ = Clock::now();
-    diskStartBytes_ = done_;
+    diskStartBytes_ = doneBefore;
     if (!terminal_ && !plan_.Quiet) {
         SayError(barStatus_);
-    }
-}
-
-// The rebuild from the recovery disks has its own line, which the bar follows.
-void TerminalFrontEnd::ShowRecoveryStage(qint16 disk, DiskStage stage) {
-    if (stage == DiskStage::Working) {
-        StartDiskLine(texts::RecoveryDiskStatus(kind_, disk, stage));
     }
 }
 

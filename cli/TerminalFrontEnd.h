@@ -43,6 +43,7 @@ class TerminalFrontEnd : public OperationFrontEnd {
     void ShowFileSize(qint64 bytes) override;
     void ShowFileTime(const QString& time) override;
     void ShowStage(qint16 disk, DiskStage stage) override;
+    void ShowRecoveryStage(qint16 disk, DiskStage stage) override;
     void ShowProgress(qint64 blocks, qint64 total) override;
     Answer AskForDisk(qint16 disk) override;
     Answer AskForRecoveryDisk(qint16 disk) override;
@@ -50,7 +51,6 @@ class TerminalFrontEnd : public OperationFrontEnd {
     void RecoveryDisksKnown(qint16 count) override;
     WithoutAnswer AskGoOnWithout(qint16 disk) override;
     void RecoveryDiskRefused(qint16 disk, DiskRefusal why) override;
-    void ShowRecoveryStage(qint16 disk, DiskStage stage) override;
     void PieceRebuilt(qint16 disk) override;
     Answer AskRetryWrite() override;
     void DiskRefused(qint16 disk, DiskRefusal why) override;
@@ -67,9 +67,10 @@ class TerminalFrontEnd : public OperationFrontEnd {
     bool AskUser(const QString& text);
     // `missingKey`: s (this disk is missing) is among the answers.
     Reply AskUser(const QString& text, bool missingKey);
-    void StartDiskLine(const QString& status);
     void DrawBar(bool force, bool final = false);
     void EndBar();
+    // A new bar line for `status`; its speed counts from `doneBefore` bytes.
+    void StartBar(const QString& status, qint64 doneBefore);
 
     FrontEndPlan plan_;
     const bool terminal_;

@@ -162,7 +162,12 @@ class OperationFrontEnd {
     // Disk `disk` has reached `stage`. Preparing and Working are shown at once; Finished and
     // Interrupted are shown with the closing message that follows.
     virtual void ShowStage(qint16 disk, DiskStage stage) = 0;
-    // `blocks` moved so far, counting the one just written, of a file of `total` bytes (> 0).
+    // Recovery disk `disk` (1, 2) has reached `stage`, as ShowStage says for data disks. Split:
+    // from Working on, the progress is that disk's, its recovery data made so far. Assemble: the
+    // progress stays the file's, the rebuilt pieces' blocks counted as they are written.
+    virtual void ShowRecoveryStage(qint16 disk, DiskStage stage) = 0;
+    // `blocks` moved so far, counting the one just written, of a file of `total` bytes (> 0);
+    // while a recovery disk is written, 512-byte blocks of its recovery data of `total` bytes.
     virtual void ShowProgress(qint64 blocks, qint64 total) = 0;
     // Disk `disk` is to go into the drive.
     virtual Answer AskForDisk(qint16 disk) = 0;
@@ -178,8 +183,6 @@ class OperationFrontEnd {
     // (NoPiece), another split's (OtherSet), one already read (OtherDisk), or its recovery data
     // do not hold their check (Damaged, after a beep). It is asked for again.
     virtual void RecoveryDiskRefused(qint16 disk, DiskRefusal why) = 0;
-    // Assemble: recovery disk `disk` has reached `stage` (Preparing, Working).
-    virtual void ShowRecoveryStage(qint16 disk, DiskStage stage) = 0;
     // Assemble: disk `disk`'s piece has been rebuilt from the recovery disks and holds its checks.
     virtual void PieceRebuilt(qint16 disk) = 0;
     // Split: the disk given for recovery disk `disk` had no room for its recovery files (they

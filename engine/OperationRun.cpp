@@ -36,12 +36,16 @@ void OperationRun::Refuse(OperationReason reason) {
 }
 
 void OperationRun::Close(bool finished) {
-    FrontEnd.ShowStage(DiskNumber, finished ? DiskStage::Finished : DiskStage::Interrupted);
+    ShowClosingStage(finished ? DiskStage::Finished : DiskStage::Interrupted);
     FrontEnd.Beep();
     OperationResult result;
     result.Outcome = finished ? OperationOutcome::Finished : OperationOutcome::Interrupted;
     result.Reason = finished ? OperationReason::None : StopReason();
     Tell(result);
+}
+
+void OperationRun::ShowClosingStage(DiskStage stage) {
+    FrontEnd.ShowStage(DiskNumber, stage);
 }
 
 OperationReason OperationRun::StopReason() const {

@@ -41,6 +41,8 @@ class OperationRun {
     // The close of a run that finished or was stopped: the stage of the disk it ended on, a beep,
     // then the outcome.
     void Close(bool finished);
+    // The stage the run ends on, for the disk it ended on.
+    virtual void ShowClosingStage(DiskStage stage);
     // Why a stopped run stopped: the user, or a front end with no disk to give.
     OperationReason StopReason() const;
 

@@ -175,7 +175,6 @@ void FinishVolume(platform::File& file, const Description& set, quint32 exponent
     const QByteArray rest = IndexBytes(set);
     file.seek(kRecoveryHeadSize + qint64(set.SliceSize));
     file.write(rest.constData(), rest.size());
-    file.sync();
 }
 
 FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths) {

@@ -30,7 +30,7 @@ QByteArray IndexBytes(const Description& set);
 // A volume is written in two steps, because the MD5 of its slice packet begins with the set's
 // id, which needs every file's hashes: first the slice at kRecoveryHeadSize as it is made, then
 // FinishVolume reads it back for that MD5, writes the packet's head before it and the
-// description after it, and syncs the file. Nothing of it counts until that has returned.
+// description after it. Nothing of it counts until the file has been synced after that.
 void FinishVolume(platform::File& file, const Description& set, quint32 exponent);
 
 // The names a folder set gives its pieces: "1/REPORT.pkn", "2/REPORT.pkn" ...

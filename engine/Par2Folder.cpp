@@ -83,6 +83,7 @@ Description WriteFolderRecovery(const QString& dir, const QString& pieceName, in
     }
     for (std::size_t e = 0; e < volumes.size(); ++e) {
         FinishVolume(scratch[e], set, exponents[e]);
+        scratch[e].sync();
         scratch[e].close();
     }
     platform::SyncDir(dir);

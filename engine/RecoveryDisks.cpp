@@ -1,7 +1,9 @@
 #include "engine/RecoveryDisks.h"
 
+#include "engine/OperationSteps.h"
 #include "engine/Par2Files.h"
 #include "engine/Par2Stripes.h"
+#include "engine/WriteBehind.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -20,6 +22,8 @@ using platform::FileError;
 
 // Allocation units up to 4 KiB (a floppy's are 512 bytes, a stick's a few KiB).
 constexpr qint64 kSecondFileSlack = 2 * 4096;
+// The first bytes of every piece, which its id in the PAR 2.0 files covers.
+constexpr qint64 kIdPart = 16384;
 
 // A Stop pressed while a recovery disk is being written.
 struct StopPressed {};
@@ -32,17 +36,23 @@ qint64 DataBytes(const WrittenPiece& piece, qint64 fileSize) {
 class RecoveryRun {
   public:
     RecoveryRun(const RecoveryJob& job, OperationFrontEnd& frontEnd)
-        : Job(job), FrontEnd(frontEnd) {
+        : Job(job), FrontEnd(frontEnd), Behind(frontEnd, job.Request.WriteBehind) {
         const std::vector<QByteArray> names =
             par2::PieceNames(Job.Request.TargetFileName, int(Job.Pieces.size()));
         for (std::size_t i = 0; i < Job.Pieces.size(); ++i) {
             Inputs.push_back(
                 {names[i], quint64(kHeaderSize + DataBytes(Job.Pieces[i], Job.FileSize))});
         }
+        SliceSize = qint64(par2::SliceSizeFor(Inputs));
+        // One pass reads the first part of every piece for the files' ids, then every slice.
+        for (const par2::InputName& input : Inputs) {
+            ToRead += std::min<qint64>(kIdPart, qint64(input.Length)) + SliceSize;
+        }
     }
 
-    RecoveryOutcome Run() {
+    RecoveryOutcome Run(qint16& reached) {
         for (qint16 disk = 1; disk <= Job.Request.RecoveryDisks; ++disk) {
+            reached = disk;
             const RecoveryOutcome outcome = OneDisk(disk);
             if (outcome != RecoveryOutcome::Written) {
                 return outcome;
@@ -56,6 +66,7 @@ class RecoveryRun {
         bool ask = true;
         for (;;) {
             if (ask) {
+                FrontEnd.ShowRecoveryStage(disk, DiskStage::Preparing);
                 const Answer answer = FrontEnd.AskForRecoveryDisk(disk);
                 if (answer != Answer::Ok) {
                     return answer == Answer::Unavailable ? RecoveryOutcome::Unavailable
@@ -63,6 +74,7 @@ class RecoveryRun {
                 }
             }
             ask = true;
+            FrontEnd.ShowRecoveryStage(disk, DiskStage::Working);
             try {
                 Write(disk);
                 return RecoveryOutcome::Written;
@@ -105,6 +117,8 @@ class RecoveryRun {
     }
 
     void Write(qint16 disk) {
+        Read = 0;
+        ShowProgress(FrontEnd, 0, SliceSize);
         MakeDirs();
         const quint32 exponent = quint32(disk - 1);
         File volume = File::create(VolumePath(disk));
@@ -121,19 +135,44 @@ class RecoveryRun {
                 }
             });
         par2::FinishVolume(volume, set, exponent);
-        volume.close();
+        Land(volume);
         const QByteArray index = par2::IndexBytes(set);
         IndexBegun = true;
         File indexFile = File::create(IndexPath());
         indexFile.write(index.constData(), index.size());
-        indexFile.sync();
-        indexFile.close();
+        Land(indexFile);
         SyncDirs();
+    }
+
+    // A file onto its medium and closed. A slow disk's sync lets the window answer meanwhile,
+    // and a Stop there gives the disk up.
+    void Land(File& file) {
+        Behind.Start();
+        if (!Behind.Sync(file)) {
+            throw StopPressed{};
+        }
+        file.close();
+    }
+
+    // The bar moves over this disk's recovery slice as the pieces it is made from are read.
+    void Advance(qint64 n) {
+        Read += n;
+        const double share = double(Read) / double(ToRead);
+        const qint64 made = qint64(share * double(SliceSize));
+        ShowProgress(FrontEnd, (made + BlockSize - 1) / BlockSize, SliceSize);
+        if (FrontEnd.Yield()) {
+            throw StopPressed{};
+        }
     }
 
     // The bytes of piece `index` from `offset`: its header, then its blocks from the source,
     // then zeros.
     void ReadPiece(int index, qint64 offset, char* into, qint64 n) {
+        ReadSource(index, offset, into, n);
+        Advance(n);
+    }
+
+    void ReadSource(int index, qint64 offset, char* into, qint64 n) {
         const WrittenPiece& piece = Job.Pieces[std::size_t(index)];
         const qint64 length = qint64(Inputs[std::size_t(index)].Length);
         std::memset(into, 0, std::size_t(n));
@@ -207,7 +246,11 @@ class RecoveryRun {
 
     const RecoveryJob& Job;
     OperationFrontEnd& FrontEnd;
+    WriteBehind Behind;
     std::vector<par2::InputName> Inputs;
+    qint64 SliceSize = 0;
+    qint64 ToRead = 0;        // bytes one disk's pass reads from the pieces
+    qint64 Read = 0;          // of them, so far
     bool IndexBegun = false;  // this disk's NAME.par2 has been created
 };
 
@@ -218,9 +261,10 @@ qint64 RecoveryRoom(const QString& pieceName, int pieces) {
     return par2::kRecoveryHeadSize + 3 + 2 * par2::IndexSize(pieceName, pieces) + kSecondFileSlack;
 }
 
-RecoveryOutcome WriteRecoveryDisks(const RecoveryJob& job, OperationFrontEnd& frontEnd) {
+RecoveryOutcome WriteRecoveryDisks(const RecoveryJob& job, OperationFrontEnd& frontEnd,
+                                   qint16& disk) {
     RecoveryRun run(job, frontEnd);
-    return run.Run();
+    return run.Run(disk);
 }
 
 }  // namespace porukano

@@ -39,9 +39,12 @@ struct RecoveryJob {
 };
 
 // Asks for recovery disk 1 .. Request.RecoveryDisks in turn and writes each into
-// Request.TargetPath. A disk too small is told and asked for again, a write-protected one offers
-// the retry, one pulled out is asked for again; what was begun on such a disk is removed. Any
-// other failure of the file layer is thrown, the disk under way cleared first.
-RecoveryOutcome WriteRecoveryDisks(const RecoveryJob& job, OperationFrontEnd& frontEnd);
+// Request.TargetPath, its stages and the progress of its recovery data shown as it goes. A disk
+// too small is told and asked for again, a write-protected one offers the retry, one pulled out
+// is asked for again; what was begun on such a disk is removed. Any other failure of the file
+// layer is thrown, the disk under way cleared first. `disk` is left at the recovery disk the
+// writing ended on.
+RecoveryOutcome WriteRecoveryDisks(const RecoveryJob& job, OperationFrontEnd& frontEnd,
+                                   qint16& disk);
 
 }  // namespace porukano

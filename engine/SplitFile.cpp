@@ -67,6 +67,7 @@ class SplitRun : public OperationRun {
     void CommonEnd() override;
     void Abandon() override;
     QString WrittenName() const override;
+    void ShowClosingStage(DiskStage stage) override;
     Next TakeDisk();
     Next FillDisk();
     Next CreatePiece();
@@ -132,6 +133,7 @@ class SplitRun : public OperationRun {
     quint32 FileCrc = 0;
     // Every finished piece as its disk has it, for the recovery disks made after the last.
     std::vector<WrittenPiece> Pieces;
+    qint16 RecoveryDisk = 0;  // the recovery disk under way, once they have begun
     bool NeedDisk = true;
     bool DiskOneAsked = false;  // the prompt for disk 1 shown, or passed over once
     PhaseWord Phase = PhaseWord::None;
@@ -261,7 +263,11 @@ Next SplitRun::TakeDisk() {
 
 // The piece file of the piece under way, and its header.
 Next SplitRun::CreatePiece() {
-    Next next = Attempt([this] { PieceFile = File::create(PieceName); });
+    Next next = Attempt([this] {
+        PieceFile = File::create(PieceName);
+        // Nothing of the new file is on its medium yet, whatever the pieces before reached.
+        Behind.Start();
+    });
     if (next == Next::Go) {
         next = Attempt([this] { WriteHeader(PieceFile, CurrentHeader); });
     }
@@ -625,6 +631,7 @@ Continuation SplitRun::DiskChange() {
             if (Request.SyncAtEnd) {
                 PiecesToSync.push_back(PieceName);
                 FoldersToSync.insert(FolderOf(PieceName));
+                Behind.Beside(PieceFile);
                 PieceFile.close();
             } else {
                 // The user is about to take this disk out, with every piece on it.
@@ -675,6 +682,7 @@ Continuation SplitRun::NextPieceOnThisDisk() {
         // On the medium before the disk leaves the drive, or before the closing message.
         PiecesToSync.push_back(PieceName);
         FoldersToSync.insert(FolderOf(PieceName));
+        Behind.Beside(PieceFile);
         PieceFile.close();
     } catch (const FileError& error) {
         Fail(error);
@@ -778,7 +786,7 @@ bool SplitRun::LeaveRecoveryRoom() {
 // has ended, as interrupted or failed, its data disks whole all the same.
 bool SplitRun::WriteRecovery() {
     const RecoveryJob job{Request, SourceFile, FileSize, Pieces};
-    switch (WriteRecoveryDisks(job, FrontEnd)) {
+    switch (WriteRecoveryDisks(job, FrontEnd, RecoveryDisk)) {
         case RecoveryOutcome::Written:
             return true;
         case RecoveryOutcome::Unavailable:
@@ -888,6 +896,15 @@ void SplitRun::CommonEnd() {
 
 void SplitRun::Abandon() {
     DropAll();
+}
+
+// A run that got as far as its recovery disks ends on one of them.
+void SplitRun::ShowClosingStage(DiskStage stage) {
+    if (RecoveryDisk > 0) {
+        FrontEnd.ShowRecoveryStage(RecoveryDisk, stage);
+    } else {
+        OperationRun::ShowClosingStage(stage);
+    }
 }
 
 QString SplitRun::WrittenName() const {

@@ -39,6 +39,10 @@ QString DiskPrompt(qint16 disk) {
            QStringLiteral(" をセットしてください");
 }
 
+QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage) {
+    return QStringLiteral("回復ディスク #") + QString::number(disk) + StageWord(kind, stage);
+}
+
 QString RecoveryDiskPrompt(qint16 disk) {
     return QStringLiteral("回復ディスク #") + QString::number(disk) +
            QStringLiteral(" をセットしてください");
@@ -49,10 +53,6 @@ QString RecoveryDiskTooSmall(qint16 disk) {
                "回復ディスク #%1 に回復データが入りきりません\n"
                "データのディスクと同じ容量の空のディスクをセットしてください")
         .arg(disk);
-}
-
-QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage) {
-    return QStringLiteral("回復") + DiskStatus(kind, disk, stage);
 }
 
 QString RecoveryDiskRefusedReason(DiskRefusal why) {

@@ -16,14 +16,14 @@ namespace porukano::texts {
 
 // The status line: "ディスク #2 分割中", "ディスク #1 組立準備" …
 QString DiskStatus(OperationKind kind, qint16 disk, DiskStage stage);
+// The same for a recovery disk: "回復ディスク #1 分割中", "回復ディスク #1 組立中".
+QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage);
 // "ディスク #2 をセットしてください".
 QString DiskPrompt(qint16 disk);
 // "回復ディスク #1 をセットしてください".
 QString RecoveryDiskPrompt(qint16 disk);
 // A recovery disk without room for its files.
 QString RecoveryDiskTooSmall(qint16 disk);
-// The status line at a recovery disk: "回復ディスク #1 組立中" …
-QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage);
 // Why the disk given for a recovery disk was not taken, for every refusal but a damaged one.
 QString RecoveryDiskRefusedReason(DiskRefusal why);
 // A recovery disk whose data do not hold their check.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace porukano {
 
@@ -11,12 +12,16 @@ WriteBehind::WriteBehind(OperationFrontEnd& frontEnd, qint64 window)
 void WriteBehind::Start() {
     started_ = 0;
     onMedium_ = 0;
-    began_ = Clock::now();
+    if (learnAfresh_) {
+        began_ = Clock::now();
+        taken_ = 0;
+        learnAfresh_ = false;
+    }
 }
 
-// The medium's rate so far, over the whole file: a burst that a throttled device lets through at
-// first, or a wait that found it ahead, changes it little. The window is what the medium takes
-// in a quarter of a second.
+// The medium's rate so far, over every file since the pace was learnt afresh: a burst that a
+// throttled device lets through at first, or a wait that found it ahead, changes it little. The
+// window is what the medium takes in a quarter of a second.
 void WriteBehind::Follow() {
     if (fixed_) {
         return;
@@ -25,8 +30,7 @@ void WriteBehind::Follow() {
     if (seconds <= 0) {
         return;
     }
-    window_ =
-        std::clamp(qint64(double(onMedium_) / seconds / 4), LeastWriteBehind, WriteBehindWindow);
+    window_ = std::clamp(qint64(double(taken_) / seconds / 4), LeastWriteBehind, WriteBehindWindow);
 }
 
 namespace {
@@ -41,18 +45,50 @@ qint64 PageStart(qint64 offset) {
 
 }  // namespace
 
+void WriteBehind::Beside(platform::File& finished) {
+    const qint64 length = finished.length();
+    // From its first page: the header, written again once the piece was sealed, goes with it.
+    finished.startWriteBack(0, length);
+    if (length > onMedium_) {
+        earlier_.push_back({finished.rangeWait(length), length - onMedium_});
+        earlierBytes_ += length - onMedium_;
+    }
+    started_ = 0;
+    onMedium_ = 0;
+}
+
 bool WriteBehind::Written(platform::File& file, qint64 from, qint64 to) {
-    // Everything not yet started goes out, a header written before the first run among it.
-    const qint64 start = PageStart(std::min(started_, from));
+    // Everything not yet started goes out (a header written before the first run among it) a
+    // quarter window at a time: started run by run, the local disk took the same file a tenth
+    // slower, in more and smaller writes.
+    started_ = std::min(started_, PageStart(from));
     const qint64 end = PageStart(to);
-    if (end > start) {
-        file.startWriteBack(start, end);
+    if (end - started_ >= std::max(window_ / 4, kPage)) {
+        file.startWriteBack(started_, end);
         started_ = end;
+    }
+    if (!WaitForEarlier(to - onMedium_)) {
+        return false;
     }
     if (to - onMedium_ <= window_) {
         return true;
     }
     return WaitFor(file, PageStart(to - window_));
+}
+
+// The files left beside this one come first: the medium takes them before it.
+bool WriteBehind::WaitForEarlier(qint64 aheadHere) {
+    while (!earlier_.empty() && earlierBytes_ + aheadHere > window_) {
+        Earlier oldest = std::move(earlier_.front());
+        earlier_.pop_front();
+        earlierBytes_ -= oldest.bytes;
+        if (!worker_.Await(std::move(oldest.wait), frontEnd_)) {
+            return false;
+        }
+        taken_ += oldest.bytes;
+        Follow();
+    }
+    return true;
 }
 
 bool WriteBehind::WaitFor(platform::File& file, qint64 upTo) {
@@ -62,6 +98,7 @@ bool WriteBehind::WaitFor(platform::File& file, qint64 upTo) {
     if (!worker_.Await(file.rangeWait(upTo), frontEnd_)) {
         return false;
     }
+    taken_ += upTo - onMedium_;
     onMedium_ = upTo;
     Follow();
     return true;
@@ -73,12 +110,16 @@ bool WriteBehind::Sync(platform::File& file) {
         return false;
     }
     file.syncDone();
+    learnAfresh_ = true;
+    earlier_.clear();
+    earlierBytes_ = 0;
+    taken_ += std::max<qint64>(0, length - onMedium_);
     onMedium_ = std::max(onMedium_, length);
     return true;
 }
 
 void WriteBehind::CutTo(qint64 length) {
-    started_ = std::min(started_, length);
+    started_ = std::min(started_, PageStart(length));
     onMedium_ = std::min(onMedium_, length);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Write-behind for the file a run writes: each run of blocks is started for the medium as soon
-// as it is written, and the run waits for the bytes a window behind to be there. So at any
-// moment only a window's worth is in the cache, the progress can count what is on the medium,
-// and the sync before a prompt or the closing message finds little left to write.
+// Write-behind for the files a run writes: the bytes of each file are started for the medium as
+// they are written, and the run waits for the bytes a window behind to be there. So at any moment
+// only a window's worth is in the cache, the progress can count what is on the medium, and the
+// sync before a prompt or the closing message finds little left to write.
 
 #include "engine/MediumWorker.h"
 #include "engine/Operation.h"
@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <deque>
 
 namespace porukano {
 
@@ -27,14 +28,21 @@ class WriteBehind {
     // A `window` of 0 follows the medium; any other is kept whatever the medium does.
     WriteBehind(OperationFrontEnd& frontEnd, qint64 window);
 
-    // A new file: nothing of it is known to be on the medium.
+    // A new file: nothing of it is known to be on the medium. Beside a file left unsynced
+    // (Beside) the medium is the same and its pace goes on; after a sync (a prompt may follow,
+    // and another disk) it is learnt again.
     void Start();
+    // `finished` is done with and stays unsynced for now: the next file goes beside it on the
+    // same medium. What of it the medium has not yet taken stays in the window, and is waited for
+    // before the next file may run that far ahead.
+    void Beside(platform::File& finished);
     // Bytes [from, to) of `file` have just been written. False when a stop came during a wait.
     bool Written(platform::File& file, qint64 from, qint64 to);
     // Waits until bytes [0, upTo) of `file` are on the medium. False on a stop.
     bool WaitFor(platform::File& file, qint64 upTo);
     // Syncs `file` (fsync) on the worker. False on a stop: the sync goes on alone, and the file
-    // is not to be counted as on the medium.
+    // is not to be counted as on the medium. The files left beside it are taken as synced by
+    // their own Sync before this one.
     bool Sync(platform::File& file);
     // The file was cut to `length` bytes.
     void CutTo(qint64 length);
@@ -44,14 +52,26 @@ class WriteBehind {
 
   private:
     using Clock = std::chrono::steady_clock;
+    // A file left beside the one under way, and how many of its bytes the medium may still lack.
+    struct Earlier {
+        platform::MediumWait wait;
+        qint64 bytes;
+    };
+    bool WaitForEarlier(qint64 aheadHere);
     void Follow();
 
     OperationFrontEnd& frontEnd_;
     bool fixed_;
     qint64 window_;
-    qint64 started_ = 0;  // bytes [0, started_) have been started for the medium
+    qint64 started_ = 0;  // bytes [0, started_) of the file have been started for the medium
     qint64 onMedium_ = 0;
-    Clock::time_point began_ = Clock::now();  // of the file
+    std::deque<Earlier> earlier_;
+    qint64 earlierBytes_ = 0;
+    // Since the pace was last learnt afresh: when, and how many bytes of every file since then
+    // the medium has taken. It is learnt afresh for the first file after a sync.
+    Clock::time_point began_ = Clock::now();
+    qint64 taken_ = 0;
+    bool learnAfresh_ = true;
     MediumWorker worker_;
 };
 

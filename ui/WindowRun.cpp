@@ -82,13 +82,25 @@ void WindowFrontEnd::ShowFileTime(const QString& time) {
     ShowLabel(TheExecForm().FileTimeLabel, time);
 }
 
+namespace {
+
 // A disk under way is drawn at once; the stage a run ends on shows with its closing message.
-void WindowFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
+void ShowStatus(const QString& text, DiskStage stage) {
     platform::Label* status = TheExecForm().MessageLabel;
-    status->setCaption(texts::DiskStatus(kind_, disk, stage));
+    status->setCaption(text);
     if (stage == DiskStage::Preparing || stage == DiskStage::Working) {
         status->refresh();
     }
+}
+
+}  // namespace
+
+void WindowFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
+    ShowStatus(texts::DiskStatus(kind_, disk, stage), stage);
+}
+
+void WindowFrontEnd::ShowRecoveryStage(qint16 disk, DiskStage stage) {
+    ShowStatus(texts::RecoveryDiskStatus(kind_, disk, stage), stage);
 }
 
 void WindowFrontEnd::ShowProgress(qint64 blocks, qint64 total) {
@@ -134,12 +146,6 @@ void WindowFrontEnd::RecoveryDiskRefused(qint16 disk, DiskRefusal why) {
     }
     Beep();
     refusal_ = texts::RecoveryDiskRefusedReason(why);
-}
-
-void WindowFrontEnd::ShowRecoveryStage(qint16 disk, DiskStage stage) {
-    platform::Label* status = TheExecForm().MessageLabel;
-    status->setCaption(texts::RecoveryDiskStatus(kind_, disk, stage));
-    status->refresh();
 }
 
 void WindowFrontEnd::RecoveryDiskTooSmall(qint16 disk) {

@@ -17,6 +17,7 @@ class WindowFrontEnd : public OperationFrontEnd {
     void ShowFileSize(qint64 bytes) override;
     void ShowFileTime(const QString& time) override;
     void ShowStage(qint16 disk, DiskStage stage) override;
+    void ShowRecoveryStage(qint16 disk, DiskStage stage) override;
     void ShowProgress(qint64 blocks, qint64 total) override;
     Answer AskForDisk(qint16 disk) override;
     Answer AskForRecoveryDisk(qint16 disk) override;
@@ -24,7 +25,6 @@ class WindowFrontEnd : public OperationFrontEnd {
     void RecoveryDisksKnown(qint16) override {}
     WithoutAnswer AskGoOnWithout(qint16 disk) override;
     void RecoveryDiskRefused(qint16 disk, DiskRefusal why) override;
-    void ShowRecoveryStage(qint16 disk, DiskStage stage) override;
     void PieceRebuilt(qint16) override {}
     Answer AskRetryWrite() override;
     void DiskRefused(qint16 disk, DiskRefusal why) override;

@@ -36,6 +36,12 @@ TEST_F(SplitWithRecovery, BySizeWritesPar2FilesThatRepairTheSet) {
     fs::create_directories(Dir() / "SET");
     const PknResult cut = Pkn({"split", "REPORT.DOC", "SET", "--size", "64k", "--recovery", "2"});
     ASSERT_EQ(cut.exitCode, 0) << Said(cut);
+    // Its progress says which recovery disk it writes, after the data disks.
+    const qsizetype firstRecovery = cut.err.indexOf(QStringLiteral("\n回復ディスク #1 分割中\n"));
+    const qsizetype secondRecovery = cut.err.indexOf(QStringLiteral("\n回復ディスク #2 分割中\n"));
+    EXPECT_GT(firstRecovery, cut.err.indexOf(QStringLiteral("ディスク #5 分割中\n"))) << Said(cut);
+    EXPECT_GT(secondRecovery, firstRecovery) << Said(cut);
+    EXPECT_FALSE(cut.err.mid(firstRecovery).contains(QStringLiteral("\nディスク #"))) << Said(cut);
 
     const fs::path set = Dir() / "SET";
     std::vector<fs::path> pieces;

@@ -19,6 +19,10 @@ void ScriptedFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
     status = texts::DiskStatus(kind, disk, stage);
 }
 
+void ScriptedFrontEnd::ShowRecoveryStage(qint16 disk, DiskStage stage) {
+    status = texts::RecoveryDiskStatus(kind, disk, stage);
+}
+
 Answer ScriptedFrontEnd::AskForDisk(qint16 disk) {
     return Ask(texts::DiskPrompt(disk), diskAnswer ? diskAnswer(disk) : Answer::Ok);
 }
@@ -38,10 +42,6 @@ WithoutAnswer ScriptedFrontEnd::AskGoOnWithout(qint16 disk) {
 void ScriptedFrontEnd::RecoveryDiskRefused(qint16 disk, DiskRefusal why) {
     log << (why == DiskRefusal::Damaged ? texts::RecoveryDiskDamaged(disk)
                                         : texts::RecoveryDiskRefusedReason(why));
-}
-
-void ScriptedFrontEnd::ShowRecoveryStage(qint16 disk, DiskStage stage) {
-    status = texts::RecoveryDiskStatus(kind, disk, stage);
 }
 
 void ScriptedFrontEnd::PieceRebuilt(qint16 disk) {

@@ -21,6 +21,7 @@ class ScriptedFrontEnd : public OperationFrontEnd {
     void ShowFileSize(qint64) override {}
     void ShowFileTime(const QString&) override {}
     void ShowStage(qint16 disk, DiskStage stage) override;
+    void ShowRecoveryStage(qint16 disk, DiskStage stage) override;
     void ShowProgress(qint64 blocks, qint64) override { lastBlocks = blocks; }
     Answer AskForDisk(qint16 disk) override;
     Answer AskForRecoveryDisk(qint16 disk) override;
@@ -28,7 +29,6 @@ class ScriptedFrontEnd : public OperationFrontEnd {
     void RecoveryDisksKnown(qint16 count) override { recoveryDisks = count; }
     WithoutAnswer AskGoOnWithout(qint16 disk) override;
     void RecoveryDiskRefused(qint16 disk, DiskRefusal why) override;
-    void ShowRecoveryStage(qint16 disk, DiskStage stage) override;
     void PieceRebuilt(qint16 disk) override;
     Answer AskRetryWrite() override;
     void DiskRefused(qint16 disk, DiskRefusal why) override;

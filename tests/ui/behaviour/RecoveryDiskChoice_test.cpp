@@ -1,7 +1,8 @@
 // The toolbar's recovery-disk choice, picked as the user picks it: a press on the button opens
 // the list, a click on an entry chooses. The split from the window then asks for that many
 // recovery disks after the data disks and writes the PAR 2.0 files on them, and the choice is
-// there again when the program starts the next time.
+// there again when the program starts the next time. The progress window names the recovery disk
+// under way, and its bar goes over that disk's recovery data.
 
 #include "engine/Par2Files.h"
 #include "engine/WindowTexts.h"
@@ -10,6 +11,10 @@
 
 #include <QMenu>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace porukano::testing {
 namespace {
@@ -34,7 +39,7 @@ class RecoveryDiskChoice : public MainWindow, public ::testing::WithParamInterfa
     }
 };
 
-TEST_P(RecoveryDiskChoice, AsksForThatManyRecoveryDisksWritesTheirFilesAndIsKept) {
+TEST_P(RecoveryDiskChoice, AsksForThatManyRecoveryDisksShowsEachUnderWayAndIsKept) {
     QTemporaryDir config;
     EnvironmentValue home("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     const int count = GetParam();
@@ -60,6 +65,12 @@ TEST_P(RecoveryDiskChoice, AsksForThatManyRecoveryDisksWritesTheirFilesAndIsKept
         }
         return int(platform::IdOk);
     });
+    // The status line and the percentage at every box and every yield.
+    user.statusProbe = [] { return TheExecForm().MessageLabel->caption(); };
+    std::vector<std::pair<QString, int>> seen;
+    user.onYield = [&seen] {
+        seen.emplace_back(TheExecForm().MessageLabel->caption(), TheExecForm().LastPercent);
+    };
     Click(form.StartPush);
 
     const QStringList boxes = user.boxTexts();
@@ -76,6 +87,30 @@ TEST_P(RecoveryDiskChoice, AsksForThatManyRecoveryDisksWritesTheirFilesAndIsKept
         prompts << QStringLiteral("回復ディスク #%1 をセットしてください").arg(disk);
     }
     EXPECT_EQ(boxes.mid(0, boxes.size() - 1), prompts);
+
+    // Each recovery disk is asked for under its own status line, and the bar goes over its
+    // recovery data from the start to the end; the run ends on the last one.
+    const std::vector<UserEvent>& events = user.events();
+    for (int disk = 1; disk <= count; ++disk) {
+        SCOPED_TRACE(disk);
+        const QString name = QStringLiteral("回復ディスク #%1").arg(disk);
+        const auto prompt = std::find_if(events.begin(), events.end(), [&](const UserEvent& e) {
+            return e.text == name + QStringLiteral(" をセットしてください");
+        });
+        ASSERT_NE(prompt, events.end());
+        EXPECT_EQ(prompt->status, name + QStringLiteral(" 分割準備"));
+        std::vector<int> percents;
+        for (const auto& [status, percent] : seen) {
+            if (status == name + QStringLiteral(" 分割中")) {
+                percents.push_back(percent);
+            }
+        }
+        ASSERT_GE(percents.size(), 3u);
+        EXPECT_LT(percents.front(), 50);
+        EXPECT_EQ(percents.back(), 100);
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    }
+    EXPECT_EQ(events.back().status, QStringLiteral("回復ディスク #%1 分割終了").arg(count));
 
     for (int disk = 1; disk <= count; ++disk) {
         SCOPED_TRACE(disk);
