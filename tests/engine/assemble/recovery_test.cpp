@@ -100,6 +100,9 @@ class AssembleRecovery : public AssembleTest {
             if (match.hasMatch()) {
                 const int disk = match.captured(2).toInt();
                 if (!match.captured(1).isEmpty()) {
+                    if (BlocksAtRecoveryPrompt < 0) {
+                        BlocksAtRecoveryPrompt = run.BlocksDone();
+                    }
                     drives.a().insert(RecoveryDisk(disk));
                     return int(platform::IdOk);
                 }
@@ -133,8 +136,19 @@ class AssembleRecovery : public AssembleTest {
         EXPECT_EQ(names, std::vector<std::string>{"REPORT.DOC"});
     }
 
+    // The blocks of the piece on disk `disk`, by its header.
+    qint64 BlocksOf(int disk) const {
+        const QByteArray bytes =
+            TestDrives::readHostFile(drives.diskRoot(DataDisk(disk)) / "REPORT.pkn");
+        HeaderBytes head{};
+        std::copy_n(bytes.constData(), kHeaderSize, head.begin());
+        const PieceHeader header = DecodeHeader(head);
+        return header.LastBlock - header.FirstBlock + 1;
+    }
+
     int Pieces = 0;
     std::set<int> Given;
+    qint64 BlocksAtRecoveryPrompt = -1;  // the progress shown when recovery disk 1 was asked for
 };
 
 struct LostCase {
@@ -179,6 +193,15 @@ TEST_P(LostDisks, AreRebuiltFromTheRecoveryDisksByteForByte) {
         [](const QString& p) { return p.startsWith(QStringLiteral("回復ディスク")); });
     EXPECT_EQ(recoveryPrompts, qsizetype(missing.size()));
     EXPECT_TRUE(prompts.contains(RecoveryPrompt(1)));
+    // The bar counts the blocks read, never those of the disks gone without, until they are
+    // rebuilt.
+    qint64 missingBlocks = 0;
+    for (int disk : missing) {
+        missingBlocks += BlocksOf(disk);
+    }
+    const qint64 fileBlocks = (source.size() + 511) / 512;
+    EXPECT_EQ(BlocksAtRecoveryPrompt, fileBlocks - missingBlocks);
+    EXPECT_EQ(run.BlocksDone(), fileBlocks);
 }
 
 // 100000 bytes make 3 pieces on these disks, 140000 make 4.
