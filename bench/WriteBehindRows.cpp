@@ -49,6 +49,10 @@ class QuietFrontEnd : public OperationFrontEnd {
     Answer AskForDisk(qint16) override { return Answer::Ok; }
     Answer AskForRecoveryDisk(qint16) override { return Answer::Cancel; }
     void RecoveryDiskTooSmall(qint16) override {}
+    void RecoveryDisksKnown(qint16) override {}
+    WithoutAnswer AskGoOnWithout(qint16) override { return WithoutAnswer::Stop; }
+    void RecoveryDiskRefused(qint16, DiskRefusal) override {}
+    void PieceRebuilt(qint16) override {}
     Answer AskRetryWrite() override { return Answer::Cancel; }
     void DiskRefused(qint16, DiskRefusal) override {}
     void Beep() override {}
