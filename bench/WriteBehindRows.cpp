@@ -422,7 +422,7 @@ void PrintSlowDisk(const fs::path& dir, int sizeMiB, long long bytesPerSecond) {
     // The window a medium of this rate gives the write-behind: what the bar may stand beyond it
     // (a throttle that lets its bytes through unevenly measures a run more, now and then).
     const double window =
-        std::clamp(double(bytesPerSecond) / 4, double(LeastWriteBehind), double(WriteBehindWindow));
+        std::clamp(double(bytesPerSecond) / 5, double(LeastWriteBehind), double(WriteBehindWindow));
     // "A few points" of the file.
     const double few = 0.05;
     std::printf("%-34s %9s %9s %10s\n", "step", "MB/s", "s", "x dd");

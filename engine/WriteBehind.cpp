@@ -27,17 +27,19 @@ void WriteBehind::Start() {
 
 namespace {
 
-constexpr auto kQuarter = std::chrono::milliseconds(250);
-constexpr auto kHalf = std::chrono::milliseconds(500);
+// A fifth of a second of the medium: on a 10 MB/s disk the bar then stands 2 MB (3 points of a
+// 60 MB file) ahead of it, and the medium still always has that much to work on.
+constexpr auto kSpan = std::chrono::milliseconds(200);
+constexpr auto kTwoSpans = 2 * kSpan;
 
 }  // namespace
 
-// A quarter of a second's worth of the medium, measured twice: over the last quarter second, and
-// as half of the last half second; the smaller holds. A disk takes a burst at first (its own
+// A fifth of a second's worth of the medium, measured twice: over the last fifth of a second,
+// and as half of the last two fifths; the smaller holds. A disk takes a burst at first (its own
 // cache, the throttle of a loop device lets one through) and then its real pace: measured over
 // everything so far, that burst would open the window to the most and let the bar run many MiB
-// ahead of a 10 MB/s disk. Here it counts only while it is less than a quarter second old, and
-// then by half.
+// ahead of a 10 MB/s disk. Here it counts only while it is less than a fifth of a second old,
+// and then by half.
 void WriteBehind::Follow() {
     if (fixed_) {
         return;
@@ -45,11 +47,11 @@ void WriteBehind::Follow() {
     const Clock::time_point now = Clock::now();
     seen_.push_back({now, taken_});
     // The newest wait older than the longer measure stays as where that measure starts.
-    while (seen_.size() > 2 && seen_[1].when <= now - kHalf) {
+    while (seen_.size() > 2 && seen_[1].when <= now - kTwoSpans) {
         seen_.pop_front();
     }
-    const qint64 quarter = std::min(TakenSince(now - kQuarter), TakenSince(now - kHalf) / 2);
-    window_ = std::clamp(quarter, LeastWriteBehind, WriteBehindWindow);
+    const qint64 span = std::min(TakenSince(now - kSpan), TakenSince(now - kTwoSpans) / 2);
+    window_ = std::clamp(span, LeastWriteBehind, WriteBehindWindow);
 }
 
 // Between two waits the medium is taken to have gone at an even pace: a wait held up for a while

@@ -17,7 +17,7 @@
 namespace porukano {
 
 // How far the writes may run ahead of the medium. The window follows the medium: it is what the
-// medium takes in a quarter of a second, between the least and the most. On the local disk larger
+// medium takes in a fifth of a second, between the least and the most. On the local disk larger
 // windows ran faster up to 16 MiB; on a slow disk the window is what the bar may stand beyond the
 // medium, a few points at most (bench/README.md has the figures). Never less than one run: the
 // medium always has the run before to work on while the next one is read and written.
