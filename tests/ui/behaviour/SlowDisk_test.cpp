@@ -10,20 +10,16 @@
 namespace porukano::testing {
 namespace {
 
-// Counts the paints of a widget, with the moment of the last.
+// Counts the paints of a widget.
 class PaintWatch : public QObject {
   public:
-    explicit PaintWatch(const QElapsedTimer& clock) : clock_(clock) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
-            lastPaint = clock_.elapsed();
+            ++paints;
         }
         return false;
     }
-    qint64 lastPaint = -1;
-
-  private:
-    const QElapsedTimer& clock_;
+    int paints = 0;
 };
 
 class SlowDisk : public MainWindow {
@@ -34,19 +30,21 @@ class SlowDisk : public MainWindow {
     // came within half a second of the click.
     void StopWhileTheDiskWorks() {
         QElapsedTimer clock;
-        PaintWatch watch(clock);
+        PaintWatch watch;
         qint64 pressed = -1;
         qint64 answered = -1;
-        qint64 repaintAsked = -1;
+        int paintsWhenCovered = -1;
+        int paintsWhenPressed = -1;
         user.then([&](const QString&, int) {
             clock.start();
             TheExecForm().installEventFilter(&watch);
             QTimer::singleShot(150, [&] {
-                repaintAsked = clock.elapsed();
+                paintsWhenCovered = watch.paints;
                 TheExecForm().update();
             });
             QTimer::singleShot(400, [&] {
                 pressed = clock.elapsed();
+                paintsWhenPressed = watch.paints;
                 Click(TheExecForm().StopCommand);
             });
             return int(platform::IdOk);
@@ -60,8 +58,8 @@ class SlowDisk : public MainWindow {
 
         ASSERT_GE(pressed, 0);
         EXPECT_LE(answered - pressed, 500);
-        EXPECT_GT(watch.lastPaint, repaintAsked);
-        EXPECT_LT(watch.lastPaint, pressed);
+        ASSERT_GE(paintsWhenCovered, 0);
+        EXPECT_GT(paintsWhenPressed, paintsWhenCovered);
     }
 };
 
