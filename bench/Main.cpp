@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -51,10 +52,14 @@ int main(int argc, char** argv) {
     }
     PrintHeading(command, options, tmp.path());
 
-    if (options.writeBehindRows) {
+    if (options.writeBehindRows || options.slowDiskRows) {
         const fs::path root(tmp.path().toStdString());
-        PrintWindowSweep(root / "sweep", options.sizesMiB.back(), options.runs);
+        if (options.writeBehindRows) {
+            PrintWindowSweep(root / "sweep", options.sizesMiB.back(), options.runs);
+        }
+        // A USB 2 stick, and one of the slowest: a fifth of the file, for the same time.
         PrintSlowDisk(root / "slow", options.slowDiskMiB, 10LL << 20);
+        PrintSlowDisk(root / "slower", std::max(1, options.slowDiskMiB / 5), 2LL << 20);
         return 0;
     }
 

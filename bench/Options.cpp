@@ -13,7 +13,7 @@ namespace {
 [[noreturn]] void Usage() {
     std::fprintf(stderr,
                  "usage: porukano_bench [--sizes 1,64,256,512] [--runs N] [--dir DIR] [--no-stop] "
-                 "[--no-window] [--no-pkn] [--write-behind [--slow-size MB]]\n");
+                 "[--no-window] [--no-pkn] [--write-behind | --slow-disk] [--slow-size MB]\n");
     std::exit(2);
 }
 
@@ -50,6 +50,8 @@ Options ParseOptions(int argc, char** argv) {
             options.pknRows = false;
         } else if (arg == "--write-behind") {
             options.writeBehindRows = true;
+        } else if (arg == "--slow-disk") {
+            options.slowDiskRows = true;
         } else if (arg == "--slow-size" && hasValue) {
             options.slowDiskMiB = std::atoi(argv[++i]);
             if (options.slowDiskMiB < 1) {

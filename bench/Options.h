@@ -16,6 +16,9 @@ struct Options {
     bool pknRows = true;
     // Only the write-behind's rows: the window sweep and the slow disk.
     bool writeBehindRows = false;
+    // Only the slow-disk rows.
+    bool slowDiskRows = false;
+    // The file of the 10 MiB/s row; the 2 MiB/s row takes a fifth of it.
     int slowDiskMiB = 60;
 };
 

@@ -19,6 +19,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -47,6 +49,10 @@ class QuietFrontEnd : public OperationFrontEnd {
     Answer AskForDisk(qint16) override { return Answer::Ok; }
     Answer AskForRecoveryDisk(qint16) override { return Answer::Cancel; }
     void RecoveryDiskTooSmall(qint16) override {}
+    void RecoveryDisksKnown(qint16) override {}
+    WithoutAnswer AskGoOnWithout(qint16) override { return WithoutAnswer::Stop; }
+    void RecoveryDiskRefused(qint16, DiskRefusal) override {}
+    void PieceRebuilt(qint16) override {}
     Answer AskRetryWrite() override { return Answer::Cancel; }
     void DiskRefused(qint16, DiskRefusal) override {}
     void Beep() override {}
@@ -202,122 +208,259 @@ void PrintWindowSweep(const fs::path& dir, int sizeMiB, int runs) {
     clear();
 }
 
-void PrintSlowDisk(const fs::path& dir, int sizeMiB, long long bytesPerSecond) {
-    std::printf("\nSlow disk: %d MB split onto an ext2 loop device throttled to %.1f MB/s\n",
-                sizeMiB, bytesPerSecond / kMiB);
-    if (::geteuid() != 0) {
-        std::printf("  skipped: a loop device and the blkio throttle need root\n");
-        return;
-    }
-    const fs::path blkio = "/sys/fs/cgroup/blkio";
-    if (!fs::exists(blkio / "blkio.throttle.write_bps_device")) {
-        std::printf("  skipped: no cgroup v1 blkio controller at %s\n", blkio.c_str());
-        return;
-    }
-    const fs::path image = dir / "slow.img";
-    const fs::path mount = dir / "slow";
-    fs::create_directories(mount);
-    fs::create_directories(dir / "SRC");
-    const qint64 bytes = qint64(sizeMiB) << 20;
-    WriteSource(dir / "SRC" / "DATA.BIN", bytes);
-    Shell("truncate -s " + std::to_string(3 * sizeMiB + 64) + "M '" + image.string() + "'");
-    const std::string loop = Output("losetup -f --show '" + image.string() + "'");
-    if (loop.rfind("/dev/loop", 0) != 0) {
-        std::printf("  skipped: no loop device (%s)\n", loop.c_str());
-        return;
-    }
-    const std::string name = loop.substr(5);
-    const fs::path group = blkio / ("porukano-bench-" + std::to_string(::getpid()));
-    bool mounted = false;
-    const auto cleanUp = [&] {
-        std::ofstream(blkio / "cgroup.procs") << ::getpid() << "\n";
-        std::error_code ec;
-        fs::remove(group, ec);
-        if (mounted) {
-            Shell("umount '" + mount.string() + "'");
+namespace {
+
+// The loop device under test: an ext2 image mounted below `dir`, written at a set rate through a
+// cgroup v1 blkio group that holds this process (its worker threads and the dd it starts too).
+class SlowDevice {
+  public:
+    SlowDevice(const fs::path& dir, int sizeMiB, long long bytesPerSecond)
+        : image_(dir / "slow.img"), mount_(dir / "slow") {
+        fs::create_directories(mount_);
+        Shell("truncate -s " + std::to_string(3 * sizeMiB + 64) + "M '" + image_.string() + "'");
+        loop_ = Output("losetup -f --show '" + image_.string() + "'");
+        if (loop_.rfind("/dev/loop", 0) != 0) {
+            why_ = "no loop device (" + loop_ + ")";
+            loop_.clear();
+            return;
         }
-        Shell("losetup -d " + loop);
-        fs::remove(image, ec);
-    };
-    if (Shell("mkfs.ext2 -q " + loop) != 0 ||
-        Shell("mount " + loop + " '" + mount.string() + "'") != 0) {
-        std::printf("  skipped: the loop device could not be made an ext2 disk\n");
-        cleanUp();
-        return;
+        if (Shell("mkfs.ext2 -q " + loop_) != 0 ||
+            Shell("mount " + loop_ + " '" + mount_.string() + "'") != 0) {
+            why_ = "the loop device could not be made an ext2 disk";
+            return;
+        }
+        mounted_ = true;
+        struct stat st {};
+        ::stat(loop_.c_str(), &st);
+        group_ = kBlkio / ("porukano-bench-" + std::to_string(::getpid()));
+        fs::create_directory(group_);
+        std::ofstream(group_ / "cgroup.procs") << ::getpid() << "\n";
+        std::ofstream(group_ / "blkio.throttle.write_bps_device")
+            << major(st.st_rdev) << ":" << minor(st.st_rdev) << " " << bytesPerSecond << "\n";
     }
-    mounted = true;
-    struct stat st {};
-    ::stat(loop.c_str(), &st);
-    fs::create_directory(group);
-    // The whole process, its worker threads and the dd it starts, writes at the set rate.
-    std::ofstream(group / "cgroup.procs") << ::getpid() << "\n";
-    std::ofstream(group / "blkio.throttle.write_bps_device")
-        << major(st.st_rdev) << ":" << minor(st.st_rdev) << " " << bytesPerSecond << "\n";
-    const auto sectorsWritten = [&] {
-        std::ifstream in("/sys/block/" + name + "/stat");
+    ~SlowDevice() {
+        if (!group_.empty()) {
+            std::ofstream(kBlkio / "cgroup.procs") << ::getpid() << "\n";
+            std::error_code ec;
+            fs::remove(group_, ec);
+        }
+        if (mounted_) {
+            Shell("umount '" + mount_.string() + "'");
+        }
+        if (!loop_.empty()) {
+            Shell("losetup -d " + loop_);
+        }
+        std::error_code ec;
+        fs::remove(image_, ec);
+    }
+    SlowDevice(const SlowDevice&) = delete;
+    SlowDevice& operator=(const SlowDevice&) = delete;
+
+    // Empty when the device is ready; else why it could not be made.
+    const std::string& why() const { return why_; }
+    const fs::path& mount() const { return mount_; }
+    // Bytes the device has written since it was made: its stat file's sectors written.
+    double bytesWritten() const {
+        std::ifstream in("/sys/block/" + loop_.substr(5) + "/stat");
         long long field[10] = {};
         for (long long& f : field) {
             in >> f;
         }
-        return field[6];
-    };
-    const auto settle = [&] { Shell("sync -f '" + mount.string() + "'"); };
+        return double(field[6]) * 512;
+    }
+    void settle() const { Shell("sync -f '" + mount_.string() + "'"); }
 
-    // dd with direct writes: what the device takes, with nothing in the cache.
-    settle();
-    const Sample dd =
-        RunProgram({"dd", "if=" + (dir / "SRC" / "DATA.BIN").string(),
-                    "of=" + (mount / "dd.bin").string(), "bs=1M", "oflag=direct", "status=none"});
-    fs::remove(mount / "dd.bin");
-    settle();
+    static inline const fs::path kBlkio = "/sys/fs/cgroup/blkio";
 
-    UseDrives(dir, mount);
-    QuietFrontEnd splitter;
-    const long long before = sectorsWritten();
-    double lead = 0;
-    double leadShare = 0;
-    splitter.onProgress = [&](qint64 blocks, qint64 total) {
-        if (blocks % RunBlocks != 0) {
+  private:
+    fs::path image_;
+    fs::path mount_;
+    std::string loop_;
+    fs::path group_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+// What a run onto the slow device showed against what the device wrote.
+struct Watched {
+    double seconds = 0;
+    bool finished = false;
+    double lead = 0;    // bytes the progress stood beyond the device at most
+    double leadAt = 0;  // how far into the file that was, in bytes
+    double leadSecondsIn = 0;
+};
+
+Watched Watch(const SlowDevice& device, const std::function<void(QuietFrontEnd&)>& run) {
+    QuietFrontEnd frontEnd;
+    Watched watched;
+    const double before = device.bytesWritten();
+    const auto start = Clock::now();
+    frontEnd.onProgress = [&](qint64 blocks, qint64 total) {
+        // Each run's progress is shown block by block at once: its last block is the lead.
+        if (blocks % RunBlocks != 0 && blocks * 512 < total) {
             return;
         }
-        const double shown = double(blocks) * 512;
-        const double there = double(sectorsWritten() - before) * 512;
-        lead = std::max(lead, shown - there);
-        leadShare = std::max(leadShare, (shown - there) / double(total));
+        const double shown = std::min(double(blocks) * 512, double(total));
+        const double lead = shown - (device.bytesWritten() - before);
+        if (lead > watched.lead) {
+            watched.lead = lead;
+            watched.leadAt = shown;
+            watched.leadSecondsIn = Seconds(Clock::now() - start);
+        }
     };
-    auto start = Clock::now();
-    SplitFile(SplitRequest(QStringLiteral("D:\\"), 0), splitter);
-    const double split = Seconds(Clock::now() - start);
-    const bool finished = splitter.outcome == OperationOutcome::Finished;
-    fs::remove(mount / "DATA.pkn");
-    settle();
+    run(frontEnd);
+    watched.seconds = Seconds(Clock::now() - start);
+    watched.finished = frontEnd.outcome == OperationOutcome::Finished;
+    return watched;
+}
 
-    // A Stop halfway through the blocks.
-    QuietFrontEnd stopper;
+// A Stop pressed once half of the file's blocks are shown: from the press to the closing message,
+// and to the end of the call.
+struct Stopped {
+    double toMessage = 0;
+    double toReturn = 0;
+    bool interrupted = false;
+};
+
+Stopped StopHalfway(const std::function<OperationOutcome(QuietFrontEnd&)>& run) {
+    QuietFrontEnd frontEnd;
     Clock::time_point pressed;
-    stopper.onProgress = [&](qint64 blocks, qint64 total) {
-        if (!stopper.stopped && qint64(blocks) * 512 >= total / 2) {
-            stopper.stopped = true;
+    frontEnd.onProgress = [&](qint64 blocks, qint64 total) {
+        if (!frontEnd.stopped && blocks * 512 >= total / 2) {
+            frontEnd.stopped = true;
             pressed = Clock::now();
         }
     };
-    SplitFile(SplitRequest(QStringLiteral("D:\\"), 0), stopper);
-    const double stopToEnd = Seconds(stopper.ended - pressed);
-    const bool interrupted =
-        stopper.outcome == OperationOutcome::Interrupted && !fs::exists(mount / "DATA.pkn");
-    cleanUp();
+    const OperationOutcome outcome = run(frontEnd);
+    Stopped stopped;
+    stopped.toReturn = Seconds(Clock::now() - pressed);
+    stopped.toMessage = Seconds(frontEnd.ended - pressed);
+    stopped.interrupted = outcome == OperationOutcome::Interrupted;
+    return stopped;
+}
 
+OperationRequest AssembleRequest(const QString& target) {
+    OperationRequest request;
+    request.SourcePath = QStringLiteral("C:\\PIECES\\");
+    request.SourceFileName = QStringLiteral("DATA.pkn");
+    request.TargetPath = target;
+    request.TargetFileName = QStringLiteral("DATA.BIN");
+    return request;
+}
+
+const char* Verdict(bool met) {
+    return met ? "met" : "MISSED";
+}
+
+}  // namespace
+
+void PrintSlowDisk(const fs::path& dir, int sizeMiB, long long bytesPerSecond) {
+    std::printf("\nSlow disk: %d MB onto an ext2 loop device throttled to %.1f MiB/s\n", sizeMiB,
+                bytesPerSecond / kMiB);
+    if (::geteuid() != 0) {
+        std::printf("  skipped: a loop device and the blkio throttle need root\n");
+        return;
+    }
+    if (!fs::exists(SlowDevice::kBlkio / "blkio.throttle.write_bps_device")) {
+        std::printf("  skipped: no cgroup v1 blkio controller at %s\n", SlowDevice::kBlkio.c_str());
+        return;
+    }
+    fs::create_directories(dir / "SRC");
+    fs::create_directories(dir / "PIECES");
+    const qint64 bytes = qint64(sizeMiB) << 20;
+    const fs::path source = dir / "SRC" / "DATA.BIN";
+    WriteSource(source, bytes);
+    const SlowDevice device(dir, sizeMiB, bytesPerSecond);
+    if (!device.why().empty()) {
+        std::printf("  skipped: %s\n", device.why().c_str());
+        return;
+    }
+    const fs::path& mount = device.mount();
+    UseDrives(dir, mount);
+
+    // dd with direct writes: what the device takes, with nothing in the cache.
+    device.settle();
+    const Sample dd =
+        RunProgram({"dd", "if=" + source.string(), "of=" + (mount / "dd.bin").string(), "bs=1M",
+                    "oflag=direct", "status=none"});
+    fs::remove(mount / "dd.bin");
+    device.settle();
+
+    const Watched split = Watch(device, [](QuietFrontEnd& frontEnd) {
+        SplitFile(SplitRequest(QStringLiteral("D:\\"), 0), frontEnd);
+    });
+    fs::remove(mount / "DATA.pkn");
+    device.settle();
+    const Stopped splitStop = StopHalfway([](QuietFrontEnd& frontEnd) {
+        return SplitFile(SplitRequest(QStringLiteral("D:\\"), 0), frontEnd).Outcome;
+    });
+    const bool splitLeft = fs::exists(mount / "DATA.pkn");
+    device.settle();
+
+    // The assemble reads its piece from the local disk and writes the rebuilt file onto the
+    // slow one.
+    {
+        QuietFrontEnd local;
+        SplitFile(SplitRequest(QStringLiteral("C:\\PIECES\\"), 0), local);
+    }
+    SettleDisk();
+    const Watched assemble = Watch(device, [](QuietFrontEnd& frontEnd) {
+        AssembleFile(AssembleRequest(QStringLiteral("D:\\")), frontEnd);
+    });
+    fs::remove(mount / "DATA.BIN");
+    device.settle();
+    const Stopped assembleStop = StopHalfway([](QuietFrontEnd& frontEnd) {
+        return AssembleFile(AssembleRequest(QStringLiteral("D:\\")), frontEnd).Outcome;
+    });
+    bool assembleLeft = fs::exists(mount / "DATA.BIN");
+    for (const auto& entry : fs::directory_iterator(mount)) {
+        assembleLeft = assembleLeft || entry.path().extension() == ".pkn-part";
+    }
+    std::error_code ec;
+    fs::remove(dir / "PIECES" / "DATA.pkn", ec);
+
+    // The window a medium of this rate gives the write-behind: what the bar may stand beyond it
+    // (a throttle that lets its bytes through unevenly measures a run more, now and then).
+    const double window =
+        std::clamp(double(bytesPerSecond) / 5, double(LeastWriteBehind), double(WriteBehindWindow));
+    // "A few points" of the file.
+    const double few = 0.05;
     std::printf("%-34s %9s %9s %10s\n", "step", "MB/s", "s", "x dd");
     std::printf("%-34s %9.2f %9.3f %10.2f\n", "dd bs=1M oflag=direct", bytes / kMiB / dd.seconds,
                 dd.seconds, 1.0);
-    std::printf("%-34s %9.2f %9.3f %10.2f%s\n", "split", bytes / kMiB / split, split,
-                split / dd.seconds, finished ? "" : "  (did not finish)");
-    std::printf(
-        "  largest lead of the progress over the bytes the device wrote: %.2f MB "
-        "(%.1f %% of the file; window from %.0f to %.0f MB)\n",
-        lead / kMiB, 100 * leadShare, LeastWriteBehind / kMiB, WriteBehindWindow / kMiB);
-    std::printf("  Stop halfway through: %.3f s from the press to the end of the run%s\n",
-                stopToEnd, interrupted ? ", the piece deleted" : "  (NOT interrupted cleanly)");
+    for (const auto& [name, w] : {std::pair{"split", &split}, std::pair{"assemble", &assemble}}) {
+        std::printf("%-34s %9.2f %9.3f %10.2f%s\n", name, bytes / kMiB / w->seconds, w->seconds,
+                    w->seconds / dd.seconds, w->finished ? "" : "  (did not finish)");
+    }
+    for (const auto& [name, w] : {std::pair{"split", &split}, std::pair{"assemble", &assemble}}) {
+        std::printf(
+            "  %-8s largest lead of the progress over the bytes the device wrote: %.2f MB, %.1f "
+            "points of the file (%.2f s of the device's writing), at %.1f MB, %.2f s in\n",
+            name, w->lead / kMiB, 100 * w->lead / double(bytes), w->lead / double(bytesPerSecond),
+            w->leadAt / kMiB, w->leadSecondsIn);
+    }
+    for (const auto& [name, st, left] : {std::tuple{"split", &splitStop, splitLeft},
+                                         std::tuple{"assemble", &assembleStop, assembleLeft}}) {
+        std::printf(
+            "  %-8s Stop halfway through: %.3f s from the press to the closing message, %.3f s "
+            "to the end of the run, %s\n",
+            name, st->toMessage, st->toReturn,
+            st->interrupted && !left ? "nothing left behind" : "NOT interrupted cleanly");
+    }
+    std::printf("Goals (%.1f MiB/s):\n", bytesPerSecond / kMiB);
+    for (const auto& [name, w, st, left] :
+         {std::tuple{"split", &split, &splitStop, splitLeft},
+          std::tuple{"assemble", &assemble, &assembleStop, assembleLeft}}) {
+        const double x = w->seconds / dd.seconds;
+        const bool within = w->lead <= few * double(bytes);
+        std::printf(
+            "  %-8s at most 1.05x dd: %.2fx  %s; lead at most %.0f points: %.1f points (%.2f MB; "
+            "the window at this rate %.2f MB)  %s; Stop within 0.5 s: %.3f s  %s\n",
+            name, x, Verdict(x <= 1.05 && w->finished), 100 * few, 100 * w->lead / double(bytes),
+            w->lead / kMiB, window / kMiB, Verdict(within), st->toReturn,
+            Verdict(st->toReturn <= 0.5 && st->interrupted && !left));
+    }
+    std::fflush(stdout);
 }
 
 }  // namespace porukano::bench

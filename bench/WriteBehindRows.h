@@ -11,9 +11,10 @@ namespace porukano::bench {
 // engine with each window, medians of `runs`.
 void PrintWindowSweep(const std::filesystem::path& dir, int sizeMiB, int runs);
 
-// As root: a `sizeMiB` file split onto an ext2 loop device written at `bytesPerSecond`, against
-// dd bs=1M oflag=direct to the same device; the largest lead of the progress shown over the
-// bytes the device has written; and the time from a Stop to the end of the run. Says why and
+// As root: a `sizeMiB` file split onto an ext2 loop device written at `bytesPerSecond`, and
+// assembled onto it from a piece on the local disk, against dd bs=1M oflag=direct to the same
+// device; for each the largest lead of the progress shown over the bytes the device has written
+// and the time from a Stop halfway through to the end of the run, with the goals. Says why and
 // returns when it cannot be made here.
 void PrintSlowDisk(const std::filesystem::path& dir, int sizeMiB, long long bytesPerSecond);
 

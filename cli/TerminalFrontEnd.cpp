@@ -55,13 +55,16 @@ void TerminalFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
     StartBar(texts::DiskStatus(kind_, disk, stage), done_);
 }
 
-// The bar then goes over the recovery data that disk gets, from nothing.
 void TerminalFrontEnd::ShowRecoveryStage(qint16 disk, DiskStage stage) {
     if (stage != DiskStage::Working) {
         return;
     }
-    done_ = 0;
-    StartBar(texts::RecoveryDiskStatus(disk, stage), 0);
+    // The split's bar goes over the recovery data that disk gets, from nothing; the
+    // assemble's stays the file's.
+    if (kind_ == OperationKind::Split) {
+        done_ = 0;
+    }
+    StartBar(texts::RecoveryDiskStatus(kind_, disk, stage), done_);
 }
 
 void TerminalFrontEnd::StartBar(const QString& status, qint64 doneBefore) {
@@ -104,8 +107,9 @@ Answer TerminalFrontEnd::AskForDisk(qint16 disk) {
     const std::optional<PieceHeader> before =
         disk > 1 && plan_.PieceInDrive ? plan_.PieceInDrive() : std::nullopt;
     for (;;) {
-        if (!AskUser(texts::DiskPrompt(disk))) {
-            return Answer::Cancel;
+        const Reply reply = AskUser(texts::DiskPrompt(disk), mayBeMissing_);
+        if (reply != Reply::Ok) {
+            return reply == Reply::Missing ? Answer::Missing : Answer::Cancel;
         }
         // OK with the finished disk still in the drive would write the next piece over it.
         if (before && plan_.PieceInDrive() == before) {
@@ -135,6 +139,31 @@ Answer TerminalFrontEnd::AskForRecoveryDisk(qint16 disk) {
             continue;
         }
         return Answer::Ok;
+    }
+}
+
+void TerminalFrontEnd::RecoveryDisksKnown(qint16 count) {
+    mayBeMissing_ = count > 0;
+}
+
+// The prompt's own key says that a disk is missing; q there means 中断, as everywhere.
+WithoutAnswer TerminalFrontEnd::AskGoOnWithout(qint16) {
+    return WithoutAnswer::Stop;
+}
+
+void TerminalFrontEnd::RecoveryDiskRefused(qint16 disk, DiskRefusal why) {
+    EndBar();
+    if (why == DiskRefusal::Damaged) {
+        Complain(texts::RecoveryDiskDamaged(disk));
+    } else {
+        SayError(texts::RecoveryDiskRefusedReason(why));
+    }
+}
+
+void TerminalFrontEnd::PieceRebuilt(qint16 disk) {
+    EndBar();
+    if (!plan_.Quiet) {
+        SayError(texts::RebuiltDisk(disk));
     }
 }
 
@@ -170,22 +199,31 @@ void TerminalFrontEnd::DiskRefused(qint16 disk, DiskRefusal why) {
 }
 
 bool TerminalFrontEnd::AskUser(const QString& text) {
-    WriteError(QStringLiteral("\a") + text + texts::TerminalAnswers());
+    return AskUser(text, false) == Reply::Ok;
+}
+
+TerminalFrontEnd::Reply TerminalFrontEnd::AskUser(const QString& text, bool missingKey) {
+    const QString answers =
+        missingKey ? texts::TerminalAnswersWithMissing() : texts::TerminalAnswers();
+    WriteError(QStringLiteral("\a") + text + answers);
     for (;;) {
         const std::optional<QString> answer = ReadAnswer();
         if (!answer) {
             // The end of input or a stop leaves the cursor behind the question.
             WriteError(QStringLiteral("\n"));
-            return false;
+            return Reply::Quit;
         }
         const QString word = answer->trimmed();
         if (word.isEmpty()) {
-            return true;
+            return Reply::Ok;
         }
         if (word.compare(QLatin1String("q"), Qt::CaseInsensitive) == 0) {
-            return false;
+            return Reply::Quit;
         }
-        WriteError(text + texts::TerminalAnswers());
+        if (missingKey && word.compare(QLatin1String("s"), Qt::CaseInsensitive) == 0) {
+            return Reply::Missing;
+        }
+        WriteError(text + answers);
     }
 }
 

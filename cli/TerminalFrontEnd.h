@@ -48,6 +48,10 @@ class TerminalFrontEnd : public OperationFrontEnd {
     Answer AskForDisk(qint16 disk) override;
     Answer AskForRecoveryDisk(qint16 disk) override;
     void RecoveryDiskTooSmall(qint16 disk) override;
+    void RecoveryDisksKnown(qint16 count) override;
+    WithoutAnswer AskGoOnWithout(qint16 disk) override;
+    void RecoveryDiskRefused(qint16 disk, DiskRefusal why) override;
+    void PieceRebuilt(qint16 disk) override;
     Answer AskRetryWrite() override;
     void DiskRefused(qint16 disk, DiskRefusal why) override;
     void Beep() override;
@@ -59,7 +63,10 @@ class TerminalFrontEnd : public OperationFrontEnd {
   private:
     using Clock = std::chrono::steady_clock;
 
+    enum class Reply { Ok, Missing, Quit };
     bool AskUser(const QString& text);
+    // `missingKey`: s (this disk is missing) is among the answers.
+    Reply AskUser(const QString& text, bool missingKey);
     void DrawBar(bool force, bool final = false);
     void EndBar();
     // A new bar line for `status`; its speed counts from `doneBefore` bytes.
@@ -72,6 +79,7 @@ class TerminalFrontEnd : public OperationFrontEnd {
     qint16 lastPrompt_ = 0;  // the disk of the prompt before, while nothing has moved since
     bool firstPrompt_ = true;
     bool recoveryTooSmall_ = false;  // the recovery disk given last had no room
+    bool mayBeMissing_ = false;      // the set has recovery disks: s at the disk prompt
     QString name_, size_;
     QString barStatus_;  // the status of the disk the bar shows
     qint64 done_ = 0, total_ = 0;

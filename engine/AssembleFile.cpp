@@ -1,5 +1,6 @@
 #include "engine/AssembleFile.h"
 
+#include "engine/AssembleRecovery.h"
 #include "engine/Crc32.h"
 #include "engine/FileTime.h"
 #include "engine/OperationRun.h"
@@ -16,6 +17,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -43,6 +45,7 @@ constexpr qsizetype kNameMax = 255;
 // The set cannot give the file back: the run ends for this reason, and no file is left.
 struct SetFailure {
     OperationReason reason;
+    std::vector<qint16> missing = {};  // TooManyMissing: the disks
 };
 
 // "~REPORT.DOC.pkn-part": no piece file ends so, no user would pick it, and a crash that leaves
@@ -57,6 +60,18 @@ QString PartialFileName(const QString& name) {
         kept.chop(kept.size() >= 2 && kept.at(kept.size() - 1).isLowSurrogate() ? 2 : 1);
     }
     return head + kept + tail;
+}
+
+// How many recovery disks the header of the piece the user chose says its set has. Only the
+// offer to go on without a disk hangs on it: what is rebuilt is checked against the recovery
+// data and the pieces' own checks.
+qint16 RecoveryDisksClaimed(const PieceHeader& header) {
+    const std::array<char, kReservedWidth>& block = header.Reserved;
+    if (QByteArrayView(block.data(), 4) != QByteArrayView("PKNi") ||
+        (quint8(block[4]) | quint8(block[5]) << 8) != kLargeIntegrityVersion) {
+        return 0;
+    }
+    return qint16(quint8(block[26]) | quint8(block[27]) << 8);
 }
 
 class AssembleRun : public OperationRun {
@@ -75,6 +90,14 @@ class AssembleRun : public OperationRun {
     void Abandon() override;
     QString WrittenName() const override;
     bool DiskStep();
+    bool MayGoWithout() const;
+    void GoWithout();
+    std::vector<qint16> CertainlyMissing() const;
+    void LearnRecoveryDisks(qint16 count);
+    void PieceTaken();
+    bool RebuildMissing();
+    void RefuseMissing(const std::vector<qint16>& disks);
+    void ForgetCopies();
     bool TakeNextPieceBeside();
     bool IsNextPieceAt(const QString& path);
     bool TakeParticulars();
@@ -134,6 +157,19 @@ class AssembleRun : public OperationRun {
     bool Rejoin = false;
     qint32 RejoinFirst = 0;
     qint32 RejoinLast = 0;
+    HeaderBytes CurrentBytes{};    // the header of the disk in hand, as read
+    bool HaveParticulars = false;  // a piece has been taken, and the file's particulars with it
+    // A set with recovery disks: a disk the user has not got is gone without, its blocks left
+    // for the rebuild after the last disk.
+    qint16 SetRecoveryDisks = 0;
+    std::vector<qint16> Skipped;  // the disks gone without
+    qint16 Gap = 0;               // of them, those since the last piece taken
+    qint16 HighestAsked = 0;
+    qint16 HighestTaken = 0;
+    bool TakenLastPiece = false;  // the disk HighestTaken ends the set
+    bool DataDisksOver = false;   // more gone without than recovery disks: they may not all exist
+    std::map<qint16, KeptPiece> Kept;  // the pieces taken, for the rebuild
+    std::vector<QString> RecoveryCopies;
     // Keeps the rebuilt file's writes a window ahead of its medium at most, so that the progress
     // shown block by block is never further ahead of the disk than that.
     WriteBehind Behind;
@@ -176,6 +212,9 @@ bool AssembleRun::SetUp() {
         TargetFile = File::create(PartialName);
         RebuiltCreated = true;
         Behind.Start();
+        if (Request.ChosenHeader) {
+            LearnRecoveryDisks(RecoveryDisksClaimed(*Request.ChosenHeader));
+        }
         return true;
     } catch (const FileError& error) {
         HandleFailure(error);
@@ -197,8 +236,15 @@ bool AssembleRun::Copy() {
             if (NeedDisk && !DiskStep()) {
                 return false;
             }
+            if (DataDisksOver) {
+                return RebuildMissing();
+            }
+            // A disk gone without: the next one is asked for.
+            if (NeedDisk) {
+                continue;
+            }
             if (!FrontEnd.StopAsked() && BlockStep()) {
-                return true;
+                return Skipped.empty() || RebuildMissing();
             }
         } catch (const FileError& error) {
             if (HandleFailure(error) == Continuation::CommonEnd) {
@@ -206,7 +252,11 @@ bool AssembleRun::Copy() {
             }
             entry = Entry::DiskStep;
         } catch (const SetFailure& failure) {
-            Refuse(failure.reason);
+            if (failure.reason == OperationReason::TooManyMissing) {
+                RefuseMissing(failure.missing);
+            } else {
+                Refuse(failure.reason);
+            }
             return false;
         }
     }
@@ -216,14 +266,28 @@ bool AssembleRun::Copy() {
 // assemble ends here.
 bool AssembleRun::DiskStep() {
     if (TakeNextPieceBeside()) {
+        PieceTaken();
         TakeUpPiece();
         NeedDisk = false;
         return true;
     }
     for (;;) {
         FrontEnd.ShowStage(DiskNumber, DiskStage::Preparing);
+        HighestAsked = std::max(HighestAsked, DiskNumber);
         const Answer answer = FrontEnd.AskForDisk(DiskNumber);
         if (answer != Answer::Ok) {
+            if (MayGoWithout() && (answer == Answer::Missing || answer == Answer::Cancel)) {
+                const WithoutAnswer without = answer == Answer::Missing
+                                                  ? WithoutAnswer::GoOn
+                                                  : FrontEnd.AskGoOnWithout(DiskNumber);
+                if (without == WithoutAnswer::AskAgain) {
+                    continue;
+                }
+                if (without == WithoutAnswer::GoOn) {
+                    GoWithout();
+                    return true;
+                }
+            }
             Unavailable = answer == Answer::Unavailable;
             FrontEnd.Stop();
             return true;
@@ -233,6 +297,7 @@ bool AssembleRun::DiskStep() {
         Phase = PhaseWord::InfoRead;
         PieceFile = File::openRead(PieceName);
         const HeaderBytes bytes = ReadHeaderBytes(PieceFile);
+        CurrentBytes = bytes;
         CurrentHeader = DecodeHeader(bytes);
         PieceIntegrity = ReadIntegrity(bytes);
         // A header that claims its check and fails it says nothing one can trust, its numbers
@@ -248,8 +313,9 @@ bool AssembleRun::DiskStep() {
             FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
             continue;
         }
-        // A disk asked for again keeps the particulars of the disk 1 already accepted.
-        if (DiskNumber == 1 && !Rejoin) {
+        // A disk asked for again keeps the particulars of the disk already accepted. Disk 1 gives
+        // them, or the first disk taken when disk 1 was gone without: every header carries them.
+        if (!HaveParticulars && !Rejoin) {
             if (!BelongsToTheChosenSet(CurrentHeader)) {
                 PieceFile.close();
                 FrontEnd.DiskRefused(DiskNumber, DiskRefusal::NotChosen);
@@ -282,9 +348,84 @@ bool AssembleRun::DiskStep() {
         PieceFile.seek(kHeaderSize + (BlockNumber - CurrentHeader.FirstBlock) * BlockSize);
         Rejoin = false;
     }
+    PieceTaken();
     TakeUpPiece();
     NeedDisk = false;
     return true;
+}
+
+// Whether a disk the user has not got may be gone without: the set has recovery disks, and the
+// rebuilt file is a file, whose blocks can be filled in afterwards.
+bool AssembleRun::MayGoWithout() const {
+    return SetRecoveryDisks > 0 && !Streaming() && !Request.PieceFile && !Request.PieceDirectory;
+}
+
+// Leaves disk DiskNumber out. What was read of its piece (a disk that went away or was found
+// damaged) goes: the piece is rebuilt whole. Going without more disks than the set has recovery
+// disks ends the data disks, as the last of them may be past the set's last disk; the rebuild
+// then tells.
+void AssembleRun::GoWithout() {
+    // A piece found damaged whose header is sound tells whether it ends the set.
+    const bool lastOfSet = Rejoin && CurrentHeader.LastPiece > 0;
+    if (Rejoin) {
+        Phase = PhaseWord::DataWrite;
+        TargetFile.truncate(qint64(RejoinFirst - 1) * BlockSize);
+        Behind.CutTo(qint64(RejoinFirst - 1) * BlockSize);
+        BlockNumber = RejoinFirst;
+        FileCrc = FileCrcAtPieceStart;
+        Rejoin = false;
+    }
+    Drop(PieceFile);
+    Skipped.push_back(DiskNumber);
+    const std::vector<qint16> certain = CertainlyMissing();
+    if (certain.size() > std::size_t(SetRecoveryDisks)) {
+        throw SetFailure{OperationReason::TooManyMissing, certain};
+    }
+    if (lastOfSet || Skipped.size() > std::size_t(SetRecoveryDisks)) {
+        DataDisksOver = true;
+        return;
+    }
+    ++Gap;
+    ++DiskNumber;
+}
+
+// The disks gone without that are certainly part of the set: those up to the last disk taken,
+// and the one after it unless it was the set's last.
+std::vector<qint16> AssembleRun::CertainlyMissing() const {
+    std::vector<qint16> certain;
+    for (qint16 disk : Skipped) {
+        if (disk <= HighestTaken + (TakenLastPiece ? 0 : 1)) {
+            certain.push_back(disk);
+        }
+    }
+    return certain;
+}
+
+void AssembleRun::LearnRecoveryDisks(qint16 count) {
+    if (count > SetRecoveryDisks) {
+        const bool first = SetRecoveryDisks == 0;
+        SetRecoveryDisks = count;
+        if (first) {
+            FrontEnd.RecoveryDisksKnown(count);
+        }
+    }
+}
+
+// The piece in hand continues the set: after disks gone without, its blocks go where they lie
+// in the file.
+void AssembleRun::PieceTaken() {
+    HaveParticulars = true;
+    HighestTaken = DiskNumber;
+    TakenLastPiece = CurrentHeader.LastPiece > 0;
+    if (PieceIntegrity) {
+        LearnRecoveryDisks(qint16(PieceIntegrity->RecoveryDisks));
+    }
+    if (Gap > 0) {
+        BlockNumber = CurrentHeader.FirstBlock;
+        Phase = PhaseWord::DataWrite;
+        TargetFile.seek(qint64(BlockNumber - 1) * BlockSize);
+        Gap = 0;
+    }
 }
 
 // A disk may carry several pieces of the set (pieces of a chosen size, or pieces a medium cut at
@@ -293,7 +434,7 @@ bool AssembleRun::DiskStep() {
 // so that a disk of many pieces is not read over for each one. True when it was found and is in
 // hand.
 bool AssembleRun::TakeNextPieceBeside() {
-    if (DiskNumber < 2 || Rejoin || Request.PieceFile) {
+    if (DiskNumber < 2 || Rejoin || Request.PieceFile || !HaveParticulars || Gap > 0) {
         return false;
     }
     const qsizetype cut = PieceName.lastIndexOf(QLatin1Char('\\'));
@@ -333,6 +474,7 @@ bool AssembleRun::IsNextPieceAt(const QString& path) {
             return false;
         }
         PieceFile = std::move(file);
+        CurrentBytes = bytes;
         CurrentHeader = header;
         PieceIntegrity = integrity;
         // Into a stream it goes only once it holds its check, as a piece given at a prompt.
@@ -419,6 +561,16 @@ bool AssembleRun::BelongsToTheChosenSet(const PieceHeader& header) const {
 // Nothing when the header continues the set; else the first check it fails. A disk given again
 // for a piece taken up in the middle must hold that same piece.
 std::optional<DiskRefusal> AssembleRun::RefusalOf(const PieceHeader& header) const {
+    if (!Rejoin && Gap > 0) {
+        // The disks gone without lie before it, a block at least each.
+        if (header.PieceNumber != DiskNumber) {
+            return DiskRefusal::OtherDisk;
+        }
+        if (header.FirstBlock < BlockNumber + Gap) {
+            return DiskRefusal::NotNext;
+        }
+        return RefusalAt(header, DiskNumber, header.FirstBlock, DiskOneStamp);
+    }
     if (!Rejoin) {
         return RefusalAt(header, DiskNumber, BlockNumber, DiskOneStamp);
     }
@@ -476,8 +628,12 @@ bool AssembleRun::BlockStep() {
         return false;
     }
     FrontEnd.Beep();
+    if (SetRecoveryDisks > 0 && PieceIntegrity) {
+        Kept[DiskNumber] = KeptPiece{CurrentBytes, CurrentHeader, *PieceIntegrity};
+    }
     if (setComplete) {
-        if (PieceIntegrity && FileCrc != PieceIntegrity->FileCrc) {
+        // With disks gone without, the whole file is checked once they are rebuilt.
+        if (Skipped.empty() && PieceIntegrity && FileCrc != PieceIntegrity->FileCrc) {
             throw SetFailure{OperationReason::NotTheOriginal};
         }
         return true;
@@ -645,9 +801,81 @@ void AssembleRun::Interrupt() {
     Close(false);
 }
 
+// After the last disk: the recovery disks asked for and the disks gone without rebuilt into the
+// partial file. False when the assemble ends here.
+bool AssembleRun::RebuildMissing() {
+    MissingDisksJob job{
+        Request.SourcePath,
+        TargetFile,
+        PartialName,
+        [this](int n) {
+            return Request.TargetPath +
+                   PartialFileName(TargetFileName + QStringLiteral(".par2-%1").arg(n));
+        },
+        RecoveryCopies,
+        Kept,
+        HighestAsked,
+        SetRecoveryDisks,
+        HaveParticulars ? DiskOneStamp : QString(),
+        HaveParticulars ? FileSize : -1};
+    MissingResult result;
+    try {
+        result = RebuildMissingDisks(job, FrontEnd);
+    } catch (const MissingFailure& failure) {
+        if (failure.Reason == OperationReason::TooManyMissing) {
+            RefuseMissing(failure.Disks);
+        } else {
+            Refuse(failure.Reason);
+        }
+        return false;
+    } catch (const MissingFileError& failure) {
+        Phase = failure.Writing ? PhaseWord::DataWrite : PhaseWord::InfoRead;
+        HandleFailure(failure.Error, false);
+        return false;
+    }
+    ForgetCopies();
+    if (result.Outcome != MissingOutcome::Rebuilt) {
+        Unavailable = result.Outcome == MissingOutcome::Unavailable;
+        return true;
+    }
+    // Every disk was gone without: the rebuilt pieces name the file.
+    if (!HaveParticulars) {
+        const KeptPiece& first = result.Rebuilt.begin()->second;
+        CurrentHeader = first.Header;
+        PieceIntegrity = first.Check;
+        if (!TakeParticulars()) {
+            return false;
+        }
+    }
+    DiskNumber =
+        std::max(Kept.empty() ? qint16(0) : Kept.rbegin()->first, result.Rebuilt.rbegin()->first);
+    return true;
+}
+
+void AssembleRun::RefuseMissing(const std::vector<qint16>& disks) {
+    Abandon();
+    OperationResult result = FailedFor(OperationReason::TooManyMissing);
+    result.MissingDisks = disks;
+    result.RecoveryDisks = SetRecoveryDisks;
+    Fail(result);
+}
+
+// The recovery slices kept on the host while the next recovery disk was read.
+void AssembleRun::ForgetCopies() {
+    for (const QString& name : std::exchange(RecoveryCopies, {})) {
+        try {
+            if (platform::FileExists(name)) {
+                platform::DeleteFile(name);
+            }
+        } catch (const FileError&) {
+        }
+    }
+}
+
 // Whatever ended the run short of the closing message, nothing of the partial file stays.
 void AssembleRun::CommonEnd() {
     DropAll();
+    ForgetCopies();
     if (Result.Outcome != OperationOutcome::Finished) {
         ForgetRebuilt();
     }
@@ -656,6 +884,7 @@ void AssembleRun::CommonEnd() {
 // A refusal leaves nothing of the assemble: the empty rebuilt file goes again.
 void AssembleRun::Abandon() {
     DropAll();
+    ForgetCopies();
     ForgetRebuilt();
 }
 

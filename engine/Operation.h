@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace porukano {
 
@@ -89,6 +90,7 @@ enum class OperationReason {
     CannotWrite,      // assemble: the rebuilt file's disk refuses writes (70)
     SourceChanged,    // split: the file changed (or was cut short) while it was being split
     FileError,        // any other failure of the file layer: ErrorNumber says which
+    TooManyMissing,   // assemble: more disks missing or damaged than recovery disks rebuild
 };
 
 struct OperationResult {
@@ -103,6 +105,10 @@ struct OperationResult {
     int ErrorNumber = 0;
     bool AccessRefused = false;
     QString ErrorFile;
+    // OperationReason::TooManyMissing: the disks missing, and how many the recovery disks make
+    // up for.
+    std::vector<qint16> MissingDisks;
+    qint16 RecoveryDisks = 0;
 };
 
 // Where a disk stands, as the status line says it.
@@ -115,7 +121,18 @@ enum class DiskStage {
 
 // The answer to a question. A front end that cannot give what is asked for (pkn with every piece
 // already in place) says so, and the run ends as after a Cancel, with that reason.
-enum class Answer { Ok, Cancel, Unavailable };
+enum class Answer {
+    Ok,
+    Cancel,
+    Unavailable,
+    // The user has not got the disk asked for (pkn's key for it): only where the run said that
+    // a disk may be left out (RecoveryDisksKnown).
+    Missing,
+};
+
+// Whether to go on without a disk the user has not given: without it (it is rebuilt from the
+// recovery disks at the end), the prompt for it again, or the run stopped.
+enum class WithoutAnswer { GoOn, AskAgain, Stop };
 
 // Why the assemble would not take the disk given for disk n; it asks for that disk again.
 enum class DiskRefusal {
@@ -145,16 +162,29 @@ class OperationFrontEnd {
     // Disk `disk` has reached `stage`. Preparing and Working are shown at once; Finished and
     // Interrupted are shown with the closing message that follows.
     virtual void ShowStage(qint16 disk, DiskStage stage) = 0;
-    // Split: recovery disk `disk` (1, 2) has reached `stage`, as ShowStage says for data disks.
-    // From Working on, the progress is that disk's: its recovery data made so far.
+    // Recovery disk `disk` (1, 2) has reached `stage`, as ShowStage says for data disks. Split:
+    // from Working on, the progress is that disk's, its recovery data made so far. Assemble: the
+    // progress stays the file's, the rebuilt pieces' blocks counted as they are written.
     virtual void ShowRecoveryStage(qint16 disk, DiskStage stage) = 0;
     // `blocks` moved so far, counting the one just written, of a file of `total` bytes (> 0);
     // while a recovery disk is written, 512-byte blocks of its recovery data of `total` bytes.
     virtual void ShowProgress(qint64 blocks, qint64 total) = 0;
     // Disk `disk` is to go into the drive.
     virtual Answer AskForDisk(qint16 disk) = 0;
-    // Split: recovery disk `disk` (1, 2) is to go into the drive, after the last data disk.
+    // Recovery disk `disk` (1, 2) is to go into the drive: after the last data disk of a split,
+    // and after the last disk of an assemble that left disks out, as many as it left out.
     virtual Answer AskForRecoveryDisk(qint16 disk) = 0;
+    // Assemble: the set has `count` recovery disks, so a disk the user has not got may be left
+    // out and rebuilt at the end; told once, as soon as the run knows it.
+    virtual void RecoveryDisksKnown(qint16 count) = 0;
+    // Assemble: the prompt for `disk` was cancelled in a set with recovery disks.
+    virtual WithoutAnswer AskGoOnWithout(qint16 disk) = 0;
+    // Assemble: the disk given for recovery disk `disk` was not taken: no recovery files there
+    // (NoPiece), another split's (OtherSet), one already read (OtherDisk), or its recovery data
+    // do not hold their check (Damaged, after a beep). It is asked for again.
+    virtual void RecoveryDiskRefused(qint16 disk, DiskRefusal why) = 0;
+    // Assemble: disk `disk`'s piece has been rebuilt from the recovery disks and holds its checks.
+    virtual void PieceRebuilt(qint16 disk) = 0;
     // Split: the disk given for recovery disk `disk` had no room for its recovery files (they
     // are removed from it again); it is asked for again.
     virtual void RecoveryDiskTooSmall(qint16 disk) = 0;

@@ -56,6 +56,30 @@ QString FolderOf(const QString& path) {
 // The source is not the file it was when the split began: the set would match neither version.
 struct SourceChanged {};
 
+// The blocks a piece of at most `capacity` bytes keeps so that a recovery disk of that capacity
+// holds its slice and the recovery files around it, `blocksFromHere` blocks of the file being
+// still to place from this piece on, behind `piecesBefore` pieces; 0 when no block would be kept.
+// The room grows with the number of pieces, which is not known yet: it is taken as if every piece
+// to come kept as many blocks as this one, and an eighth more for pieces that keep fewer.
+qint64 BlocksLeavingRoom(const QString& pieceName, qint64 capacity, qint64 piecesBefore,
+                         qint64 blocksFromHere) {
+    qint64 pieces = piecesBefore + 1;
+    for (;;) {
+        const qint64 room =
+            RecoveryRoom(pieceName, int(std::min<qint64>(pieces + pieces / 8 + 1, 32768)));
+        const qint64 keep = (capacity - kHeaderSize - room) / BlockSize;
+        // Each piece more makes the room larger: on a disk this small it never ends.
+        if (keep < 1 || pieces >= 32768) {
+            return 0;
+        }
+        const qint64 needed = piecesBefore + (blocksFromHere + keep - 1) / keep;
+        if (needed <= pieces) {
+            return keep;
+        }
+        pieces = needed;
+    }
+}
+
 class SplitRun : public OperationRun {
   public:
     SplitRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
@@ -140,6 +164,14 @@ class SplitRun : public OperationRun {
     bool DiskOneAsked = false;  // the prompt for disk 1 shown, or passed over once
     PhaseWord Phase = PhaseWord::None;
     bool Capped = false;  // the last write stopped at the piece's capacity, unrefused
+    // The most bytes a piece may take: the chosen capacity, less the recovery room; 0 for none.
+    // A piece that reaches it is followed by the next beside it.
+    qint64 PieceLimit = 0;
+    // With recovery disks: the length of the first piece that left the room on a full disk. No
+    // piece after it is longer, the last one among them, so every slice fits a recovery disk of
+    // that disk's capacity; a piece that reaches it goes on on the next disk. 0 until then.
+    qint64 SliceLimit = 0;
+    bool AtSliceLimit = false;  // the last write stopped at SliceLimit
     // Keeps the writes of the piece under way a window ahead of its medium at most, so that the
     // progress shown as each block is written is never further ahead of the disk than that.
     WriteBehind Behind;
@@ -187,6 +219,18 @@ bool SplitRun::SetUp() {
         FileSize = length;
         CurrentHeader.TotalSize = TotalSizeFor(FileSize);
         SetBlock = IntegrityFor(FileSize, quint16(Request.RecoveryDisks));
+        // Every piece of the chosen size, the last among them, leaves the room a recovery disk
+        // that takes as much needs beside its slice.
+        PieceLimit = Request.PieceCapacity;
+        if (PieceLimit > 0 && Request.RecoveryDisks > 0) {
+            const qint64 keep =
+                BlocksLeavingRoom(Request.TargetFileName, PieceLimit, 0, BlocksOf(FileSize));
+            if (keep < 1) {
+                Refuse(OperationReason::NoRecoveryRoom);
+                return false;
+            }
+            PieceLimit = kHeaderSize + keep * BlockSize;
+        }
 
         const QDateTime modified = platform::FileDateTime(SourceName);
         CurrentHeader.FileTime = FileTimeText(modified);
@@ -486,9 +530,12 @@ void SplitRun::WriteRun() {
     qint64 length = RunLength - RunTaken;
     bool capped = false;
     Capped = false;
-    if (Request.PieceCapacity > 0 && PieceLength() + length > Request.PieceCapacity) {
+    AtSliceLimit = false;
+    const bool sliceBinds = SliceLimit > 0 && (PieceLimit == 0 || SliceLimit < PieceLimit);
+    const qint64 limit = sliceBinds ? SliceLimit : PieceLimit;
+    if (limit > 0 && PieceLength() + length > limit) {
         // Whole blocks only, so the piece ends where a full disk would have ended it.
-        length = std::max<qint64>(0, Request.PieceCapacity - PieceLength()) / BlockSize * BlockSize;
+        length = std::max<qint64>(0, limit - PieceLength()) / BlockSize * BlockSize;
         capped = true;
     }
     const qint64 end = RunTaken + length;
@@ -522,6 +569,7 @@ void SplitRun::WriteRun() {
     RunPending = RunTaken < RunLength;
     if (capped) {
         Capped = true;
+        AtSliceLimit = sliceBinds;
         throw FileError(platform::ErrDiskFull, PieceName);
     }
 }
@@ -573,7 +621,7 @@ Continuation SplitRun::HandleError(const FileError& error) {
             // A piece of the chosen size, or one the medium takes no longer, leaves the disk
             // in the drive: the next piece goes beside it. Pieces cut into folders of their own
             // go on in the next folder, as after a full disk.
-            if ((Capped || error.tooLarge()) && !Request.PieceDirectory) {
+            if (((Capped && !AtSliceLimit) || error.tooLarge()) && !Request.PieceDirectory) {
                 return NextPieceOnThisDisk();
             }
             return DiskChange();
@@ -620,11 +668,16 @@ Continuation SplitRun::DiskChange() {
         if (BlockNumber > CurrentHeader.FirstBlock) {
             PieceFile.close();
             PieceFile = File::openReadWrite(PieceName);
-            if (Request.RecoveryDisks > 0 && !LeaveRecoveryRoom()) {
-                PieceFile.close();
-                platform::DeleteFile(PieceName);
-                Refuse(OperationReason::NoRecoveryRoom);
-                return Continuation::CommonEnd;
+            if (Request.RecoveryDisks > 0 && !Capped) {
+                if (!LeaveRecoveryRoom()) {
+                    PieceFile.close();
+                    platform::DeleteFile(PieceName);
+                    Refuse(OperationReason::NoRecoveryRoom);
+                    return Continuation::CommonEnd;
+                }
+                if (SliceLimit == 0) {
+                    SliceLimit = PieceLength();
+                }
             }
             SealHeader(false);
             WriteHeader(PieceFile, CurrentHeader);
@@ -677,6 +730,20 @@ Continuation SplitRun::NextPieceOnThisDisk() {
     try {
         PieceFile.close();
         PieceFile = File::openReadWrite(PieceName);
+        // A piece of the chosen size left the room as it was written; one the medium took no
+        // longer leaves it now, so that its recovery volume is no longer a file than it.
+        if (Request.RecoveryDisks > 0 && !Capped) {
+            if (!LeaveRecoveryRoom()) {
+                PieceFile.close();
+                platform::DeleteFile(PieceName);
+                Refuse(OperationReason::NoRecoveryRoom);
+                return Continuation::CommonEnd;
+            }
+            // The pieces after it, the last among them, are no longer a file than it.
+            if (PieceLimit == 0) {
+                PieceLimit = PieceLength();
+            }
+        }
         SealHeader(false);
         WriteHeader(PieceFile, CurrentHeader);
         Pieces.push_back(
@@ -730,28 +797,16 @@ void SplitRun::SealHeader(bool last) {
 }
 
 // A recovery disk as large as a data disk must hold the largest piece and the recovery files
-// around its slice, so a piece ended by a full disk gives back the blocks that room takes; they
-// go to the next disk. The piece also ends exactly at its blocks: its bytes are its slice. The
-// room grows with the number of pieces, which is not known yet: it is taken as if every disk to
-// come kept as many blocks as this one, and an eighth more for disks that take less.
+// around its slice, so a piece ended by a full disk (or by a medium that takes no longer file)
+// gives back the blocks that room takes; they go to the next disk (or the next piece). The piece
+// also ends exactly at its blocks: its bytes are its slice.
 bool SplitRun::LeaveRecoveryRoom() {
     const qint64 blocksHere = BlockNumber - CurrentHeader.FirstBlock;
     const qint64 blocksFromHere = qint64(BlocksOf(FileSize)) - (CurrentHeader.FirstBlock - 1);
-    qint64 pieces = DiskNumber;
-    qint64 keep = 1;
-    for (;;) {
-        const qint64 room = RecoveryRoom(Request.TargetFileName,
-                                         int(std::min<qint64>(pieces + pieces / 8 + 1, 32768)));
-        keep = (PieceLength() - kHeaderSize - room) / BlockSize;
-        // Each piece more makes the room larger: on a disk this small it never ends.
-        if (keep < 1 || pieces >= 32768) {
-            return false;
-        }
-        const qint64 needed = DiskNumber - 1 + (blocksFromHere + keep - 1) / keep;
-        if (needed <= pieces) {
-            break;
-        }
-        pieces = needed;
+    const qint64 keep =
+        BlocksLeavingRoom(Request.TargetFileName, PieceLength(), DiskNumber - 1, blocksFromHere);
+    if (keep < 1) {
+        return false;
     }
     if (keep < blocksHere) {
         // The blocks given back are read again for the next disk, and this piece's check is

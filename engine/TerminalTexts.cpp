@@ -406,6 +406,10 @@ QString TerminalAnswers() {
     return QStringLiteral(" [Enter: OK / q: 中断] ");
 }
 
+QString TerminalAnswersWithMissing() {
+    return QStringLiteral(" [Enter: OK / s: ない / q: 中断] ");
+}
+
 QString SplitDiskAskedAgain(qint16 disk) {
     return QStringLiteral(
                "ディスク #%1 に書込めませんでした（ディスクが入っていないか、空きがありません）")

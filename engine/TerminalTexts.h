@@ -119,6 +119,7 @@ QString SetComplete(bool complete);
 
 // pkn's words around the prompts of a run.
 QString TerminalAnswers();                    // " [Enter: OK / q: 中断] "
+QString TerminalAnswersWithMissing();         // " [Enter: OK / s: ない / q: 中断] "
 QString SplitDiskAskedAgain(qint16 disk);     // the split's disk was not taken
 QString AssembleDiskAskedAgain(qint16 disk);  // the assemble's disk was not taken
 QString PieceNotUsable(const QString& file, qint16 disk);

@@ -2,6 +2,8 @@
 
 #include "platform/files/FileError.h"
 
+#include <QStringList>
+
 namespace porukano::texts {
 
 namespace {
@@ -37,9 +39,8 @@ QString DiskPrompt(qint16 disk) {
            QStringLiteral(" をセットしてください");
 }
 
-QString RecoveryDiskStatus(qint16 disk, DiskStage stage) {
-    return QStringLiteral("回復ディスク #") + QString::number(disk) +
-           StageWord(OperationKind::Split, stage);
+QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage) {
+    return QStringLiteral("回復ディスク #") + QString::number(disk) + StageWord(kind, stage);
 }
 
 QString RecoveryDiskPrompt(qint16 disk) {
@@ -52,6 +53,42 @@ QString RecoveryDiskTooSmall(qint16 disk) {
                "回復ディスク #%1 に回復データが入りきりません\n"
                "データのディスクと同じ容量の空のディスクをセットしてください")
         .arg(disk);
+}
+
+QString RecoveryDiskRefusedReason(DiskRefusal why) {
+    switch (why) {
+        case DiskRefusal::NoPiece:
+            return QStringLiteral("このディスクには回復データがありません");
+        case DiskRefusal::OtherSet:
+            return QStringLiteral("このディスクは別の分割の回復ディスクです");
+        case DiskRefusal::OtherDisk:
+            return QStringLiteral("この回復ディスクはもう読込みました");
+        default:
+            break;
+    }
+    return {};
+}
+
+QString RecoveryDiskDamaged(qint16 disk) {
+    return QStringLiteral(
+               "回復ディスク #%1 のデータが壊れています\n"
+               "別のコピーか、同じディスクをもう一度セットしてください")
+        .arg(disk);
+}
+
+QString DiskList(const std::vector<qint16>& disks) {
+    QStringList names;
+    for (qint16 disk : disks) {
+        names << QStringLiteral("#%1").arg(disk);
+    }
+    return names.join(QStringLiteral("、"));
+}
+
+QString TooManyMissing(const std::vector<qint16>& disks, qint16 recoveryDisks) {
+    return QStringLiteral(
+               "ディスク %1 がないか壊れています（回復ディスクで作り直せるのは %2 枚までです）")
+        .arg(DiskList(disks))
+        .arg(recoveryDisks);
 }
 
 QString CannotWriteDisk() {
@@ -105,6 +142,8 @@ std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& re
             return std::nullopt;
         case OperationReason::FileError:
             return ErrorTextOf(result);
+        case OperationReason::TooManyMissing:
+            return TooManyMissing(result.MissingDisks, result.RecoveryDisks);
         case OperationReason::StreamDamaged:
             return DiskDamaged(result.Disk).section(QLatin1Char('\n'), 0, 0) +
                    QStringLiteral("（出力は途中で切れています）");
@@ -150,6 +189,7 @@ QString Refusal(OperationReason reason) {
         case OperationReason::DiskUnavailable:
         case OperationReason::FileError:
         case OperationReason::StreamDamaged:
+        case OperationReason::TooManyMissing:
             break;
     }
     return {};

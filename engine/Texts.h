@@ -10,19 +10,28 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <vector>
 
 namespace porukano::texts {
 
 // The status line: "ディスク #2 分割中", "ディスク #1 組立準備" …
 QString DiskStatus(OperationKind kind, qint16 disk, DiskStage stage);
-// The same for a recovery disk: "回復ディスク #1 分割中".
-QString RecoveryDiskStatus(qint16 disk, DiskStage stage);
+// The same for a recovery disk: "回復ディスク #1 分割中", "回復ディスク #1 組立中".
+QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage);
 // "ディスク #2 をセットしてください".
 QString DiskPrompt(qint16 disk);
 // "回復ディスク #1 をセットしてください".
 QString RecoveryDiskPrompt(qint16 disk);
 // A recovery disk without room for its files.
 QString RecoveryDiskTooSmall(qint16 disk);
+// Why the disk given for a recovery disk was not taken, for every refusal but a damaged one.
+QString RecoveryDiskRefusedReason(DiskRefusal why);
+// A recovery disk whose data do not hold their check.
+QString RecoveryDiskDamaged(qint16 disk);
+// "#2、#4".
+QString DiskList(const std::vector<qint16>& disks);
+// More disks missing than the recovery disks make up for.
+QString TooManyMissing(const std::vector<qint16>& disks, qint16 recoveryDisks);
 // The write-protect retry question; also the assemble's failure on a disk that refuses writes.
 QString CannotWriteDisk();
 // A damaged piece, and what the user may do about it.

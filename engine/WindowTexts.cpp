@@ -122,6 +122,14 @@ QString RecoveryDiskChoice(qint16 count) {
                       : QStringLiteral("回復ディスク %1 枚").arg(count);
 }
 
+QString GoOnWithout(qint16 disk) {
+    return QStringLiteral(
+               "ディスク #%1 なしで続けますか？\n"
+               "ディスク #%1 は最後に回復ディスクから作り直します\n"
+               "（いいえ: もう一度セットします　キャンセル: 組立てを中断します）")
+        .arg(disk);
+}
+
 QString NoFileChosen() {
     return QStringLiteral("ファイル名を指定してください");
 }

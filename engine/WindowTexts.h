@@ -57,6 +57,9 @@ QString PieceSizeDialogLabel();
 // The recovery-disk choice: "回復ディスクなし", "回復ディスク 2 枚".
 QString RecoveryDiskChoice(qint16 count);
 
+// The question at a cancelled disk prompt in a set with recovery disks (Yes, No, Cancel).
+QString GoOnWithout(qint16 disk);
+
 // Start with no file chosen.
 QString NoFileChosen();
 // A file given on the command line that is not there: the name, then the platform's text.

@@ -9,30 +9,72 @@
 namespace porukano {
 
 WriteBehind::WriteBehind(OperationFrontEnd& frontEnd, qint64 window)
-    : frontEnd_(frontEnd), fixed_(window > 0), window_(window > 0 ? window : LeastWriteBehind) {}
+    : frontEnd_(frontEnd),
+      fixed_(window > 0),
+      window_(window > 0 ? window : LeastWriteBehind),
+      seen_(1, Seen{Clock::now(), 0}) {}
 
 void WriteBehind::Start() {
     started_ = 0;
     onMedium_ = 0;
     if (learnAfresh_) {
-        began_ = Clock::now();
         taken_ = 0;
+        seen_.assign(1, Seen{Clock::now(), 0});
         learnAfresh_ = false;
+        if (!fixed_) {
+            window_ = LeastWriteBehind;
+        }
     }
 }
 
-// The medium's rate so far, over every file since the pace was learnt afresh: a burst that a
-// throttled device lets through at first, or a wait that found it ahead, changes it little. The
-// window is what the medium takes in a quarter of a second.
+namespace {
+
+// A fifth of a second of the medium: on a 10 MB/s disk the bar then stands 2 MB (3 points of a
+// 60 MB file) ahead of it, and the medium still always has that much to work on.
+constexpr auto kSpan = std::chrono::milliseconds(200);
+constexpr auto kTwoSpans = 2 * kSpan;
+
+}  // namespace
+
+// A fifth of a second's worth of the medium, measured twice: over the last fifth of a second,
+// and as half of the last two fifths; the smaller holds. A disk takes a burst at first (its own
+// cache, the throttle of a loop device lets one through) and then its real pace: measured over
+// everything so far, that burst would open the window to the most and let the bar run many MiB
+// ahead of a 10 MB/s disk. Here it counts only while it is less than a fifth of a second old,
+// and then by half.
 void WriteBehind::Follow() {
     if (fixed_) {
         return;
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - began_).count();
-    if (seconds <= 0) {
-        return;
+    const Clock::time_point now = Clock::now();
+    seen_.push_back({now, taken_});
+    // The newest wait older than the longer measure stays as where that measure starts.
+    while (seen_.size() > 2 && seen_[1].when <= now - kTwoSpans) {
+        seen_.pop_front();
     }
-    window_ = std::clamp(qint64(double(taken_) / seconds / 4), LeastWriteBehind, WriteBehindWindow);
+    const qint64 span = std::min(TakenSince(now - kSpan), TakenSince(now - kTwoSpans) / 2);
+    window_ = std::clamp(span, LeastWriteBehind, WriteBehindWindow);
+}
+
+// Between two waits the medium is taken to have gone at an even pace: a wait held up for a while
+// (a busy machine) then counts only the share of its bytes that fell in the time measured.
+qint64 WriteBehind::TakenSince(Clock::time_point since) const {
+    qint64 then = seen_.front().taken;
+    for (std::size_t i = 1; i < seen_.size(); ++i) {
+        const Seen& before = seen_[i - 1];
+        const Seen& after = seen_[i];
+        if (after.when <= since) {
+            then = after.taken;
+            continue;
+        }
+        if (before.when < since) {
+            const double share = std::chrono::duration<double>(since - before.when) /
+                                 std::chrono::duration<double>(after.when - before.when);
+            then = before.taken + qint64(share * double(after.taken - before.taken));
+        }
+        break;
+    }
+    return taken_ - then;
 }
 
 namespace {

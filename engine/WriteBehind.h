@@ -6,6 +6,7 @@
 
 #include "engine/MediumWorker.h"
 #include "engine/Operation.h"
+#include "engine/PieceHeader.h"
 #include "platform/files/File.h"
 
 #include <QString>
@@ -16,13 +17,13 @@
 
 namespace porukano {
 
-// How far the writes may run ahead of the medium. The window follows the medium: it starts at
-// the least and is what the medium has taken in a quarter of a second so far, between the least
-// and the most. On
-// the local disk larger windows ran faster up to 16 MiB; on a slow disk the window is what the
-// bar may stand beyond the medium, a few points at most (bench/README.md has the figures).
+// How far the writes may run ahead of the medium. The window follows the medium: it is what the
+// medium takes in a fifth of a second, between the least and the most. On the local disk larger
+// windows ran faster up to 16 MiB; on a slow disk the window is what the bar may stand beyond the
+// medium, a few points at most (bench/README.md has the figures). Never less than one run: the
+// medium always has the run before to work on while the next one is read and written.
 constexpr qint64 WriteBehindWindow = qint64(16) << 20;  // the most
-constexpr qint64 LeastWriteBehind = qint64(1) << 20;
+constexpr qint64 LeastWriteBehind = qint64(RunBlocks) * BlockSize;
 
 class WriteBehind {
   public:
@@ -62,7 +63,13 @@ class WriteBehind {
         qint64 bytes;
     };
     bool WaitForEarlier(qint64 aheadHere);
+    // How many bytes the medium had taken at `when` (taken_), as the waits saw it.
+    struct Seen {
+        Clock::time_point when;
+        qint64 taken;
+    };
     void Follow();
+    qint64 TakenSince(Clock::time_point since) const;
 
     OperationFrontEnd& frontEnd_;
     bool fixed_;
@@ -71,10 +78,11 @@ class WriteBehind {
     qint64 onMedium_ = 0;
     std::deque<Earlier> earlier_;
     qint64 earlierBytes_ = 0;
-    // Since the pace was last learnt afresh: when, and how many bytes of every file since then
-    // the medium has taken. It is learnt afresh for the first file after a sync.
-    Clock::time_point began_ = Clock::now();
+    // How many bytes of every file since the pace was last learnt afresh the medium has taken,
+    // and at each wait's end since then (or the newest one older than the pace reaches back).
+    // It is learnt afresh for the first file after a sync.
     qint64 taken_ = 0;
+    std::deque<Seen> seen_;
     bool learnAfresh_ = true;
     MediumWorker worker_;
 };

@@ -20,6 +20,22 @@ int DesktopUser::msgBox(const QString& text, int style) {
     if (style == MbExclamation) {
         box.setIcon(QMessageBox::Warning);
     }
+    if ((style & 0x0F) == MbYesNoCancel) {
+        if (style & MbQuestion) {
+            box.setIcon(QMessageBox::Question);
+        }
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+            case QMessageBox::Yes:
+                return IdYes;
+            case QMessageBox::No:
+                return IdNo;
+            default:
+                return IdCancel;
+        }
+    }
     if (style == MbOkCancel) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Ok);

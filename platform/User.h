@@ -10,10 +10,17 @@ class QWidget;
 
 namespace porukano::platform {
 
-// Message box styles: 0 OK only, 1 OK and Cancel, 48 OK with the exclamation icon.
-enum MsgBoxStyle : int { MbOkOnly = 0, MbOkCancel = 1, MbExclamation = 48 };
-// Answers: 1 OK, 2 Cancel.
-enum MsgBoxAnswer : int { IdOk = 1, IdCancel = 2 };
+// Message box styles: 0 OK only, 1 OK and Cancel, 48 OK with the exclamation icon, 35 Yes, No
+// and Cancel with the question icon (3 + 32).
+enum MsgBoxStyle : int {
+    MbOkOnly = 0,
+    MbOkCancel = 1,
+    MbYesNoCancel = 3,
+    MbQuestion = 32,
+    MbExclamation = 48,
+};
+// Answers: 1 OK, 2 Cancel, 6 Yes, 7 No.
+enum MsgBoxAnswer : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 
 inline const QString kApplicationTitle = QStringLiteral("ポルカノ");
 

@@ -3,6 +3,7 @@
 #include "engine/AssembleFile.h"
 #include "engine/SplitFile.h"
 #include "engine/Texts.h"
+#include "engine/WindowTexts.h"
 #include "platform/User.h"
 #include "platform/files/DriveTable.h"
 #include "ui/BACKUPFO/BackupForm.h"
@@ -99,7 +100,7 @@ void WindowFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
 }
 
 void WindowFrontEnd::ShowRecoveryStage(qint16 disk, DiskStage stage) {
-    ShowStatus(texts::RecoveryDiskStatus(disk, stage), stage);
+    ShowStatus(texts::RecoveryDiskStatus(kind_, disk, stage), stage);
 }
 
 void WindowFrontEnd::ShowProgress(qint64 blocks, qint64 total) {
@@ -114,7 +115,37 @@ Answer WindowFrontEnd::AskForDisk(qint16 disk) {
 }
 
 Answer WindowFrontEnd::AskForRecoveryDisk(qint16 disk) {
-    return Ask(texts::RecoveryDiskPrompt(disk));
+    const QString prompt = texts::RecoveryDiskPrompt(disk);
+    const QString refused = std::exchange(refusal_, QString());
+    return Ask(refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt);
+}
+
+// Yes goes on without the disk, No asks for it again, Cancel stops the run as Cancel at the
+// prompt does in a set without recovery disks.
+WithoutAnswer WindowFrontEnd::AskGoOnWithout(qint16 disk) {
+    if (ExitPending()) {
+        return WithoutAnswer::Stop;
+    }
+    switch (platform::MsgBox(texts::GoOnWithout(disk),
+                             platform::MbYesNoCancel | platform::MbQuestion)) {
+        case platform::IdYes:
+            return WithoutAnswer::GoOn;
+        case platform::IdNo:
+            return WithoutAnswer::AskAgain;
+        default:
+            return WithoutAnswer::Stop;
+    }
+}
+
+// As for a data disk: a damaged one is told with its message, any other costs a beep and a line
+// above the prompt that asks again.
+void WindowFrontEnd::RecoveryDiskRefused(qint16 disk, DiskRefusal why) {
+    if (why == DiskRefusal::Damaged) {
+        Message(texts::RecoveryDiskDamaged(disk), platform::MbExclamation);
+        return;
+    }
+    Beep();
+    refusal_ = texts::RecoveryDiskRefusedReason(why);
 }
 
 void WindowFrontEnd::RecoveryDiskTooSmall(qint16 disk) {

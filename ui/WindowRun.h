@@ -22,6 +22,10 @@ class WindowFrontEnd : public OperationFrontEnd {
     Answer AskForDisk(qint16 disk) override;
     Answer AskForRecoveryDisk(qint16 disk) override;
     void RecoveryDiskTooSmall(qint16 disk) override;
+    void RecoveryDisksKnown(qint16) override {}
+    WithoutAnswer AskGoOnWithout(qint16 disk) override;
+    void RecoveryDiskRefused(qint16 disk, DiskRefusal why) override;
+    void PieceRebuilt(qint16) override {}
     Answer AskRetryWrite() override;
     void DiskRefused(qint16 disk, DiskRefusal why) override;
     void Beep() override;

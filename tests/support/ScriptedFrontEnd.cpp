@@ -1,6 +1,8 @@
 #include "tests/support/ScriptedFrontEnd.h"
 
+#include "engine/TerminalTexts.h"
 #include "engine/Texts.h"
+#include "engine/WindowTexts.h"
 
 namespace porukano::testing {
 
@@ -18,7 +20,7 @@ void ScriptedFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
 }
 
 void ScriptedFrontEnd::ShowRecoveryStage(qint16 disk, DiskStage stage) {
-    status = texts::RecoveryDiskStatus(disk, stage);
+    status = texts::RecoveryDiskStatus(kind, disk, stage);
 }
 
 Answer ScriptedFrontEnd::AskForDisk(qint16 disk) {
@@ -26,7 +28,24 @@ Answer ScriptedFrontEnd::AskForDisk(qint16 disk) {
 }
 
 Answer ScriptedFrontEnd::AskForRecoveryDisk(qint16 disk) {
-    return Ask(texts::RecoveryDiskPrompt(disk), Answer::Ok);
+    return Ask(texts::RecoveryDiskPrompt(disk), recoveryAnswer ? recoveryAnswer(disk) : Answer::Ok);
+}
+
+WithoutAnswer ScriptedFrontEnd::AskGoOnWithout(qint16 disk) {
+    log << texts::GoOnWithout(disk);
+    if (++questions >= kMostQuestions || !withoutAnswer) {
+        return WithoutAnswer::Stop;
+    }
+    return withoutAnswer(disk);
+}
+
+void ScriptedFrontEnd::RecoveryDiskRefused(qint16 disk, DiskRefusal why) {
+    log << (why == DiskRefusal::Damaged ? texts::RecoveryDiskDamaged(disk)
+                                        : texts::RecoveryDiskRefusedReason(why));
+}
+
+void ScriptedFrontEnd::PieceRebuilt(qint16 disk) {
+    log << texts::RebuiltDisk(disk);
 }
 
 void ScriptedFrontEnd::RecoveryDiskTooSmall(qint16 disk) {

@@ -26,6 +26,10 @@ class ScriptedFrontEnd : public OperationFrontEnd {
     Answer AskForDisk(qint16 disk) override;
     Answer AskForRecoveryDisk(qint16 disk) override;
     void RecoveryDiskTooSmall(qint16 disk) override;
+    void RecoveryDisksKnown(qint16 count) override { recoveryDisks = count; }
+    WithoutAnswer AskGoOnWithout(qint16 disk) override;
+    void RecoveryDiskRefused(qint16 disk, DiskRefusal why) override;
+    void PieceRebuilt(qint16 disk) override;
     Answer AskRetryWrite() override;
     void DiskRefused(qint16 disk, DiskRefusal why) override;
     void Beep() override {}
@@ -36,6 +40,11 @@ class ScriptedFrontEnd : public OperationFrontEnd {
 
     // The answer to a disk prompt; OK when unset.
     std::function<Answer(qint16 disk)> diskAnswer;
+    // The answer to a recovery disk prompt; OK when unset.
+    std::function<Answer(qint16 disk)> recoveryAnswer;
+    // The answer to whether to go on without a disk; Stop when unset.
+    std::function<WithoutAnswer(qint16 disk)> withoutAnswer;
+    qint16 recoveryDisks = 0;  // as the run told them
 
     OperationKind kind = OperationKind::Split;
     QStringList log;  // every question and message, as the user reads it

@@ -2,6 +2,7 @@
 // asks again saying why, and a name that would leave the target directory is never used.
 
 #include "engine/FileTime.h"
+#include "engine/Texts.h"
 #include "platform/files/DriveTable.h"
 #include "tests/engine/assemble/AssembleRig.h"
 #include "ui/EXECFORM/ExecForm.h"
@@ -18,7 +19,7 @@ namespace {
 
 const QString kFinishedBox =
     QStringLiteral("box 0 ファイルの組立てを終了しました [ディスク #2 組立終了]");
-const QString kBadName = QStringLiteral("ファイル名が正しくないため組立てできません");
+const QString kBadName = texts::Refusal(OperationReason::BadName);
 
 QString PromptLine(int disk) {
     return QStringLiteral("box 1 ディスク #%1 をセットしてください [ディスク #%1 組立準備]")

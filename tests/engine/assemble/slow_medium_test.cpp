@@ -69,7 +69,8 @@ TEST_F(SlowTarget, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
 }
 
 TEST_F(SlowTarget, AStopWhileTheLastOfTheFileGoesOntoTheDiskKeepsTheOlderFile) {
-    Prepare(768 << 10, 1);
+    // Within the least window: the last sync waits.
+    Prepare(192 << 10, 1);
     bool pressed = false;
     run.onWait = [&] {
         if (!pressed && run.BlocksDone() == blocks) {

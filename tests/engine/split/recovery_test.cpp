@@ -111,5 +111,67 @@ TEST_F(SplitRecovery, ACancelAtTheRecoveryPromptInterruptsWithTheDataDisksWhole)
     EXPECT_TRUE(fs::is_empty(drives.diskRoot(2)));
 }
 
+// A piece ended by the chosen piece size, side by side with the next on one large disk, leaves
+// the room too: a recovery disk that holds a piece size's worth takes its files.
+TEST_F(SplitRecovery, PiecesOfTheChosenSizeLeaveTheRoomARecoveryDiskOfThatSizeNeeds) {
+    const QByteArray source = MakeSource(300000);
+    PieceSize = kDisk;
+    RecoveryDiskCount = 1;
+    AddDisks({qint64(1) << 20, kDisk});
+    InsertInTurn(2);
+    Run();
+
+    EXPECT_EQ(Prompts(), (QStringList{Prompt(1), RecoveryPrompt(1)}));
+    EXPECT_EQ(user.events().back().text, QStringLiteral("ファイルの分割を終了しました"));
+    std::vector<fs::path> pieces;
+    for (const auto& entry : fs::directory_iterator(drives.diskRoot(0))) {
+        pieces.push_back(entry.path());
+    }
+    ASSERT_GE(pieces.size(), 5u);
+    for (const fs::path& piece : pieces) {
+        EXPECT_LE(qint64(fs::file_size(piece)) +
+                      RecoveryRoom(QStringLiteral("REPORT.pkn"), int(pieces.size())),
+                  kDisk)
+            << piece;
+    }
+    const fs::path recovery = drives.diskRoot(1);
+    EXPECT_LE(qint64(fs::file_size(recovery / "REPORT.par2") +
+                     fs::file_size(recovery / "REPORT.vol00+01.par2")),
+              kDisk);
+}
+
+// Disks that fill: the last piece, which no full disk ends, is no longer than the pieces that left
+// the room, so a recovery disk of the same capacity takes the set's recovery files. Sizes whose
+// last piece would otherwise have filled most of its disk.
+class LastPieceRoom : public SplitRecovery, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LastPieceRoom, LeavesTheRoomOnItsDiskToo) {
+    const QByteArray source = MakeSource(GetParam());
+    RecoveryDiskCount = 1;
+    AddDisks({kDisk, kDisk, kDisk, kDisk, kDisk});
+    user.setFallback([](const QString&, int) { return int(platform::IdOk); });
+    InsertInTurn(5);
+    Run();
+
+    for (const UserEvent& e : user.events()) {
+        EXPECT_FALSE(e.text.contains(QStringLiteral("入りきりません"))) << e.text.toStdString();
+    }
+    EXPECT_EQ(user.events().back().text, QStringLiteral("ファイルの分割を終了しました"));
+    const QStringList prompts = Prompts();
+    ASSERT_EQ(prompts.back(), RecoveryPrompt(1));
+    const int pieces = int(prompts.size()) - 1;
+    std::vector<int> disks;
+    for (int disk = 0; disk < pieces; ++disk) {
+        disks.push_back(disk);
+        EXPECT_LE(PieceOn(disk)->bytes.size() + RecoveryRoom(QStringLiteral("REPORT.pkn"), pieces),
+                  kDisk)
+            << disk;
+    }
+    ExpectSet(disks, source);
+    EXPECT_TRUE(fs::exists(drives.diskRoot(pieces) / "REPORT.vol00+01.par2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LastPieceRoom, ::testing::Values(90000, 130000));
+
 }  // namespace
 }  // namespace porukano::testing

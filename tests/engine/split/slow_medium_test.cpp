@@ -63,12 +63,66 @@ TEST_F(SlowDisk, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
     EXPECT_GT(leadWhenHeld, LeastWriteBehind - qint64(RunBlocks) * 512);
 }
 
+TEST_F(SlowDisk, AFirstBurstOfTheDiskOpensTheWindowByHalfOfItAtMost) {
+    // The disk takes the first 4 MiB at once, as a stick's own cache does, and then nothing
+    // until the copy has waited for it; then 40 MiB a second.
+    Prepare(12 * MiB, 0);
+    constexpr qint64 kBurst = 4 * MiB;
+    bool burstOver = false;
+    qint64 leadWhenHeld = -1;
+    user.onYield = [&] {
+        if (!burstOver && Disk()->bytesOnMedium() >= kBurst) {
+            Disk()->setMediumRate(1);
+            burstOver = true;
+        }
+    };
+    run.onWait = [&] {
+        if (burstOver && leadWhenHeld < 0) {
+            leadWhenHeld = Lead();
+            Disk()->setMediumRate(40 * MiB);
+        }
+    };
+    Run();
+
+    EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの分割を終了しました"));
+    ExpectSet({0}, source);
+    ASSERT_TRUE(burstOver);
+    // Whatever the burst, the bar stood no more than half of it (and the run it had under way)
+    // beyond the medium, not the whole file.
+    EXPECT_GE(leadWhenHeld, 0);
+    EXPECT_LE(leadWhenHeld, (kBurst + qint64(kRun) * 512) / 2 + 4096);
+}
+
+TEST_F(SlowDisk, EachDiskIsWrittenBehindFromItsFirstByte) {
+    // Disk 1 takes everything at once; disk 2 takes nothing until the copy has waited for it.
+    source = MakeSource(6 * MiB);
+    AddDisks({Blocks(6144), Blocks(6144)});
+    drives.a().disk(1)->setMediumRate(1);
+    InsertInTurn(2);
+    qint64 leadWhenHeld = -1;
+    run.onWait = [&] {
+        const auto disk2 = run.BlocksByDisk().find(2);
+        if (disk2 != run.BlocksByDisk().end() && leadWhenHeld < 0) {
+            const qint64 shown = run.BlocksDone() - disk2->second.first + 1;
+            leadWhenHeld = kHeaderSize + shown * 512 - drives.a().disk(1)->bytesOnMedium();
+            drives.a().disk(1)->setMediumRate(40 * MiB);
+        }
+    };
+    Run();
+
+    EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの分割を終了しました"));
+    ExpectSet({0, 1}, source);
+    // Held by the least window of a new file, not by what the piece before reached.
+    EXPECT_GE(leadWhenHeld, 0);
+    EXPECT_LE(leadWhenHeld, LeastWriteBehind + kHeaderSize);
+}
+
 TEST_F(SlowDisk, AStopWhileTheLastOfThePieceGoesOntoTheDiskEndsAsInterrupted) {
-    // 768 KiB, within the least window, onto a disk that takes nothing: the last sync waits.
-    Prepare(768 << 10, 1);
+    // 192 KiB, within the least window, onto a disk that takes nothing: the last sync waits.
+    Prepare(192 << 10, 1);
     bool pressed = false;
     run.onWait = [&] {
-        if (!pressed && run.BlocksDone() == qint32((768 << 10) / 512)) {
+        if (!pressed && run.BlocksDone() == qint32((192 << 10) / 512)) {
             PressStop();
             pressed = true;
         }

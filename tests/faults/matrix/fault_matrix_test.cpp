@@ -11,6 +11,7 @@
 
 #include "engine/PieceHeader.h"
 #include "engine/SplitFile.h"
+#include "engine/Texts.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "tests/support/OperationCall.h"
@@ -55,10 +56,10 @@ constexpr qint64 kSplitDisk = 512 + qint64(kSplitDiskBlocks) * 512;
 constexpr qint64 kSplitSourceSize = qint64(2 * kSplitDiskBlocks) * 512 - 48;
 constexpr int kOther = platform::ErrOther;
 
-const QString kCannotRead = QStringLiteral("ファイルを読込むことができません");
-const QString kHeldElsewhere = QStringLiteral("他のアプリケーションでファイルが占有されています");
-const QString kCannotWrite = QStringLiteral("ディスクの書込みができません");
-const QString kDiskFull = QStringLiteral("ディスクの容量不足です");
+const QString kCannotRead = texts::Refusal(OperationReason::CannotRead);
+const QString kHeldElsewhere = texts::Refusal(OperationReason::SourceBusy);
+const QString kCannotWrite = texts::CannotWriteDisk();
+const QString kDiskFull = texts::Refusal(OperationReason::DiskFull);
 
 QString Ask(int n) {
     return QStringLiteral("box 1 ディスク #%1 をセットしてください").arg(n);

@@ -78,6 +78,13 @@ TEST(HelpFile, ExplainsEveryMessageTheProgramShowsAndNoOther) {
         QStringLiteral("回復ディスク #n に回復データが入りきりません"),
         QStringLiteral(
             "ディスクが小さすぎて回復ディスクを作れません（回復データの空きが残りません）"),
+        QStringLiteral("ディスク #n なしで続けますか？"),
+        QStringLiteral("回復ディスク #n のデータが壊れています"),
+        QStringLiteral("このディスクには回復データがありません"),
+        QStringLiteral("このディスクは別の分割の回復ディスクです"),
+        QStringLiteral("この回復ディスクはもう読込みました"),
+        QStringLiteral(
+            "ディスク #… がないか壊れています（回復ディスクで作り直せるのは n 枚までです）"),
     };
     const QRegularExpression row(QStringLiteral(R"re(<td class="msg">([^<]*)</td>)re"));
     QStringList explained;

@@ -27,7 +27,8 @@ class PaintWatch : public QObject {
 };
 
 TEST_F(MainWindow, StopWhileASlowDiskTakesThePieceIsAnsweredAtOnceAndTheWindowRepaints) {
-    // 4 MiB at 2 MiB a second: all of it is written at once, and the disk needs two seconds.
+    // 4 MiB at 2 MiB a second: the disk needs two seconds, and the copy waits for it a window
+    // behind.
     TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", TestDrives::pattern(4 << 20, 3));
     drives.a().addDisk(8 << 20);
     drives.a().setMediumRate(2 << 20);

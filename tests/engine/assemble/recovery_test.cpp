@@ -1,0 +1,317 @@
+// A set with recovery disks assembled in the window when disks are lost or damaged: Cancel at a
+// prompt asks whether to go on without the disk, the recovery disks follow the last disk, and
+// the missing pieces are rebuilt byte for byte; a damaged recovery disk is asked for again, and
+// more disks missing than recovery disks are refused, naming them.
+
+#include "tests/engine/assemble/AssembleRig.h"
+#include "tests/support/OperationCall.h"
+#include "ui/Globals.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace porukano::testing {
+namespace {
+
+// Data and recovery disks alike.
+constexpr qint64 kDisk = Blocks(100);
+
+QString RecoveryPrompt(int disk) {
+    return QStringLiteral("回復ディスク #%1 をセットしてください").arg(disk);
+}
+
+QString Question(int disk) {
+    return QStringLiteral("ディスク #%1 なしで続けますか？").arg(disk);
+}
+
+class AssembleRecovery : public AssembleTest {
+  protected:
+    // Splits `size` bytes onto as many disks of kDisk as the split asks for, data disks first,
+    // then `recovery` recovery disks; the pieces' disks are DataDisk(1) ..., the recovery disks
+    // RecoveryDisk(1) ...
+    QByteArray SplitWithRecovery(qint64 size, qint16 recovery) {
+        RecoveryDiskCount = recovery;
+        const QByteArray bytes = TestDrives::pattern(size, unsigned(size) + 5);
+        const fs::path path = drives.cRoot() / "REPORT.DOC";
+        TestDrives::writeHostFileOf1996(path, bytes);
+        {
+            ScriptedUser splitter;
+            splitter.setFallback([this](const QString& text, int) {
+                if (text.endsWith(QStringLiteral("をセットしてください"))) {
+                    drives.a().insert(drives.a().addDisk(kDisk));
+                }
+                return int(platform::IdOk);
+            });
+            SourcePath = QStringLiteral("C:\\");
+            SourceFileName = QStringLiteral("REPORT.DOC");
+            TargetPath = QStringLiteral("A:\\");
+            TargetFileName = QStringLiteral("REPORT.pkn");
+            PressStart(1);
+            RunSplit();
+            EXPECT_EQ(splitter.boxTexts().last(), QStringLiteral("ファイルの分割を終了しました"));
+        }
+        platform::SetUser(&user);
+        fs::remove(path);
+        drives.a().eject();
+        RecoveryDiskCount = 0;
+        Pieces = drives.a().diskCount() - recovery;
+        // The Start handler read the header of the piece chosen: disk 1's here.
+        const QByteArray first = TestDrives::readHostFile(drives.diskRoot(0) / "REPORT.pkn");
+        HeaderBytes head{};
+        std::copy_n(first.constData(), kHeaderSize, head.begin());
+        Chosen = DecodeHeader(head);
+        ResetAssembleValues();
+        return bytes;
+    }
+
+    static void ResetAssembleValues() {
+        SourcePath = QStringLiteral("A:\\");
+        SourceFileName = QStringLiteral("REPORT.pkn");
+        TargetPath = QStringLiteral("C:\\OUT\\");
+        TargetFileName = QStringLiteral("REPORT.DOC");
+    }
+
+    int DataDisk(int disk) const { return disk - 1; }
+    int RecoveryDisk(int disk) const { return Pieces + disk - 1; }
+
+    // One byte of the piece on disk `disk` changed, behind its header.
+    void Damage(int disk) {
+        const fs::path piece = drives.diskRoot(DataDisk(disk)) / "REPORT.pkn";
+        QByteArray bytes = TestDrives::readHostFile(piece);
+        bytes[kHeaderSize + 700] = char(bytes[kHeaderSize + 700] ^ 0x40);
+        TestDrives::writeHostFile(piece, bytes);
+    }
+
+    // A user who has lost the disks `lost` and gives the others, damaged or not, once each: a
+    // Cancel at the prompt for a disk not there (past the last one too), Yes at the question,
+    // the recovery disks in the order asked for, OK to every message.
+    void PlayTheUser(std::set<int> lost) {
+        user.setFallback([this, lost](const QString& text, int) {
+            const QString prompt = text.section(QLatin1Char('\n'), -1);
+            static const QRegularExpression diskPrompt(
+                QStringLiteral("^(回復)?ディスク #(\\d+) をセットしてください$"));
+            const QRegularExpressionMatch match = diskPrompt.match(prompt);
+            if (match.hasMatch()) {
+                const int disk = match.captured(2).toInt();
+                if (!match.captured(1).isEmpty()) {
+                    drives.a().insert(RecoveryDisk(disk));
+                    return int(platform::IdOk);
+                }
+                if (lost.count(disk) || disk > Pieces || Given.count(disk)) {
+                    return int(platform::IdCancel);
+                }
+                Given.insert(disk);
+                drives.a().insert(DataDisk(disk));
+                return int(platform::IdOk);
+            }
+            if (text.startsWith(QStringLiteral("ディスク #")) &&
+                text.contains(QStringLiteral("なしで続けますか"))) {
+                return int(platform::IdYes);
+            }
+            return int(platform::IdOk);
+        });
+    }
+
+    QStringList Boxes() const { return user.boxTexts(); }
+    bool Told(const QString& start) const {
+        const QStringList boxes = Boxes();
+        return std::any_of(boxes.begin(), boxes.end(),
+                           [&](const QString& text) { return text.startsWith(start); });
+    }
+    // Only the rebuilt file is left in the target folder: no partial file, no recovery slice.
+    void ExpectOnlyTheRebuiltFile() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(OutDir())) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"REPORT.DOC"});
+    }
+
+    int Pieces = 0;
+    std::set<int> Given;
+};
+
+struct LostCase {
+    const char* name;
+    qint16 recovery;
+    qint64 size;
+    int pieces;
+    std::set<int> lost;
+    std::set<int> damaged;
+};
+
+class LostDisks : public AssembleRecovery, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(LostDisks, AreRebuiltFromTheRecoveryDisksByteForByte) {
+    const LostCase& c = GetParam();
+    const QByteArray source = SplitWithRecovery(c.size, c.recovery);
+    ASSERT_EQ(Pieces, c.pieces);
+    for (int disk : c.damaged) {
+        Damage(disk);
+    }
+    PlayTheUser(c.lost);
+    WriteOlderFile();
+    Run();
+
+    EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを終了しました"))
+        << Boxes().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Rebuilt() == source) << "rebuilt " << Rebuilt().size() << " bytes";
+    ExpectOnlyTheRebuiltFile();
+    // Each disk gone without was asked about, each damaged one told first; as many recovery
+    // disks were asked for as disks are missing.
+    std::set<int> missing = c.lost;
+    missing.insert(c.damaged.begin(), c.damaged.end());
+    for (int disk : missing) {
+        EXPECT_TRUE(Told(Question(disk))) << disk;
+    }
+    for (int disk : c.damaged) {
+        EXPECT_TRUE(Told(QStringLiteral("ディスク #%1 のデータが壊れています").arg(disk))) << disk;
+    }
+    const QStringList prompts = Prompts();
+    const qsizetype recoveryPrompts = std::count_if(
+        prompts.begin(), prompts.end(),
+        [](const QString& p) { return p.startsWith(QStringLiteral("回復ディスク")); });
+    EXPECT_EQ(recoveryPrompts, qsizetype(missing.size()));
+    EXPECT_TRUE(prompts.contains(RecoveryPrompt(1)));
+}
+
+// 100000 bytes make 3 pieces on these disks, 140000 make 4.
+INSTANTIATE_TEST_SUITE_P(
+    Sets, LostDisks,
+    ::testing::Values(LostCase{"OneRecoveryDiskTheMiddleDiskLost", 1, 100000, 3, {2}, {}},
+                      LostCase{"OneRecoveryDiskDiskOneLost", 1, 100000, 3, {1}, {}},
+                      LostCase{"OneRecoveryDiskTheLastDiskLost", 1, 100000, 3, {3}, {}},
+                      LostCase{"OneRecoveryDiskTheMiddleDiskDamaged", 1, 100000, 3, {}, {2}},
+                      LostCase{"TwoRecoveryDisksTheFirstAndThirdLost", 2, 140000, 4, {1, 3}, {}},
+                      LostCase{"TwoRecoveryDisksTheLastTwoLost", 2, 140000, 4, {3, 4}, {}},
+                      LostCase{"TwoRecoveryDisksOneLostOneDamaged", 2, 140000, 4, {2}, {4}},
+                      LostCase{"TwoRecoveryDisksTheFirstTwoDamaged", 2, 140000, 4, {}, {1, 2}},
+                      LostCase{"TwoRecoveryDisksOneLost", 2, 140000, 4, {3}, {}}),
+    [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AssembleRecovery, NoAtTheQuestionAsksForTheDiskAgainAndCancelThereInterrupts) {
+    SplitWithRecovery(100000, 1);
+    WriteOlderFile();
+    user.then(Insert(DataDisk(1)));
+    user.thenAnswer(platform::IdCancel);  // disk 2 not at hand ...
+    user.thenAnswer(platform::IdNo);      // ... but found after all
+    user.thenAnswer(platform::IdCancel);
+    user.thenAnswer(platform::IdCancel);  // the question cancelled: the run stops
+    Run();
+
+    EXPECT_EQ(Prompts(), (QStringList{Prompt(1), Prompt(2), Prompt(2)}));
+    const std::vector<UserEvent>& events = user.events();
+    ASSERT_GE(events.size(), 3u);
+    int questions = 0;
+    for (const UserEvent& e : events) {
+        if (e.kind == UserEvent::Box && e.text.startsWith(Question(2))) {
+            ++questions;
+            EXPECT_EQ(e.style, platform::MbYesNoCancel | platform::MbQuestion);
+        }
+    }
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを中断しました"));
+    ExpectOnlyTheOlderFile();
+}
+
+TEST_F(AssembleRecovery, ADamagedRecoveryDiskIsToldAndAskedForAgain) {
+    const QByteArray source = SplitWithRecovery(100000, 1);
+    // A good copy of recovery disk 1 on a disk of its own, then the slice of the first damaged.
+    const int copy = drives.a().addDisk(kDisk);
+    for (const auto& entry : fs::directory_iterator(drives.diskRoot(RecoveryDisk(1)))) {
+        fs::copy_file(entry.path(), drives.diskRoot(copy) / entry.path().filename());
+    }
+    const fs::path volume = drives.diskRoot(RecoveryDisk(1)) / "REPORT.vol00+01.par2";
+    QByteArray bytes = TestDrives::readHostFile(volume);
+    bytes[2000] = char(bytes[2000] ^ 1);
+    TestDrives::writeHostFile(volume, bytes);
+
+    user.then(Insert(DataDisk(1)));
+    user.thenAnswer(platform::IdCancel);
+    user.thenAnswer(platform::IdYes);  // without disk 2
+    user.then(Insert(DataDisk(3)));
+    user.then(Insert(RecoveryDisk(1)));
+    user.thenAnswer(platform::IdOk);  // the damage told
+    user.then(Insert(copy));
+    Run();
+
+    EXPECT_EQ(Prompts(),
+              (QStringList{Prompt(1), Prompt(2), Prompt(3), RecoveryPrompt(1), RecoveryPrompt(1)}));
+    EXPECT_TRUE(Told(QStringLiteral("回復ディスク #1 のデータが壊れています")));
+    EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを終了しました"));
+    EXPECT_TRUE(Rebuilt() == source);
+    ExpectOnlyTheRebuiltFile();
+}
+
+TEST_F(AssembleRecovery, ADataDiskGivenForTheRecoveryDiskIsRefusedWithItsReason) {
+    const QByteArray source = SplitWithRecovery(100000, 1);
+    PlayTheUser({2});
+    // At the first recovery prompt the user gives disk 3 again.
+    bool wrongGiven = false;
+    user.then(Insert(DataDisk(1)));
+    user.thenAnswer(platform::IdCancel);
+    user.thenAnswer(platform::IdYes);
+    user.then(Insert(DataDisk(3)));
+    user.then([&](const QString&, int) {
+        wrongGiven = true;
+        drives.a().insert(DataDisk(3));
+        return int(platform::IdOk);
+    });
+    Run();
+
+    EXPECT_TRUE(wrongGiven);
+    EXPECT_TRUE(Refusals().contains(QStringLiteral("このディスクには回復データがありません")))
+        << Refusals().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを終了しました"));
+    EXPECT_TRUE(Rebuilt() == source);
+}
+
+TEST_F(AssembleRecovery, MoreDisksMissingThanRecoveryDisksAreRefusedAsSoonAsItIsCertain) {
+    // Five pieces, one recovery disk: disk 2 is gone without, disk 3 is read, and disk 4 is
+    // missing too. Disk 4 is asked for after disk 3, which is not the last: both are certainly
+    // lost, before any recovery disk is asked for.
+    SplitWithRecovery(180000, 1);
+    ASSERT_EQ(Pieces, 5);
+    WriteOlderFile();
+    PlayTheUser({2, 4});
+    Run();
+
+    EXPECT_EQ(Prompts(), (QStringList{Prompt(1), Prompt(2), Prompt(3), Prompt(4)}));
+    ExpectFailureMessage(QStringLiteral(
+        "ディスク #2、#4 がないか壊れています（回復ディスクで作り直せるのは 1 枚までです）"));
+    ExpectOnlyTheOlderFile();
+}
+
+TEST_F(AssembleRecovery, TooManyMissingAtTheEndOfTheSetAreNamedOnceTheRecoveryDiskTellsTheSet) {
+    // Disks 2 and 3 of three gone without: disk 2 might have been the last, until the recovery
+    // disk says how many disks the set has.
+    SplitWithRecovery(100000, 1);
+    WriteOlderFile();
+    PlayTheUser({2, 3});
+    Run();
+
+    EXPECT_EQ(Prompts(), (QStringList{Prompt(1), Prompt(2), Prompt(3), RecoveryPrompt(1)}));
+    ExpectFailureMessage(QStringLiteral(
+        "ディスク #2、#3 がないか壊れています（回復ディスクで作り直せるのは 1 枚までです）"));
+    ExpectOnlyTheOlderFile();
+}
+
+TEST_F(AssembleRecovery, ASetWithoutRecoveryDisksStillStopsAtCancel) {
+    SplitWithRecovery(100000, 0);
+    user.then(Insert(DataDisk(1)));
+    user.thenAnswer(platform::IdCancel);
+    Run();
+
+    EXPECT_EQ(Prompts(), (QStringList{Prompt(1), Prompt(2)}));
+    EXPECT_FALSE(Told(Question(2)));
+    EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを中断しました"));
+}
+
+}  // namespace
+}  // namespace porukano::testing
