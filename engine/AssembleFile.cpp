@@ -164,6 +164,7 @@ class AssembleRun : public OperationRun {
     qint16 SetRecoveryDisks = 0;
     std::vector<qint16> Skipped;  // the disks gone without
     qint16 Gap = 0;               // of them, those since the last piece taken
+    qint64 LeftOutBlocks = 0;     // the blocks of the pieces gone without, before BlockNumber
     qint16 HighestAsked = 0;
     qint16 HighestTaken = 0;
     bool TakenLastPiece = false;  // the disk HighestTaken ends the set
@@ -374,6 +375,7 @@ void AssembleRun::GoWithout() {
         BlockNumber = RejoinFirst;
         FileCrc = FileCrcAtPieceStart;
         Rejoin = false;
+        ShowProgress(FrontEnd, BlockNumber - 1 - LeftOutBlocks, FileSize);
     }
     Drop(PieceFile);
     Skipped.push_back(DiskNumber);
@@ -421,6 +423,7 @@ void AssembleRun::PieceTaken() {
         LearnRecoveryDisks(qint16(PieceIntegrity->RecoveryDisks));
     }
     if (Gap > 0) {
+        LeftOutBlocks += CurrentHeader.FirstBlock - BlockNumber;
         BlockNumber = CurrentHeader.FirstBlock;
         Phase = PhaseWord::DataWrite;
         TargetFile.seek(qint64(BlockNumber - 1) * BlockSize);
@@ -606,7 +609,8 @@ bool AssembleRun::BlockStep() {
 
     Phase = PhaseWord::DataWrite;
     ++RunDone;
-    ShowProgress(FrontEnd, BlockNumber, FileSize);
+    // The blocks of disks gone without are not counted until they are rebuilt.
+    ShowProgress(FrontEnd, BlockNumber - LeftOutBlocks, FileSize);
     ++BlockNumber;
 
     const qint64 written = BlockNumber - 1;

@@ -5,6 +5,7 @@
 
 #include "tests/engine/assemble/AssembleRig.h"
 #include "tests/support/OperationCall.h"
+#include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
 
 #include <QRegularExpression>
@@ -32,19 +33,19 @@ QString Question(int disk) {
 
 class AssembleRecovery : public AssembleTest {
   protected:
-    // Splits `size` bytes onto as many disks of kDisk as the split asks for, data disks first,
+    // Splits `size` bytes onto as many disks of `capacity` as the split asks for, data disks first,
     // then `recovery` recovery disks; the pieces' disks are DataDisk(1) ..., the recovery disks
     // RecoveryDisk(1) ...
-    QByteArray SplitWithRecovery(qint64 size, qint16 recovery) {
+    QByteArray SplitWithRecovery(qint64 size, qint16 recovery, qint64 capacity = kDisk) {
         RecoveryDiskCount = recovery;
         const QByteArray bytes = TestDrives::pattern(size, unsigned(size) + 5);
         const fs::path path = drives.cRoot() / "REPORT.DOC";
         TestDrives::writeHostFileOf1996(path, bytes);
         {
             ScriptedUser splitter;
-            splitter.setFallback([this](const QString& text, int) {
+            splitter.setFallback([this, capacity](const QString& text, int) {
                 if (text.endsWith(QStringLiteral("をセットしてください"))) {
-                    drives.a().insert(drives.a().addDisk(kDisk));
+                    drives.a().insert(drives.a().addDisk(capacity));
                 }
                 return int(platform::IdOk);
             });
@@ -100,6 +101,9 @@ class AssembleRecovery : public AssembleTest {
             if (match.hasMatch()) {
                 const int disk = match.captured(2).toInt();
                 if (!match.captured(1).isEmpty()) {
+                    if (BlocksAtRecoveryPrompt < 0) {
+                        BlocksAtRecoveryPrompt = run.BlocksDone();
+                    }
                     drives.a().insert(RecoveryDisk(disk));
                     return int(platform::IdOk);
                 }
@@ -133,8 +137,19 @@ class AssembleRecovery : public AssembleTest {
         EXPECT_EQ(names, std::vector<std::string>{"REPORT.DOC"});
     }
 
+    // The blocks of the piece on disk `disk`, by its header.
+    qint64 BlocksOf(int disk) const {
+        const QByteArray bytes =
+            TestDrives::readHostFile(drives.diskRoot(DataDisk(disk)) / "REPORT.pkn");
+        HeaderBytes head{};
+        std::copy_n(bytes.constData(), kHeaderSize, head.begin());
+        const PieceHeader header = DecodeHeader(head);
+        return header.LastBlock - header.FirstBlock + 1;
+    }
+
     int Pieces = 0;
     std::set<int> Given;
+    qint64 BlocksAtRecoveryPrompt = -1;  // the progress shown when recovery disk 1 was asked for
 };
 
 struct LostCase {
@@ -179,6 +194,15 @@ TEST_P(LostDisks, AreRebuiltFromTheRecoveryDisksByteForByte) {
         [](const QString& p) { return p.startsWith(QStringLiteral("回復ディスク")); });
     EXPECT_EQ(recoveryPrompts, qsizetype(missing.size()));
     EXPECT_TRUE(prompts.contains(RecoveryPrompt(1)));
+    // The bar counts the blocks read, never those of the disks gone without, until they are
+    // rebuilt.
+    qint64 missingBlocks = 0;
+    for (int disk : missing) {
+        missingBlocks += BlocksOf(disk);
+    }
+    const qint64 fileBlocks = (source.size() + 511) / 512;
+    EXPECT_EQ(BlocksAtRecoveryPrompt, fileBlocks - missingBlocks);
+    EXPECT_EQ(run.BlocksDone(), fileBlocks);
 }
 
 // 100000 bytes make 3 pieces on these disks, 140000 make 4.
@@ -218,6 +242,48 @@ TEST_F(AssembleRecovery, NoAtTheQuestionAsksForTheDiskAgainAndCancelThereInterru
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを中断しました"));
     ExpectOnlyTheOlderFile();
+}
+
+TEST_F(AssembleRecovery, AStopDuringTheRebuildInterruptsAndLeavesTheOlderFile) {
+    SplitWithRecovery(140000, 2);
+    WriteOlderFile();
+    PlayTheUser({1, 3});
+    bool pressed = false;
+    user.onYield = [&] {
+        if (!pressed &&
+            TheExecForm().MessageLabel->caption() == QStringLiteral("回復ディスク #2 組立中")) {
+            pressed = true;
+            PressStop();
+        }
+    };
+    Run();
+
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを中断しました"));
+    ExpectOnlyTheOlderFile();  // the partial file and the slice kept for it gone
+}
+
+TEST_F(AssembleRecovery, ARecoveryDiskPulledDuringTheRebuildIsAskedForAgain) {
+    // Slices of a few stripes, so that the disk goes before its slice has been read.
+    const QByteArray source = SplitWithRecovery(6 << 20, 1, 3 << 20);
+    ASSERT_EQ(Pieces, 3);
+    PlayTheUser({2});
+    bool pulled = false;
+    user.onYield = [&] {
+        if (!pulled &&
+            TheExecForm().MessageLabel->caption() == QStringLiteral("回復ディスク #1 組立中")) {
+            pulled = true;
+            drives.a().eject();
+        }
+    };
+    Run();
+
+    EXPECT_TRUE(pulled);
+    const QStringList prompts = Prompts();
+    EXPECT_EQ(prompts.count(RecoveryPrompt(1)), 2) << prompts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを終了しました"));
+    EXPECT_TRUE(Rebuilt() == source);
+    ExpectOnlyTheRebuiltFile();
 }
 
 TEST_F(AssembleRecovery, ADamagedRecoveryDiskIsToldAndAskedForAgain) {

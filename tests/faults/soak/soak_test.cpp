@@ -13,9 +13,16 @@
 // changed byte of its data or of its header, when the piece carries its check), then a good copy at
 // the re-ask, and a target disk that refuses a write, a sync, a close or the final rename.
 //
+// A third of the splits also write one or two recovery disks, given at random too small (told,
+// and asked for again), write-protected, or pulled out while they are written. A split that
+// reports success has put on them recovery files that rebuild a lost piece of the set byte for
+// byte once the disks are out of the drive; the assemble of such a set may go on without a disk
+// whose prompt was cancelled and rebuild it from them at the end.
+//
 // PORUKANO_SOAK_RUNS (default 20) and PORUKANO_SOAK_SEED choose how many runs and which;
 // scripts/soak runs 200.
 
+#include "engine/Par2Folder.h"
 #include "engine/PieceHeader.h"
 #include "engine/SplitFile.h"
 #include "platform/files/DriveTable.h"
@@ -39,6 +46,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +71,13 @@ int EnvNumber(const char* name, int fallback) {
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(name, &ok);
     return ok ? value : fallback;
+}
+
+int PromptedRecoveryDisk(const QString& text) {
+    static const QRegularExpression prompt(
+        QStringLiteral("^回復ディスク #(\\d+) をセットしてください$"));
+    const auto match = prompt.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
 int PromptedDisk(const QString& text) {
@@ -90,9 +105,13 @@ quint32 CrcOf(const QByteArray& bytes) {
 
 class SoakRun {
   public:
-    explicit SoakRun(unsigned seed) : rng_(seed) {
+    explicit SoakRun(unsigned seed) : rng_(seed), recoveryRng_(seed ^ 0x5eedu) {
         WarmUpWindows();
         ResetGlobals();
+        // A draw of its own, so that each seed's other choices stay what they were.
+        recovery_ = std::bernoulli_distribution(1.0 / 3)(recoveryRng_)
+                        ? qint16(1 + std::uniform_int_distribution<int>(0, 1)(recoveryRng_))
+                        : qint16(0);
         const qint64 size = chance(0.5) ? 1 + below(64 * 1024) : 1 + below(4 * 1024 * 1024);
         source_ = TestDrives::pattern(size, seed);
         blocks_ = int((size + 511) / 512);
@@ -115,7 +134,22 @@ class SoakRun {
 
     int newDisk() {
         const int k = chance(0.1) ? 0 : 1 + below(std::max(1, blocks_ / 2));
-        return drives_.a().addDisk(512 * qint64(1 + k) + below(512));
+        // With recovery disks a piece leaves some 10 KiB free, more for a set of many pieces.
+        const qint64 least = recovery_ > 0 ? 32 * 1024 : 0;
+        const qint64 capacity = least + 512 * qint64(1 + k) + below(512);
+        largest_ = std::max(largest_, capacity);
+        return drives_.a().addDisk(capacity);
+    }
+
+    // A recovery disk as large as the largest data disk, or now and then one too small for its
+    // files (once for each recovery disk).
+    int newRecoveryDisk(int n) {
+        const bool small =
+            !tooSmallGiven_.count(n) && std::bernoulli_distribution(0.2)(recoveryRng_);
+        if (small) {
+            tooSmallGiven_.insert(n);
+        }
+        return drives_.a().addDisk(small ? largest_ / 4 : largest_);
     }
 
     bool split() {
@@ -126,6 +160,7 @@ class SoakRun {
                                         .arg(QString::fromStdString(dir_))
                                         .replace(QLatin1Char('/'), QLatin1Char('\\'));
         TargetFileName = QStringLiteral("DATA.pkn");
+        RecoveryDiskCount = recovery_;
         // The split yields once per run of blocks.
         const int runs = (blocks_ + RunBlocks - 1) / RunBlocks;
         const int stopAt = chance(0.15) ? 1 + below(runs + 2) : -1;
@@ -163,10 +198,25 @@ class SoakRun {
                 TestDrives::writeHostFile(drives_.cRoot() / "SRC" / "DATA.BIN", changed);
             }
         };
+        int lastRecovery = 0;
         user.setFallback([&](const QString& text, int) {
             if (user.boxes() > 400) {
                 ADD_FAILURE() << "the split keeps asking: " << text.toStdString();
                 return int(platform::IdCancel);
+            }
+            if (const int n = PromptedRecoveryDisk(text)) {
+                // As for a data disk: the one pulled out goes back in, any other is replaced.
+                if (!(n == lastRecovery && ejected && inserted >= 0)) {
+                    inserted = newRecoveryDisk(n);
+                    if (std::bernoulli_distribution(0.15)(recoveryRng_)) {
+                        drives_.a().setWriteProtected(inserted, true);
+                    }
+                }
+                ejected = false;
+                lastRecovery = n;
+                recoveryFor_[n] = inserted;
+                drives_.a().insert(inserted);
+                return int(platform::IdOk);
             }
             if (const int n = PromptedDisk(text)) {
                 if (++prompts == cancelAt) {
@@ -225,15 +275,18 @@ class SoakRun {
                 EXPECT_EQ(check->FileCrc, h.LastPiece > 0 ? CrcOf(source_) : 0u) << "disk " << d;
             }
             lastPieceSeen = lastPieceSeen || h.LastPiece > 0;
-            // A disk is full only when not one more block fits on it.
-            if (h.LastPiece == 0) {
+            // A disk is full only when not one more block fits on it; with recovery disks each
+            // piece leaves their room free.
+            if (h.LastPiece == 0 && recovery_ == 0) {
                 const auto disk = drives_.a().disk(d);
                 EXPECT_LT(disk->capacity() - disk->used(), 512)
                     << "disk " << d << " left part-empty";
             }
         }
+        // A split stopped at its recovery disks has its data disks whole, and says so.
         if (!finished) {
-            EXPECT_FALSE(lastPieceSeen) << "an unfinished split left a set that looks whole";
+            EXPECT_FALSE(lastPieceSeen && recoveryFor_.empty())
+                << "an unfinished split left a set that looks whole";
             return false;
         }
         EXPECT_FALSE(changeAt > 0 && yields >= changeAt) << "a changed source was split";
@@ -260,7 +313,52 @@ class SoakRun {
         }
         EXPECT_EQ(carried.left(source_.size()), source_);
         EXPECT_EQ(carried.size(), source_.size());
+        if (recovery_ > 0) {
+            ExpectRecoveryRebuilds();
+        }
         return true;
+    }
+
+    // The set copied off the disks as a folder (1\DATA.pkn, 2\DATA.pkn ... and the recovery files
+    // of every recovery disk), its pieces lost as many as there are recovery disks: the recovery
+    // files give them back byte for byte.
+    void ExpectRecoveryRebuilds() {
+        const fs::path set = drives_.cRoot() / "SET";
+        const int pieces = int(diskFor_.size());
+        ASSERT_EQ(int(recoveryFor_.size()), int(recovery_));
+        for (const auto& [n, disk] : diskFor_) {
+            fs::create_directories(set / std::to_string(n));
+            fs::copy_file(pieceOn(disk), set / std::to_string(n) / "DATA.pkn");
+        }
+        for (const auto& [n, disk] : recoveryFor_) {
+            const fs::path from = drives_.diskRoot(disk) / dir_;
+            const std::string volume = "DATA.vol0" + std::to_string(n - 1) + "+01.par2";
+            ASSERT_TRUE(fs::exists(from / volume)) << "recovery disk " << n;
+            fs::copy_file(from / volume, set / volume);
+            fs::copy_file(from / "DATA.par2", set / "DATA.par2",
+                          fs::copy_options::overwrite_existing);
+        }
+        std::map<int, QByteArray> lost;
+        const int first = below(pieces);
+        for (int k = 0; k < std::min<int>(recovery_, pieces); ++k) {
+            const int n = 1 + (first + k) % pieces;
+            const fs::path piece = set / std::to_string(n) / "DATA.pkn";
+            lost[n] = TestDrives::readHostFile(piece);
+            fs::remove(piece);
+        }
+        const QString dir = QStringLiteral("C:\\SET\\");
+        const par2::FoundRecovery found =
+            par2::ReadRecoveryFiles(par2::FolderRecoveryFiles(dir, QStringLiteral("DATA.pkn")));
+        ASSERT_TRUE(found.Set) << "no sound description of the set on its recovery disks";
+        EXPECT_EQ(int(found.Set->Files.size()), pieces);
+        EXPECT_EQ(int(found.Slices.size()), int(recovery_));
+        EXPECT_EQ(par2::RepairFolder(dir, found, par2::LostInFolder(dir, *found.Set)),
+                  par2::RebuildOutcome::Rebuilt);
+        for (const auto& [n, bytes] : lost) {
+            EXPECT_EQ(TestDrives::readHostFile(set / std::to_string(n) / "DATA.pkn"), bytes)
+                << "piece " << n << " rebuilt";
+        }
+        fs::remove_all(set);
     }
 
     void assemble() {
@@ -331,6 +429,18 @@ class SoakRun {
                 ADD_FAILURE() << "the assemble keeps asking: " << text.toStdString();
                 return int(platform::IdCancel);
             }
+            if (const int n = PromptedRecoveryDisk(text)) {
+                const auto it = recoveryFor_.find(n);
+                if (it == recoveryFor_.end()) {
+                    return int(platform::IdCancel);
+                }
+                drives_.a().insert(it->second);
+                return int(platform::IdOk);
+            }
+            // A set with recovery disks: the cancelled disk is left out, to be rebuilt.
+            if (text.contains(QStringLiteral("なしで続けますか"))) {
+                return int(platform::IdYes);
+            }
             if (const int n = PromptedDisk(text)) {
                 const auto it = diskFor_.find(n);
                 if (++prompts == cancelAt || it == diskFor_.end()) {
@@ -387,6 +497,11 @@ class SoakRun {
     int blocks_ = 0;
     std::string dir_;
     std::map<int, int> diskFor_;  // disk number -> the simulated disk last given for it
+    std::mt19937 recoveryRng_;
+    qint16 recovery_ = 0;             // recovery disks the split writes
+    qint64 largest_ = 0;              // the largest data disk given
+    std::set<int> tooSmallGiven_;     // recovery disks once given too small
+    std::map<int, int> recoveryFor_;  // recovery disk number -> the simulated disk given for it
 };
 
 TEST(Soak, RandomRunsNeverLoseOrFakeAFile) {
