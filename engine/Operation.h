@@ -49,9 +49,9 @@ struct OperationRequest {
     // PAR 2.0 files, in TargetPath as the pieces are: any that many lost or damaged disks can be
     // rebuilt from them.
     qint16 RecoveryDisks = 0;
-    // Split: no prompt comes between the pieces (they are written side by side). Each piece is
-    // then synced once, with the folders the run made a name in, before the closing message,
-    // instead of before the next piece.
+    // Split: no prompt comes between the pieces (they are written side by side). Every piece,
+    // with the folders the run made a name in, is then synced once before the closing message
+    // (one sync of each file system they lie on), instead of before the next piece.
     bool SyncAtEnd = false;
     // How far the writes may run ahead of the medium, in bytes; 0: the engine's own window.
     qint64 WriteBehind = 0;

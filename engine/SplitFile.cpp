@@ -13,6 +13,7 @@
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/VolumeSync.h"
 
 #include <QString>
 
@@ -127,6 +128,7 @@ class SplitRun : public OperationRun {
     Landed SyncPiece();
     void SyncWhatTheRunMade();
     bool FinishLastPiece();
+    bool SyncEveryVolume();
     Continuation PieceLost(bool writeAgain);
     void WritePieceAgain();
     using OperationRun::Fail;
@@ -925,7 +927,27 @@ bool SplitRun::FinishLastPiece() {
     SealHeader(true);
     WriteHeader(PieceFile, CurrentHeader);
     // Nothing is said to be finished before it is on the medium.
+    if (Request.SyncAtEnd) {
+        return SyncEveryVolume();
+    }
     return SyncEarlierPieces() && SyncPiece() == Landed::Yes;
+}
+
+// With no prompt between the pieces, one sync of each file system the run wrote on puts every
+// piece and every name the run made there on the medium at once. A sync of each piece and each
+// folder made one commit of the file system's journal each: for hundreds of small pieces on a
+// busy disk, as long again as writing them.
+bool SplitRun::SyncEveryVolume() {
+    FoldersToSync.insert(FolderOf(PieceName));
+    std::set<quint64> synced;
+    for (const QString& folder : FoldersToSync) {
+        if (synced.insert(platform::VolumeOf(folder)).second && !Behind.SyncVolume(folder)) {
+            return false;
+        }
+    }
+    PiecesToSync.clear();
+    FoldersToSync.clear();
+    return true;
 }
 
 void SplitRun::Ending() {

@@ -1,5 +1,7 @@
 #include "engine/WriteBehind.h"
 
+#include "platform/files/VolumeSync.h"
+
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -157,6 +159,17 @@ bool WriteBehind::Sync(platform::File& file) {
     earlierBytes_ = 0;
     taken_ += std::max<qint64>(0, length - onMedium_);
     onMedium_ = std::max(onMedium_, length);
+    return true;
+}
+
+bool WriteBehind::SyncVolume(const QString& dosDir) {
+    if (!worker_.Await(platform::VolumeWait(dosDir), frontEnd_)) {
+        return false;
+    }
+    platform::VolumeSynced(dosDir);
+    learnAfresh_ = true;
+    earlier_.clear();
+    earlierBytes_ = 0;
     return true;
 }
 

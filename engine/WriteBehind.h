@@ -9,6 +9,7 @@
 #include "engine/PieceHeader.h"
 #include "platform/files/File.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <chrono>
@@ -45,6 +46,9 @@ class WriteBehind {
     // is not to be counted as on the medium. The files left beside it are taken as synced by
     // their own Sync before this one.
     bool Sync(platform::File& file);
+    // Syncs the whole file system of the folder `dosDir` (syncfs) on the worker, every file left
+    // beside among it. False on a stop.
+    bool SyncVolume(const QString& dosDir);
     // The file was cut to `length` bytes.
     void CutTo(qint64 length);
     // Bytes [0, OnMedium()) of the file are known to be on the medium.

@@ -61,6 +61,10 @@ class DriveSeam {
     virtual void deleted(const std::filesystem::path& file) = 0;
     virtual void renamed(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     virtual void dirSynced(const std::filesystem::path& dir) = 0;
+    // What a sync of the whole medium adds to the host's own (a medium slower than the host's
+    // disk), as FileSeam::mediumWait; and after it, every file and name on the medium is there.
+    virtual std::function<void()> mediumWaitAll() = 0;
+    virtual void allSynced() = 0;
 };
 
 }  // namespace porukano::platform

@@ -37,11 +37,20 @@ MediumWait::MediumWait(MediumWait&& other) noexcept
 void MediumWait::run() {
     int result;
     do {
-        result = kind_ == Kind::Whole
-                     ? ::fsync(fd_)
-                     : ::sync_file_range(fd_, 0, off64_t(upTo_),
-                                         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                             SYNC_FILE_RANGE_WAIT_AFTER);
+        switch (kind_) {
+            case Kind::Whole:
+                result = ::fsync(fd_);
+                break;
+            case Kind::FileSystem:
+                result = ::syncfs(fd_);
+                break;
+            case Kind::Range:
+            default:
+                result = ::sync_file_range(fd_, 0, off64_t(upTo_),
+                                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                               SYNC_FILE_RANGE_WAIT_AFTER);
+                break;
+        }
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
         ThrowErrno(errno, QStringLiteral("sync %1").arg(dosPath_));

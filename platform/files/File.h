@@ -17,7 +17,8 @@ namespace porukano::platform {
 // a descriptor of its own: a worker may run it while the handle goes on, or is closed.
 class MediumWait {
   public:
-    enum class Kind { Range, Whole };
+    // Bytes [0, upTo) of the file; the whole file (fsync); everything on its file system (syncfs).
+    enum class Kind { Range, Whole, FileSystem };
     MediumWait(int fd, Kind kind, qint64 upTo, QString dosPath, std::function<void()> medium);
     ~MediumWait();
     MediumWait(MediumWait&& other) noexcept;

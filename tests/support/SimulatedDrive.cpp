@@ -132,6 +132,17 @@ void SimulatedDisk::dirSynced(const fs::path& dir) {
     std::erase_if(unsyncedNames_, [&](const fs::path& name) { return name.parent_path() == key; });
 }
 
+void SimulatedDisk::allSynced() {
+    synced_.clear();
+    std::set<fs::path> dirs;
+    for (const fs::path& name : unsyncedNames_) {
+        dirs.insert(name.parent_path());
+    }
+    for (const fs::path& dir : dirs) {
+        dirSynced(dir);
+    }
+}
+
 void SimulatedDisk::setMediumRate(qint64 bytesPerSecond) {
     const std::lock_guard lock(mediumLock_);
     mediumHeld_ = onMediumLocked(std::chrono::steady_clock::now());
@@ -485,6 +496,20 @@ void SimulatedDrive::renamed(const fs::path& from, const fs::path& to) {
 void SimulatedDrive::dirSynced(const fs::path& dir) {
     if (const auto disk = insertedDisk()) {
         disk->dirSynced(dir);
+    }
+}
+
+std::function<void()> SimulatedDrive::mediumWaitAll() {
+    const auto disk = insertedDisk();
+    if (!disk) {
+        return {};
+    }
+    return [disk, taken = disk->bytesWritten()] { disk->waitOnMedium(taken); };
+}
+
+void SimulatedDrive::allSynced() {
+    if (const auto disk = insertedDisk()) {
+        disk->allSynced();
     }
 }
 

@@ -46,6 +46,9 @@ class SimulatedDisk {
     void renamed(const std::filesystem::path& from, const std::filesystem::path& to);
     void fileSynced(const std::filesystem::path& file);
     void dirSynced(const std::filesystem::path& dir);
+    // A sync of the whole disk: every file's bytes and every name are on it; each directory
+    // that held a new name counts as synced.
+    void allSynced();
     // Every directory synced on this disk so far, in order, below its root ("" for the root).
     std::vector<std::filesystem::path> syncedDirs;
     // How many times the disk has left the slot with the cache modelled: a handle opened before
@@ -143,6 +146,8 @@ class SimulatedDrive final : public DriveSeam, public std::enable_shared_from_th
     void deleted(const std::filesystem::path& file) override;
     void renamed(const std::filesystem::path& from, const std::filesystem::path& to) override;
     void dirSynced(const std::filesystem::path& dir) override;
+    std::function<void()> mediumWaitAll() override;
+    void allSynced() override;
 
   private:
     std::filesystem::path workDir_;

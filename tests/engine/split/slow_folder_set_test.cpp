@@ -35,8 +35,15 @@ class LeadWatcher : public ScriptedFrontEnd {
         allOnMediumAtTheEnd = disk_->bytesOnMedium() == disk_->bytesWritten();
         ScriptedFrontEnd::Ended(result);
     }
+    bool AnswerWhileWaiting() override {
+        if (stopAtBlock > 0 && lastBlocks >= stopAtBlock) {
+            stopped = true;
+        }
+        return ScriptedFrontEnd::AnswerWhileWaiting();
+    }
     qint64 lead = 0;
     bool allOnMediumAtTheEnd = false;
+    qint64 stopAtBlock = 0;  // a Stop during the first wait for the medium after this block
 
   private:
     std::shared_ptr<platform::SimulatedDisk> disk_;
@@ -78,6 +85,34 @@ TEST(SlowFolderSet, TheProgressNeverLeadsTheMediumByMoreThanTheWindowOverAllTheP
     }
     EXPECT_TRUE(back == source);
     EXPECT_FALSE(fs::exists(drives.diskRoot(disk) / "SET" / "25"));
+}
+
+TEST(SlowFolderSet, AStopWhileTheSetGoesOntoTheDiskAtTheEndEndsAsInterrupted) {
+    TestDrives drives;
+    // 2 MiB in 8 pieces, all within the window, onto a disk that takes 1 MiB a second: the one
+    // sync at the end waits, and the Stop comes during it.
+    const QByteArray source = TestDrives::pattern(2 * MiB, 8);
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source);
+    const int disk = drives.a().addDisk(4 * MiB);
+    drives.a().insert(disk);
+    drives.a().setMediumRate(MiB);
+
+    OperationRequest split;
+    split.SourcePath = QStringLiteral("C:\\");
+    split.SourceFileName = QStringLiteral("REPORT.DOC");
+    split.TargetFileName = QStringLiteral("REPORT.pkn");
+    split.PieceDirectory = [](qint16 n) { return QStringLiteral("A:\\SET\\%1\\").arg(n); };
+    split.PieceCapacity = 512 + 512 * 512;
+    split.SyncAtEnd = true;
+    split.WriteBehind = 16 * MiB;
+    LeadWatcher watcher(drives.a().disk(disk));
+    watcher.stopAtBlock = 2 * MiB / 512;
+    const OperationResult result = SplitFile(split, watcher);
+    drives.a().setMediumRate(0);
+
+    EXPECT_EQ(result.Outcome, OperationOutcome::Interrupted) << watcher.log.join('|').toStdString();
+    EXPECT_EQ(watcher.log.last(), QStringLiteral("ファイルの分割を中断しました"));
+    EXPECT_FALSE(fs::exists(drives.diskRoot(disk) / "SET" / "8" / "REPORT.pkn"));
 }
 
 }  // namespace
