@@ -4,6 +4,7 @@
 #include "fuzz/AssembleCheck.h"
 #include "fuzz/FuzzDrives.h"
 #include "fuzz/HeaderCheck.h"
+#include "fuzz/RecoveryCheck.h"
 
 #include "engine/PieceHeader.h"
 
@@ -62,6 +63,45 @@ TEST(SeedCorpus, EveryAssembleSeedKeepsTheRules) {
         EXPECT_EQ(fuzzcheck::CheckAssembleInput(Bytes(bytes), std::size_t(bytes.size()), drives),
                   "")
             << seed.filename();
+    }
+}
+
+TEST(SeedCorpus, EveryRecoverySeedKeepsTheRules) {
+    fuzzcheck::FuzzDrives drives;
+    ASSERT_TRUE(drives.valid());
+    const auto seeds = Seeds("recovery");
+    ASSERT_FALSE(seeds.empty());
+    for (const auto& seed : seeds) {
+        const QByteArray bytes = Read(seed);
+        EXPECT_EQ(fuzzcheck::CheckRecoveryInput(Bytes(bytes), std::size_t(bytes.size()), drives),
+                  "")
+            << seed.filename();
+    }
+}
+
+// The recovery seeds are files our own split wrote (fuzz/make-recovery-seeds): the reader finds
+// their set in each, and in a volume its slice, so the target starts from files that go deep.
+TEST(SeedCorpus, TheRecoverySeedsAreSoundFilesOfTheirSets) {
+    fuzzcheck::FuzzDrives drives;
+    const struct {
+        const char* seed;
+        std::size_t files;
+        std::size_t slices;
+    } table[] = {
+        {"several-index", 2, 0}, {"several-volume-1", 2, 1}, {"several-volume-2", 2, 1},
+        {"one-index", 1, 0},     {"one-volume", 1, 1},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.seed);
+        const QByteArray bytes =
+            Read(fs::path(PORUKANO_SOURCE_DIR) / "fuzz" / "corpus" / "recovery" / row.seed);
+        ASSERT_FALSE(bytes.isEmpty());
+        QString path;
+        const par2::FoundRecovery found =
+            fuzzcheck::ReadAsRecoveryFile(Bytes(bytes), std::size_t(bytes.size()), drives, path);
+        ASSERT_TRUE(found.Set);
+        EXPECT_EQ(found.Set->Files.size(), row.files);
+        EXPECT_EQ(found.Slices.size(), row.slices);
     }
 }
 
