@@ -122,15 +122,18 @@ class RecoveryRun {
         MakeDirs();
         const quint32 exponent = quint32(disk - 1);
         File volume = File::create(VolumePath(disk));
+        Behind.Start();
         const par2::Description set = par2::Encode(
             Inputs, {exponent},
             [this](int index, qint64 offset, char* into, qint64 n) {
                 ReadPiece(index, offset, into, n);
             },
             [&](int, qint64 offset, const char* data, qint64 n) {
-                volume.seek(par2::kRecoveryHeadSize + offset);
+                const qint64 at = par2::kRecoveryHeadSize + offset;
+                volume.seek(at);
                 volume.write(data, n);
-                if (FrontEnd.Yield()) {
+                // Behind the medium by a window at most, so that the bar is too.
+                if (!Behind.Written(volume, at, at + n) || FrontEnd.Yield()) {
                     throw StopPressed{};
                 }
             });
@@ -154,11 +157,13 @@ class RecoveryRun {
         file.close();
     }
 
-    // The bar moves over this disk's recovery slice as the pieces it is made from are read.
+    // The bar moves over this disk's recovery slice as the pieces it is made from are read, and
+    // no further than a write-behind window beyond what of the slice is on the medium.
     void Advance(qint64 n) {
         Read += n;
         const double share = double(Read) / double(ToRead);
-        const qint64 made = qint64(share * double(SliceSize));
+        const qint64 onMedium = std::max<qint64>(0, Behind.OnMedium() - par2::kRecoveryHeadSize);
+        const qint64 made = std::min(qint64(share * double(SliceSize)), onMedium + Behind.Window());
         ShowProgress(FrontEnd, (made + BlockSize - 1) / BlockSize, SliceSize);
         if (FrontEnd.Yield()) {
             throw StopPressed{};

@@ -2,8 +2,11 @@
 // again, a Cancel there, the room each data piece leaves, and the set rebuilt from them.
 
 #include "engine/Par2Folder.h"
+#include "engine/Par2Packets.h"
 #include "engine/RecoveryDisks.h"
+#include "engine/WriteBehind.h"
 #include "tests/engine/split/SplitRig.h"
+#include "tests/support/SimulatedDrive.h"
 #include "ui/Globals.h"
 
 #include <filesystem>
@@ -172,6 +175,46 @@ TEST_P(LastPieceRoom, LeavesTheRoomOnItsDiskToo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LastPieceRoom, ::testing::Values(90000, 130000));
+
+}  // namespace
+}  // namespace porukano::testing
+
+namespace porukano::testing {
+namespace {
+
+// A recovery disk that takes its bytes slower than its recovery data are made: the bar for it
+// stands no further than the write-behind window beyond what of its slice is on the medium.
+TEST_F(SplitRecovery, TheRecoveryDisksBarNeverLeadsItsMediumByMoreThanTheWindow) {
+    constexpr qint64 MiB = qint64(1) << 20;
+    const QByteArray source = MakeSource(7 * MiB);
+    RecoveryDiskCount = 1;
+    AddDisks({4 * MiB, 4 * MiB, 5 * MiB});
+    InsertInTurn(2);
+    // The recovery disk takes nothing until the split has waited for it once, then 40 MiB a
+    // second.
+    user.then([this](const QString&, int) {
+        drives.a().insert(2);
+        drives.a().setMediumRate(1);
+        return int(platform::IdOk);
+    });
+    const auto lead = [this] {
+        const qint64 onMedium = drives.a().disk(2)->bytesOnMedium() - par2::kRecoveryHeadSize;
+        return qint64(run.BlocksDone()) * 512 - std::max<qint64>(0, onMedium);
+    };
+    qint64 leadWhenHeld = -1;
+    run.onWait = [&] {
+        if (leadWhenHeld < 0 && run.Total() < source.size()) {
+            leadWhenHeld = lead();
+            drives.a().setMediumRate(40 * MiB);
+        }
+    };
+    Run();
+
+    EXPECT_EQ(user.events().back().text, QStringLiteral("ファイルの分割を終了しました"));
+    ASSERT_GE(leadWhenHeld, 0) << "the recovery disk was never waited for";
+    EXPECT_LE(leadWhenHeld, LeastWriteBehind);
+    EXPECT_EQ(drives.a().disk(2)->bytesOnMedium(), drives.a().disk(2)->bytesWritten());
+}
 
 }  // namespace
 }  // namespace porukano::testing
