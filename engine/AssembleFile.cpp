@@ -3,6 +3,7 @@
 #include "engine/AssembleRecovery.h"
 #include "engine/Crc32.h"
 #include "engine/FileTime.h"
+#include "engine/MediumReader.h"
 #include "engine/OperationRun.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
@@ -79,7 +80,8 @@ class AssembleRun : public OperationRun {
     AssembleRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
         : OperationRun(request, frontEnd),
           TargetFileName(request.TargetFileName),
-          Behind(frontEnd, request.WriteBehind) {}
+          Behind(frontEnd, request.WriteBehind),
+          Reader(frontEnd) {}
 
   private:
     bool SetUp() override;
@@ -104,7 +106,10 @@ class AssembleRun : public OperationRun {
     bool BelongsToTheChosenSet(const PieceHeader& header) const;
     std::optional<DiskRefusal> RefusalOf(const PieceHeader& header) const;
     bool BlockStep();
-    bool ReadRun();
+    // How reading a run of the piece went: all of it, a piece shorter than its header says, or
+    // a stop while its medium kept the read waiting.
+    enum class RunRead { Whole, Short, Stopped };
+    RunRead ReadRun();
     void PieceDamaged();
     void HeaderDamaged();
     void TakeUpPiece();
@@ -174,6 +179,8 @@ class AssembleRun : public OperationRun {
     // Keeps the rebuilt file's writes a window ahead of its medium at most, so that the progress
     // shown block by block is never further ahead of the disk than that.
     WriteBehind Behind;
+    // Reads the pieces on a worker whenever their medium keeps a read waiting.
+    MediumReader Reader;
 };
 
 // Creates the rebuilt file, empty. False when the assemble ends here.
@@ -591,9 +598,15 @@ std::optional<DiskRefusal> AssembleRun::RefusalOf(const PieceHeader& header) con
 bool AssembleRun::BlockStep() {
     Phase = PhaseWord::DataRead;
     if (RunDone == RunInHand) {
-        if (!ReadRun()) {
-            PieceDamaged();
-            return false;
+        switch (ReadRun()) {
+            case RunRead::Whole:
+                break;
+            case RunRead::Short:
+                PieceDamaged();
+                return false;
+            // Seen by the yield at the top of the loop.
+            case RunRead::Stopped:
+                return false;
         }
         // The run goes out before its blocks are shown, so the progress is never further
         // ahead of the medium than the write-behind window. A stop during the wait is seen at
@@ -648,26 +661,28 @@ bool AssembleRun::BlockStep() {
 }
 
 // Reads the next run of the piece: up to RunBlocks blocks, never past the piece's last block,
-// and of the file's last block only what the file's size leaves of it. False when the piece holds
-// fewer bytes than its header says.
-bool AssembleRun::ReadRun() {
+// and of the file's last block only what the file's size leaves of it.
+AssembleRun::RunRead AssembleRun::ReadRun() {
     const qint32 blocks =
         qint32(std::min<qint64>(RunBlocks, CurrentHeader.LastBlock - BlockNumber + 1));
     const qint64 from = (BlockNumber - 1) * BlockSize;
     const qint64 wanted = std::clamp<qint64>(FileSize - from, 0, qint64(blocks) * BlockSize);
     qint64 got = 0;
     while (got < wanted) {
-        const qint64 n = PieceFile.read(RunData.data() + got, wanted - got);
-        if (n <= 0) {
-            return false;
+        const std::optional<qint64> n = Reader.Read(PieceFile, RunData.data() + got, wanted - got);
+        if (!n) {
+            return RunRead::Stopped;
         }
-        got += n;
+        if (*n <= 0) {
+            return RunRead::Short;
+        }
+        got += *n;
     }
     PieceCrc = Crc32(PieceCrc, RunData.data(), wanted);
     RunInHand = blocks;
     RunDone = 0;
     RunBytes = wanted;
-    return true;
+    return RunRead::Whole;
 }
 
 // The header of the disk in the drive is damaged: nothing of it was taken, the user is told, and

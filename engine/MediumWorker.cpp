@@ -18,8 +18,8 @@ namespace {
 constexpr auto kAnswerEvery = std::chrono::milliseconds(20);
 
 struct Job {
-    explicit Job(platform::MediumWait w) : wait(std::move(w)) {}
-    platform::MediumWait wait;
+    explicit Job(std::function<void()> w) : run(std::move(w)) {}
+    std::function<void()> run;
     bool done = false;
     std::exception_ptr error;
 };
@@ -45,7 +45,7 @@ struct MediumWorker::Shared {
             held.unlock();
             std::exception_ptr error;
             try {
-                job->wait.run();
+                job->run();
             } catch (...) {
                 error = std::current_exception();
             }
@@ -66,10 +66,20 @@ MediumWorker::~MediumWorker() {
 }
 
 bool MediumWorker::Await(platform::MediumWait wait, OperationFrontEnd& frontEnd) {
+    auto held = std::make_shared<platform::MediumWait>(std::move(wait));
+    return Run([held] { held->run(); }, frontEnd);
+}
+
+bool MediumWorker::Await(const std::shared_ptr<platform::MediumRead>& read,
+                         OperationFrontEnd& frontEnd) {
+    return Run([read] { read->run(); }, frontEnd);
+}
+
+bool MediumWorker::Run(std::function<void()> run, OperationFrontEnd& frontEnd) {
     if (frontEnd.StopAsked()) {
         return false;
     }
-    const auto job = std::make_shared<Job>(std::move(wait));
+    const auto job = std::make_shared<Job>(std::move(run));
     {
         const std::lock_guard held(shared_->lock);
         if (!shared_->started) {

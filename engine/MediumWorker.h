@@ -6,6 +6,7 @@
 #include "engine/Operation.h"
 #include "platform/files/File.h"
 
+#include <functional>
 #include <memory>
 
 namespace porukano {
@@ -22,8 +23,12 @@ class MediumWorker {
     // it returns; its failure is thrown here. False when a stop was asked for first: the wait is
     // left to finish alone.
     bool Await(platform::MediumWait wait, OperationFrontEnd& frontEnd);
+    // A read the same way; its bytes stay in `read`, which the worker holds until it is done.
+    bool Await(const std::shared_ptr<platform::MediumRead>& read, OperationFrontEnd& frontEnd);
 
   private:
+    bool Run(std::function<void()> job, OperationFrontEnd& frontEnd);
+
     struct Shared;
     std::shared_ptr<Shared> shared_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Crc32.h"
 #include "engine/FileTime.h"
+#include "engine/MediumReader.h"
 #include "engine/OperationRun.h"
 #include "engine/OperationSteps.h"
 #include "engine/PieceHeader.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -83,7 +85,9 @@ qint64 BlocksLeavingRoom(const QString& pieceName, qint64 capacity, qint64 piece
 class SplitRun : public OperationRun {
   public:
     SplitRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
-        : OperationRun(request, frontEnd), Behind(frontEnd, request.WriteBehind) {}
+        : OperationRun(request, frontEnd),
+          Behind(frontEnd, request.WriteBehind),
+          Reader(frontEnd) {}
 
   private:
     bool SetUp() override;
@@ -109,7 +113,7 @@ class SplitRun : public OperationRun {
     void EndSourceChanged();
     void MakeTargetDirs();
     void WriteNextRun();
-    void ReadRun();
+    bool ReadRun();
     void WriteRun();
     void TakeBlocks(qint64 written);
     qint64 PieceLength() const;
@@ -175,6 +179,8 @@ class SplitRun : public OperationRun {
     // Keeps the writes of the piece under way a window ahead of its medium at most, so that the
     // progress shown as each block is written is never further ahead of the disk than that.
     WriteBehind Behind;
+    // Reads the source on a worker whenever its medium keeps a read waiting.
+    MediumReader Reader;
     // With SyncAtEnd: the finished pieces not yet synced, and every folder in which the run made
     // a name (a piece, a folder of its own), by their full DOS paths.
     std::vector<QString> PiecesToSync;
@@ -391,7 +397,10 @@ void SplitRun::WriteNextRun() {
     }
     if (!RunPending) {
         Phase = PhaseWord::DataRead;
-        ReadRun();
+        // A stop during the read is seen by the yield that follows.
+        if (!ReadRun()) {
+            return;
+        }
         RunPending = true;
     }
     Phase = PhaseWord::DataWrite;
@@ -504,20 +513,26 @@ void SplitRun::MakeTargetDirs() {
     }
 }
 
-void SplitRun::ReadRun() {
+// The next run of the source. False when a stop came while the source's medium kept the read
+// waiting: nothing of the run is taken.
+bool SplitRun::ReadRun() {
     const qint64 wanted = std::min<qint64>(qint64(RunData.size()), FileSize - SourceRead);
     qint64 got = 0;
     while (got < wanted) {
-        const qint64 n = SourceFile.read(RunData.data() + got, wanted - got);
+        const std::optional<qint64> n = Reader.Read(SourceFile, RunData.data() + got, wanted - got);
+        if (!n) {
+            return false;
+        }
         // A source that shrank under us would give a set shorter than its headers claim.
-        if (n <= 0) {
+        if (*n <= 0) {
             throw SourceChanged{};
         }
-        got += n;
+        got += *n;
     }
     RunLength = wanted;
     RunTaken = 0;
     SourceRead += wanted;
+    return true;
 }
 
 // Appends what is waiting of the run to the piece. A disk that runs full (or a piece that reaches

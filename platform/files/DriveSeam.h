@@ -36,6 +36,10 @@ class FileSeam {
     // wait (a medium slower than the host's disk). It may run on another thread, and after the
     // handle is gone. Empty when there is nothing to add.
     virtual std::function<void()> mediumWait(qint64 upTo) = 0;
+    // What a read of bytes [from, from + n) of the file waits for beyond the host's own read (a
+    // medium slower than the host's disk). It may run on another thread, and after the handle is
+    // gone. Empty when the medium gives them at once.
+    virtual std::function<void()> mediumRead(qint64 from, qint64 n) = 0;
     // Everything written to the file is on the medium.
     virtual void synced() = 0;
     // After the host closed the file: throws when the close is to count as failed.

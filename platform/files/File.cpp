@@ -7,8 +7,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <utility>
@@ -56,6 +58,48 @@ void MediumWait::run() {
     if (medium_) {
         medium_();
     }
+}
+
+MediumRead::MediumRead(int fd, qint64 from, qint64 n, QString dosPath, std::function<void()> medium)
+    : fd_(fd),
+      from_(from),
+      dosPath_(std::move(dosPath)),
+      medium_(std::move(medium)),
+      bytes_(std::size_t(n)) {}
+
+MediumRead::~MediumRead() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+MediumRead::MediumRead(MediumRead&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      from_(other.from_),
+      dosPath_(std::move(other.dosPath_)),
+      medium_(std::move(other.medium_)),
+      bytes_(std::move(other.bytes_)) {}
+
+void MediumRead::run() {
+    if (medium_) {
+        medium_();
+    }
+    std::size_t done = 0;
+    while (done < bytes_.size()) {
+        const ssize_t got =
+            ::pread(fd_, bytes_.data() + done, bytes_.size() - done, off_t(from_ + qint64(done)));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ThrowErrno(errno, QStringLiteral("read %1").arg(dosPath_));
+        }
+        if (got == 0) {
+            break;
+        }
+        done += std::size_t(got);
+    }
+    bytes_.resize(done);
 }
 
 File::~File() {
@@ -145,6 +189,55 @@ qint64 File::read(char* buffer, qint64 n) {
         done += got;
     }
     return done;
+}
+
+File::AtHand File::readAtHand(char* buffer, qint64 n) {
+    requireOpen();
+    before(FileOp::Read);
+    if (seam_ && seam_->mediumRead(position(), n)) {
+        return {0, true};
+    }
+    qint64 done = 0;
+    while (done < n) {
+        iovec part{buffer + done, std::size_t(n - done)};
+        // At the current position, which it moves on; a page not in memory ends it with EAGAIN.
+        const ssize_t got = ::preadv2(fd_, &part, 1, -1, RWF_NOWAIT);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            // A file system that cannot tell leaves the read to the wait.
+            if (errno == EAGAIN || errno == EOPNOTSUPP) {
+                return {done, true};
+            }
+            ThrowErrno(errno, QStringLiteral("read %1").arg(dosPath_));
+        }
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    return {done, false};
+}
+
+MediumRead File::readWait(qint64 n) {
+    requireOpen();
+    const qint64 from = position();
+    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        ThrowErrno(errno, QStringLiteral("read %1").arg(dosPath_));
+    }
+    return MediumRead(fd, from, n, dosPath_, seam_ ? seam_->mediumRead(from, n) : nullptr);
+}
+
+qint64 File::readDone(const MediumRead& read, char* buffer) {
+    requireOpen();
+    const qint64 got = qint64(read.bytes().size());
+    std::copy(read.bytes().begin(), read.bytes().end(), buffer);
+    if (::lseek(fd_, off_t(read.from() + got), SEEK_SET) < 0) {
+        ThrowErrno(errno, QStringLiteral("seek %1").arg(dosPath_));
+    }
+    return got;
 }
 
 qint64 File::room(qint64 n) const {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace porukano::platform {
 
@@ -33,6 +34,30 @@ class MediumWait {
     qint64 upTo_;
     QString dosPath_;
     std::function<void()> medium_;
+};
+
+// A read that waits for its medium (a slow disk, or one that is stuck), into a buffer and with a
+// descriptor of its own: a worker may run it while the handle goes on, or is closed.
+class MediumRead {
+  public:
+    MediumRead(int fd, qint64 from, qint64 n, QString dosPath, std::function<void()> medium);
+    ~MediumRead();
+    MediumRead(MediumRead&& other) noexcept;
+    MediumRead& operator=(MediumRead&&) = delete;
+    MediumRead(const MediumRead&) = delete;
+    MediumRead& operator=(const MediumRead&) = delete;
+    // Reads the bytes; throws FileError as a failed read does.
+    void run();
+    // What was read: fewer bytes than asked for only at the end of the file.
+    const std::vector<char>& bytes() const noexcept { return bytes_; }
+    qint64 from() const noexcept { return from_; }
+
+  private:
+    int fd_;
+    qint64 from_;
+    QString dosPath_;
+    std::function<void()> medium_;
+    std::vector<char> bytes_;
 };
 
 class File {
@@ -63,6 +88,18 @@ class File {
 
     // Reads up to n bytes at the current position; returns how many were read (0 at the end).
     qint64 read(char* buffer, qint64 n);
+    // Reads what of n bytes at the current position the system has at hand, never waiting for
+    // the medium: how many were read, and whether the rest has to wait for it (else the file
+    // ended). Counts as one read, as read() does.
+    struct AtHand {
+        qint64 got;
+        bool mustWait;
+    };
+    AtHand readAtHand(char* buffer, qint64 n);
+    // The rest of such a read, to run anywhere; readDone() then copies its bytes into `buffer`,
+    // moves the position past them and returns how many they are.
+    MediumRead readWait(qint64 n);
+    qint64 readDone(const MediumRead& read, char* buffer);
     // Writes all n bytes at the current position. A disk that runs full keeps the bytes that
     // fitted and then throws 61, as a real full disk does.
     void write(const char* buffer, qint64 n);

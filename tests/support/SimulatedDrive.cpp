@@ -202,6 +202,29 @@ void SimulatedDisk::waitOnMedium(qint64 taken) const {
     }
 }
 
+void SimulatedDisk::setReadRate(qint64 bytesPerSecond) {
+    const std::lock_guard lock(mediumLock_);
+    readRate_ = bytesPerSecond;
+}
+
+qint64 SimulatedDisk::readRate() const {
+    const std::lock_guard lock(mediumLock_);
+    return readRate_;
+}
+
+void SimulatedDisk::readOffMedium(qint64 n) const {
+    constexpr auto kStep = std::chrono::milliseconds(5);
+    double read = 0;
+    for (;;) {
+        const qint64 rate = readRate();
+        if (rate <= 0 || read >= double(n)) {
+            return;
+        }
+        std::this_thread::sleep_for(kStep);
+        read += double(rate) * std::chrono::duration<double>(kStep).count();
+    }
+}
+
 void SimulatedDisk::loseUnsynced() {
     if (!volatileCache_) {
         return;
@@ -388,6 +411,13 @@ class SimulatedFile final : public FileSeam {
             return {};
         }
         return [disk = disk_, taken] { disk->waitOnMedium(taken); };
+    }
+
+    std::function<void()> mediumRead(qint64, qint64 n) override {
+        if (disk_->readRate() <= 0) {
+            return {};
+        }
+        return [disk = disk_, n] { disk->readOffMedium(n); };
     }
 
     void synced() override { disk_->fileSynced(hostPath_); }

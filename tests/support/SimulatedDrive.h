@@ -69,6 +69,13 @@ class SimulatedDisk {
     // Returns once `taken` bytes are on the medium. Any thread may wait.
     void waitOnMedium(qint64 taken) const;
     qint64 mediumRate() const;
+    // A medium that gives its bytes `bytesPerSecond` at a time when they are read (0: at once).
+    // A read waits for its bytes at the rate of the moment, so a rate raised meanwhile ends it
+    // sooner.
+    void setReadRate(qint64 bytesPerSecond);
+    qint64 readRate() const;
+    // Returns once `n` bytes have been read off the medium.
+    void readOffMedium(qint64 n) const;
 
   private:
     friend class SimulatedDrive;
@@ -91,6 +98,7 @@ class SimulatedDisk {
     qint64 mediumQueued_ = 0;
     qint64 mediumHeld_ = 0;
     std::chrono::steady_clock::time_point mediumSince_;
+    qint64 readRate_ = 0;
 };
 
 class SimulatedDrive final : public DriveSeam, public std::enable_shared_from_this<SimulatedDrive> {

@@ -1,5 +1,5 @@
-// The window while a slow disk takes the last of a piece: it keeps repainting, and 中断 is
-// answered within half a second, with the piece deleted.
+// The window while a slow disk takes the last of a piece, or gives a piece slowly: it keeps
+// repainting, and 中断 is answered within half a second, with nothing left behind.
 
 #include "tests/support/SimulatedDrive.h"
 #include "tests/ui/behaviour/MainWindowFixture.h"
@@ -10,23 +10,60 @@
 namespace porukano::testing {
 namespace {
 
-// Counts the paints of a widget, with the moment of the last.
+// Counts the paints of a widget.
 class PaintWatch : public QObject {
   public:
-    explicit PaintWatch(const QElapsedTimer& clock) : clock_(clock) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
-            lastPaint = clock_.elapsed();
+            ++paints;
         }
         return false;
     }
-    qint64 lastPaint = -1;
-
-  private:
-    const QElapsedTimer& clock_;
+    int paints = 0;
 };
 
-TEST_F(MainWindow, StopWhileASlowDiskTakesThePieceIsAnsweredAtOnceAndTheWindowRepaints) {
+class SlowDisk : public MainWindow {
+  protected:
+    // Enter on the chosen file starts the run; OK at the prompt for disk 1, then something covers
+    // the progress window and goes at 150 ms, and 中断 is clicked at 400 ms. Afterwards: the
+    // window was drawn again after it was covered and before the click, and the closing message
+    // came within half a second of the click.
+    void StopWhileTheDiskWorks() {
+        QElapsedTimer clock;
+        PaintWatch watch;
+        qint64 pressed = -1;
+        qint64 answered = -1;
+        int paintsWhenCovered = -1;
+        int paintsWhenPressed = -1;
+        user.then([&](const QString&, int) {
+            clock.start();
+            TheExecForm().installEventFilter(&watch);
+            QTimer::singleShot(150, [&] {
+                paintsWhenCovered = watch.paints;
+                TheExecForm().update();
+            });
+            QTimer::singleShot(400, [&] {
+                pressed = clock.elapsed();
+                paintsWhenPressed = watch.paints;
+                Click(TheExecForm().StopCommand);
+            });
+            return int(platform::IdOk);
+        });
+        user.then([&](const QString&, int) {
+            answered = clock.elapsed();
+            return int(platform::IdOk);
+        });
+        Key(Form().SourceFile, Qt::Key_Return);
+        TheExecForm().removeEventFilter(&watch);
+
+        ASSERT_GE(pressed, 0);
+        EXPECT_LE(answered - pressed, 500);
+        ASSERT_GE(paintsWhenCovered, 0);
+        EXPECT_GT(paintsWhenPressed, paintsWhenCovered);
+    }
+};
+
+TEST_F(SlowDisk, StopWhileASlowDiskTakesThePieceIsAnsweredAtOnceAndTheWindowRepaints) {
     // 4 MiB at 2 MiB a second: the disk needs two seconds, and the copy waits for it a window
     // behind.
     TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", TestDrives::pattern(4 << 20, 3));
@@ -38,38 +75,37 @@ TEST_F(MainWindow, StopWhileASlowDiskTakesThePieceIsAnsweredAtOnceAndTheWindowRe
     form.DistnateDrive->setDrive(QStringLiteral("a:"));
     ASSERT_EQ(TargetPath, QStringLiteral("A:\\"));
 
-    QElapsedTimer clock;
-    PaintWatch watch(clock);
-    qint64 pressed = -1;
-    qint64 answered = -1;
-    qint64 repaintAsked = -1;
-    user.then([&](const QString&, int) {
-        clock.start();
-        TheExecForm().installEventFilter(&watch);
-        // Something covers the window and goes: it must be drawn again while the disk works.
-        QTimer::singleShot(150, [&] {
-            repaintAsked = clock.elapsed();
-            TheExecForm().update();
-        });
-        QTimer::singleShot(400, [&] {
-            pressed = clock.elapsed();
-            Click(TheExecForm().StopCommand);
-        });
-        return int(platform::IdOk);
-    });
-    user.then([&](const QString&, int) {
-        answered = clock.elapsed();
-        return int(platform::IdOk);
-    });
-    Key(form.SourceFile, Qt::Key_Return);
-    TheExecForm().removeEventFilter(&watch);
+    StopWhileTheDiskWorks();
 
     EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの分割を中断しました"));
-    ASSERT_GE(pressed, 0);
-    EXPECT_LE(answered - pressed, 500);
-    EXPECT_GT(watch.lastPaint, repaintAsked);
-    EXPECT_LT(watch.lastPaint, pressed);
     EXPECT_FALSE(fs::exists(drives.diskRoot(0) / "REPORT.pkn"));
+}
+
+TEST_F(SlowDisk, StopWhileASlowDiskGivesThePieceIsAnsweredAtOnceAndTheWindowRepaints) {
+    // A piece of 4 MiB split at full speed, then read back at 2 MiB a second: two seconds.
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", TestDrives::pattern(4 << 20, 4));
+    TestDrives::writeHostFile(drives.cRoot() / "OUT" / "REPORT.DOC", "older");
+    drives.a().addDisk(8 << 20);
+    drives.a().insert(0);
+    BackupForm& form = Open();
+    ASSERT_TRUE(Choose(QStringLiteral("REPORT.DOC")));
+    form.DistnateDrive->setDrive(QStringLiteral("a:"));
+    user.thenAnswer(platform::IdOk).thenAnswer(platform::IdOk);
+    Key(form.SourceFile, Qt::Key_Return);
+    ASSERT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの分割を終了しました"));
+
+    form.RestorePush->setValue(true);
+    form.SourceDrive->setDrive(QStringLiteral("a:"));
+    ASSERT_TRUE(Choose(QStringLiteral("REPORT.pkn")));
+    form.DistnateDrive->setDrive(QStringLiteral("c:"));
+    form.DistnateDir->setPath(QStringLiteral("C:\\OUT"));
+    drives.a().disk(0)->setReadRate(2 << 20);
+
+    StopWhileTheDiskWorks();
+
+    EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを中断しました"));
+    EXPECT_EQ(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC"), "older");
+    EXPECT_FALSE(fs::exists(drives.cRoot() / "OUT" / "~REPORT.DOC.pkn-part"));
 }
 
 }  // namespace
