@@ -6,6 +6,7 @@
 #include "engine/MediumReader.h"
 #include "engine/OperationRun.h"
 #include "engine/OperationSteps.h"
+#include "engine/PartialName.h"
 #include "engine/PieceHeader.h"
 #include "engine/PieceSet.h"
 #include "engine/PlainName.h"
@@ -40,28 +41,11 @@ enum class Entry { Top, DiskStep };
 // How the failure handling lets the assemble go on.
 enum class Continuation { CommonEnd, DiskStep };
 
-// The longest name a host directory takes, in the bytes of the host's encoding.
-constexpr qsizetype kNameMax = 255;
-
 // The set cannot give the file back: the run ends for this reason, and no file is left.
 struct SetFailure {
     OperationReason reason;
     std::vector<qint16> missing = {};  // TooManyMissing: the disks
 };
-
-// "~REPORT.DOC.pkn-part": no piece file ends so, no user would pick it, and a crash that leaves
-// it behind leaves it plainly unfinished. A name too long to bear the marks loses characters from
-// its end, so the partial name is still made, beside its file, and still reads as this one's.
-QString PartialFileName(const QString& name) {
-    const QString head = QStringLiteral("~");
-    const QString tail = PieceExtension + QStringLiteral("-part");
-    const qsizetype room = kNameMax - QFile::encodeName(head + tail).size();
-    QString kept = name;
-    while (QFile::encodeName(kept).size() > room) {
-        kept.chop(kept.size() >= 2 && kept.at(kept.size() - 1).isLowSurrogate() ? 2 : 1);
-    }
-    return head + kept + tail;
-}
 
 // How many recovery disks the header of the piece the user chose says its set has. Only the
 // offer to go on without a disk hangs on it: what is rebuilt is checked against the recovery

@@ -139,6 +139,7 @@ class RecoveryRun {
             });
         par2::FinishVolume(volume, set, exponent);
         Land(volume);
+        ShowProgress(FrontEnd, (SliceSize + BlockSize - 1) / BlockSize, SliceSize);
         const QByteArray index = par2::IndexBytes(set);
         IndexBegun = true;
         File indexFile = File::create(IndexPath());

@@ -214,6 +214,8 @@ TEST_F(SplitRecovery, TheRecoveryDisksBarNeverLeadsItsMediumByMoreThanTheWindow)
     ASSERT_GE(leadWhenHeld, 0) << "the recovery disk was never waited for";
     EXPECT_LE(leadWhenHeld, LeastWriteBehind);
     EXPECT_EQ(drives.a().disk(2)->bytesOnMedium(), drives.a().disk(2)->bytesWritten());
+    // Once it is all there, the bar is full.
+    EXPECT_GE(qint64(run.BlocksDone()) * 512, run.Total());
 }
 
 }  // namespace
