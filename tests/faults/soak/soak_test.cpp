@@ -417,10 +417,12 @@ class SoakRun {
         // Half the sets with recovery disks are assembled without one or two of their disks
         // (never more than recovery disks were written), rebuilt at the end.
         std::set<int> goneWithout;
-        if (recovery_ > 0 && std::bernoulli_distribution(0.5)(recoveryRng_)) {
+        // One piece at least is left to choose in the window.
+        if (recovery_ > 0 && diskFor_.size() > 1 &&
+            std::bernoulli_distribution(0.5)(recoveryRng_)) {
             const int pieces = int(diskFor_.size());
             const int count = std::min<int>(
-                pieces, 1 + std::uniform_int_distribution<int>(0, recovery_ - 1)(recoveryRng_));
+                pieces - 1, 1 + std::uniform_int_distribution<int>(0, recovery_ - 1)(recoveryRng_));
             while (int(goneWithout.size()) < count) {
                 goneWithout.insert(1 +
                                    std::uniform_int_distribution<int>(0, pieces - 1)(recoveryRng_));
