@@ -101,7 +101,10 @@ Answer TerminalFrontEnd::AskForDisk(qint16 disk) {
     if (first && disk == 1 && plan_.DiskOneInPlace) {
         return Answer::Ok;
     }
-    if (again && plan_.AskedAgain) {
+    // A disk refused with its reason already said (damaged, not changed) needs no second,
+    // vaguer one that contradicts it.
+    const bool told = std::exchange(refusalTold_, 0) == disk;
+    if (again && plan_.AskedAgain && !told) {
         SayError(plan_.AskedAgain(disk));
     }
     const std::optional<PieceHeader> before =
@@ -192,9 +195,11 @@ void TerminalFrontEnd::DiskRefused(qint16 disk, DiskRefusal why) {
             lastPrompt_ = disk;
         }
         Complain(plan_.Damaged ? plan_.Damaged(disk) : texts::DiskDamaged(disk));
+        refusalTold_ = disk;
     } else if (why == DiskRefusal::NotChanged) {
         EndBar();
         Complain(texts::DiskNotChanged(disk));
+        refusalTold_ = disk;
     }
 }
 

@@ -78,6 +78,7 @@ class TerminalFrontEnd : public OperationFrontEnd {
     bool cancelled_ = false;
     qint16 lastPrompt_ = 0;  // the disk of the prompt before, while nothing has moved since
     bool firstPrompt_ = true;
+    qint16 refusalTold_ = 0;         // the disk whose refusal was just said in its own words
     bool recoveryTooSmall_ = false;  // the recovery disk given last had no room
     bool mayBeMissing_ = false;      // the set has recovery disks: s at the disk prompt
     QString name_, size_;

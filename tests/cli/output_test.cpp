@@ -2,6 +2,7 @@
 // regular file, and nothing else; -o - writes it to standard output; the file gets back the time
 // its header gives.
 
+#include "engine/TerminalTexts.h"
 #include "tests/cli/CliTest.h"
 #include "tests/support/TestDrives.h"
 
@@ -222,6 +223,9 @@ TEST_F(OutputTest, DashAsksAgainForADamagedPieceBeforeItGoesOut) {
     ASSERT_TRUE(pkn.WaitForError(prompt, 2)) << Visible(pkn.ErrorSoFar()).toStdString();
     EXPECT_TRUE(
         pkn.ErrorSoFar().contains(QStringLiteral("pkn: ディスク #2 のデータが壊れています")));
+    // The damage is the reason, said once: not also "missing or not the next disk".
+    EXPECT_FALSE(pkn.ErrorSoFar().contains(texts::AssembleDiskAskedAgain(2)))
+        << Visible(pkn.ErrorSoFar()).toStdString();
     Damage(pieces[1], 100);  // another copy, sound
     give(pieces[1]);
     for (int disk = 3; disk <= 4; ++disk) {
