@@ -47,18 +47,6 @@ struct SetFailure {
     std::vector<qint16> missing = {};  // TooManyMissing: the disks
 };
 
-// How many recovery disks the header of the piece the user chose says its set has. Only the
-// offer to go on without a disk hangs on it: what is rebuilt is checked against the recovery
-// data and the pieces' own checks.
-qint16 RecoveryDisksClaimed(const PieceHeader& header) {
-    const std::array<char, kReservedWidth>& block = header.Reserved;
-    if (QByteArrayView(block.data(), 4) != QByteArrayView("PKNi") ||
-        (quint8(block[4]) | quint8(block[5]) << 8) != kLargeIntegrityVersion) {
-        return 0;
-    }
-    return qint16(quint8(block[26]) | quint8(block[27]) << 8);
-}
-
 class AssembleRun : public OperationRun {
   public:
     AssembleRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
@@ -204,8 +192,10 @@ bool AssembleRun::SetUp() {
         TargetFile = File::create(PartialName);
         RebuiltCreated = true;
         Behind.Start();
+        // Only the offer to go on without a disk hangs on what the chosen piece claims: what is
+        // rebuilt is checked against the recovery data and the pieces' own checks.
         if (Request.ChosenHeader) {
-            LearnRecoveryDisks(RecoveryDisksClaimed(*Request.ChosenHeader));
+            LearnRecoveryDisks(qint16(ClaimedRecoveryDisks(*Request.ChosenHeader)));
         }
         return true;
     } catch (const FileError& error) {
