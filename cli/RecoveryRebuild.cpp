@@ -4,6 +4,7 @@
 #include "engine/Par2Folder.h"
 #include "engine/PieceSet.h"
 #include "engine/TerminalTexts.h"
+#include "engine/Texts.h"
 #include "platform/files/FileError.h"
 
 #include <QStringList>
@@ -90,7 +91,9 @@ std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<Name
         paths[std::size_t(k)] = piece.dos;
     }
     if (!match.CanRebuild()) {
-        Complain(texts::TooManyLost(DiskList(lostDisks), found.Slices.size()));
+        // The same refusal as an assemble at a drive: each recovery volume stands for a
+        // recovery disk.
+        Complain(texts::TooManyMissing(lostDisks, qint16(found.Slices.size())));
         return std::nullopt;
     }
 

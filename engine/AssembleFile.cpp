@@ -240,6 +240,10 @@ bool AssembleRun::Copy() {
                 Refuse(failure.reason);
             }
             return false;
+        } catch (const ReadStopped&) {
+            // A header or a whole piece read off a disk just given: the yield sees the stop.
+            Drop(PieceFile);
+            entry = Entry::Top;
         }
     }
 }
@@ -278,7 +282,7 @@ bool AssembleRun::DiskStep() {
         PieceName = PieceNameOf(DiskNumber);
         Phase = PhaseWord::InfoRead;
         PieceFile = File::openRead(PieceName);
-        const HeaderBytes bytes = ReadHeaderBytes(PieceFile);
+        const HeaderBytes bytes = ReadHeaderBytes(PieceFile, Reader);
         CurrentBytes = bytes;
         CurrentHeader = DecodeHeader(bytes);
         PieceIntegrity = ReadIntegrity(bytes);
@@ -451,7 +455,7 @@ bool AssembleRun::IsNextPieceAt(const QString& path) {
     }
     try {
         File file = File::openRead(path);
-        const HeaderBytes bytes = ReadHeaderBytes(file);
+        const HeaderBytes bytes = ReadHeaderBytes(file, Reader);
         const PieceHeader header = DecodeHeader(bytes);
         const std::optional<Integrity> integrity = ReadIntegrity(bytes);
         if (!SplitFileSize(header, integrity) || RefusalOf(header)) {
@@ -489,8 +493,8 @@ bool AssembleRun::HoldsItsCheck() {
     const qint64 wanted = DataBytes(CurrentHeader, FileSize);
     quint32 crc = 0;
     for (qint64 got = 0; got < wanted;) {
-        const qint64 n =
-            PieceFile.read(RunData.data(), std::min<qint64>(qint64(RunData.size()), wanted - got));
+        const qint64 n = Reader.ReadAll(PieceFile, RunData.data(),
+                                        std::min<qint64>(qint64(RunData.size()), wanted - got));
         if (n <= 0) {
             return false;
         }

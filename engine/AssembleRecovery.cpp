@@ -1,6 +1,7 @@
 #include "engine/AssembleRecovery.h"
 
 #include "engine/Crc32.h"
+#include "engine/MediumReader.h"
 #include "engine/OperationSteps.h"
 #include "engine/Par2Files.h"
 #include "engine/Par2Stripes.h"
@@ -52,25 +53,27 @@ qint16 DiskOfName(const QByteArray& name) {
     return number && disk > 0 && disk <= 0x7FFF ? qint16(disk) : 0;
 }
 
-qint64 ReadFully(File& file, qint64 offset, char* into, qint64 n) {
+qint64 ReadFully(MediumReader& reader, File& file, qint64 offset, char* into, qint64 n) {
     file.seek(offset);
-    qint64 got = 0;
-    while (got < n) {
-        const qint64 now = file.read(into + got, n - got);
-        if (now <= 0) {
-            break;
-        }
-        got += now;
-    }
-    return got;
+    return reader.ReadAll(file, into, n);
 }
 
 class MissingRun {
   public:
     MissingRun(const MissingDisksJob& job, OperationFrontEnd& frontEnd)
-        : Job(job), FrontEnd(frontEnd), FileSize(job.FileSize) {}
+        : Job(job), FrontEnd(frontEnd), FileSize(job.FileSize), Medium(frontEnd) {}
 
     MissingResult Run() {
+        try {
+            return RunPasses();
+        } catch (const ReadStopped&) {
+            // A recovery disk (or the partial file's disk) kept a read waiting until the stop.
+            return MissingResult{MissingOutcome::Stopped, {}};
+        }
+    }
+
+  private:
+    MissingResult RunPasses() {
         MissingResult result;
         for (;;) {
             if (!GatherSlices(result)) {
@@ -92,7 +95,6 @@ class MissingRun {
         }
     }
 
-  private:
     // Asks for recovery disks until as many slices are in hand as pieces are missing. False
     // when the user stopped or had no disk to give (result says which).
     bool GatherSlices(MissingResult& result) {
@@ -155,7 +157,7 @@ class MissingRun {
                 FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::NoPiece);
                 return std::nullopt;
             }
-            found = par2::ReadRecoveryFiles(paths);
+            found = par2::ReadRecoveryFiles(paths, &Medium);
         } catch (const FileError& error) {
             if (error.number() == platform::ErrDiskNotReady) {
                 FrontEnd.Beep();
@@ -311,9 +313,9 @@ class MissingRun {
         }
     }
 
-    static void ReadOnDrive(File& file, qint64 offset, char* into, qint64 n) {
+    void ReadOnDrive(File& file, qint64 offset, char* into, qint64 n) {
         try {
-            if (ReadFully(file, offset, into, n) != n) {
+            if (ReadFully(Medium, file, offset, into, n) != n) {
                 throw DriveGone{};
             }
         } catch (const FileError& error) {
@@ -346,7 +348,7 @@ class MissingRun {
                 Reader = File::openRead(Job.PartialName);
             }
             const qint64 at = qint64(kept.Header.FirstBlock - 1) * BlockSize + offset - kHeaderSize;
-            if (ReadFully(Reader, at, into, wanted) != wanted) {
+            if (ReadFully(Medium, Reader, at, into, wanted) != wanted) {
                 throw FileError(platform::ErrInputPastEnd, Job.PartialName);
             }
         } catch (const FileError& error) {
@@ -371,19 +373,20 @@ class MissingRun {
         for (std::size_t r = 0; r < InHand.size(); ++r) {
             const SliceInHand slice = InHand[r];
             File* file = &sources[r];
-            recovery.push_back({slice.Exponent, [slice, file](qint64 offset, char* into, qint64 n) {
-                                    if (!slice.OnHost) {
-                                        ReadOnDrive(*file, slice.DataOffset + offset, into, n);
-                                        return;
-                                    }
-                                    try {
-                                        if (ReadFully(*file, offset, into, n) != n) {
-                                            throw FileError(platform::ErrInputPastEnd, slice.Path);
-                                        }
-                                    } catch (const FileError& error) {
-                                        throw MissingFileError{error, false};
-                                    }
-                                }});
+            recovery.push_back(
+                {slice.Exponent, [this, slice, file](qint64 offset, char* into, qint64 n) {
+                     if (!slice.OnHost) {
+                         ReadOnDrive(*file, slice.DataOffset + offset, into, n);
+                         return;
+                     }
+                     try {
+                         if (ReadFully(Medium, *file, offset, into, n) != n) {
+                             throw FileError(platform::ErrInputPastEnd, slice.Path);
+                         }
+                     } catch (const FileError& error) {
+                         throw MissingFileError{error, false};
+                     }
+                 }});
         }
 
         std::vector<HeaderBytes> headers(Lost.size());
@@ -490,6 +493,8 @@ class MissingRun {
     std::vector<SliceInHand> InHand;
     QString Stamp;  // of the rebuilt pieces, when the run had none
     File Reader;    // the partial file, for the kept pieces' data
+    // Every read of the rebuild: a recovery disk gives a stripe in seconds when it is slow.
+    MediumReader Medium;
 };
 
 }  // namespace

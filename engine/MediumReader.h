@@ -15,6 +15,10 @@
 
 namespace porukano {
 
+// A stop came while a read waited for its medium: the run is to end, and what it was reading
+// is not in hand.
+struct ReadStopped {};
+
 class MediumReader {
   public:
     explicit MediumReader(OperationFrontEnd& frontEnd) : frontEnd_(frontEnd) {}
@@ -24,10 +28,16 @@ class MediumReader {
     // read is left to end alone, and the file's position is anywhere in between. A failed read
     // throws as File::read does.
     std::optional<qint64> Read(platform::File& file, char* buffer, qint64 n);
+    // Reads n bytes at the file's position and returns how many: fewer only where the file
+    // ends. For the reads deep in a step, which a stop leaves by throwing ReadStopped.
+    qint64 ReadAll(platform::File& file, char* buffer, qint64 n);
 
   private:
     OperationFrontEnd& frontEnd_;
     MediumWorker worker_;
 };
+
+// ReadAll through `reader`, or straight from the file without one (a step no window waits on).
+qint64 ReadAll(MediumReader* reader, platform::File& file, char* buffer, qint64 n);
 
 }  // namespace porukano

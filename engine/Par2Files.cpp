@@ -1,5 +1,6 @@
 #include "engine/Par2Files.h"
 
+#include "engine/MediumReader.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 
@@ -20,26 +21,18 @@ QString BaseName(const QString& pieceName) {
     return dot < 0 ? pieceName : pieceName.left(dot);
 }
 
-qint64 ReadAt(platform::File& file, qint64 offset, char* into, qint64 n) {
+qint64 ReadAt(MediumReader* reader, platform::File& file, qint64 offset, char* into, qint64 n) {
     file.seek(offset);
-    qint64 got = 0;
-    while (got < n) {
-        const qint64 now = file.read(into + got, n - got);
-        if (now == 0) {
-            break;
-        }
-        got += now;
-    }
-    return got;
+    return ReadAll(reader, file, into, n);
 }
 
 // Where the next packet's magic begins at or after `from`; the file's length when nowhere.
-qint64 NextMagic(platform::File& file, qint64 from, qint64 length) {
+qint64 NextMagic(MediumReader* reader, platform::File& file, qint64 from, qint64 length) {
     const QByteArrayView magic(kMagic, sizeof kMagic);
     QByteArray chunk(kScanChunk, '\0');
     for (qint64 at = from; at + qint64(sizeof kMagic) <= length;
          at += kScanChunk - qint64(sizeof kMagic) + 1) {
-        const qint64 got = ReadAt(file, at, chunk.data(), kScanChunk);
+        const qint64 got = ReadAt(reader, file, at, chunk.data(), kScanChunk);
         const qsizetype found = QByteArrayView(chunk.constData(), got).indexOf(magic);
         if (found >= 0) {
             return at + found;
@@ -49,14 +42,14 @@ qint64 NextMagic(platform::File& file, qint64 from, qint64 length) {
 }
 
 // The MD5 of a slice packet, its data read in stripes; true when it matches its header.
-bool SlicePacketHolds(platform::File& file, qint64 at, const PacketHeader& header,
-                      const char* headBytes) {
+bool SlicePacketHolds(MediumReader* reader, platform::File& file, qint64 at,
+                      const PacketHeader& header, const char* headBytes) {
     QCryptographicHash hash(QCryptographicHash::Md5);
     hash.addData(QByteArrayView(headBytes + 32, kPacketHeaderSize - 32));
     QByteArray chunk(kScanChunk, '\0');
     for (qint64 done = kPacketHeaderSize; done < qint64(header.Length);) {
         const qint64 n = std::min<qint64>(kScanChunk, qint64(header.Length) - done);
-        if (ReadAt(file, at + done, chunk.data(), n) != n) {
+        if (ReadAt(reader, file, at + done, chunk.data(), n) != n) {
             return false;
         }
         hash.addData(QByteArrayView(chunk.constData(), n));
@@ -72,22 +65,22 @@ struct Packets {
     std::vector<std::pair<QByteArray, FoundSlice>> Slices;
 };
 
-void ReadPacketsOf(const QString& dosPath, Packets& packets) {
+void ReadPacketsOf(MediumReader* reader, const QString& dosPath, Packets& packets) {
     platform::File file = platform::File::openRead(dosPath);
     const qint64 length = file.length();
     char head[kPacketHeaderSize];
-    for (qint64 at = NextMagic(file, 0, length); at + kPacketHeaderSize <= length;) {
+    for (qint64 at = NextMagic(reader, file, 0, length); at + kPacketHeaderSize <= length;) {
         std::optional<PacketHeader> header;
-        if (ReadAt(file, at, head, kPacketHeaderSize) == kPacketHeaderSize) {
+        if (ReadAt(reader, file, at, head, kPacketHeaderSize) == kPacketHeaderSize) {
             header = ReadPacketHeader(head);
         }
         bool sound = header && header->Length <= quint64(length - at);
         if (sound && header->Type == PacketType::RecoverySlice) {
             sound = header->Length >= quint64(kRecoveryHeadSize) &&
-                    SlicePacketHolds(file, at, *header, head);
+                    SlicePacketHolds(reader, file, at, *header, head);
             if (sound) {
                 char exponent[4];
-                ReadAt(file, at + kPacketHeaderSize, exponent, 4);
+                ReadAt(reader, file, at + kPacketHeaderSize, exponent, 4);
                 packets.Slices.emplace_back(
                     header->SetId, FoundSlice{qFromLittleEndian<quint32>(exponent), dosPath,
                                               at + kRecoveryHeadSize,
@@ -95,7 +88,7 @@ void ReadPacketsOf(const QString& dosPath, Packets& packets) {
             }
         } else if (sound && header->Length <= kLargestReadPacket) {
             QByteArray packet(qsizetype(header->Length), '\0');
-            ReadAt(file, at, packet.data(), packet.size());
+            ReadAt(reader, file, at, packet.data(), packet.size());
             sound = QCryptographicHash::hash(QByteArrayView(packet).sliced(32),
                                              QCryptographicHash::Md5) == header->Md5;
             const QByteArray body = packet.sliced(kPacketHeaderSize);
@@ -119,7 +112,7 @@ void ReadPacketsOf(const QString& dosPath, Packets& packets) {
         } else {
             sound = false;
         }
-        at = sound ? at + qint64(header->Length) : NextMagic(file, at + 1, length);
+        at = sound ? at + qint64(header->Length) : NextMagic(reader, file, at + 1, length);
     }
 }
 
@@ -157,13 +150,14 @@ qint64 IndexSize(const QString& pieceName, int pieces) {
     return IndexBytes(set).size();
 }
 
-void FinishVolume(platform::File& file, const Description& set, quint32 exponent) {
+void FinishVolume(platform::File& file, const Description& set, quint32 exponent,
+                  MediumReader* reader) {
     const QByteArray setId = set.SetId();
     RecoveryPacketHash hash(setId, exponent);
     QByteArray chunk(kScanChunk, '\0');
     for (qint64 done = 0; done < qint64(set.SliceSize);) {
         const qint64 n = std::min<qint64>(kScanChunk, qint64(set.SliceSize) - done);
-        if (ReadAt(file, kRecoveryHeadSize + done, chunk.data(), n) != n) {
+        if (ReadAt(reader, file, kRecoveryHeadSize + done, chunk.data(), n) != n) {
             throw platform::FileError(platform::ErrInputPastEnd);
         }
         hash.Add(chunk.constData(), n);
@@ -177,11 +171,11 @@ void FinishVolume(platform::File& file, const Description& set, quint32 exponent
     file.write(rest.constData(), rest.size());
 }
 
-FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths) {
+FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, MediumReader* reader) {
     Packets packets;
     for (const QString& path : dosPaths) {
         try {
-            ReadPacketsOf(path, packets);
+            ReadPacketsOf(reader, path, packets);
         } catch (const platform::FileError&) {
             // An unreadable recovery file is one recovery file fewer.
         }

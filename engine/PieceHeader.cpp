@@ -1,6 +1,7 @@
 #include "engine/PieceHeader.h"
 
 #include "engine/Crc32.h"
+#include "engine/MediumReader.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/ShiftJis.h"
@@ -194,15 +195,33 @@ PieceHeader ReadHeader(platform::File& file) {
     return DecodeHeader(ReadHeaderBytes(file));
 }
 
-HeaderBytes ReadHeaderBytes(platform::File& file) {
-    HeaderBytes bytes{};
-    file.seek(0);
-    if (file.read(bytes.data(), kHeaderSize) < kHeaderSize) {
+namespace {
+
+HeaderBytes WholeHeader(const HeaderBytes& bytes, qint64 got, const platform::File& file) {
+    if (got < kHeaderSize) {
         throw platform::FileError(
             platform::ErrInputPastEnd,
             QStringLiteral("%1 is shorter than a piece header").arg(file.dosPath()));
     }
     return bytes;
+}
+
+}  // namespace
+
+HeaderBytes ReadHeaderBytes(platform::File& file) {
+    HeaderBytes bytes{};
+    file.seek(0);
+    return WholeHeader(bytes, file.read(bytes.data(), kHeaderSize), file);
+}
+
+HeaderBytes ReadHeaderBytes(platform::File& file, MediumReader& reader) {
+    HeaderBytes bytes{};
+    file.seek(0);
+    const std::optional<qint64> got = reader.Read(file, bytes.data(), kHeaderSize);
+    if (!got) {
+        throw ReadStopped{};
+    }
+    return WholeHeader(bytes, *got, file);
 }
 
 }  // namespace porukano

@@ -11,6 +11,7 @@ namespace porukano {
 namespace platform {
 class File;
 }
+class MediumReader;
 
 // Bytes moved per block: the unit of every block number in a header.
 constexpr qint16 BlockSize = 512;
@@ -136,5 +137,8 @@ void WriteHeader(platform::File& file, const PieceHeader& header);
 PieceHeader ReadHeader(platform::File& file);
 // The same read, its bytes undecoded (what ReadIntegrity takes).
 HeaderBytes ReadHeaderBytes(platform::File& file);
+// The same through `reader`, for a disk just put into the drive: a stop while it keeps the read
+// waiting throws ReadStopped.
+HeaderBytes ReadHeaderBytes(platform::File& file, MediumReader& reader);
 
 }  // namespace porukano

@@ -1,5 +1,6 @@
 #include "engine/RecoveryDisks.h"
 
+#include "engine/MediumReader.h"
 #include "engine/OperationSteps.h"
 #include "engine/Par2Files.h"
 #include "engine/Par2Stripes.h"
@@ -36,7 +37,10 @@ qint64 DataBytes(const WrittenPiece& piece, qint64 fileSize) {
 class RecoveryRun {
   public:
     RecoveryRun(const RecoveryJob& job, OperationFrontEnd& frontEnd)
-        : Job(job), FrontEnd(frontEnd), Behind(frontEnd, job.Request.WriteBehind) {
+        : Job(job),
+          FrontEnd(frontEnd),
+          Behind(frontEnd, job.Request.WriteBehind),
+          Medium(frontEnd) {
         const std::vector<QByteArray> names =
             par2::PieceNames(Job.Request.TargetFileName, int(Job.Pieces.size()));
         for (std::size_t i = 0; i < Job.Pieces.size(); ++i) {
@@ -79,6 +83,9 @@ class RecoveryRun {
                 Write(disk);
                 return RecoveryOutcome::Written;
             } catch (const StopPressed&) {
+                Clear(disk);
+                return RecoveryOutcome::Stopped;
+            } catch (const ReadStopped&) {
                 Clear(disk);
                 return RecoveryOutcome::Stopped;
             } catch (const FileError& error) {
@@ -137,7 +144,7 @@ class RecoveryRun {
                     throw StopPressed{};
                 }
             });
-        par2::FinishVolume(volume, set, exponent);
+        par2::FinishVolume(volume, set, exponent, &Medium);
         Land(volume);
         ShowProgress(FrontEnd, (SliceSize + BlockSize - 1) / BlockSize, SliceSize);
         const QByteArray index = par2::IndexBytes(set);
@@ -194,13 +201,9 @@ class RecoveryRun {
             return;
         }
         Job.Source.seek(qint64(piece.FirstBlock - 1) * BlockSize + offset - kHeaderSize);
-        for (qint64 got = 0; got < wanted;) {
-            const qint64 now = Job.Source.read(into + got, wanted - got);
-            // A source that shrank since its blocks were written.
-            if (now <= 0) {
-                throw FileError(platform::ErrInputPastEnd, Job.Request.SourceFileName);
-            }
-            got += now;
+        // A source that shrank since its blocks were written.
+        if (Medium.ReadAll(Job.Source, into, wanted) < wanted) {
+            throw FileError(platform::ErrInputPastEnd, Job.Request.SourceFileName);
         }
     }
 
@@ -253,6 +256,8 @@ class RecoveryRun {
     const RecoveryJob& Job;
     OperationFrontEnd& FrontEnd;
     WriteBehind Behind;
+    // The source's runs and the slice read back off the recovery disk, either of them slow.
+    MediumReader Medium;
     std::vector<par2::InputName> Inputs;
     qint64 SliceSize = 0;
     qint64 ToRead = 0;        // bytes one disk's pass reads from the pieces

@@ -107,7 +107,7 @@ class SplitRun : public OperationRun {
     Next Attempt(Step step);
     bool AskForDisk();
     void StartPiece();
-    qint16 FinishedPieceInTheDrive() const;
+    qint16 FinishedPieceInTheDrive();
     bool SourceIsTheSame() const;
     void RequireSameSource() const;
     void EndSourceChanged();
@@ -423,7 +423,14 @@ bool SplitRun::AskForDisk() {
         PieceDir = PieceDirectoryOf(DiskNumber);
         PieceName = PieceDir + Request.TargetFileName;
         // OK with the disk just finished still in the drive would write this piece over it.
-        if (const qint16 held = FinishedPieceInTheDrive()) {
+        qint16 held = 0;
+        try {
+            held = FinishedPieceInTheDrive();
+        } catch (const ReadStopped&) {
+            // The disk given kept its header waiting until the stop: nothing is on it yet.
+            return false;
+        }
+        if (held != 0) {
             FrontEnd.Beep();
             FrontEnd.DiskRefused(held, DiskRefusal::NotChanged);
             continue;
@@ -450,13 +457,13 @@ void SplitRun::StartPiece() {
 
 // The number of the finished piece of this split at the place of the next one, or 0. Whatever
 // cannot be read there is no finished piece; writing there will tell what it is.
-qint16 SplitRun::FinishedPieceInTheDrive() const {
+qint16 SplitRun::FinishedPieceInTheDrive() {
     if (DiskNumber <= 1) {
         return 0;
     }
     try {
         File file = File::openRead(PieceName);
-        const PieceHeader there = DecodeHeader(ReadHeaderBytes(file));
+        const PieceHeader there = DecodeHeader(ReadHeaderBytes(file, Reader));
         Drop(file);
         const bool finished = there.LastBlock >= there.FirstBlock && there.FirstBlock >= 1;
         return finished && there.SplitStamp == CurrentHeader.SplitStamp &&
@@ -717,6 +724,9 @@ Continuation SplitRun::DiskChange() {
                 platform::DeleteFile(PieceName);
             }
         }
+    } catch (const ReadStopped&) {
+        // Stopped while the blocks given back were read again: the piece under way goes.
+        return Continuation::Endings;
     } catch (const FileError& error) {
         if (error.number() != platform::ErrDiskNotReady) {
             Fail(error);
@@ -768,6 +778,8 @@ Continuation SplitRun::NextPieceOnThisDisk() {
         FoldersToSync.insert(FolderOf(PieceName));
         Behind.Beside(PieceFile);
         PieceFile.close();
+    } catch (const ReadStopped&) {
+        return Continuation::Endings;
     } catch (const FileError& error) {
         Fail(error);
         return Continuation::CommonEnd;
@@ -836,13 +848,8 @@ bool SplitRun::LeaveRecoveryRoom() {
         SourceFile.seek(start);
         for (qint64 done = 0; done < PieceData;) {
             const qint64 n = std::min<qint64>(qint64(RunData.size()), PieceData - done);
-            qint64 got = 0;
-            while (got < n) {
-                const qint64 now = SourceFile.read(RunData.data() + got, n - got);
-                if (now <= 0) {
-                    throw FileError(platform::ErrInputPastEnd, SourceName);
-                }
-                got += now;
+            if (Reader.ReadAll(SourceFile, RunData.data(), n) < n) {
+                throw FileError(platform::ErrInputPastEnd, SourceName);
             }
             PieceCrc = Crc32(PieceCrc, RunData.data(), n);
             done += n;

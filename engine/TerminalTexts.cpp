@@ -241,13 +241,6 @@ QString NoRecoveryDescription(const QString& files) {
     return QStringLiteral("回復ファイルに回復データの説明がありません: %1").arg(files);
 }
 
-QString TooManyLost(const QString& disks, qsizetype slices) {
-    return QStringLiteral(
-               "ディスク %1 がないか壊れています（回復データで戻せるのは %2 枚までです）")
-        .arg(disks)
-        .arg(slices);
-}
-
 QString RebuiltDiffers(const QString& disks) {
     return QStringLiteral("回復データから作り直したディスク %1 が元のものと一致しません")
         .arg(disks);

@@ -77,7 +77,6 @@ QString ListSeparator();
 // Recovery files given to assemble or verify.
 QString DiskInList(qint16 disk);  // "#2"
 QString NoRecoveryDescription(const QString& files);
-QString TooManyLost(const QString& disks, qsizetype slices);
 QString RebuiltDiffers(const QString& disks);
 QString RebuiltDisk(qint16 disk);
 QString RecoveryNotDescribed();

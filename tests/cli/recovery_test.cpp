@@ -167,7 +167,7 @@ TEST_P(AssembleWithRecovery, RebuildsWhatIsLostOrRefusesBeforeWriting) {
     } else {
         EXPECT_EQ(back.exitCode, 2) << Said(back);
         EXPECT_TRUE(
-            back.err.contains(QStringLiteral("がないか壊れています（回復データで戻せるのは")))
+            back.err.contains(QStringLiteral("がないか壊れています（回復ディスクで作り直せるのは")))
             << Said(back);
         EXPECT_FALSE(fs::exists(Dir() / "OUT.DOC"));
     }

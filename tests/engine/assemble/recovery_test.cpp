@@ -5,15 +5,18 @@
 
 #include "tests/engine/assemble/AssembleRig.h"
 #include "tests/support/OperationCall.h"
+#include "tests/support/SimulatedDrive.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -261,6 +264,45 @@ TEST_F(AssembleRecovery, AStopDuringTheRebuildInterruptsAndLeavesTheOlderFile) {
     EXPECT_TRUE(pressed);
     EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを中断しました"));
     ExpectOnlyTheOlderFile();  // the partial file and the slice kept for it gone
+}
+
+TEST_F(AssembleRecovery,
+       AStopWhileTheRecoveryDiskGivesItsSliceSlowlyInterruptsAndLeavesTheOlderFile) {
+    // Slices of a few stripes: the first is read at once, then the disk keeps its reads waiting.
+    SplitWithRecovery(6 << 20, 1, 3 << 20);
+    ASSERT_EQ(Pieces, 3);
+    WriteOlderFile();
+    PlayTheUser({2});
+    const auto recovery = drives.a().disk(RecoveryDisk(1));
+    bool slowed = false;
+    user.onYield = [&] {
+        if (!slowed &&
+            TheExecForm().MessageLabel->caption() == QStringLiteral("回復ディスク #1 組立中")) {
+            slowed = true;
+            recovery->setReadRate(1);
+        }
+    };
+    int waits = 0;
+    run.onWait = [&] {
+        if (slowed && waits++ == 0) {
+            PressStop();
+        }
+    };
+    PressStart(2);
+    const int descriptors = TestDrives::openDescriptors();
+    const OperationResult result = RunAssemble(run, Chosen);
+    recovery->setReadRate(0);
+
+    EXPECT_TRUE(slowed);
+    EXPECT_GT(waits, 0);
+    EXPECT_EQ(result.Outcome, OperationOutcome::Interrupted);
+    EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを中断しました"));
+    ExpectOnlyTheOlderFile();
+    // The read left behind holds its descriptor only until the disk has given its bytes.
+    for (int i = 0; i < 100 && TestDrives::openDescriptors() != descriptors; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(TestDrives::openDescriptors(), descriptors);
 }
 
 TEST_F(AssembleRecovery, ARecoveryDiskPulledDuringTheRebuildIsAskedForAgain) {

@@ -17,7 +17,8 @@
 // and asked for again), write-protected, or pulled out while they are written. A split that
 // reports success has put on them recovery files that rebuild a lost piece of the set byte for
 // byte once the disks are out of the drive; the assemble of such a set may go on without a disk
-// whose prompt was cancelled and rebuild it from them at the end.
+// whose prompt was cancelled and rebuild it from them at the end, and half of those assembles go
+// without one or two disks chosen at random: with nothing else in the way, they end rebuilt.
 //
 // PORUKANO_SOAK_RUNS (default 20) and PORUKANO_SOAK_SEED choose how many runs and which;
 // scripts/soak runs 200.
@@ -45,6 +46,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -373,7 +375,8 @@ class SoakRun {
         b->setVolatileCache(true);
         platform::DriveTable::instance().addDrive(
             {QChar('B'), platform::DriveKind::Simulated, {}, QStringLiteral("\\"), b});
-        if (chance(0.25)) {
+        const bool targetFault = chance(0.25);
+        if (targetFault) {
             const platform::SimOp ops[] = {platform::SimOp::Write, platform::SimOp::Sync,
                                            platform::SimOp::Close, platform::SimOp::Rename};
             const platform::SimOp op = ops[below(4)];
@@ -411,6 +414,30 @@ class SoakRun {
             }
         }
         bool damageSeen = false;
+        // Half the sets with recovery disks are assembled without one or two of their disks
+        // (never more than recovery disks were written), rebuilt at the end.
+        std::set<int> goneWithout;
+        // One piece at least is left to choose in the window.
+        if (recovery_ > 0 && diskFor_.size() > 1 &&
+            std::bernoulli_distribution(0.5)(recoveryRng_)) {
+            const int pieces = int(diskFor_.size());
+            const int count = std::min<int>(
+                pieces - 1, 1 + std::uniform_int_distribution<int>(0, recovery_ - 1)(recoveryRng_));
+            while (int(goneWithout.size()) < count) {
+                goneWithout.insert(1 +
+                                   std::uniform_int_distribution<int>(0, pieces - 1)(recoveryRng_));
+            }
+        }
+
+        // The piece the user chose in the window: on the first disk at hand. Its header tells the
+        // run that the set has recovery disks before disk 1 is asked for.
+        std::optional<PieceHeader> chosen;
+        for (const auto& [n, disk] : diskFor_) {
+            if (!goneWithout.empty() && !goneWithout.count(n)) {
+                chosen = HeaderOf(TestDrives::readHostFile(pieceOn(disk)));
+                break;
+            }
+        }
 
         ScriptedUser user;
         int yields = 0;
@@ -443,7 +470,7 @@ class SoakRun {
             }
             if (const int n = PromptedDisk(text)) {
                 const auto it = diskFor_.find(n);
-                if (++prompts == cancelAt || it == diskFor_.end()) {
+                if (++prompts == cancelAt || it == diskFor_.end() || goneWithout.count(n)) {
                     return int(platform::IdCancel);
                 }
                 if (n == damagedDisk && damageSeen) {
@@ -465,7 +492,7 @@ class SoakRun {
 
         const int descriptors = TestDrives::openDescriptors();
         PressStart(2);
-        RunAssemble();
+        RunAssemble(chosen);
         ExpectIdle(descriptors);
 
         const QStringList boxes = user.boxTexts();
@@ -476,9 +503,15 @@ class SoakRun {
         }
         EXPECT_EQ(left, std::vector<std::string>{"DATA.BIN"}) << "something partial was left";
         const QByteArray rebuilt = TestDrives::readHostFile(out / "DATA.BIN");
+        // Disks gone without are no reason to fail: only a Stop, a Cancel or B:'s fault is.
+        if (!goneWithout.empty() && stopAt < 0 && cancelAt < 0 && !targetFault) {
+            EXPECT_EQ(boxes.last(), kAssembleDone)
+                << goneWithout.size() << " disks gone without: " << boxes.join('|').toStdString();
+        }
         if (boxes.last() == kAssembleDone) {
             EXPECT_EQ(rebuilt, source_);
-            EXPECT_TRUE(damagedDisk < 0 || damageSeen) << "a damaged piece went by unnoticed";
+            EXPECT_TRUE(damagedDisk < 0 || damageSeen || goneWithout.count(damagedDisk))
+                << "a damaged piece went by unnoticed";
         } else {
             EXPECT_EQ(rebuilt, kOlder) << "the last box: " << boxes.last().toStdString();
         }

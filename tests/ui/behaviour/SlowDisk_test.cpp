@@ -1,5 +1,6 @@
-// The window while a slow disk takes the last of a piece, or gives a piece slowly: it keeps
-// repainting, and 中断 is answered within half a second, with nothing left behind.
+// The window while a slow disk takes the last of a piece, or gives a piece (or its header)
+// slowly: it keeps repainting, and 中断 is answered within half a second, with nothing left
+// behind.
 
 #include "tests/support/SimulatedDrive.h"
 #include "tests/ui/behaviour/MainWindowFixture.h"
@@ -106,6 +107,57 @@ TEST_F(SlowDisk, StopWhileASlowDiskGivesThePieceIsAnsweredAtOnceAndTheWindowRepa
     EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを中断しました"));
     EXPECT_EQ(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC"), "older");
     EXPECT_FALSE(fs::exists(drives.cRoot() / "OUT" / "~REPORT.DOC.pkn-part"));
+}
+
+TEST_F(SlowDisk, ADiskThatKeepsItsHeaderWaitingAtThePromptLeavesTheWindowRepainting) {
+    const QByteArray source = TestDrives::pattern(64 << 10, 5);
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source);
+    fs::create_directories(drives.cRoot() / "OUT");
+    drives.a().addDisk(8 << 20);
+    drives.a().insert(0);
+    BackupForm& form = Open();
+    ASSERT_TRUE(Choose(QStringLiteral("REPORT.DOC")));
+    form.DistnateDrive->setDrive(QStringLiteral("a:"));
+    user.thenAnswer(platform::IdOk).thenAnswer(platform::IdOk);
+    Key(form.SourceFile, Qt::Key_Return);
+    ASSERT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの分割を終了しました"));
+
+    form.RestorePush->setValue(true);
+    form.SourceDrive->setDrive(QStringLiteral("a:"));
+    ASSERT_TRUE(Choose(QStringLiteral("REPORT.pkn")));
+    form.DistnateDrive->setDrive(QStringLiteral("c:"));
+    form.DistnateDir->setPath(QStringLiteral("C:\\OUT"));
+    // 64 bytes a second: the header alone would hold the window for eight seconds.
+    const auto disk = drives.a().disk(0);
+    disk->setReadRate(64);
+
+    PaintWatch watch;
+    int paintsWhenCovered = -1;
+    int paintsWhenGiven = -1;
+    QString sizeWhenGiven;
+    user.then([&](const QString&, int) {
+        TheExecForm().installEventFilter(&watch);
+        QTimer::singleShot(100, [&] {
+            paintsWhenCovered = watch.paints;
+            TheExecForm().update();
+        });
+        // The disk gives its bytes at once from here on; the header has not been read yet.
+        QTimer::singleShot(300, [&] {
+            paintsWhenGiven = watch.paints;
+            sizeWhenGiven = TheExecForm().FileSizeLabel->caption();
+            disk->setReadRate(0);
+        });
+        return int(platform::IdOk);
+    });
+    user.thenAnswer(platform::IdOk);
+    Key(form.SourceFile, Qt::Key_Return);
+    TheExecForm().removeEventFilter(&watch);
+
+    EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを終了しました"));
+    EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC") == source);
+    ASSERT_GE(paintsWhenCovered, 0);
+    EXPECT_GT(paintsWhenGiven, paintsWhenCovered);
+    EXPECT_NE(sizeWhenGiven, QString::number(source.size()));
 }
 
 }  // namespace
