@@ -1,11 +1,13 @@
 # Run as `cmake -DSOURCE_DIR=... -P CheckIncludes.cmake`: fails when an include points up the
 # layers. engine/ and platform/files/ include neither ui/ nor app/ (nor the window parts of
-# platform/); nothing in the program includes app/ but app/ itself.
+# platform/); nothing in the program includes app/ but app/ itself. The runs' own headers
+# (SplitRun.h, AssembleRun.h) are the engine's: a front end calls SplitFile and AssembleFile.
 set(rules
     "engine|ui/|app/|platform/controls/|platform/User|platform/WinHelp|platform/Help"
     "platform/files|ui/|app/|engine/|platform/controls/|platform/User|platform/WinHelp"
-    "cli|ui/|app/|platform/controls/|platform/User|platform/WinHelp|platform/Help"
-    "ui|app/"
+    "cli|ui/|app/|platform/controls/|platform/User|platform/WinHelp|platform/Help|engine/SplitRun.h|engine/AssembleRun.h"
+    "ui|app/|engine/SplitRun.h|engine/AssembleRun.h"
+    "app|engine/SplitRun.h|engine/AssembleRun.h"
     "platform|ui/|app/|engine/")
 set(failures "")
 foreach(rule IN LISTS rules)

@@ -119,6 +119,16 @@ std::optional<Integrity> ReadIntegrity(const HeaderBytes& bytes) {
     return block;
 }
 
+quint16 ClaimedRecoveryDisks(const PieceHeader& header) {
+    HeaderBytes bytes{};
+    std::copy(header.Reserved.begin(), header.Reserved.end(), bytes.begin() + kReservedAt);
+    if (!ClaimsIntegrity(bytes) ||
+        GetNumber<quint16>(bytes, kIntegrityVersionAt) != kLargeIntegrityVersion) {
+        return 0;
+    }
+    return GetNumber<quint16>(bytes, kRecoveryDisksAt);
+}
+
 void SetIntegrity(PieceHeader& header, const Integrity& block) {
     HeaderBytes bytes = EncodeHeader(header);
     std::fill(bytes.begin() + kReservedAt, bytes.end(), 0);

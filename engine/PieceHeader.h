@@ -115,6 +115,10 @@ qint32 TotalSizeFor(qint64 fileSize);
 // The reserved bytes of a piece under way: zeros in version 1, the block with its CRCs 0 in
 // version 2. `block` as IntegrityFor gives it.
 void SetUnderWay(PieceHeader& header, const Integrity& block);
+// How many recovery disks a version 2 block in the header's reserved bytes says its set has; 0
+// without one. Its HeaderCrc is not checked: the header may be one decoded and held, whose texts
+// encoded again need not give back the bytes the CRC was taken over.
+quint16 ClaimedRecoveryDisks(const PieceHeader& header);
 // The file's size as a header gives it: FileSize of a version 2 block, else TotalSize. Nothing
 // when the header cannot be believed: a TotalSize of -1 without a version 2 block, or a FileSize
 // beyond what block numbers reach. `block` as ReadIntegrity gave it for these bytes.

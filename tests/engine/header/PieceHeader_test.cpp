@@ -354,6 +354,25 @@ TEST(LargeFileHeader, RecoveryDisksTakeVersion2ForAnySizeAndTotalSizeStaysWhenIt
     EXPECT_EQ(SplitFileSize(DecodeHeader(bytes), back), 1000000);
 }
 
+// The count a chosen piece claims is read from its held header, whose CRC may no longer match
+// once its texts are encoded again; anything but a version 2 block claims none.
+TEST(LargeFileHeader, TheClaimedRecoveryDisksComeFromAVersion2BlockAlone) {
+    PieceHeader header = PieceTwo();
+    SetIntegrity(header, IntegrityFor(1000000, 3));
+    EXPECT_EQ(ClaimedRecoveryDisks(header), 3);
+    header.FileName = QStringLiteral("別名.DOC");
+    ASSERT_FALSE(ReadIntegrity(EncodeHeader(header)));
+    EXPECT_EQ(ClaimedRecoveryDisks(header), 3);
+    header.Reserved[4] = 3;  // a version this program does not know
+    EXPECT_EQ(ClaimedRecoveryDisks(header), 0);
+
+    PieceHeader older = PieceTwo();
+    EXPECT_EQ(ClaimedRecoveryDisks(older), 0);
+    SetIntegrity(older, 5, 6);
+    older.Reserved[26] = 7;  // where version 2 keeps the count
+    EXPECT_EQ(ClaimedRecoveryDisks(older), 0);
+}
+
 // Unlike version 1, version 2's HeaderCrc covers every byte after it, FileSize and
 // RecoveryDisks among them.
 TEST(LargeFileHeader, TheHeaderCrcCoversEveryByteButItself) {
