@@ -116,28 +116,11 @@ Continuation SplitRun::DiskChange() {
     const std::size_t piecesBefore = Pieces.size();
     try {
         if (BlockNumber > CurrentHeader.FirstBlock) {
-            PieceFile.close();
-            PieceFile = File::openReadWrite(PieceName);
-            if (Request.RecoveryDisks > 0 && !Capped) {
-                if (!LeaveRecoveryRoom()) {
-                    PieceFile.close();
-                    platform::DeleteFile(PieceName);
-                    Refuse(OperationReason::NoRecoveryRoom);
-                    return Continuation::CommonEnd;
-                }
-                if (SliceLimit == 0) {
-                    SliceLimit = PieceLength();
-                }
+            if (!SealPiece(SliceLimit)) {
+                return Continuation::CommonEnd;
             }
-            SealHeader(false);
-            WriteHeader(PieceFile, CurrentHeader);
-            Pieces.push_back(
-                {EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock, CurrentHeader.LastBlock});
             if (Request.SyncAtEnd) {
-                PiecesToSync.push_back(PieceName);
-                FoldersToSync.insert(FolderOf(PieceName));
-                Behind.Beside(PieceFile);
-                PieceFile.close();
+                KeepForTheEnd();
             } else {
                 // The user is about to take this disk out, with every piece on it.
                 if (!SyncEarlierPieces() || SyncPiece() == Landed::Stopped) {
@@ -172,6 +155,40 @@ Continuation SplitRun::DiskChange() {
     return Continuation::ResumePoint;
 }
 
+// The piece under way ends where its blocks end. With recovery disks to come it first gives back
+// the blocks their room takes, and `limit`, while not yet set, becomes its length. False when
+// the disk is too small to leave that room: the piece is deleted and the run refused.
+bool SplitRun::SealPiece(qint64& limit) {
+    PieceFile.close();
+    PieceFile = File::openReadWrite(PieceName);
+    if (Request.RecoveryDisks > 0 && !Capped) {
+        if (!LeaveRecoveryRoom()) {
+            PieceFile.close();
+            platform::DeleteFile(PieceName);
+            Refuse(OperationReason::NoRecoveryRoom);
+            return false;
+        }
+        if (limit == 0) {
+            limit = PieceLength();
+        }
+    }
+    SealHeader(false);
+    WriteHeader(PieceFile, CurrentHeader);
+    Pieces.push_back(
+        {EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock, CurrentHeader.LastBlock});
+    return true;
+}
+
+// A finished piece with no prompt after it is synced with the rest before the closing message;
+// until then it stays in the write-behind window, so that the bar counts it only as its disk
+// takes it.
+void SplitRun::KeepForTheEnd() {
+    PiecesToSync.push_back(PieceName);
+    FoldersToSync.insert(FolderOf(PieceName));
+    Behind.Beside(PieceFile);
+    PieceFile.close();
+}
+
 // The piece under way is as long as it may be, and the disk may have room for more: it is
 // finished, and the next piece is started beside it under a name of its own. Should the disk have
 // no room for a block of it, the disk change that follows drops it again and asks for the next
@@ -181,31 +198,14 @@ Continuation SplitRun::NextPieceOnThisDisk() {
         return DiskChange();
     }
     try {
-        PieceFile.close();
-        PieceFile = File::openReadWrite(PieceName);
         // A piece of the chosen size left the room as it was written; one the medium took no
-        // longer leaves it now, so that its recovery volume is no longer a file than it.
-        if (Request.RecoveryDisks > 0 && !Capped) {
-            if (!LeaveRecoveryRoom()) {
-                PieceFile.close();
-                platform::DeleteFile(PieceName);
-                Refuse(OperationReason::NoRecoveryRoom);
-                return Continuation::CommonEnd;
-            }
-            // The pieces after it, the last among them, are no longer a file than it.
-            if (PieceLimit == 0) {
-                PieceLimit = PieceLength();
-            }
+        // longer leaves it now, so that its recovery volume is no longer a file than it. The
+        // pieces after it, the last among them, are no longer a file than it.
+        if (!SealPiece(PieceLimit)) {
+            return Continuation::CommonEnd;
         }
-        SealHeader(false);
-        WriteHeader(PieceFile, CurrentHeader);
-        Pieces.push_back(
-            {EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock, CurrentHeader.LastBlock});
         // On the medium before the disk leaves the drive, or before the closing message.
-        PiecesToSync.push_back(PieceName);
-        FoldersToSync.insert(FolderOf(PieceName));
-        Behind.Beside(PieceFile);
-        PieceFile.close();
+        KeepForTheEnd();
     } catch (const ReadStopped&) {
         return Continuation::Endings;
     } catch (const FileError& error) {

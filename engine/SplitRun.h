@@ -91,6 +91,8 @@ class SplitRun : public OperationRun {
     Continuation DiskChange();
     Continuation NextPieceOnThisDisk();
     bool SyncEarlierPieces();
+    bool SealPiece(qint64& limit);
+    void KeepForTheEnd();
     bool LeaveRecoveryRoom();
     void SealHeader(bool last);
     bool WriteRecovery();
