@@ -165,9 +165,39 @@ Next SplitRun::FillDisk() {
         }
         NeedDisk = false;
         if (TimeToLeave()) {
-            return Next::Go;
+            if (SourceRead < FileSize || FrontEnd.StopAsked() || !MustProveRecoveryRoom()) {
+                return Next::Go;
+            }
+            // A disk without the room hands the piece's last blocks on, as a full one does.
+            return Attempt([this] { ProveRecoveryRoom(); });
         }
     }
+}
+
+// A piece ended by the end of the file, with no full disk before it to set the length of the
+// pieces, may have filled its disk: a recovery disk of the same capacity would then never hold
+// its slice and the files around it.
+bool SplitRun::MustProveRecoveryRoom() const {
+    return Request.RecoveryDisks > 0 && SliceLimit == 0 && PieceLimit == 0 &&
+           BlockNumber > CurrentHeader.FirstBlock;
+}
+
+// Whether the disk takes the recovery room beyond the piece, found by writing it and taking it
+// back; a full disk throws as a full disk does while the piece is written.
+void SplitRun::ProveRecoveryRoom() {
+    // Where the file's short last block ends, not where a whole one would.
+    const qint64 end = PieceFile.position();
+    const QByteArray room(RecoveryRoom(Request.TargetFileName, int(Pieces.size()) + 1), '\0');
+    PieceFile.seek(end);
+    try {
+        PieceFile.write(room.constData(), room.size());
+    } catch (const FileError&) {
+        PieceFile.truncate(end);
+        PieceFile.seek(end);
+        throw;
+    }
+    PieceFile.truncate(end);
+    PieceFile.seek(end);
 }
 
 // The yield between two runs; true once the whole file is read or a stop has been asked for.

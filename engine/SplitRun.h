@@ -91,6 +91,8 @@ class SplitRun : public OperationRun {
     Continuation DiskChange();
     Continuation NextPieceOnThisDisk();
     bool SyncEarlierPieces();
+    bool MustProveRecoveryRoom() const;
+    void ProveRecoveryRoom();
     bool SealPiece(qint64& limit);
     void KeepForTheEnd();
     bool LeaveRecoveryRoom();

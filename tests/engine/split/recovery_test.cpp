@@ -145,7 +145,8 @@ TEST_F(SplitRecovery, PiecesOfTheChosenSizeLeaveTheRoomARecoveryDiskOfThatSizeNe
 
 // Disks that fill: the last piece, which no full disk ends, is no longer than the pieces that left
 // the room, so a recovery disk of the same capacity takes the set's recovery files. Sizes whose
-// last piece would otherwise have filled most of its disk.
+// last piece would otherwise have filled most of its disk, and a file that alone nearly fills
+// disk 1.
 class LastPieceRoom : public SplitRecovery, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LastPieceRoom, LeavesTheRoomOnItsDiskToo) {
@@ -174,7 +175,7 @@ TEST_P(LastPieceRoom, LeavesTheRoomOnItsDiskToo) {
     EXPECT_TRUE(fs::exists(drives.diskRoot(pieces) / "REPORT.vol00+01.par2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LastPieceRoom, ::testing::Values(90000, 130000));
+INSTANTIATE_TEST_SUITE_P(Sizes, LastPieceRoom, ::testing::Values(90000, 130000, int(kDisk) - 1000));
 
 }  // namespace
 }  // namespace porukano::testing
