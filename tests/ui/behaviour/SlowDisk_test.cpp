@@ -25,6 +25,25 @@ class PaintWatch : public QObject {
 
 class SlowDisk : public MainWindow {
   protected:
+    // C:\REPORT.DOC split at full speed onto the disk in A:, then the window in assemble mode
+    // with that piece chosen and C:\OUT as its target, ready for Start.
+    void SplitOntoAThenChooseItsPiece() {
+        drives.a().addDisk(8 << 20);
+        drives.a().insert(0);
+        BackupForm& form = Open();
+        ASSERT_TRUE(Choose(QStringLiteral("REPORT.DOC")));
+        form.DistnateDrive->setDrive(QStringLiteral("a:"));
+        user.thenAnswer(platform::IdOk).thenAnswer(platform::IdOk);
+        Key(form.SourceFile, Qt::Key_Return);
+        ASSERT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの分割を終了しました"));
+
+        form.RestorePush->setValue(true);
+        form.SourceDrive->setDrive(QStringLiteral("a:"));
+        ASSERT_TRUE(Choose(QStringLiteral("REPORT.pkn")));
+        form.DistnateDrive->setDrive(QStringLiteral("c:"));
+        form.DistnateDir->setPath(QStringLiteral("C:\\OUT"));
+    }
+
     // Enter on the chosen file starts the run; OK at the prompt for disk 1, then something covers
     // the progress window and goes at 150 ms, and 中断 is clicked at 400 ms. Afterwards: the
     // window was drawn again after it was covered and before the click, and the closing message
@@ -86,20 +105,7 @@ TEST_F(SlowDisk, StopWhileASlowDiskGivesThePieceIsAnsweredAtOnceAndTheWindowRepa
     // A piece of 4 MiB split at full speed, then read back at 2 MiB a second: two seconds.
     TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", TestDrives::pattern(4 << 20, 4));
     TestDrives::writeHostFile(drives.cRoot() / "OUT" / "REPORT.DOC", "older");
-    drives.a().addDisk(8 << 20);
-    drives.a().insert(0);
-    BackupForm& form = Open();
-    ASSERT_TRUE(Choose(QStringLiteral("REPORT.DOC")));
-    form.DistnateDrive->setDrive(QStringLiteral("a:"));
-    user.thenAnswer(platform::IdOk).thenAnswer(platform::IdOk);
-    Key(form.SourceFile, Qt::Key_Return);
-    ASSERT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの分割を終了しました"));
-
-    form.RestorePush->setValue(true);
-    form.SourceDrive->setDrive(QStringLiteral("a:"));
-    ASSERT_TRUE(Choose(QStringLiteral("REPORT.pkn")));
-    form.DistnateDrive->setDrive(QStringLiteral("c:"));
-    form.DistnateDir->setPath(QStringLiteral("C:\\OUT"));
+    ASSERT_NO_FATAL_FAILURE(SplitOntoAThenChooseItsPiece());
     drives.a().disk(0)->setReadRate(2 << 20);
 
     StopWhileTheDiskWorks();
@@ -113,20 +119,7 @@ TEST_F(SlowDisk, ADiskThatKeepsItsHeaderWaitingAtThePromptLeavesTheWindowRepaint
     const QByteArray source = TestDrives::pattern(64 << 10, 5);
     TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source);
     fs::create_directories(drives.cRoot() / "OUT");
-    drives.a().addDisk(8 << 20);
-    drives.a().insert(0);
-    BackupForm& form = Open();
-    ASSERT_TRUE(Choose(QStringLiteral("REPORT.DOC")));
-    form.DistnateDrive->setDrive(QStringLiteral("a:"));
-    user.thenAnswer(platform::IdOk).thenAnswer(platform::IdOk);
-    Key(form.SourceFile, Qt::Key_Return);
-    ASSERT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの分割を終了しました"));
-
-    form.RestorePush->setValue(true);
-    form.SourceDrive->setDrive(QStringLiteral("a:"));
-    ASSERT_TRUE(Choose(QStringLiteral("REPORT.pkn")));
-    form.DistnateDrive->setDrive(QStringLiteral("c:"));
-    form.DistnateDir->setPath(QStringLiteral("C:\\OUT"));
+    ASSERT_NO_FATAL_FAILURE(SplitOntoAThenChooseItsPiece());
     // 64 bytes a second: the header alone would hold the window for eight seconds.
     const auto disk = drives.a().disk(0);
     disk->setReadRate(64);
@@ -150,7 +143,7 @@ TEST_F(SlowDisk, ADiskThatKeepsItsHeaderWaitingAtThePromptLeavesTheWindowRepaint
         return int(platform::IdOk);
     });
     user.thenAnswer(platform::IdOk);
-    Key(form.SourceFile, Qt::Key_Return);
+    Key(Form().SourceFile, Qt::Key_Return);
     TheExecForm().removeEventFilter(&watch);
 
     EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを終了しました"));
