@@ -107,20 +107,12 @@ Answer TerminalFrontEnd::AskForDisk(qint16 disk) {
     if (again && plan_.AskedAgain && !told) {
         SayError(plan_.AskedAgain(disk));
     }
-    const std::optional<PieceHeader> before =
-        disk > 1 && plan_.PieceInDrive ? plan_.PieceInDrive() : std::nullopt;
-    for (;;) {
-        const Reply reply = AskUser(texts::DiskPrompt(disk), mayBeMissing_);
-        if (reply != Reply::Ok) {
-            return reply == Reply::Missing ? Answer::Missing : Answer::Cancel;
-        }
-        // OK with the finished disk still in the drive would write the next piece over it.
-        if (before && plan_.PieceInDrive() == before) {
-            SayError(texts::DiskNotChanged(before->PieceNumber));
-            continue;
-        }
-        return Answer::Ok;
+    // OK with the finished disk still in the drive would write the next piece over it.
+    const Reply reply = AskForAnotherDisk(texts::DiskPrompt(disk), mayBeMissing_, disk > 1);
+    if (reply != Reply::Ok) {
+        return reply == Reply::Missing ? Answer::Missing : Answer::Cancel;
     }
+    return Answer::Ok;
 }
 
 Answer TerminalFrontEnd::AskForRecoveryDisk(qint16 disk) {
@@ -131,17 +123,23 @@ Answer TerminalFrontEnd::AskForRecoveryDisk(qint16 disk) {
     }
     // The last data disk still in the drive is no recovery disk: its piece would lose the room
     // the recovery files need, and the disk would be taken for both.
+    return AskForAnotherDisk(texts::RecoveryDiskPrompt(disk), false, true) == Reply::Ok
+               ? Answer::Ok
+               : Answer::Cancel;
+}
+
+// Asks `text` until the answer is not OK, or OK with another disk than the one in the drive when
+// asked (when `mustChange`).
+TerminalFrontEnd::Reply TerminalFrontEnd::AskForAnotherDisk(const QString& text, bool missingKey,
+                                                            bool mustChange) {
     const std::optional<PieceHeader> before =
-        plan_.PieceInDrive ? plan_.PieceInDrive() : std::nullopt;
+        mustChange && plan_.PieceInDrive ? plan_.PieceInDrive() : std::nullopt;
     for (;;) {
-        if (!AskUser(texts::RecoveryDiskPrompt(disk))) {
-            return Answer::Cancel;
+        const Reply reply = AskUser(text, missingKey);
+        if (reply != Reply::Ok || !before || plan_.PieceInDrive() != before) {
+            return reply;
         }
-        if (before && plan_.PieceInDrive() == before) {
-            SayError(texts::DiskNotChanged(before->PieceNumber));
-            continue;
-        }
-        return Answer::Ok;
+        SayError(texts::DiskNotChanged(before->PieceNumber));
     }
 }
 

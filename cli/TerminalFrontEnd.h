@@ -67,6 +67,7 @@ class TerminalFrontEnd : public OperationFrontEnd {
     bool AskUser(const QString& text);
     // `missingKey`: s (this disk is missing) is among the answers.
     Reply AskUser(const QString& text, bool missingKey);
+    Reply AskForAnotherDisk(const QString& text, bool missingKey, bool mustChange);
     void DrawBar(bool force, bool final = false);
     void EndBar();
     // A new bar line for `status`; its speed counts from `doneBefore` bytes.
