@@ -30,6 +30,7 @@ struct MediumWorker::Shared {
     std::mutex lock;
     std::condition_variable changed;
     std::deque<std::shared_ptr<Job>> jobs;
+    int unfinished = 0;  // queued or under way
     bool quit = false;
     bool started = false;
 
@@ -52,6 +53,7 @@ struct MediumWorker::Shared {
             held.lock();
             job->error = error;
             job->done = true;
+            --unfinished;
             changed.notify_all();
         }
     }
@@ -75,6 +77,34 @@ bool MediumWorker::Await(const std::shared_ptr<platform::MediumRead>& read,
     return Run([read] { read->run(); }, frontEnd);
 }
 
+void MediumWorker::Post(platform::MediumWait wait) {
+    auto held = std::make_shared<platform::MediumWait>(std::move(wait));
+    const std::lock_guard locked(shared_->lock);
+    Start();
+    shared_->jobs.push_back(std::make_shared<Job>([held] { held->run(); }));
+    ++shared_->unfinished;
+    shared_->changed.notify_all();
+}
+
+bool MediumWorker::Idle() const {
+    const std::lock_guard held(shared_->lock);
+    return shared_->unfinished == 0;
+}
+
+bool MediumWorker::Drain(OperationFrontEnd& frontEnd) {
+    // One thread takes the jobs in turn: once this one has run, all before it have.
+    return Idle() || Run([] {}, frontEnd);
+}
+
+// With the lock held.
+void MediumWorker::Start() {
+    if (!shared_->started) {
+        // The thread holds the shared state, so it may outlive the run that started it.
+        std::thread([shared = shared_] { shared->Serve(); }).detach();
+        shared_->started = true;
+    }
+}
+
 bool MediumWorker::Run(std::function<void()> run, OperationFrontEnd& frontEnd) {
     if (frontEnd.StopAsked()) {
         return false;
@@ -82,12 +112,9 @@ bool MediumWorker::Run(std::function<void()> run, OperationFrontEnd& frontEnd) {
     const auto job = std::make_shared<Job>(std::move(run));
     {
         const std::lock_guard held(shared_->lock);
-        if (!shared_->started) {
-            // The thread holds the shared state, so it may outlive the run that started it.
-            std::thread([shared = shared_] { shared->Serve(); }).detach();
-            shared_->started = true;
-        }
+        Start();
         shared_->jobs.push_back(job);
+        ++shared_->unfinished;
         shared_->changed.notify_all();
     }
     for (;;) {

@@ -26,7 +26,16 @@ class MediumWorker {
     // A read the same way; its bytes stay in `read`, which the worker holds until it is done.
     bool Await(const std::shared_ptr<platform::MediumRead>& read, OperationFrontEnd& frontEnd);
 
+    // Runs `wait` on the worker and returns at once. A failure is dropped: only what is waited for
+    // may report one, so `wait` must be one whose failure another wait reports as well.
+    void Post(platform::MediumWait wait);
+    // Nothing posted is still under way.
+    bool Idle() const;
+    // Waits, answering `frontEnd`, until everything posted is done. False on a stop first.
+    bool Drain(OperationFrontEnd& frontEnd);
+
   private:
+    void Start();
     bool Run(std::function<void()> job, OperationFrontEnd& frontEnd);
 
     struct Shared;

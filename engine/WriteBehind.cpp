@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 namespace porukano {
@@ -19,6 +20,7 @@ void WriteBehind::Start() {
     onMedium_ = 0;
     if (learnAfresh_) {
         taken_ = 0;
+        flushedAt_ = 0;
         seen_.assign(1, Seen{Clock::now(), 0});
         learnAfresh_ = false;
         if (!fixed_) {
@@ -114,10 +116,33 @@ bool WriteBehind::Written(platform::File& file, qint64 from, qint64 to) {
     if (!WaitForEarlier(to - onMedium_)) {
         return false;
     }
-    if (to - onMedium_ <= window_) {
-        return true;
+    if (to - onMedium_ > window_ && !WaitFor(file, PageStart(to - window_))) {
+        return false;
     }
-    return WaitFor(file, PageStart(to - window_));
+    FlushBehind(file);
+    return true;
+}
+
+namespace {
+
+// On a slow disk a flush every window would be one every fifth of a second.
+constexpr qint64 kLeastFlush = qint64(8) << 20;
+
+}  // namespace
+
+// The waits see bytes leave for the disk, not land: a disk with a write cache of its own (a
+// virtual disk, whose host holds them) keeps them there until a sync, and the closing sync then
+// waits for all of them at once. Measured on a virtual disk, 512 MB written and then synced took
+// half again as long as the same with syncs on the side while it was written. Flushing the file
+// under way empties the disk's cache of every file before it too.
+void WriteBehind::FlushBehind(platform::File& file) {
+    if (taken_ - flushedAt_ < std::max(window_, kLeastFlush) || !flusher_.Idle()) {
+        return;
+    }
+    if (std::optional<platform::MediumWait> flush = file.flushWait()) {
+        flusher_.Post(std::move(*flush));
+        flushedAt_ = taken_;
+    }
 }
 
 // The files left beside this one come first: the medium takes them before it.
@@ -150,7 +175,7 @@ bool WriteBehind::WaitFor(platform::File& file, qint64 upTo) {
 
 bool WriteBehind::Sync(platform::File& file) {
     const qint64 length = file.length();
-    if (!worker_.Await(file.syncWait(), frontEnd_)) {
+    if (!worker_.Await(file.syncWait(), frontEnd_) || !FlushesDone()) {
         return false;
     }
     file.syncDone();
@@ -163,7 +188,7 @@ bool WriteBehind::Sync(platform::File& file) {
 }
 
 bool WriteBehind::SyncVolume(const QString& dosDir) {
-    if (!worker_.Await(platform::VolumeWait(dosDir), frontEnd_)) {
+    if (!worker_.Await(platform::VolumeWait(dosDir), frontEnd_) || !FlushesDone()) {
         return false;
     }
     platform::VolumeSynced(dosDir);
@@ -171,6 +196,12 @@ bool WriteBehind::SyncVolume(const QString& dosDir) {
     earlier_.clear();
     earlierBytes_ = 0;
     return true;
+}
+
+// A flush on the side still under way holds the file open: once the sync is done it has next to
+// nothing left, and the disk is let go of before a prompt may ask for it to be taken out.
+bool WriteBehind::FlushesDone() {
+    return flusher_.Drain(frontEnd_);
 }
 
 void WriteBehind::CutTo(qint64 length) {

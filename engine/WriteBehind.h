@@ -70,6 +70,8 @@ class WriteBehind {
     };
     void Follow();
     qint64 TakenSince(Clock::time_point since) const;
+    void FlushBehind(platform::File& file);
+    bool FlushesDone();
 
     OperationFrontEnd& frontEnd_;
     bool fixed_;
@@ -85,6 +87,10 @@ class WriteBehind {
     std::deque<Seen> seen_;
     bool learnAfresh_ = true;
     MediumWorker worker_;
+    // Flushes the disk's own cache on the side (File::flushWait), one at a time, each once the
+    // medium has taken a window or more since the one before.
+    MediumWorker flusher_;
+    qint64 flushedAt_ = 0;  // taken_ when the last flush began
 };
 
 }  // namespace porukano

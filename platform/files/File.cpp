@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <string>
 #include <utility>
 
 namespace porukano::platform {
@@ -43,6 +44,9 @@ void MediumWait::run() {
                 break;
             case Kind::FileSystem:
                 result = ::syncfs(fd_);
+                break;
+            case Kind::Data:
+                result = ::fdatasync(fd_);
                 break;
             case Kind::Range:
             default:
@@ -328,6 +332,22 @@ void File::startWriteBack(qint64 from, qint64 to) {
 MediumWait File::rangeWait(qint64 upTo) {
     requireOpen();
     return waitFor(MediumWait::Kind::Range, upTo);
+}
+
+std::optional<MediumWait> File::flushWait() {
+    requireOpen();
+    if (seam_) {
+        return std::nullopt;
+    }
+    // A descriptor of the same open file (dup) would share its record of write errors, and the
+    // flush could take an error away from the sync that must report it. The file itself, not
+    // its name, is opened again, so no other file can stand in for it.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    const int fd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    return MediumWait(fd, MediumWait::Kind::Data, length(), dosPath_, nullptr);
 }
 
 void File::seek(qint64 offset) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace porukano::platform {
@@ -17,8 +18,9 @@ namespace porukano::platform {
 // a descriptor of its own: a worker may run it while the handle goes on, or is closed.
 class MediumWait {
   public:
-    // Bytes [0, upTo) of the file; the whole file (fsync); everything on its file system (syncfs).
-    enum class Kind { Range, Whole, FileSystem };
+    // Bytes [0, upTo) of the file; the whole file (fsync); everything on its file system (syncfs);
+    // the file's data out of the disk's own write cache (fdatasync).
+    enum class Kind { Range, Whole, FileSystem, Data };
     MediumWait(int fd, Kind kind, qint64 upTo, QString dosPath, std::function<void()> medium);
     ~MediumWait();
     MediumWait(MediumWait&& other) noexcept;
@@ -117,6 +119,12 @@ class File {
     void startWriteBack(qint64 from, qint64 to);
     // A wait for bytes [0, upTo) to be on the medium. Their names are not part of it.
     MediumWait rangeWait(qint64 upTo);
+    // An fdatasync to run on the side while the writes go on: bytes the range waits saw go out
+    // may still sit in the disk's own write cache (or a virtual disk's host's), which only a sync
+    // empties. It opens the file afresh, so a write error it meets is still reported by this
+    // handle's own sync. Nothing for a simulated drive, whose medium is its own model, or when
+    // the file cannot be opened again.
+    std::optional<MediumWait> flushWait();
     void seek(qint64 offset);
     // Cuts the file (or extends it with zeros) to `length` bytes; the position is then its end.
     // Fails as a write does.

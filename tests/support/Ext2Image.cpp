@@ -26,7 +26,7 @@ std::string Run(const QString& program, const QStringList& arguments) {
 
 }  // namespace
 
-Ext2Image::Ext2Image(qint64 kib) {
+Ext2Image::Ext2Image(qint64 kib, qint64 holdsKib) {
     if (::geteuid() != 0) {
         whyNot_ = "a loop-mounted disk needs root";
         return;
@@ -37,8 +37,20 @@ Ext2Image::Ext2Image(qint64 kib) {
         whyNot_ = "mkfs.ext2 and mount are needed";
         return;
     }
-    const QString image = tmp_.filePath(QStringLiteral("disk.img"));
+    QString image = tmp_.filePath(QStringLiteral("disk.img"));
     std::filesystem::create_directory(mountPoint());
+    if (holdsKib > 0) {
+        const QString store = tmp_.filePath(QStringLiteral("store"));
+        std::filesystem::create_directory(store.toStdString());
+        whyNot_ = Run(QStringLiteral("mount"),
+                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                       QStringLiteral("size=%1k").arg(holdsKib), QStringLiteral("tmpfs"), store});
+        if (!whyNot_.empty()) {
+            return;
+        }
+        stored_ = true;
+        image = store + QStringLiteral("/disk.img");
+    }
     whyNot_ = Run(mkfs, {QStringLiteral("-q"), QStringLiteral("-F"), image, QString::number(kib)});
     if (whyNot_.empty()) {
         whyNot_ = Run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image,
@@ -51,6 +63,9 @@ Ext2Image::~Ext2Image() {
     if (mounted_) {
         // The loop device goes with the mount (mount -o loop set it up to be freed).
         Run(QStringLiteral("umount"), {QString::fromStdString(mountPoint().string())});
+    }
+    if (stored_) {
+        Run(QStringLiteral("umount"), {tmp_.filePath(QStringLiteral("store"))});
     }
 }
 

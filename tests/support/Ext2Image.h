@@ -12,7 +12,9 @@ namespace porukano::testing {
 
 class Ext2Image {
   public:
-    explicit Ext2Image(qint64 kib = 1440);
+    // `holdsKib` > 0: the image lies on a memory file system of that size, so a disk larger than
+    // it fails when the bytes written go out to it (a medium that fails during writeback).
+    explicit Ext2Image(qint64 kib = 1440, qint64 holdsKib = 0);
     ~Ext2Image();
     Ext2Image(const Ext2Image&) = delete;
     Ext2Image& operator=(const Ext2Image&) = delete;
@@ -27,6 +29,7 @@ class Ext2Image {
     QTemporaryDir tmp_;
     std::string whyNot_;
     bool mounted_ = false;
+    bool stored_ = false;
 };
 
 }  // namespace porukano::testing
