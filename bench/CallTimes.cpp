@@ -25,6 +25,7 @@ Tally syncTally;
 Tally crcTally;
 Tally readTally;
 Tally writeTally;
+Tally flushTally;
 
 // The function this one stands in front of: the next definition after ours. Where ours was the
 // only one the program was linked against, the linker left its library out, and it is loaded here.
@@ -63,7 +64,7 @@ CallTally Read(const Tally& tally) {
 }  // namespace
 
 CallTimes ReadCallTimes() {
-    return {Read(syncTally), Read(crcTally), Read(readTally), Read(writeTally)};
+    return {Read(syncTally), Read(crcTally), Read(readTally), Read(writeTally), Read(flushTally)};
 }
 
 CallTimes operator-(const CallTimes& later, const CallTimes& earlier) {
@@ -71,12 +72,14 @@ CallTimes operator-(const CallTimes& later, const CallTimes& earlier) {
         return CallTally{a.calls - b.calls, a.seconds - b.seconds, a.bytes - b.bytes};
     };
     return {minus(later.sync, earlier.sync), minus(later.crc, earlier.crc),
-            minus(later.read, earlier.read), minus(later.write, earlier.write)};
+            minus(later.read, earlier.read), minus(later.write, earlier.write),
+            minus(later.flush, earlier.flush)};
 }
 
 }  // namespace porukano::bench
 
 using porukano::bench::crcTally;
+using porukano::bench::flushTally;
 using porukano::bench::Next;
 using porukano::bench::readTally;
 using porukano::bench::syncTally;
@@ -106,7 +109,7 @@ int fsync(int fd) {
 
 int fdatasync(int fd) {
     static const auto real = Next<int (*)(int)>("fdatasync");
-    return Timed(syncTally, 0, [&] { return real(fd); });
+    return Timed(flushTally, 0, [&] { return real(fd); });
 }
 
 int syncfs(int fd) noexcept {

@@ -1,6 +1,7 @@
 #pragma once
-// How long the code under measurement spends in the syncs (fsync, fdatasync, syncfs,
-// sync_file_range), in the CRC-32 (libdeflate's and zlib's) and in read and write, timed call by
+// How long the code under measurement spends in the syncs it waits for (fsync, syncfs,
+// sync_file_range), in the flushes it runs on the side and does not wait for (fdatasync), in the
+// CRC-32 (libdeflate's and zlib's) and in read and write, timed call by
 // call. The calls are
 // caught on their way to the C library and to libdeflate and zlib: compiled into the benchmark
 // they catch the program's own code in this process, compiled into the window probe they catch
@@ -21,6 +22,7 @@ struct CallTimes {
     CallTally crc;
     CallTally read;
     CallTally write;
+    CallTally flush;
 };
 
 // The totals since the process started; a stretch is the difference of two readings.

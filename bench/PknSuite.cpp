@@ -52,12 +52,13 @@ std::pair<Sample, CallTimes> RunTimingCalls(const std::vector<std::string>& argv
             said[line.substr(0, eq)] = std::stod(line.substr(eq + 1));
         }
     }
-    Expect(said.size() == 12, argv[0] + " did not report its calls");
+    Expect(said.size() == 15, argv[0] + " did not report its calls");
     auto tally = [&](const std::string& name) {
         return CallTally{std::int64_t(said[name + ".calls"]), said[name + ".seconds"],
                          std::int64_t(said[name + ".bytes"])};
     };
-    return {sample, CallTimes{tally("sync"), tally("crc"), tally("read"), tally("write")}};
+    return {sample,
+            CallTimes{tally("sync"), tally("crc"), tally("read"), tally("write"), tally("flush")}};
 }
 
 }  // namespace

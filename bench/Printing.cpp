@@ -64,8 +64,9 @@ void PrintHeading(const std::string& command, const Options& options, const QStr
         "program's yield costs\n"
         "\"no progress\": the same run with the percentage and the bar not drawn, to show what "
         "drawing them costs\n"
-        "\"sync s\", \"CRC s\": time inside fsync/fdatasync/syncfs/sync_file_range and inside "
-        "CRC-32, timed call by call;\n"
+        "\"sync s\", \"CRC s\": time inside fsync/syncfs/sync_file_range and inside CRC-32, "
+        "timed call by call (the flushes the write-behind runs on the side, fdatasync, are "
+        "counted apart: nothing waits for them);\n"
         "\"sync+CRC\": that time against the rest of the run (what the run would take without "
         "them)\n");
 }
@@ -103,9 +104,9 @@ void PrintSize(const SizeResult& r) {
         const Series& s = r.series.at(row);
         std::printf(
             "  where the %s's %.3f s go: read %.3f, write %.3f, sync %.3f, CRC-32 %.3f, the "
-            "rest %.3f (medians)\n",
+            "rest %.3f (medians); flushes on the side %.3f\n",
             row, s.medianSeconds(), s.medianRead(), s.medianWrite(), s.medianSync(), s.medianCrc(),
-            s.medianRest());
+            s.medianRest(), s.medianFlush());
     }
     const double blocks = bytes / 512;
     std::printf(
@@ -207,9 +208,10 @@ void PrintPkn(const PknResult& r) {
         const Series& s = r.series.at(row);
         std::printf(
             "  where the %s's %.3f s go: read %.3f, write %.3f, sync %.3f (%lld calls), CRC-32 "
-            "%.3f, the rest %.3f (medians)\n",
+            "%.3f, the rest %.3f (medians); flushes on the side %.3f\n",
             row, s.medianSeconds(), s.medianRead(), s.medianWrite(), s.medianSync(),
-            static_cast<long long>(s.calls.front().sync.calls), s.medianCrc(), s.medianRest());
+            static_cast<long long>(s.calls.front().sync.calls), s.medianCrc(), s.medianRest(),
+            s.medianFlush());
     }
 }
 #endif

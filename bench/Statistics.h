@@ -49,6 +49,9 @@ struct Series {
     double medianWrite() const {
         return medianOf([](const CallTimes& c) { return c.write.seconds; });
     }
+    double medianFlush() const {
+        return medianOf([](const CallTimes& c) { return c.flush.seconds; });
+    }
     // What the syncs and the CRC-32 add to the rest of the run, each run's own share, median.
     double medianCallShare() const {
         std::vector<double> shares;

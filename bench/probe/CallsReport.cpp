@@ -29,6 +29,7 @@ __attribute__((destructor)) void ReportCalls() {
     Line(out, "crc", calls.crc);
     Line(out, "read", calls.read);
     Line(out, "write", calls.write);
+    Line(out, "flush", calls.flush);
     std::fclose(out);
 }
 
