@@ -214,15 +214,27 @@ qint64 SimulatedDisk::readRate() const {
 
 void SimulatedDisk::readOffMedium(qint64 n) const {
     constexpr auto kStep = std::chrono::milliseconds(5);
+    countWaitingRead(1);
     double read = 0;
     for (;;) {
         const qint64 rate = readRate();
         if (rate <= 0 || read >= double(n)) {
-            return;
+            break;
         }
         std::this_thread::sleep_for(kStep);
         read += double(rate) * std::chrono::duration<double>(kStep).count();
     }
+    countWaitingRead(-1);
+}
+
+void SimulatedDisk::countWaitingRead(int n) const {
+    const std::lock_guard lock(mediumLock_);
+    readsWaiting_ += n;
+}
+
+int SimulatedDisk::readsWaiting() const {
+    const std::lock_guard lock(mediumLock_);
+    return readsWaiting_;
 }
 
 void SimulatedDisk::loseUnsynced() {

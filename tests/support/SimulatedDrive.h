@@ -76,10 +76,14 @@ class SimulatedDisk {
     qint64 readRate() const;
     // Returns once `n` bytes have been read off the medium.
     void readOffMedium(qint64 n) const;
+    // How many reads are waiting for the medium now: a test tells by it that the run is held by
+    // this disk's read, not by some other wait.
+    int readsWaiting() const;
 
   private:
     friend class SimulatedDrive;
     qint64 onMediumLocked(std::chrono::steady_clock::time_point now) const;
+    void countWaitingRead(int n) const;
     // The disk leaves the slot: every file goes back to its synced bytes, every unsynced name
     // disappears (a directory with everything in it).
     void loseUnsynced();
@@ -99,6 +103,7 @@ class SimulatedDisk {
     qint64 mediumHeld_ = 0;
     std::chrono::steady_clock::time_point mediumSince_;
     qint64 readRate_ = 0;
+    mutable int readsWaiting_ = 0;
 };
 
 class SimulatedDrive final : public DriveSeam, public std::enable_shared_from_this<SimulatedDrive> {

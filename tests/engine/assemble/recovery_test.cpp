@@ -282,9 +282,11 @@ TEST_F(AssembleRecovery,
             recovery->setReadRate(1);
         }
     };
+    // Pressed only while the run waits for the recovery disk's own read, not for the rebuilt
+    // file's bytes to reach its disk.
     int waits = 0;
     run.onWait = [&] {
-        if (slowed && waits++ == 0) {
+        if (slowed && recovery->readsWaiting() > 0 && waits++ == 0) {
             PressStop();
         }
     };

@@ -38,8 +38,10 @@ TEST_F(AssembleTest, AStopWhileADiskKeepsItsReadWaitingKeepsTheOlderFile) {
     stuck->setReadRate(1);
     InsertInTurn(disks);
     qint64 blocksWhenPressed = -1;
+    // Pressed only once the run waits for disk 2's own read: the run may wait before that for
+    // the rebuilt file's bytes to reach its disk, on a busy machine long enough to yield.
     run.onWait = [&] {
-        if (blocksWhenPressed < 0) {
+        if (blocksWhenPressed < 0 && stuck->readsWaiting() > 0) {
             blocksWhenPressed = run.BlocksDone();
             PressStop();
         }
