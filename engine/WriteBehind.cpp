@@ -123,20 +123,14 @@ bool WriteBehind::Written(platform::File& file, qint64 from, qint64 to) {
     return true;
 }
 
-namespace {
-
-// On a slow disk a flush every window would be one every fifth of a second.
-constexpr qint64 kLeastFlush = qint64(8) << 20;
-
-}  // namespace
-
 // The waits see bytes leave for the disk, not land: a disk with a write cache of its own (a
 // virtual disk, whose host holds them) keeps them there until a sync, and the closing sync then
-// waits for all of them at once. Measured on a virtual disk, 512 MB written and then synced took
-// half again as long as the same with syncs on the side while it was written. Flushing the file
-// under way empties the disk's cache of every file before it too.
+// waits for all of them at once. A flush of the file under way empties that cache of every file
+// before it too; on the virtual disk pkn's split of 512 MB into 365 pieces went from 1.34 s to
+// 1.0 s with one every window. Only on a fast disk, the window at its most: a slow one gains next
+// to nothing, and a flush a Stop leaves under way would hold it open for a while after the run.
 void WriteBehind::FlushBehind(platform::File& file) {
-    if (taken_ - flushedAt_ < std::max(window_, kLeastFlush) || !flusher_.Idle()) {
+    if (window_ < WriteBehindWindow || taken_ - flushedAt_ < window_ || !flusher_.Idle()) {
         return;
     }
     if (std::optional<platform::MediumWait> flush = file.flushWait()) {

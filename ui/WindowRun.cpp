@@ -126,6 +126,7 @@ WithoutAnswer WindowFrontEnd::AskGoOnWithout(qint16 disk) {
     if (ExitPending()) {
         return WithoutAnswer::Stop;
     }
+    ProgressFlush();
     switch (platform::MsgBox(texts::GoOnWithout(disk),
                              platform::MbYesNoCancel | platform::MbQuestion)) {
         case platform::IdYes:
@@ -190,12 +191,14 @@ Answer WindowFrontEnd::Ask(const QString& text) {
     if (ExitPending()) {
         return Answer::Cancel;
     }
+    ProgressFlush();
     return platform::MsgBox(text, platform::MbOkCancel) == platform::IdOk ? Answer::Ok
                                                                           : Answer::Cancel;
 }
 
 void WindowFrontEnd::Message(const QString& text, int style) {
     if (!ExitPending()) {
+        ProgressFlush();
         platform::MsgBox(text, style);
     }
 }

@@ -61,8 +61,15 @@ Ext2Image::Ext2Image(qint64 kib, qint64 holdsKib) {
 
 Ext2Image::~Ext2Image() {
     if (mounted_) {
-        // The loop device goes with the mount (mount -o loop set it up to be freed).
-        Run(QStringLiteral("umount"), {QString::fromStdString(mountPoint().string())});
+        // The loop device goes with the mount (mount -o loop set it up to be freed). A wait a
+        // failed or stopped run left to end alone may hold a file open on it for a moment.
+        for (int tries = 0; tries < 50; ++tries) {
+            if (Run(QStringLiteral("umount"), {QString::fromStdString(mountPoint().string())})
+                    .empty()) {
+                break;
+            }
+            ::usleep(100000);
+        }
     }
     if (stored_) {
         Run(QStringLiteral("umount"), {tmp_.filePath(QStringLiteral("store"))});

@@ -54,6 +54,55 @@ ExecForm* theForm = nullptr;
 
 }  // namespace
 
+namespace {
+
+// One frame of the screen, 1/30 s.
+constexpr qint64 kFrameMs = 33;
+
+// Setting a caption or a geometry asks for a paint at the next yield; a held widget keeps it
+// off the screen until it is let go. One whose updates somebody else turned off stays so.
+void Hold(QWidget* widget, bool& held) {
+    if (!held && widget->updatesEnabled()) {
+        widget->setUpdatesEnabled(false);
+        held = true;
+    }
+}
+
+bool LetGo(QWidget* widget, bool& held) {
+    if (!held) {
+        return false;
+    }
+    widget->setUpdatesEnabled(true);
+    held = false;
+    return true;
+}
+
+// Draws what is held and what changed just now in one pass over the window, and starts a new
+// frame.
+void DrawProgress(ExecForm& form, bool percentChanged, bool barChanged) {
+    form.FrameEnd.stop();
+    percentChanged = LetGo(form.ProcessLabel, form.PercentHeld) || percentChanged;
+    barChanged = LetGo(form.ProcessShape, form.BarHeld) || barChanged;
+    if (!percentChanged && !barChanged) {
+        return;
+    }
+    form.LastDrawn.start();
+    if (percentChanged) {
+        form.ProcessLabel->update();
+    }
+    if (barChanged) {
+        form.ProcessShape->update();
+    }
+    // One repaint draws everything the window has waiting.
+    (barChanged ? static_cast<QWidget*>(form.ProcessShape) : form.ProcessLabel)->repaint();
+}
+
+bool FrameOver(const ExecForm& form) {
+    return !form.LastDrawn.isValid() || form.LastDrawn.elapsed() >= kFrameMs;
+}
+
+}  // namespace
+
 ExecForm::ExecForm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ExecForm"));
     setWindowTitle(kApplicationTitle);
@@ -102,6 +151,10 @@ ExecForm::ExecForm(QWidget* parent) : QWidget(parent) {
         (*it)->raise();
     }
 
+    FrameEnd.setSingleShot(true);
+    FrameEnd.setTimerType(Qt::PreciseTimer);
+    connect(&FrameEnd, &QTimer::timeout, this, [this] { DrawProgress(*this, false, false); });
+
     SetDefaultAndCancel(this, StopCommand, StopCommand);
     StopCommand->setFocus();
     // A stop here is the same request as the main window's StopPush, and shows that switch
@@ -139,21 +192,6 @@ void DestroyExecForm() {
     theForm = nullptr;
 }
 
-namespace {
-
-// One frame of the screen, 1/30 s.
-constexpr qint64 kFrameMs = 33;
-
-void Draw(platform::Label* label, bool now) {
-    if (now) {
-        label->refresh();
-    } else {
-        label->update();
-    }
-}
-
-}  // namespace
-
 void ProgressReset() {
     ExecForm& form = TheExecForm();
     form.show();
@@ -167,6 +205,10 @@ void ProgressReset() {
     // The last run's closing status ("ディスク #3 組立終了") would stand beside a new run's
     // first message, a refusal among them, as if it were this run's.
     ShowEmpty(form.MessageLabel);
+    // What the run before held back is not this run's to draw.
+    form.FrameEnd.stop();
+    LetGo(form.ProcessLabel, form.PercentHeld);
+    LetGo(form.ProcessShape, form.BarHeld);
     form.ProcessLabel->setCaption(texts::PercentAtStart());
     form.ProcessLabel->refresh();
     form.ProcessShape->setWidthTwips(kLeastBarWidth);
@@ -193,28 +235,40 @@ void ProgressUpdate(qint64 blocks, qint64 total) {
     if (percent == form.LastPercent && width == form.LastWidth) {
         return;
     }
-    // Every value is set as it comes, but drawn at once only a frame after the last drawing:
-    // more often shows nothing more, and once cost a fifth of a split on a fast disk. A change
-    // within the frame is drawn with the next one, by the yield that follows.
-    const bool now = !form.LastDrawn.isValid() || form.LastDrawn.elapsed() >= kFrameMs;
-    if (now) {
-        form.LastDrawn.start();
-    }
-    if (percent != form.LastPercent) {
+    // Every value is set as it comes, but reaches the screen at most once a frame: more often
+    // shows nothing more, and once cost a fifth of a split on a fast disk. A change within the
+    // frame is held and drawn at its end, together with whatever else came meanwhile.
+    const bool now = FrameOver(form);
+    const bool percentChanged = percent != form.LastPercent;
+    const bool barChanged = width != form.LastWidth;
+    if (percentChanged) {
+        if (!now) {
+            Hold(form.ProcessLabel, form.PercentHeld);
+        }
         form.ProcessLabel->setCaption(texts::Percent(percent));
-        Draw(form.ProcessLabel, now);
         form.LastPercent = percent;
         ++form.LabelChanges;
     }
-    if (width != form.LastWidth) {
-        form.ProcessShape->setWidthTwips(width);
-        if (now) {
-            form.ProcessShape->refresh();
-        } else {
-            form.ProcessShape->update();
+    // Most widths in twips fall on the pixels the bar has already: nothing to draw for those.
+    const bool barMoves = barChanged && TwipsToPixels(width) != form.ProcessShape->width();
+    if (barChanged) {
+        if (barMoves && !now) {
+            Hold(form.ProcessShape, form.BarHeld);
         }
+        form.ProcessShape->setWidthTwips(width);
         form.LastWidth = width;
         ++form.WidthChanges;
+    }
+    if (now) {
+        DrawProgress(form, percentChanged, barMoves);
+    } else if ((form.PercentHeld || form.BarHeld) && !form.FrameEnd.isActive()) {
+        form.FrameEnd.start(int(kFrameMs - form.LastDrawn.elapsed()));
+    }
+}
+
+void ProgressFlush() {
+    if (ExecFormExists()) {
+        DrawProgress(TheExecForm(), false, false);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/controls/Shape.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 namespace porukano {
@@ -34,9 +35,12 @@ class ExecForm : public QWidget {
     // How often the label and the bar were changed since the window was created (tests, bench).
     int LabelChanges = 0;
     int WidthChanges = 0;
-    // When the progress was last drawn at once; changes within a frame of it are drawn with the
-    // next frame.
+    // When the progress was last drawn. A change within a frame of it is held off the screen
+    // (PercentHeld, BarHeld) and drawn when FrameEnd fires.
     QElapsedTimer LastDrawn;
+    QTimer FrameEnd;
+    bool PercentHeld = false;
+    bool BarHeld = false;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;  // F1
@@ -52,5 +56,8 @@ void ProgressReset();
 // After each block: `blocks` moved so far (counting the one just written) of a file of `total`
 // bytes. A total of 0 throws FileError 11 (division by zero) into the calling operation.
 void ProgressUpdate(qint64 blocks, qint64 total);
+// Draws at once what ProgressUpdate still holds for the end of its frame: before a message box,
+// and at the end of a run, the screen shows the last value.
+void ProgressFlush();
 
 }  // namespace porukano

@@ -16,9 +16,9 @@ namespace porukano::testing {
 namespace {
 
 TEST(RealDisk, AWriteErrorOnTheWayToTheDiskIsReportedThoughFlushesRanOnTheSide) {
-    // 64 MiB of file system over 16 MiB of store: the bytes from about the 16th MiB on are lost
-    // on their way out, when the first flush on the side is under way.
-    Ext2Image disk(64 * 1024, 24 * 1024);
+    // 64 MiB of file system over 40 MiB of store: the bytes from about the 25th MiB on are lost
+    // on their way out, with a flush on the side run by then.
+    Ext2Image disk(64 * 1024, 40 * 1024);
     if (!disk.whyNot().empty()) {
         GTEST_SKIP() << disk.whyNot();
     }
@@ -28,14 +28,15 @@ TEST(RealDisk, AWriteErrorOnTheWayToTheDiskIsReportedThoughFlushesRanOnTheSide) 
                                                QStringLiteral("\\"), nullptr});
     const QByteArray run = TestDrives::pattern(qint64(RunBlocks) * BlockSize, 5);
     ScriptedFrontEnd frontEnd;
-    WriteBehind behind(frontEnd, 0);
+    // The window of a fast disk, held there: the flushes on the side run once a window.
+    WriteBehind behind(frontEnd, WriteBehindWindow);
     behind.Start();
     platform::File file = platform::File::create(QStringLiteral("E:\\BIG.pkn"));
 
     int reported = 0;
     qint64 written = 0;
     try {
-        while (written < qint64(40) << 20) {
+        while (written < qint64(56) << 20) {
             file.write(run.constData(), run.size());
             ASSERT_TRUE(behind.Written(file, written, written + run.size()));
             written += run.size();

@@ -8,13 +8,17 @@
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
+#include "ui/WindowRun.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 
+#include <functional>
 #include <limits>
+#include <ostream>
+#include <string>
 
 namespace porukano {
 namespace {
@@ -143,8 +147,18 @@ class LastPaint : public QObject {
     }
 };
 
+// Lets the window handle its events until the frame under way has ended and what it held is
+// drawn (a second at most, so that a fault fails the test instead of hanging it).
+void WaitForTheFrame() {
+    QElapsedTimer limit;
+    limit.start();
+    while (TheExecForm().FrameEnd.isActive() && limit.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+}
+
 // Every value is set as it comes; it is drawn at once when the last drawing is a frame (1/30 s)
-// old, and otherwise by the next yield, with whatever else changed within the frame.
+// old, and otherwise at the end of that frame, with whatever else changed within it.
 TEST_F(Progress, EveryChangeIsOnTheScreenWithinAFrame) {
     ExecForm& form = TheExecForm();
     LastPaint label(form.ProcessLabel);
@@ -165,16 +179,17 @@ TEST_F(Progress, EveryChangeIsOnTheScreenWithinAFrame) {
         const qint64 sinceDrawn = form.LastDrawn.isValid() ? form.LastDrawn.elapsed() : 1000;
         const int changes = form.LabelChanges + form.WidthChanges;
         ProgressUpdate(block, blocks * 512);
+        QCoreApplication::processEvents();  // the run's yield after each block
         if (form.LabelChanges + form.WidthChanges != changes) {
             sinceDrawnAtChange = sinceDrawn;
         }
         const bool onScreen = label.text == Shown() && bar.width == form.ProcessShape->width();
         if (!onScreen) {
             // Not drawn at once: at the last change the last drawing was less than a frame old,
-            // and the next yield draws it.
+            // and the end of that frame draws it.
             ASSERT_LT(sinceDrawnAtChange, 33) << "after block " << block;
             if (block % 500 == 0) {
-                QCoreApplication::processEvents();
+                WaitForTheFrame();
                 ASSERT_EQ(label.text, Shown()) << "after block " << block;
                 ASSERT_EQ(bar.width, form.ProcessShape->width()) << "after block " << block;
             }
@@ -184,16 +199,125 @@ TEST_F(Progress, EveryChangeIsOnTheScreenWithinAFrame) {
             lastPixels = form.ProcessShape->width();
         }
     }
-    QCoreApplication::processEvents();
+    WaitForTheFrame();
     EXPECT_EQ(label.text, QStringLiteral(" 100 ％"));
     EXPECT_EQ(bar.width, form.ProcessShape->width());
     EXPECT_EQ(form.LabelChanges - labelsAtStart, 100) << "every percentage is still set";
     EXPECT_EQ(form.WidthChanges, 3961) << "every width in twips is still set";
     EXPECT_EQ(pixelWidths, 265);
-    // Drawn at once at most once a frame, and by a yield at most once between two of those.
+    // Drawn at most once a frame, however many yields came between.
     const qint64 frames = clock.elapsed() / 33 + 1;
-    EXPECT_LE(bar.paints - paintsAtStart, 2 * frames + blocks / 500 + 1);
+    EXPECT_LE(bar.paints - paintsAtStart, frames + 1);
 }
+
+// Counts the paints of every widget of a window.
+class WindowPaints : public QObject {
+  public:
+    explicit WindowPaints(QWidget* window) {
+        window->installEventFilter(this);
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            child->installEventFilter(this);
+        }
+    }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(Progress, ChangesWithinAFrameReachTheScreenOnceAtItsEnd) {
+    ExecForm& form = TheExecForm();
+    LastPaint label(form.ProcessLabel);
+    LastPaint bar(form.ProcessShape);
+    QCoreApplication::processEvents();
+    const qint64 total = 100 * 512;
+    ProgressUpdate(10, total);  // the first change after the reset is drawn at once
+    ASSERT_EQ(label.text, texts::Percent(10));
+    const WindowPaints window(&form);
+    const int labelPaints = label.paints;
+    const int barPaints = bar.paints;
+
+    ProgressUpdate(11, total);
+    ASSERT_TRUE(form.FrameEnd.isActive()) << "a change within the frame is held for its end";
+    for (qint32 block = 12; block <= 90 && form.FrameEnd.isActive(); ++block) {
+        QCoreApplication::processEvents();  // the run's yield after each block
+        if (form.FrameEnd.isActive()) {
+            // Still within the frame: nothing of it has been drawn, however often it yielded.
+            ASSERT_EQ(window.paints, 0) << "before block " << block;
+            ASSERT_EQ(label.text, texts::Percent(10));
+        }
+        ProgressUpdate(block, total);
+    }
+    const QString last = Shown();
+    WaitForTheFrame();
+    EXPECT_EQ(label.text, last);
+    EXPECT_EQ(bar.width, form.ProcessShape->width());
+    EXPECT_EQ(label.paints - labelPaints, 1);
+    EXPECT_EQ(bar.paints - barPaints, 1);
+}
+
+// A box covers the window for as long as the user takes: at a prompt, at a Stop and at the
+// closing message the window shows the last value, not one a frame old.
+struct BoxCase {
+    const char* name;
+    std::function<void(WindowFrontEnd&)> show;
+};
+
+void PrintTo(const BoxCase& box, std::ostream* out) {
+    *out << box.name;
+}
+
+class ProgressAtABox : public Progress, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(ProgressAtABox, ShowsTheLastValueAtOnce) {
+    WindowFrontEnd frontEnd;
+    frontEnd.Begin(OperationKind::Split);
+    ExecForm& form = TheExecForm();
+    LastPaint label(form.ProcessLabel);
+    LastPaint bar(form.ProcessShape);
+    QCoreApplication::processEvents();
+    ProgressUpdate(50, 100 * 512);
+    ProgressUpdate(60, 100 * 512);
+    ASSERT_EQ(label.text, texts::Percent(50)) << "the second change is held for its frame";
+    QString drawn;
+    int width = -1;
+    user.then([&](const QString&, int) {
+        drawn = label.text;
+        width = bar.width;
+        return int(platform::IdOk);
+    });
+    GetParam().show(frontEnd);
+    EXPECT_EQ(user.boxes(), 1);
+    EXPECT_EQ(drawn, texts::Percent(60));
+    EXPECT_EQ(width, form.ProcessShape->width());
+}
+
+OperationResult Ending(OperationOutcome outcome, OperationReason reason) {
+    OperationResult result;
+    result.Outcome = outcome;
+    result.Reason = reason;
+    result.Disk = 1;
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBox, ProgressAtABox,
+    ::testing::Values(BoxCase{"Prompt", [](WindowFrontEnd& f) { f.AskForDisk(2); }},
+                      BoxCase{"RetryQuestion", [](WindowFrontEnd& f) { f.AskRetryWrite(); }},
+                      BoxCase{"Stop",
+                              [](WindowFrontEnd& f) {
+                                  f.Ended(Ending(OperationOutcome::Interrupted,
+                                                 OperationReason::Stopped));
+                              }},
+                      BoxCase{"ClosingMessage",
+                              [](WindowFrontEnd& f) {
+                                  f.Ended(
+                                      Ending(OperationOutcome::Finished, OperationReason::None));
+                              }}),
+    [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Progress, ABlockCountPastTheLargestTotalIsHeldAtTheTotal) {
     const qint32 largest = std::numeric_limits<qint32>::max();
