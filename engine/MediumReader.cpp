@@ -10,7 +10,7 @@ std::optional<qint64> MediumReader::Read(platform::File& file, char* buffer, qin
         return now.got;
     }
     auto rest = std::make_shared<platform::MediumRead>(file.readWait(n - now.got));
-    if (!worker_.Await(rest, frontEnd_)) {
+    if (!worker_.Await(rest, waiter_)) {
         return std::nullopt;
     }
     return now.got + file.readDone(*rest, buffer + now.got);

@@ -5,8 +5,8 @@
 // thread is the window's: a read of a run off a 2 MB/s disk would hold it for an eighth of a
 // second, off a floppy for seconds.
 
+#include "engine/MediumWaiter.h"
 #include "engine/MediumWorker.h"
-#include "engine/Operation.h"
 #include "platform/files/File.h"
 
 #include <QtGlobal>
@@ -21,7 +21,7 @@ struct ReadStopped {};
 
 class MediumReader {
   public:
-    explicit MediumReader(OperationFrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+    explicit MediumReader(MediumWaiter& waiter) : waiter_(waiter) {}
 
     // Reads up to n bytes at the file's position into `buffer` and returns how many (fewer only
     // at the end of the file). Nothing when a stop was asked for first: the run is to end, the
@@ -33,7 +33,7 @@ class MediumReader {
     qint64 ReadAll(platform::File& file, char* buffer, qint64 n);
 
   private:
-    OperationFrontEnd& frontEnd_;
+    MediumWaiter& waiter_;
     MediumWorker worker_;
 };
 

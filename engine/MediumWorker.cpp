@@ -67,14 +67,13 @@ MediumWorker::~MediumWorker() {
     shared_->changed.notify_all();
 }
 
-bool MediumWorker::Await(platform::MediumWait wait, OperationFrontEnd& frontEnd) {
+bool MediumWorker::Await(platform::MediumWait wait, MediumWaiter& waiter) {
     auto held = std::make_shared<platform::MediumWait>(std::move(wait));
-    return Run([held] { held->run(); }, frontEnd);
+    return Run([held] { held->run(); }, waiter);
 }
 
-bool MediumWorker::Await(const std::shared_ptr<platform::MediumRead>& read,
-                         OperationFrontEnd& frontEnd) {
-    return Run([read] { read->run(); }, frontEnd);
+bool MediumWorker::Await(const std::shared_ptr<platform::MediumRead>& read, MediumWaiter& waiter) {
+    return Run([read] { read->run(); }, waiter);
 }
 
 void MediumWorker::Post(platform::MediumWait wait) {
@@ -91,9 +90,9 @@ bool MediumWorker::Idle() const {
     return shared_->unfinished == 0;
 }
 
-bool MediumWorker::Drain(OperationFrontEnd& frontEnd) {
+bool MediumWorker::Drain(MediumWaiter& waiter) {
     // One thread takes the jobs in turn: once this one has run, all before it have.
-    return Idle() || Run([] {}, frontEnd);
+    return Idle() || Run([] {}, waiter);
 }
 
 // With the lock held.
@@ -105,8 +104,8 @@ void MediumWorker::Start() {
     }
 }
 
-bool MediumWorker::Run(std::function<void()> run, OperationFrontEnd& frontEnd) {
-    if (frontEnd.StopAsked()) {
+bool MediumWorker::Run(std::function<void()> run, MediumWaiter& waiter) {
+    if (waiter.StopAsked()) {
         return false;
     }
     const auto job = std::make_shared<Job>(std::move(run));
@@ -124,7 +123,7 @@ bool MediumWorker::Run(std::function<void()> run, OperationFrontEnd& frontEnd) {
                 break;
             }
         }
-        if (frontEnd.AnswerWhileWaiting()) {
+        if (waiter.AnswerWhileWaiting()) {
             return false;
         }
     }

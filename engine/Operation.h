@@ -4,6 +4,7 @@
 // happened and asks it what the user answers, and returns how it ended and why. It never speaks
 // in sentences: each front end says these events in its own words, out of engine/Texts.
 
+#include "engine/MediumWaiter.h"
 #include "engine/PieceHeader.h"
 
 #include <QString>
@@ -148,7 +149,7 @@ enum class DiskRefusal {
     NotChanged,
 };
 
-class OperationFrontEnd {
+class OperationFrontEnd : public MediumWaiter {
   public:
     virtual ~OperationFrontEnd() = default;
 
@@ -204,9 +205,9 @@ class OperationFrontEnd {
     // its user meanwhile (a repaint, a Stop press, a close of the window), every few hundredths
     // of a second of the wait; true when a stop has been asked for. Not a yield of the block
     // loop's: a front end that counts those does not count these.
-    virtual bool AnswerWhileWaiting() { return Yield(); }
+    bool AnswerWhileWaiting() override { return Yield(); }
     // Whether a stop has been asked for, without yielding.
-    virtual bool StopAsked() = 0;
+    bool StopAsked() override = 0;
     // The run stops of its own accord: the user cancelled a disk prompt.
     virtual void Stop() = 0;
 };

@@ -24,13 +24,9 @@ bool IsPieceFileName(const QString& name) {
     return name.endsWith(PieceExtension, Qt::CaseInsensitive);
 }
 
-PieceHeader ReadPieceHeader(const QString& path) {
-    return DecodeHeader(ReadPieceHeaderBytes(path));
-}
-
-HeaderBytes ReadPieceHeaderBytes(const QString& path) {
+HeaderBytes ReadPieceHeaderBytes(const QString& path, MediumReader& reader) {
     platform::File file = platform::File::openRead(path);
-    const HeaderBytes bytes = ReadHeaderBytes(file);
+    const HeaderBytes bytes = ReadHeaderBytes(file, reader);
     file.close();
     return bytes;
 }

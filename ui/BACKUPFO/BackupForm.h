@@ -99,6 +99,12 @@ class BackupForm : public QWidget {
     // Moves a directory list to its drive list's drive, falling back when that cannot be read.
     void FollowDrive(platform::DriveListBox* drives, platform::DirListBox* dirs);
     bool fallingBack_ = false;
+    // Start ends before any run began: `failure` reported (unless the program is to end), the
+    // switches back to Stop, idle again, and an end of the program asked for meanwhile follows.
+    void StartNothing(const QString& failure);
+    // Counts the choices in the file list and the clearings of the file information: a header
+    // still on its way when a newer one came is not shown.
+    quint64 choice_ = 0;
 };
 
 // The main window, created hidden when first touched, its lists at the current drive and

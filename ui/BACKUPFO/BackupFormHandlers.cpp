@@ -15,6 +15,7 @@
 #include "platform/files/FileSystem.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
+#include "ui/PieceHeaderWait.h"
 #include "ui/PieceSizeSetting.h"
 #include "ui/ProgramEnd.h"
 #include "ui/RecoveryDiskSetting.h"
@@ -22,6 +23,9 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+
+#include <optional>
+#include <utility>
 
 namespace porukano {
 
@@ -120,6 +124,7 @@ void BackupForm::ConnectHandlers() {
 }
 
 void BackupForm::ClearFileInformation() {
+    ++choice_;
     SourceFileName.clear();
     FileNameLabel->setCaption({});
     FileSizeLabel->setCaption({});
@@ -191,11 +196,13 @@ void BackupForm::SourceDir_Change() {
 }
 
 // The particulars of the chosen file, or for a piece file those its header keeps of the file
-// that was split. A file that cannot be read is reported and changes nothing.
+// that was split. A file that cannot be read is reported and changes nothing. The header may take
+// its time on a slow disk: the window answers meanwhile, and a newer choice takes its place.
 void BackupForm::SourceFile_Click() {
     if (!StopPush->value()) {
         return;
     }
+    const quint64 choice = ++choice_;
     const QString name = SourceFile->fileName();
     const QString path = SourcePath + name;
     try {
@@ -210,20 +217,35 @@ void BackupForm::SourceFile_Click() {
             DiskNumberLabel->setCaption({});
             return;
         }
-        const HeaderBytes bytes = ReadPieceHeaderBytes(path);
-        const PieceHeader header = DecodeHeader(bytes);
-        SourceFileName = name;
+        // A Start while the header is on its way starts with this piece, and reads its header
+        // itself.
+        const QString before = std::exchange(SourceFileName, name);
+        std::optional<HeaderBytes> bytes;
+        try {
+            bytes = WaitForPieceHeader(path, [this, choice] { return choice_ != choice; });
+        } catch (const FileError&) {
+            if (choice_ == choice) {
+                SourceFileName = before;
+            }
+            throw;
+        }
+        if (!bytes || choice_ != choice) {
+            return;
+        }
+        const PieceHeader header = DecodeHeader(*bytes);
         CurrentHeader = header;
         FileNameLabel->setCaption(header.FileName);
         // A header whose size cannot be believed shows what it holds; the assemble refuses it.
         FileSizeLabel->setCaption(QString::number(
-            SplitFileSize(header, ReadIntegrity(bytes)).value_or(header.TotalSize)));
+            SplitFileSize(header, ReadIntegrity(*bytes)).value_or(header.TotalSize)));
         FileDateLabel->setCaption(FormatDateOf(header.FileTime));
         FileTimeLabel->setCaption(FormatTimeOf(header.FileTime));
         DiskNumberLabel->setCaption(
             texts::DiskNumberCaption(header.PieceNumber, header.LastPiece > 0));
     } catch (const FileError& error) {
-        ReportFailure(error.text());
+        if (choice_ == choice) {
+            ReportFailure(error.text());
+        }
     }
 }
 
@@ -263,28 +285,45 @@ void BackupForm::StartPush_Click() {
     }
 
     if (RestorePush->value() && piece) {
-        PieceHeader header;
+        // The run is under way from the moment its header is asked for: the guards keep the
+        // choices while the disk takes its time, and a Stop or the end of the program meanwhile
+        // ends it before anything began.
+        ProcessMode = 2;
+        std::optional<HeaderBytes> bytes;
         try {
-            header = ReadPieceHeader(SourcePath + SourceFileName);
+            bytes = WaitForPieceHeader(SourcePath + SourceFileName, [] { return ProcessMode < 0; });
         } catch (const FileError& error) {
-            ReportFailure(error.text());
-            StopPush->setValue(true);
+            StartNothing(error.text());
             return;
         }
+        if (!bytes || ProcessMode < 0) {
+            StartNothing({});
+            return;
+        }
+        const PieceHeader header = DecodeHeader(*bytes);
         // The header is anybody's file: its name must not reach outside the target directory.
         if (!IsPlainFileName(header.FileName)) {
-            ReportFailure(texts::Refusal(OperationReason::BadName));
-            StopPush->setValue(true);
+            StartNothing(texts::Refusal(OperationReason::BadName));
             return;
         }
         CurrentHeader = header;
         TargetFileName = header.FileName;
-        ProcessMode = 2;
         RunAssemble(header);
         return;
     }
 
     StopPush->setValue(true);
+}
+
+void BackupForm::StartNothing(const QString& failure) {
+    ProcessMode = 0;
+    if (!failure.isEmpty() && !ExitPending()) {
+        ReportFailure(failure);
+    }
+    StopPush->setValue(true);
+    if (ExitPending()) {
+        EndProgram();
+    }
 }
 
 void BackupForm::StartCommand_Click() {

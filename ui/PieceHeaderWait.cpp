@@ -1,0 +1,39 @@
+#include "ui/PieceHeaderWait.h"
+
+#include "engine/MediumReader.h"
+#include "engine/MediumWaiter.h"
+#include "engine/PieceSet.h"
+
+#include <QCoreApplication>
+
+namespace porukano {
+
+namespace {
+
+class WindowWaiter final : public MediumWaiter {
+  public:
+    explicit WindowWaiter(const std::function<bool()>& leave) : leave_(leave) {}
+    bool AnswerWhileWaiting() override {
+        QCoreApplication::processEvents();
+        return leave_();
+    }
+    bool StopAsked() override { return leave_(); }
+
+  private:
+    const std::function<bool()>& leave_;
+};
+
+}  // namespace
+
+std::optional<HeaderBytes> WaitForPieceHeader(const QString& path,
+                                              const std::function<bool()>& leave) {
+    WindowWaiter waiter(leave);
+    MediumReader reader(waiter);
+    try {
+        return ReadPieceHeaderBytes(path, reader);
+    } catch (const ReadStopped&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace porukano
