@@ -194,7 +194,7 @@ TEST_F(SlowDisk, AChosenPieceWhoseHeaderIsSlowLeavesTheWindowAnsweringAndANewerC
     ASSERT_GE(paintsWhenCovered, 0);
     EXPECT_GT(paintsWhenChosenAgain, paintsWhenCovered);
     EXPECT_EQ(shownWhileWaiting, QStringList(5, QString()));
-    // The first header came last, and is not shown over the newer choice.
+    // What the first choice read is not shown over the newer one.
     EXPECT_EQ(SourceFileName, QStringLiteral("SECOND.pkn"));
     EXPECT_EQ(CurrentHeader.FileName, QStringLiteral("SECOND.DOC"));
     EXPECT_EQ(Captions(), (QStringList{QStringLiteral("SECOND.DOC"), QStringLiteral("700"),
