@@ -174,7 +174,7 @@ bool DriveTable::loadSettings(const QString& iniPath) {
     // A FIFO or a device put where the drives file belongs is no drives file, and is never
     // waited on: without it the program starts with its own drives, and says why.
     unreadable_.reset();
-    int fd = -1;
+    Descriptor fd;
     try {
         fd = detail::OpenRegular(detail::ToHost(iniPath), O_RDONLY);
     } catch (const FileError& error) {
@@ -186,10 +186,10 @@ bool DriveTable::loadSettings(const QString& iniPath) {
         return false;
     }
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!file.open(fd.get(), QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
         return false;
     }
+    fd.release();  // the file closes it now
     std::map<QChar, Drive> parsed;
     std::map<QChar, SettingsLine> lines;
     std::vector<UnusableLine> unusable;

@@ -18,39 +18,30 @@
 
 namespace porukano::platform {
 
-MediumWait::MediumWait(int fd, Kind kind, qint64 upTo, QString dosPath,
+MediumWait::MediumWait(Descriptor fd, Kind kind, qint64 upTo, QString dosPath,
                        std::function<void()> medium)
-    : fd_(fd), kind_(kind), upTo_(upTo), dosPath_(std::move(dosPath)), medium_(std::move(medium)) {}
-
-MediumWait::~MediumWait() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-MediumWait::MediumWait(MediumWait&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      kind_(other.kind_),
-      upTo_(other.upTo_),
-      dosPath_(std::move(other.dosPath_)),
-      medium_(std::move(other.medium_)) {}
+    : fd_(std::move(fd)),
+      kind_(kind),
+      upTo_(upTo),
+      dosPath_(std::move(dosPath)),
+      medium_(std::move(medium)) {}
 
 void MediumWait::run() {
     int result;
     do {
         switch (kind_) {
             case Kind::Whole:
-                result = ::fsync(fd_);
+                result = ::fsync(fd_.get());
                 break;
             case Kind::FileSystem:
-                result = ::syncfs(fd_);
+                result = ::syncfs(fd_.get());
                 break;
             case Kind::Data:
-                result = ::fdatasync(fd_);
+                result = ::fdatasync(fd_.get());
                 break;
             case Kind::Range:
             default:
-                result = ::sync_file_range(fd_, 0, off64_t(upTo_),
+                result = ::sync_file_range(fd_.get(), 0, off64_t(upTo_),
                                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
                                                SYNC_FILE_RANGE_WAIT_AFTER);
                 break;
@@ -64,25 +55,13 @@ void MediumWait::run() {
     }
 }
 
-MediumRead::MediumRead(int fd, qint64 from, qint64 n, QString dosPath, std::function<void()> medium)
-    : fd_(fd),
+MediumRead::MediumRead(Descriptor fd, qint64 from, qint64 n, QString dosPath,
+                       std::function<void()> medium)
+    : fd_(std::move(fd)),
       from_(from),
       dosPath_(std::move(dosPath)),
       medium_(std::move(medium)),
       bytes_(std::size_t(n)) {}
-
-MediumRead::~MediumRead() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-MediumRead::MediumRead(MediumRead&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      from_(other.from_),
-      dosPath_(std::move(other.dosPath_)),
-      medium_(std::move(other.medium_)),
-      bytes_(std::move(other.bytes_)) {}
 
 void MediumRead::run() {
     if (medium_) {
@@ -90,8 +69,8 @@ void MediumRead::run() {
     }
     std::size_t done = 0;
     while (done < bytes_.size()) {
-        const ssize_t got =
-            ::pread(fd_, bytes_.data() + done, bytes_.size() - done, off_t(from_ + qint64(done)));
+        const ssize_t got = ::pread(fd_.get(), bytes_.data() + done, bytes_.size() - done,
+                                    off_t(from_ + qint64(done)));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -104,29 +83,6 @@ void MediumRead::run() {
         done += std::size_t(got);
     }
     bytes_.resize(done);
-}
-
-File::~File() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      dosPath_(std::move(other.dosPath_)),
-      seam_(std::move(other.seam_)) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-        dosPath_ = std::move(other.dosPath_);
-        seam_ = std::move(other.seam_);
-    }
-    return *this;
 }
 
 File File::create(const QString& dosPath) {
@@ -143,7 +99,7 @@ File File::openReadWrite(const QString& dosPath) {
 
 File File::adopt(int fd, const QString& name) {
     File file;
-    file.fd_ = fd;
+    file.fd_ = Descriptor(fd);
     file.dosPath_ = name;
     return file;
 }
@@ -153,18 +109,17 @@ File File::open(const QString& dosPath, Access access) {
     const detail::Located at =
         detail::Locate(dosPath, creating ? FileOp::Create : FileOp::Open, creating);
     std::unique_ptr<FileSeam> seam = at.seam ? at.seam->open(at.host.path, creating) : nullptr;
-    const int fd =
-        creating ? detail::CreateRegular(at.host.path)
-                 : detail::OpenRegular(at.host.path, access == Access::Read ? O_RDONLY : O_RDWR);
     File file;
-    file.fd_ = fd;
+    file.fd_ = creating
+                   ? detail::CreateRegular(at.host.path)
+                   : detail::OpenRegular(at.host.path, access == Access::Read ? O_RDONLY : O_RDWR);
     file.dosPath_ = at.host.dosPath;
     file.seam_ = std::move(seam);
     return file;
 }
 
 void File::requireOpen() const {
-    if (fd_ < 0) {
+    if (!fd_.isOpen()) {
         throw FileError(ErrBadFileNameOrNumber, QStringLiteral("file is not open"));
     }
 }
@@ -180,7 +135,7 @@ qint64 File::read(char* buffer, qint64 n) {
     before(FileOp::Read);
     qint64 done = 0;
     while (done < n) {
-        const ssize_t got = ::read(fd_, buffer + done, std::size_t(n - done));
+        const ssize_t got = ::read(fd_.get(), buffer + done, std::size_t(n - done));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -205,7 +160,7 @@ File::AtHand File::readAtHand(char* buffer, qint64 n) {
     while (done < n) {
         iovec part{buffer + done, std::size_t(n - done)};
         // At the current position, which it moves on; a page not in memory ends it with EAGAIN.
-        const ssize_t got = ::preadv2(fd_, &part, 1, -1, RWF_NOWAIT);
+        const ssize_t got = ::preadv2(fd_.get(), &part, 1, -1, RWF_NOWAIT);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -227,18 +182,19 @@ File::AtHand File::readAtHand(char* buffer, qint64 n) {
 MediumRead File::readWait(qint64 n) {
     requireOpen();
     const qint64 from = position();
-    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) {
+    Descriptor fd(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
+    if (!fd.isOpen()) {
         ThrowErrno(errno, QStringLiteral("read %1").arg(dosPath_));
     }
-    return MediumRead(fd, from, n, dosPath_, seam_ ? seam_->mediumRead(from, n) : nullptr);
+    return MediumRead(std::move(fd), from, n, dosPath_,
+                      seam_ ? seam_->mediumRead(from, n) : nullptr);
 }
 
 qint64 File::readDone(const MediumRead& read, char* buffer) {
     requireOpen();
     const qint64 got = qint64(read.bytes().size());
     std::copy(read.bytes().begin(), read.bytes().end(), buffer);
-    if (::lseek(fd_, off_t(read.from() + got), SEEK_SET) < 0) {
+    if (::lseek(fd_.get(), off_t(read.from() + got), SEEK_SET) < 0) {
         ThrowErrno(errno, QStringLiteral("seek %1").arg(dosPath_));
     }
     return got;
@@ -249,7 +205,7 @@ qint64 File::room(qint64 n) const {
         return n;
     }
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
+    if (::fstat(fd_.get(), &st) != 0) {
         ThrowErrno(errno, QStringLiteral("stat %1").arg(dosPath_));
     }
     return seam_->room(position(), st.st_size, n);
@@ -258,7 +214,7 @@ qint64 File::room(qint64 n) const {
 void File::writeAll(const char* buffer, qint64 n) {
     qint64 done = 0;
     while (done < n) {
-        const ssize_t put = ::write(fd_, buffer + done, std::size_t(n - done));
+        const ssize_t put = ::write(fd_.get(), buffer + done, std::size_t(n - done));
         if (put < 0) {
             if (errno == EINTR) {
                 continue;
@@ -296,11 +252,12 @@ void File::sync() {
 }
 
 MediumWait File::waitFor(MediumWait::Kind kind, qint64 upTo) {
-    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) {
+    Descriptor fd(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
+    if (!fd.isOpen()) {
         ThrowErrno(errno, QStringLiteral("sync %1").arg(dosPath_));
     }
-    return MediumWait(fd, kind, upTo, dosPath_, seam_ ? seam_->mediumWait(upTo) : nullptr);
+    return MediumWait(std::move(fd), kind, upTo, dosPath_,
+                      seam_ ? seam_->mediumWait(upTo) : nullptr);
 }
 
 MediumWait File::syncWait() {
@@ -322,7 +279,8 @@ void File::startWriteBack(qint64 from, qint64 to) {
     }
     int result;
     do {
-        result = ::sync_file_range(fd_, off64_t(from), off64_t(to - from), SYNC_FILE_RANGE_WRITE);
+        result =
+            ::sync_file_range(fd_.get(), off64_t(from), off64_t(to - from), SYNC_FILE_RANGE_WRITE);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
         ThrowErrno(errno, QStringLiteral("sync %1").arg(dosPath_));
@@ -342,18 +300,18 @@ std::optional<MediumWait> File::flushWait() {
     // A descriptor of the same open file (dup) would share its record of write errors, and the
     // flush could take an error away from the sync that must report it. The file itself, not
     // its name, is opened again, so no other file can stand in for it.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    const int fd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+    Descriptor fd(::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.isOpen()) {
         return std::nullopt;
     }
-    return MediumWait(fd, MediumWait::Kind::Data, length(), dosPath_, nullptr);
+    return MediumWait(std::move(fd), MediumWait::Kind::Data, length(), dosPath_, nullptr);
 }
 
 void File::seek(qint64 offset) {
     requireOpen();
     before(FileOp::Seek);
-    if (::lseek(fd_, off_t(offset), SEEK_SET) < 0) {
+    if (::lseek(fd_.get(), off_t(offset), SEEK_SET) < 0) {
         ThrowErrno(errno, QStringLiteral("seek %1").arg(dosPath_));
     }
 }
@@ -366,12 +324,12 @@ void File::truncate(qint64 length) {
     }
     int result;
     do {
-        result = ::ftruncate(fd_, off_t(length));
+        result = ::ftruncate(fd_.get(), off_t(length));
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
         ThrowErrno(errno, QStringLiteral("truncate %1").arg(dosPath_));
     }
-    if (::lseek(fd_, off_t(length), SEEK_SET) < 0) {
+    if (::lseek(fd_.get(), off_t(length), SEEK_SET) < 0) {
         ThrowErrno(errno, QStringLiteral("seek %1").arg(dosPath_));
     }
 }
@@ -381,7 +339,7 @@ qint64 File::position() const {
     if (seam_) {
         seam_->present();
     }
-    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    const off_t at = ::lseek(fd_.get(), 0, SEEK_CUR);
     if (at < 0) {
         ThrowErrno(errno, QStringLiteral("seek %1").arg(dosPath_));
     }
@@ -394,18 +352,18 @@ qint64 File::length() const {
         seam_->present();
     }
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
+    if (::fstat(fd_.get(), &st) != 0) {
         ThrowErrno(errno, QStringLiteral("stat %1").arg(dosPath_));
     }
     return st.st_size;
 }
 
 void File::close() {
-    if (fd_ < 0) {
+    if (!fd_.isOpen()) {
         return;
     }
     // The descriptor is given back whatever follows, so a failed close never leaks it.
-    const int result = ::close(std::exchange(fd_, -1));
+    const int result = ::close(fd_.release());
     const int err = errno;
     if (const std::unique_ptr<FileSeam> seam = std::move(seam_)) {
         seam->closed();

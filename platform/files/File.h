@@ -2,6 +2,7 @@
 // An open file on a lettered drive: raw bytes, one position shared by reads and writes (as a DOS
 // file handle has). Every failure throws FileError; the destructor closes quietly.
 
+#include "platform/files/Descriptor.h"
 #include "platform/files/DriveSeam.h"
 
 #include <QString>
@@ -21,9 +22,9 @@ class MediumWait {
     // Bytes [0, upTo) of the file; the whole file (fsync); everything on its file system (syncfs);
     // the file's data out of the disk's own write cache (fdatasync).
     enum class Kind { Range, Whole, FileSystem, Data };
-    MediumWait(int fd, Kind kind, qint64 upTo, QString dosPath, std::function<void()> medium);
-    ~MediumWait();
-    MediumWait(MediumWait&& other) noexcept;
+    MediumWait(Descriptor fd, Kind kind, qint64 upTo, QString dosPath,
+               std::function<void()> medium);
+    MediumWait(MediumWait&& other) noexcept = default;
     MediumWait& operator=(MediumWait&&) = delete;
     MediumWait(const MediumWait&) = delete;
     MediumWait& operator=(const MediumWait&) = delete;
@@ -31,7 +32,7 @@ class MediumWait {
     void run();
 
   private:
-    int fd_;
+    Descriptor fd_;
     Kind kind_;
     qint64 upTo_;
     QString dosPath_;
@@ -42,9 +43,8 @@ class MediumWait {
 // descriptor of its own: a worker may run it while the handle goes on, or is closed.
 class MediumRead {
   public:
-    MediumRead(int fd, qint64 from, qint64 n, QString dosPath, std::function<void()> medium);
-    ~MediumRead();
-    MediumRead(MediumRead&& other) noexcept;
+    MediumRead(Descriptor fd, qint64 from, qint64 n, QString dosPath, std::function<void()> medium);
+    MediumRead(MediumRead&& other) noexcept = default;
     MediumRead& operator=(MediumRead&&) = delete;
     MediumRead(const MediumRead&) = delete;
     MediumRead& operator=(const MediumRead&) = delete;
@@ -55,7 +55,7 @@ class MediumRead {
     qint64 from() const noexcept { return from_; }
 
   private:
-    int fd_;
+    Descriptor fd_;
     qint64 from_;
     QString dosPath_;
     std::function<void()> medium_;
@@ -65,9 +65,8 @@ class MediumRead {
 class File {
   public:
     File() = default;
-    ~File();
-    File(File&& other) noexcept;
-    File& operator=(File&& other) noexcept;
+    File(File&& other) noexcept = default;
+    File& operator=(File&& other) noexcept = default;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
@@ -85,7 +84,7 @@ class File {
     // closes; `name` is what its failures call it.
     static File adopt(int fd, const QString& name);
 
-    bool isOpen() const noexcept { return fd_ >= 0; }
+    bool isOpen() const noexcept { return fd_.isOpen(); }
     const QString& dosPath() const noexcept { return dosPath_; }
 
     // Reads up to n bytes at the current position; returns how many were read (0 at the end).
@@ -145,7 +144,7 @@ class File {
     void writeAll(const char* buffer, qint64 n);
     MediumWait waitFor(MediumWait::Kind kind, qint64 upTo);
 
-    int fd_ = -1;
+    Descriptor fd_;
     QString dosPath_;
     // Set when the file lies on a drive with a seam of its own (a simulated drive).
     std::unique_ptr<FileSeam> seam_;

@@ -1,5 +1,6 @@
 #include "platform/files/FileSystem.h"
 
+#include "platform/files/Descriptor.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/HostPaths.h"
@@ -218,14 +219,13 @@ void SyncDir(const QString& dosDir) {
         // What is missing here is a directory, never a file.
         ThrowErrno(errno, what, Missing::Path);
     }
+    const Descriptor dir(fd);
     int result;
     do {
-        result = ::fsync(fd);
+        result = ::fsync(dir.get());
     } while (result != 0 && errno == EINTR);
-    const int err = errno;
-    ::close(fd);
     if (result != 0) {
-        ThrowErrno(err, what);
+        ThrowErrno(errno, what);
     }
     if (at.seam) {
         at.seam->dirSynced(at.host.path);

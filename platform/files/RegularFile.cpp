@@ -30,11 +30,11 @@ int OpenNoEintr(const char* path, int flags) {
 
 }  // namespace
 
-int CreateRegular(const std::filesystem::path& path) {
+Descriptor CreateRegular(const std::filesystem::path& path) {
     for (int round = 0; round < kCreateRounds; ++round) {
-        const int fd =
-            OpenNoEintr(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
+        Descriptor fd(
+            OpenNoEintr(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.isOpen()) {
             return fd;
         }
         if (errno != EEXIST) {
@@ -60,10 +60,10 @@ int CreateRegular(const std::filesystem::path& path) {
     ThrowHostError(EEXIST, "create", path);
 }
 
-int OpenRegular(const std::filesystem::path& path, int access) {
+Descriptor OpenRegular(const std::filesystem::path& path, int access) {
     const int flags = access | O_NONBLOCK | O_CLOEXEC | (access == O_RDONLY ? 0 : O_NOFOLLOW);
-    const int fd = OpenNoEintr(path.c_str(), flags);
-    if (fd < 0) {
+    Descriptor fd(OpenNoEintr(path.c_str(), flags));
+    if (!fd.isOpen()) {
         // O_NOFOLLOW on a link.
         if (errno == ELOOP) {
             ThrowNotRegular(path);
@@ -71,20 +71,17 @@ int OpenRegular(const std::filesystem::path& path, int access) {
         ThrowHostError(errno, "open", path);
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        ThrowHostError(err, "stat", path);
+    if (::fstat(fd.get(), &st) != 0) {
+        ThrowHostError(errno, "stat", path);
     }
     if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
         if (S_ISDIR(st.st_mode)) {
             ThrowHostError(EISDIR, "open", path);
         }
         ThrowNotRegular(path);
     }
     // A regular file never blocks anyway; the flag only kept the open itself from waiting.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

@@ -3,6 +3,8 @@
 // found where a file is written is never written through, and a FIFO or a device is never opened
 // for long enough to wait on it.
 
+#include "platform/files/Descriptor.h"
+
 #include <filesystem>
 
 namespace porukano::platform::detail {
@@ -11,10 +13,10 @@ namespace porukano::platform::detail {
 // a link at the name is removed first, so neither the target of a link nor another name of the
 // same file gets a byte; a directory, FIFO, device or socket there is refused (75, or
 // ErrNotRegularFile).
-int CreateRegular(const std::filesystem::path& path);
+Descriptor CreateRegular(const std::filesystem::path& path);
 // Opens an existing regular file, O_RDONLY (a link to one is followed) or O_RDWR (a link is
 // refused). Anything but a regular file is refused at once, without waiting on a FIFO's writer or
 // a device.
-int OpenRegular(const std::filesystem::path& path, int access);
+Descriptor OpenRegular(const std::filesystem::path& path, int access);
 
 }  // namespace porukano::platform::detail

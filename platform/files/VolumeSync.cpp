@@ -31,7 +31,7 @@ MediumWait VolumeWait(const QString& dosDir) {
     if (fd < 0) {
         ThrowErrno(errno, QStringLiteral("sync %1").arg(what), Missing::Path);
     }
-    return MediumWait(fd, MediumWait::Kind::FileSystem, 0, what,
+    return MediumWait(Descriptor(fd), MediumWait::Kind::FileSystem, 0, what,
                       at.seam ? at.seam->mediumWaitAll() : nullptr);
 }
 

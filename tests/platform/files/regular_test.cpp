@@ -73,12 +73,17 @@ TEST_P(SpecialAtAName, CreatingReplacesALinkAndRefusesTheRest) {
 }
 
 TEST_P(SpecialAtAName, OpeningForWritingRefusesAnythingButARegularFile) {
+    const int descriptors = TestDrives::openDescriptors();
     EXPECT_NE(ErrorOf([&] { File::openReadWrite(QStringLiteral("C:\\P.pkn")); }), 0);
     expectOutsideUntouched();
+    // What was opened to be looked at is given back with the refusal.
+    EXPECT_EQ(TestDrives::openDescriptors(), descriptors);
 }
 
 TEST_P(SpecialAtAName, OpeningForReadingTakesOnlyARegularFileAndNeverWaits) {
+    const int descriptors = TestDrives::openDescriptors();
     const int error = ErrorOf([&] { File::openRead(QStringLiteral("C:\\P.pkn")).close(); });
+    EXPECT_EQ(TestDrives::openDescriptors(), descriptors);
     // A link is followed for reading: to a file it reads that file, dangling it finds nothing.
     const int expected = GetParam() == Special::LinkToAFile    ? 0
                          : GetParam() == Special::DanglingLink ? int(ErrFileNotFound)
