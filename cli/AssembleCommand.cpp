@@ -39,6 +39,17 @@ int ToStandardOutput(OperationRequest& request, const FrontEndPlan& plan, const 
     return ExitOf(AssembleFile(request, frontEnd));
 }
 
+// A stop asked for while the pieces were read (a stuck disk answers a Ctrl-C only once it has
+// given the bytes) ends pkn as one during the run does: the same words, kept back by -q.
+int StoppedBeforeTheRun(bool quiet) {
+    OperationResult stopped;
+    stopped.Outcome = OperationOutcome::Interrupted;
+    if (!quiet) {
+        SayError(*texts::OutcomeText(OperationKind::Assemble, stopped));
+    }
+    return ExitInterrupted;
+}
+
 }  // namespace
 
 int AssembleCommand(const CommandLine& line) {
@@ -57,6 +68,9 @@ int AssembleCommand(const CommandLine& line) {
     const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/pkn-rebuilt-XXXXXX"));
     const std::optional<std::vector<PieceRead>> pieces =
         ReadGivenPieces(line.operands, drives, scratch);
+    if (StopSignalled()) {
+        return StoppedBeforeTheRun(line.quiet);
+    }
     if (!pieces) {
         return ExitRefused;
     }
@@ -67,7 +81,7 @@ int AssembleCommand(const CommandLine& line) {
     const bool streaming = line.output == QLatin1String("-");
     std::variant<AssemblePlan, ExitCode> planned = PlanAssemble(*pieces, drives, streaming);
     if (const ExitCode* refused = std::get_if<ExitCode>(&planned)) {
-        return *refused;
+        return *refused == ExitInterrupted ? StoppedBeforeTheRun(line.quiet) : *refused;
     }
     AssemblePlan& run = std::get<AssemblePlan>(planned);
     // The header is anybody's file: its name must not reach outside the target directory.

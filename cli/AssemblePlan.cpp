@@ -50,9 +50,6 @@ std::variant<AssemblePlan, ExitCode> SetPlan(const std::vector<PieceRead>& piece
     // out can be taken back, is every piece read through first.
     const SetReport report = CheckSet(pieces, streaming);
     if (StopSignalled()) {
-        OperationResult stopped;
-        stopped.Outcome = OperationOutcome::Interrupted;
-        Complain(*texts::OutcomeText(OperationKind::Assemble, stopped));
         return ExitInterrupted;
     }
     if (!SetIsWhole(pieces, report)) {

@@ -21,8 +21,9 @@ struct AssemblePlan {
 };
 
 // The plan for `pieces` (at least one, every header read), or the exit code once the reason the
-// set cannot be assembled has been said. `streaming`: the file goes where nothing that went out
-// can be taken back, so every piece's data are checked before the run.
+// set cannot be assembled has been said; ExitInterrupted, with nothing said, when a stop was
+// asked for meanwhile. `streaming`: the file goes where nothing that went out can be taken back,
+// so every piece's data are checked before the run.
 std::variant<AssemblePlan, ExitCode> PlanAssemble(const std::vector<PieceRead>& pieces,
                                                   HostDrives& drives, bool streaming);
 

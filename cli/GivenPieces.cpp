@@ -39,6 +39,11 @@ std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operand
     }
     std::vector<PieceRead> pieces;
     for (const NamedPath& named : pieceFiles) {
+        // A Ctrl-C while a stuck disk held the header before is answered once it has given it,
+        // not after every other piece has been read too.
+        if (StopSignalled()) {
+            return std::nullopt;
+        }
         pieces.push_back(ReadPiece(named));
         if (!pieces.back().header) {
             Complain(texts::About(named.argument, pieces.back().error));

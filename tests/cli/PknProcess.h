@@ -53,6 +53,8 @@ class PknProcess {
     void Type(const QString& line);
     void CloseInput();
     void Signal(int number);
+    // The process, for a test that looks at it in /proc while it runs.
+    pid_t Pid() const { return pid_; }
     // Waits for the end: its exit code and everything it wrote.
     PknResult Finish();
     QString ErrorSoFar() const;
