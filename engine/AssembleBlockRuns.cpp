@@ -23,14 +23,14 @@ bool AssembleRun::BlockStep() {
                 return false;
         }
         // The run goes out before its blocks are shown, so the progress is never further
-        // ahead of the medium than the write-behind window. A stop during the wait is seen at
-        // the top of the loop.
+        // ahead of the medium than the write-behind window. A stop during the wait ends the run
+        // with them not shown (seen by the yield at the top of the loop).
         Phase = PhaseWord::DataWrite;
         const qint64 at = qint64(BlockNumber - 1) * BlockSize;
         TargetFile.write(RunData.data(), RunBytes);
         // A stream has no medium of its own to wait for: its reader sets the pace.
-        if (!Streaming()) {
-            Behind.Written(TargetFile, at, at + RunBytes);
+        if (!Streaming() && !Behind.Written(TargetFile, at, at + RunBytes)) {
+            return false;
         }
     }
 

@@ -90,8 +90,10 @@ void SplitRun::WriteRun() {
             continue;
         }
         // Before the blocks are shown, so the progress is never further ahead of the medium than
-        // the window. A stop during the wait is seen at the top of the loop.
-        Behind.Written(PieceFile, at, at + part);
+        // the window. A stop during the wait ends the run with them not shown: the piece goes.
+        if (!Behind.Written(PieceFile, at, at + part)) {
+            return;
+        }
         TakeBlocks(part);
     }
     RunPending = RunTaken < RunLength;

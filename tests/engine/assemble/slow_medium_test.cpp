@@ -68,6 +68,26 @@ TEST_F(SlowTarget, TheProgressNeverLeadsTheMediumByMoreThanTheWindow) {
     EXPECT_GT(leadWhenHeld, LeastWriteBehind - qint64(RunBlocks) * 512);
 }
 
+// As in the split's test of the same name.
+TEST_F(SlowTarget, AStopWhileARunWaitsForTheMediumShowsNoneOfItsBlocks) {
+    Prepare(12 * MiB, 1);
+    qint32 shownAtPress = -1;
+    run.onWait = [&] {
+        if (shownAtPress < 0) {
+            shownAtPress = run.BlocksDone();
+            PressStop();
+        }
+    };
+    PressStart(2);
+    const OperationResult result = RunAssemble(run);
+    b->setMediumRate(40 * MiB);
+
+    EXPECT_EQ(result.Outcome, OperationOutcome::Interrupted);
+    EXPECT_GT(shownAtPress, 0);
+    EXPECT_EQ(run.BlocksDone(), shownAtPress);
+    EXPECT_TRUE(TestDrives::readHostFile(Older()) == OlderContents());
+}
+
 TEST_F(SlowTarget, AStopWhileTheLastOfTheFileGoesOntoTheDiskKeepsTheOlderFile) {
     // Within the least window: the last sync waits.
     Prepare(192 << 10, 1);

@@ -117,6 +117,27 @@ TEST_F(SlowDisk, EachDiskIsWrittenBehindFromItsFirstByte) {
     EXPECT_LE(leadWhenHeld, LeastWriteBehind + kHeaderSize);
 }
 
+// The run waiting for the medium has been written but is not known to be on it: a Stop then
+// shows none of its blocks.
+TEST_F(SlowDisk, AStopWhileARunWaitsForTheMediumShowsNoneOfItsBlocks) {
+    Prepare(12 * MiB, 1);
+    qint32 shownAtPress = -1;
+    run.onWait = [&] {
+        if (shownAtPress < 0) {
+            shownAtPress = run.BlocksDone();
+            PressStop();
+        }
+    };
+    PressStart(1);
+    const OperationResult result = RunSplit(run);
+    drives.a().setMediumRate(40 * MiB);
+
+    EXPECT_EQ(result.Outcome, OperationOutcome::Interrupted);
+    EXPECT_GT(shownAtPress, 0);
+    EXPECT_EQ(run.BlocksDone(), shownAtPress);
+    EXPECT_FALSE(fs::exists(drives.diskRoot(0) / "REPORT.pkn"));
+}
+
 TEST_F(SlowDisk, AStopWhileTheLastOfThePieceGoesOntoTheDiskEndsAsInterrupted) {
     // 192 KiB, within the least window, onto a disk that takes nothing: the last sync waits.
     Prepare(192 << 10, 1);
