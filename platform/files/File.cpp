@@ -18,6 +18,32 @@
 
 namespace porukano::platform {
 
+namespace {
+
+// Reads until `n` bytes are in or the file ends, one system read after another: `readSome(at,
+// left)` reads at most `left` bytes to offset `at` of the request and returns what read(2) does.
+// A failed read throws.
+template <typename ReadSome>
+qint64 ReadWhole(qint64 n, const QString& dosPath, ReadSome readSome) {
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t got = readSome(done, n - done);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ThrowErrno(errno, QStringLiteral("read %1").arg(dosPath));
+        }
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    return done;
+}
+
+}  // namespace
+
 MediumWait::MediumWait(Descriptor fd, Kind kind, qint64 upTo, QString dosPath,
                        std::function<void()> medium)
     : fd_(std::move(fd)),
@@ -67,22 +93,10 @@ void MediumRead::run() {
     if (medium_) {
         medium_();
     }
-    std::size_t done = 0;
-    while (done < bytes_.size()) {
-        const ssize_t got = ::pread(fd_.get(), bytes_.data() + done, bytes_.size() - done,
-                                    off_t(from_ + qint64(done)));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ThrowErrno(errno, QStringLiteral("read %1").arg(dosPath_));
-        }
-        if (got == 0) {
-            break;
-        }
-        done += std::size_t(got);
-    }
-    bytes_.resize(done);
+    const qint64 done = ReadWhole(qint64(bytes_.size()), dosPath_, [&](qint64 at, qint64 left) {
+        return ::pread(fd_.get(), bytes_.data() + at, std::size_t(left), off_t(from_ + at));
+    });
+    bytes_.resize(std::size_t(done));
 }
 
 File File::create(const QString& dosPath) {
@@ -133,21 +147,9 @@ void File::before(FileOp op) const {
 qint64 File::read(char* buffer, qint64 n) {
     requireOpen();
     before(FileOp::Read);
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t got = ::read(fd_.get(), buffer + done, std::size_t(n - done));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ThrowErrno(errno, QStringLiteral("read %1").arg(dosPath_));
-        }
-        if (got == 0) {
-            break;
-        }
-        done += got;
-    }
-    return done;
+    return ReadWhole(n, dosPath_, [&](qint64 at, qint64 left) {
+        return ::read(fd_.get(), buffer + at, std::size_t(left));
+    });
 }
 
 File::AtHand File::readAtHand(char* buffer, qint64 n) {
