@@ -307,7 +307,8 @@ std::optional<MediumWait> File::flushWait() {
     if (!fd.isOpen()) {
         return std::nullopt;
     }
-    return MediumWait(std::move(fd), MediumWait::Kind::Data, length(), dosPath_, nullptr);
+    // The whole file: no length to ask the system for.
+    return MediumWait(std::move(fd), MediumWait::Kind::Data, 0, dosPath_, nullptr);
 }
 
 void File::seek(qint64 offset) {
