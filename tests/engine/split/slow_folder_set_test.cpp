@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ class LeadWatcher : public ScriptedFrontEnd {
         ScriptedFrontEnd::Ended(result);
     }
     bool AnswerWhileWaiting() override {
+        if (onWait) {
+            onWait();
+        }
         if (stopAtBlock > 0 && lastBlocks >= stopAtBlock) {
             stopped = true;
         }
@@ -43,7 +47,8 @@ class LeadWatcher : public ScriptedFrontEnd {
     }
     qint64 lead = 0;
     bool allOnMediumAtTheEnd = false;
-    qint64 stopAtBlock = 0;  // a Stop during the first wait for the medium after this block
+    qint64 stopAtBlock = 0;        // a Stop during the first wait for the medium after this block
+    std::function<void()> onWait;  // at every wait for the medium that lasts
 
   private:
     std::shared_ptr<platform::SimulatedDisk> disk_;
@@ -51,15 +56,16 @@ class LeadWatcher : public ScriptedFrontEnd {
 
 TEST(SlowFolderSet, TheProgressNeverLeadsTheMediumByMoreThanTheWindowOverAllThePieces) {
     TestDrives drives;
-    // 6 MiB in 24 pieces of 256 KiB, onto a disk taking 16 MiB a second, behind a window of 1 MiB:
-    // nearly all of the file would be ahead of the medium if each piece's unsynced bytes were
-    // forgotten once the next piece began.
+    // 6 MiB in 24 pieces of 256 KiB, behind a window of 1 MiB, onto a disk that takes nothing
+    // until the copy has first waited for it (it has then run a window ahead, however slow the
+    // machine), then 16 MiB a second: nearly all of the file would be ahead of the medium if each
+    // piece's unsynced bytes were forgotten once the next piece began.
     const QByteArray source = TestDrives::pattern(6 * MiB, 7);
     TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source);
     drives.a().setVolatileCache(true);
     const int disk = drives.a().addDisk(8 * MiB);
     drives.a().insert(disk);
-    drives.a().setMediumRate(16 * MiB);
+    drives.a().setMediumRate(1);
 
     OperationRequest split;
     split.SourcePath = QStringLiteral("C:\\");
@@ -70,6 +76,7 @@ TEST(SlowFolderSet, TheProgressNeverLeadsTheMediumByMoreThanTheWindowOverAllTheP
     split.SyncAtEnd = true;
     split.WriteBehind = MiB;
     LeadWatcher watcher(drives.a().disk(disk));
+    watcher.onWait = [&] { drives.a().setMediumRate(16 * MiB); };
     ASSERT_EQ(SplitFile(split, watcher).Outcome, OperationOutcome::Finished)
         << watcher.log.join('|').toStdString();
 
