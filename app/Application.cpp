@@ -1,8 +1,8 @@
 #include "app/Application.h"
 
-#include "engine/WindowTexts.h"
 #include "platform/User.h"
 #include "platform/files/FileError.h"
+#include "texts/WindowTexts.h"
 
 namespace porukano {
 

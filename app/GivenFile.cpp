@@ -1,10 +1,10 @@
 #include "app/GivenFile.h"
 
-#include "engine/PieceSet.h"
-#include "engine/WindowTexts.h"
+#include "engine/run/PieceSet.h"
 #include "platform/User.h"
 #include "platform/files/DosDirectory.h"
 #include "platform/files/FileError.h"
+#include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
 

@@ -1,11 +1,11 @@
 #include "app/Startup.h"
 
-#include "engine/WindowTexts.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/files/DosDirectory.h"
 #include "platform/files/DriveReport.h"
 #include "platform/files/DriveTable.h"
+#include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
 #include "ui/PieceSizeSetting.h"

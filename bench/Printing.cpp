@@ -96,7 +96,8 @@ void PrintSize(const SizeResult& r) {
     }
     const double crc = Median(r.crcSecondsPerGiB);
     std::printf(
-        "  CRC-32 (engine/Crc32.h) over a 256 KiB run in memory: %.1f GB/s, %.3f s/GB, so %.3f s "
+        "  CRC-32 (engine/header/Crc32.h) over a 256 KiB run in memory: %.1f GB/s, %.3f s/GB, so "
+        "%.3f s "
         "for one pass over this file\n",
         crc > 0 ? 1 / crc : 0, crc, crc * gib);
     std::printf("  the fsync after cat costs %.3f s here (cat + fsync less cat)\n", catSync - cat);

@@ -1,7 +1,7 @@
 #include "bench/SizeSuite.h"
 
 #include "bench/Files.h"
-#include "engine/Crc32.h"
+#include "engine/header/Crc32.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "bench/WriteBehindRows.h"
 
 #include "bench/Measure.h"
-#include "engine/AssembleFile.h"
-#include "engine/SplitFile.h"
-#include "engine/WriteBehind.h"
+#include "engine/medium/WriteBehind.h"
+#include "engine/run/AssembleFile.h"
+#include "engine/run/SplitFile.h"
 #include "platform/files/DriveTable.h"
 
 #include <QString>

@@ -7,11 +7,11 @@
 #include "cli/HostDrives.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFrontEnd.h"
-#include "engine/AssembleFile.h"
-#include "engine/Operation.h"
-#include "engine/PlainName.h"
-#include "engine/TerminalTexts.h"
-#include "engine/Texts.h"
+#include "engine/header/PlainName.h"
+#include "engine/run/AssembleFile.h"
+#include "engine/run/Operation.h"
+#include "texts/TerminalTexts.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QTemporaryDir>

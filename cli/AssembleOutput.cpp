@@ -1,10 +1,10 @@
 #include "cli/AssembleOutput.h"
 
 #include "cli/Terminal.h"
-#include "engine/TerminalTexts.h"
-#include "engine/Texts.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
+#include "texts/TerminalTexts.h"
+#include "texts/Texts.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 #include "cli/AssemblePlan.h"
 
-#include "engine/TerminalTexts.h"
-#include "engine/Texts.h"
 #include "platform/files/MountTable.h"
+#include "texts/TerminalTexts.h"
+#include "texts/Texts.h"
 
 #include <algorithm>
 #include <map>

@@ -6,8 +6,8 @@
 #include "cli/PieceSet.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFrontEnd.h"
-#include "engine/Operation.h"
-#include "engine/PieceHeader.h"
+#include "engine/header/PieceHeader.h"
+#include "engine/run/Operation.h"
 
 #include <variant>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "cli/CommandLine.h"
-#include "engine/TerminalTexts.h"
+#include "texts/TerminalTexts.h"
 
 #include <QMap>
 #include <QRegularExpression>

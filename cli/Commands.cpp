@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/Terminal.h"
-#include "engine/TerminalTexts.h"
+#include "texts/TerminalTexts.h"
 
 namespace porukano::cli {
 

@@ -3,7 +3,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/TerminalFrontEnd.h"
-#include "engine/Operation.h"
+#include "engine/run/Operation.h"
 
 namespace porukano::cli {
 

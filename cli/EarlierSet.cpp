@@ -2,7 +2,7 @@
 
 #include "cli/PieceSet.h"
 #include "cli/Terminal.h"
-#include "engine/TerminalTexts.h"
+#include "texts/TerminalTexts.h"
 
 #include <QFile>
 

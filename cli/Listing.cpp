@@ -2,8 +2,8 @@
 
 #include "cli/HostDrives.h"
 #include "cli/Printable.h"
-#include "engine/FileTime.h"
-#include "engine/TerminalTexts.h"
+#include "engine/header/FileTime.h"
+#include "texts/TerminalTexts.h"
 
 #include <algorithm>
 

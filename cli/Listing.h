@@ -3,7 +3,7 @@
 // can be used, and the set's disks as the listings go through them.
 
 #include "cli/PieceSet.h"
-#include "engine/PieceHeader.h"
+#include "engine/header/PieceHeader.h"
 
 #include <QString>
 #include <QStringList>

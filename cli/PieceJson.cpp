@@ -1,8 +1,8 @@
 #include "cli/PieceJson.h"
 
 #include "cli/Listing.h"
-#include "engine/Crc32.h"
-#include "engine/FileTime.h"
+#include "engine/header/Crc32.h"
+#include "engine/header/FileTime.h"
 
 #include <QJsonArray>
 

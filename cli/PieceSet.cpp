@@ -2,12 +2,12 @@
 
 #include "cli/Printable.h"
 
-#include "engine/Crc32.h"
-#include "engine/PieceSet.h"
-#include "engine/TerminalTexts.h"
+#include "engine/header/Crc32.h"
+#include "engine/run/PieceSet.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
+#include "texts/TerminalTexts.h"
 
 #include <algorithm>
 #include <set>

@@ -3,7 +3,7 @@
 // many of. The assemble refuses a set with any finding; verify lists them all.
 
 #include "cli/HostDrives.h"
-#include "engine/PieceHeader.h"
+#include "engine/header/PieceHeader.h"
 
 #include <QString>
 #include <QtGlobal>

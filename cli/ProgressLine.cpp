@@ -1,5 +1,5 @@
 #include "cli/ProgressLine.h"
-#include "engine/TerminalTexts.h"
+#include "texts/TerminalTexts.h"
 
 #include <QList>
 

@@ -1,11 +1,11 @@
 #include "cli/RecoveryRebuild.h"
 
 #include "cli/Terminal.h"
-#include "engine/Par2Folder.h"
-#include "engine/PieceSet.h"
-#include "engine/TerminalTexts.h"
-#include "engine/Texts.h"
+#include "engine/par2/Par2Folder.h"
+#include "engine/run/PieceSet.h"
 #include "platform/files/FileError.h"
+#include "texts/TerminalTexts.h"
+#include "texts/Texts.h"
 
 #include <QStringList>
 

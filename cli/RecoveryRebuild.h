@@ -4,7 +4,7 @@
 // reads the set, or the set is refused before anything is written.
 
 #include "cli/HostDrives.h"
-#include "engine/Par2Files.h"
+#include "engine/par2/Par2Files.h"
 
 #include <QString>
 

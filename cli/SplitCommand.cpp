@@ -8,15 +8,15 @@
 #include "cli/SplitTarget.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFrontEnd.h"
-#include "engine/PieceHeader.h"
-#include "engine/PieceSet.h"
-#include "engine/SplitFile.h"
-#include "engine/TerminalTexts.h"
-#include "engine/Texts.h"
+#include "engine/header/PieceHeader.h"
+#include "engine/run/PieceSet.h"
+#include "engine/run/SplitFile.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
+#include "texts/TerminalTexts.h"
+#include "texts/Texts.h"
 
 #include <QFile>
 

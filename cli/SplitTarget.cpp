@@ -1,9 +1,9 @@
 #include "cli/SplitTarget.h"
 
 #include "cli/Terminal.h"
-#include "engine/TerminalTexts.h"
 #include "platform/files/FileError.h"
 #include "platform/files/MountTable.h"
+#include "texts/TerminalTexts.h"
 
 #include <unistd.h>
 

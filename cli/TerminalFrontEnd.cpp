@@ -4,8 +4,8 @@
 #include "cli/ProgressLine.h"
 #include "cli/Terminal.h"
 
-#include "engine/TerminalTexts.h"
-#include "engine/Texts.h"
+#include "texts/TerminalTexts.h"
+#include "texts/Texts.h"
 
 #include <algorithm>
 #include <utility>

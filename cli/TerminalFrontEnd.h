@@ -3,8 +3,8 @@
 // a progress bar when standard error is a terminal (one line per disk otherwise), and Ctrl-C as
 // the Stop button.
 
-#include "engine/Operation.h"
-#include "engine/PieceHeader.h"
+#include "engine/header/PieceHeader.h"
+#include "engine/run/Operation.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -3,9 +3,9 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Terminal.h"
-#include "engine/TerminalHelp.h"
-#include "engine/TerminalTexts.h"
 #include "platform/files/File.h"
+#include "texts/TerminalHelp.h"
+#include "texts/TerminalTexts.h"
 
 #include <QCoreApplication>
 

@@ -1,13 +1,15 @@
 # Run as `cmake -DSOURCE_DIR=... -P CheckIncludes.cmake`: fails when an include points up the
 # layers. engine/ and platform/files/ include neither ui/ nor app/ (nor the window parts of
-# platform/); nothing in the program includes app/ but app/ itself. The runs' own headers
+# platform/), and the engine no text of the front ends (texts/, cli/); nothing in the program
+# includes app/ but app/ itself. The runs' own headers
 # (SplitRun.h, AssembleRun.h) are the engine's: a front end calls SplitFile and AssembleFile.
 set(rules
-    "engine|ui/|app/|platform/controls/|platform/User|platform/WinHelp|platform/Help"
+    "engine|ui/|app/|texts/|cli/|platform/controls/|platform/User|platform/WinHelp|platform/Help"
+    "texts|ui/|app/|cli/|platform/controls/|platform/User|platform/WinHelp|platform/Help"
     "platform/files|ui/|app/|engine/|platform/controls/|platform/User|platform/WinHelp"
-    "cli|ui/|app/|platform/controls/|platform/User|platform/WinHelp|platform/Help|engine/SplitRun.h|engine/AssembleRun.h"
-    "ui|app/|engine/SplitRun.h|engine/AssembleRun.h"
-    "app|engine/SplitRun.h|engine/AssembleRun.h"
+    "cli|ui/|app/|platform/controls/|platform/User|platform/WinHelp|platform/Help|engine/run/SplitRun.h|engine/run/AssembleRun.h"
+    "ui|app/|engine/run/SplitRun.h|engine/run/AssembleRun.h"
+    "app|engine/run/SplitRun.h|engine/run/AssembleRun.h"
     "platform|ui/|app/|engine/")
 set(failures "")
 foreach(rule IN LISTS rules)

@@ -15,7 +15,7 @@ function(porukano_collect_links target out)
     set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-foreach(library porukano_files porukano_engine porukano_cli pkn)
+foreach(library porukano_files porukano_engine porukano_texts porukano_cli pkn)
     set(links "")
     porukano_collect_links(${library} links)
     foreach(forbidden Qt6::Widgets Qt6::Gui porukano_platform porukano_ui porukano_app)

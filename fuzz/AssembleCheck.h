@@ -5,8 +5,8 @@
 // headers promise. Shared by the fuzz target and the test that replays its seed corpus; returns
 // "" when everything holds, else what broke.
 
-#include "engine/PieceHeader.h"
-#include "engine/PlainName.h"
+#include "engine/header/PieceHeader.h"
+#include "engine/header/PlainName.h"
 #include "fuzz/FuzzDrives.h"
 #include "fuzz/FuzzUser.h"
 #include "platform/files/DriveTable.h"
@@ -105,9 +105,8 @@ inline Block BlockOf(const QByteArray& piece) {
     }
     const QByteArray covered =
         version == 1 ? piece.left(320) : piece.left(320) + piece.mid(324, kHeaderSize - 324);
-    return qFromLittleEndian<quint32>(piece.constData() + 320) == ZlibCrc(covered)
-               ? Block::Whole
-               : Block::Broken;
+    return qFromLittleEndian<quint32>(piece.constData() + 320) == ZlibCrc(covered) ? Block::Whole
+                                                                                   : Block::Broken;
 }
 
 // The file's size as a piece's header gives it: from a sound version 2 block, else TotalSize;

@@ -4,9 +4,9 @@
 // the fuzz target and the test that replays its seed corpus; returns "" when everything holds, else
 // what broke.
 
-#include "engine/FileTime.h"
-#include "engine/PieceHeader.h"
-#include "engine/PlainName.h"
+#include "engine/header/FileTime.h"
+#include "engine/header/PieceHeader.h"
+#include "engine/header/PlainName.h"
 #include "fuzz/FuzzDrives.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/File.h"

@@ -4,8 +4,8 @@
 // used to rebuild a slice. Shared by the fuzz target and the test that replays its seed corpus;
 // returns "" when everything holds, else what broke.
 
-#include "engine/Par2Files.h"
-#include "engine/Par2Stripes.h"
+#include "engine/par2/Par2Files.h"
+#include "engine/par2/Par2Stripes.h"
 #include "fuzz/FuzzDrives.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"

@@ -3,7 +3,7 @@
 // an operation runs. The main window's handlers fill them; Start hands them to the operation as
 // its request.
 
-#include "engine/PieceHeader.h"
+#include "engine/header/PieceHeader.h"
 
 #include <QString>
 #include <QtGlobal>

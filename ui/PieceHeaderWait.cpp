@@ -1,8 +1,8 @@
 #include "ui/PieceHeaderWait.h"
 
-#include "engine/MediumReader.h"
-#include "engine/MediumWaiter.h"
-#include "engine/PieceSet.h"
+#include "engine/medium/MediumReader.h"
+#include "engine/medium/MediumWaiter.h"
+#include "engine/run/PieceSet.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 // list, and at Start in assemble mode. The disk may keep it waiting (a floppy spinning up, a
 // stick that hangs), and the window's thread must go on answering meanwhile.
 
-#include "engine/PieceHeader.h"
+#include "engine/header/PieceHeader.h"
 
 #include <QString>
 

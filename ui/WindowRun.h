@@ -3,8 +3,8 @@
 // the status line and the progress; message boxes ask and tell; a Stop press in either window
 // is a stop request. Start runs an operation through it and then leaves as every run leaves.
 
-#include "engine/Operation.h"
-#include "engine/PieceHeader.h"
+#include "engine/header/PieceHeader.h"
+#include "engine/run/Operation.h"
 
 #include <optional>
 

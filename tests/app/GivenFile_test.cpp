@@ -3,8 +3,8 @@
 
 #include "app/GivenFile.h"
 #include "app/Startup.h"
-#include "engine/FileTime.h"
-#include "engine/PieceHeader.h"
+#include "engine/header/FileTime.h"
+#include "engine/header/PieceHeader.h"
 #include "platform/WinHelp.h"
 #include "platform/files/FileError.h"
 #include "tests/support/ScriptedUser.h"

@@ -1,13 +1,13 @@
 // Start-up, the help file's path, and the end of the program.
 
 #include "app/Startup.h"
-#include "engine/WindowTexts.h"
 #include "platform/WinHelp.h"
 #include "platform/files/DosDirectory.h"
 #include "platform/files/DriveTable.h"
 #include "tests/support/EnvironmentValue.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
+#include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
 #include "ui/ProgramEnd.h"

@@ -2,7 +2,7 @@
 
 #include "tests/support/TestDrives.h"
 
-#include "engine/Crc32.h"
+#include "engine/header/Crc32.h"
 
 #include <QFile>
 

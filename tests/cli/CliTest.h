@@ -2,7 +2,7 @@
 // What the pkn tests share: a temporary directory to work in, files and piece headers to make,
 // read and damage, and a set cut by pkn itself.
 
-#include "engine/PieceHeader.h"
+#include "engine/header/PieceHeader.h"
 #include "tests/cli/PknProcess.h"
 
 #include <gtest/gtest.h>

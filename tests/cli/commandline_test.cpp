@@ -1,8 +1,8 @@
 // The help explains every command, option and exit code; a bad command line is refused with a
 // reason and exit code 3, before anything is read or written.
 
-#include "engine/TerminalTexts.h"
 #include "tests/cli/CliTest.h"
+#include "texts/TerminalTexts.h"
 
 namespace porukano::testing {
 namespace {

@@ -1,8 +1,8 @@
 // pkn split --recovery N: the PAR 2.0 files of a set cut by size, checked and repaired by par2,
 // the outside reader, and the set still assembled by pkn.
 
-#include "engine/PieceHeader.h"
-#include "engine/RecoveryDisks.h"
+#include "engine/header/PieceHeader.h"
+#include "engine/run/RecoveryDisks.h"
 #include "tests/cli/CliTest.h"
 #include "tests/support/TestDrives.h"
 

@@ -2,7 +2,7 @@
 // each one that does not. Only the headers and the files' lengths count here (no data read).
 
 #include "cli/PieceSet.h"
-#include "engine/PieceSet.h"
+#include "engine/run/PieceSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "tests/support/ScriptedFrontEnd.h"
 
-#include "engine/TerminalTexts.h"
-#include "engine/Texts.h"
-#include "engine/WindowTexts.h"
+#include "texts/TerminalTexts.h"
+#include "texts/Texts.h"
+#include "texts/WindowTexts.h"
 
 namespace porukano::testing {
 

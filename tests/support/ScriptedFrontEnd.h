@@ -4,7 +4,7 @@
 // would read them. A run that keeps asking (one that refuses every disk) is cancelled after a
 // while instead of hanging the test.
 
-#include "engine/Operation.h"
+#include "engine/run/Operation.h"
 
 #include <QString>
 #include <QStringList>

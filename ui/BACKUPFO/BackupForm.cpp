@@ -1,12 +1,12 @@
 #include "ui/BACKUPFO/BackupForm.h"
 
-#include "engine/WindowTexts.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/WindowPlacement.h"
 #include "platform/controls/Twips.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
+#include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/Pictures.h"
 
 #include <QCoreApplication>

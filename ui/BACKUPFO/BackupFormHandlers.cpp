@@ -2,17 +2,17 @@
 // drive lists and the file list only while StopPush is down. An operation runs inside the Start
 // handler and yields once per block, so these guards are what keeps the choices fixed under it.
 
-#include "engine/FileTime.h"
-#include "engine/PieceHeader.h"
-#include "engine/PieceSet.h"
-#include "engine/PlainName.h"
-#include "engine/Texts.h"
-#include "engine/WindowTexts.h"
+#include "engine/header/FileTime.h"
+#include "engine/header/PieceHeader.h"
+#include "engine/header/PlainName.h"
+#include "engine/run/PieceSet.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
+#include "texts/Texts.h"
+#include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
 #include "ui/PieceHeaderWait.h"

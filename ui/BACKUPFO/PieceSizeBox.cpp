@@ -1,7 +1,7 @@
 #include "ui/BACKUPFO/PieceSizeBox.h"
 
-#include "engine/PieceHeader.h"
-#include "engine/WindowTexts.h"
+#include "engine/header/PieceHeader.h"
+#include "texts/WindowTexts.h"
 
 #include <QInputDialog>
 #include <QMouseEvent>

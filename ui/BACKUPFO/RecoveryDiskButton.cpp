@@ -1,6 +1,6 @@
 #include "ui/BACKUPFO/RecoveryDiskButton.h"
 
-#include "engine/WindowTexts.h"
+#include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/Pictures.h"
 
 #include <QActionGroup>

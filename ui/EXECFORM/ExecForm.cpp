@@ -1,12 +1,12 @@
 #include "ui/EXECFORM/ExecForm.h"
 
-#include "engine/PieceHeader.h"
-#include "engine/WindowTexts.h"
+#include "engine/header/PieceHeader.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/WindowPlacement.h"
 #include "platform/controls/Twips.h"
 #include "platform/files/FileError.h"
+#include "texts/WindowTexts.h"
 #include "ui/WindowRun.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "tests/support/OperationCall.h"
 
-#include "engine/Crc32.h"
-#include "engine/FileTime.h"
+#include "engine/header/Crc32.h"
+#include "engine/header/FileTime.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"

@@ -3,7 +3,7 @@
 // rebuilt file C:\OUT\REPORT.DOC, a scripted user at the prompts. Piece sets are written by the
 // real split or made by hand with the header codec.
 
-#include "engine/PieceHeader.h"
+#include "engine/header/PieceHeader.h"
 #include "tests/support/RecordingFrontEnd.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"

@@ -3,7 +3,7 @@
 // name during the run, and a Stop seen while the rebuilt file went to the medium. And a name of
 // any length the host takes still gets its partial file.
 
-#include "engine/AssembleFile.h"
+#include "engine/run/AssembleFile.h"
 #include "platform/files/FileError.h"
 #include "tests/engine/assemble/AssembleRig.h"
 #include "tests/support/NonRegularFiles.h"

@@ -3,7 +3,7 @@
 // not the one split is never called finished. A header that claims its block and fails it is a
 // damaged disk; only pieces with zeros for their block assemble without a check, as before.
 
-#include "engine/Crc32.h"
+#include "engine/header/Crc32.h"
 #include "tests/engine/assemble/AssembleRig.h"
 
 namespace fs = std::filesystem;

@@ -1,10 +1,10 @@
 // Disks that do not continue the set are refused with a beep and a line above the prompt that
 // asks again saying why, and a name that would leave the target directory is never used.
 
-#include "engine/FileTime.h"
-#include "engine/Texts.h"
+#include "engine/header/FileTime.h"
 #include "platform/files/DriveTable.h"
 #include "tests/engine/assemble/AssembleRig.h"
+#include "texts/Texts.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
 

@@ -2,7 +2,7 @@
 // stays within the write-behind window of what is on the medium, and a Stop while the last of
 // the rebuilt file goes onto the disk keeps the older file and leaves nothing partial.
 
-#include "engine/WriteBehind.h"
+#include "engine/medium/WriteBehind.h"
 #include "platform/files/DriveTable.h"
 #include "tests/engine/assemble/AssembleRig.h"
 #include "tests/support/OperationCall.h"

@@ -2,8 +2,8 @@
 // disk in the drive (a mounted disk cannot be unmounted while a file on it is open) and leave
 // with it. Refused before anything is written, unless the disk in hand is the whole set.
 
-#include "engine/Texts.h"
 #include "tests/engine/assemble/AssembleRig.h"
+#include "texts/Texts.h"
 #include "ui/Globals.h"
 
 #include <filesystem>

@@ -1,14 +1,14 @@
 // The engine on its own, with a front end that is no window: a split cut into folders of pieces
 // of a given size, and an assemble that takes each disk's piece from its own folder.
 
-#include "engine/AssembleFile.h"
-#include "engine/PieceHeader.h"
-#include "engine/SplitFile.h"
-#include "engine/Texts.h"
+#include "engine/header/PieceHeader.h"
+#include "engine/run/AssembleFile.h"
+#include "engine/run/SplitFile.h"
 #include "platform/files/File.h"
 #include "tests/support/ScriptedFrontEnd.h"
 #include "tests/support/SimulatedDrive.h"
 #include "tests/support/TestDrives.h"
+#include "texts/Texts.h"
 
 #include <gtest/gtest.h>
 #include <QStringList>

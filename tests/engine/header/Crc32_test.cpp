@@ -1,6 +1,6 @@
 // The CRC-32 of the integrity block: zlib's, whatever the run is cut into.
 
-#include "engine/Crc32.h"
+#include "engine/header/Crc32.h"
 #include "tests/support/TestDrives.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // A header's time text and set stamp: what a split writes, what the windows show of it, and
 // what they show of texts that older systems wrote or that are not times at all.
 
-#include "engine/FileTime.h"
-#include "engine/PieceHeader.h"
+#include "engine/header/FileTime.h"
+#include "engine/header/PieceHeader.h"
 #include "platform/files/ShiftJis.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The 512 bytes at the start of every piece file: byte for byte, and through an open file.
 
-#include "engine/PieceHeader.h"
-#include "engine/Crc32.h"
+#include "engine/header/PieceHeader.h"
+#include "engine/header/Crc32.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "tests/support/TestDrives.h"

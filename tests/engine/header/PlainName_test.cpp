@@ -1,7 +1,7 @@
 // The name a piece header gives for the rebuilt file: only a plain file name is taken, so no
 // header can steer the rebuilt file into another directory.
 
-#include "engine/PlainName.h"
+#include "engine/header/PlainName.h"
 
 #include <gtest/gtest.h>
 

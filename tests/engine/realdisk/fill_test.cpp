@@ -2,7 +2,7 @@
 // for disk 2: the file system refuses the long write of a run with room left, and the shorter
 // writes that follow take that room.
 
-#include "engine/SplitFile.h"
+#include "engine/run/SplitFile.h"
 #include "platform/files/DriveTable.h"
 #include "tests/support/Ext2Image.h"
 #include "tests/support/OperationCall.h"

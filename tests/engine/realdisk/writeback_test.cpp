@@ -2,7 +2,7 @@
 // side as the run goes, so such a flush may be the first to meet the failure. The run's own waits
 // and its sync must still report it: a file the disk lost is never called written.
 
-#include "engine/WriteBehind.h"
+#include "engine/medium/WriteBehind.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"

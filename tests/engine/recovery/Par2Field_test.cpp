@@ -2,7 +2,7 @@
 // x^16 + x^12 + x^3 + x + 1, the constants of its first input slices, and the region multiply
 // against the word-by-word product.
 
-#include "engine/Par2Field.h"
+#include "engine/par2/Par2Field.h"
 
 #include <gtest/gtest.h>
 #include <QByteArray>

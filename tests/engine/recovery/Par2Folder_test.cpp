@@ -2,7 +2,7 @@
 // files in DIR): written here, then a piece lost or damaged and the set repaired, by this
 // program's own reader and by par2, the outside reader.
 
-#include "engine/Par2Folder.h"
+#include "engine/par2/Par2Folder.h"
 #include "platform/files/FileSystem.h"
 #include "tests/support/TestDrives.h"
 

@@ -1,7 +1,7 @@
 // The packet layout of the PAR 2.0 format, byte by byte: header, MD5, set id and the bodies.
 
-#include "engine/Par2Packets.h"
-#include "engine/Par2Files.h"
+#include "engine/par2/Par2Packets.h"
+#include "engine/par2/Par2Files.h"
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>

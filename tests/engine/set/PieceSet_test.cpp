@@ -1,8 +1,8 @@
 // The set rules as every reader of a set applies them: the piece's name, which blocks a piece
 // carries and how many bytes of them, which piece continues which, and where a set must end.
 
-#include "engine/PieceSet.h"
-#include "engine/Crc32.h"
+#include "engine/run/PieceSet.h"
+#include "engine/header/Crc32.h"
 
 #include <gtest/gtest.h>
 

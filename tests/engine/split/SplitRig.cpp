@@ -2,7 +2,7 @@
 
 #include "tests/support/OperationCall.h"
 
-#include "engine/FileTime.h"
+#include "engine/header/FileTime.h"
 #include "platform/files/FileSystem.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"

@@ -2,8 +2,8 @@
 // A split as the Start handler runs it: the source C:\REPORT.DOC, pieces A:\REPORT.pkn on the
 // simulated drive, a scripted user at the prompts, and readers for what ended up on each disk.
 
-#include "engine/PieceHeader.h"
-#include "engine/SplitFile.h"
+#include "engine/header/PieceHeader.h"
+#include "engine/run/SplitFile.h"
 #include "tests/support/RecordingFrontEnd.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"

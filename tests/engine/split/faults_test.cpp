@@ -1,7 +1,7 @@
 // A split that meets a write-protected disk, a missing disk, an unreadable source, a failure
 // while a piece is finished, or a source it must not split.
 
-#include "engine/PieceHeader.h"
+#include "engine/header/PieceHeader.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "tests/engine/split/SplitRig.h"

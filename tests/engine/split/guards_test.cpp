@@ -1,7 +1,7 @@
 // What the split never writes over or through: a link or a special file at a piece's name, the
 // finished piece of the disk still in the drive, and a set of a source that changed under it.
 
-#include "engine/OperationSteps.h"
+#include "engine/run/OperationSteps.h"
 #include "platform/files/FileError.h"
 #include "tests/engine/split/SplitRig.h"
 #include "tests/support/NonRegularFiles.h"

@@ -1,6 +1,6 @@
 // What a split leaves on its disks when nothing goes wrong.
 
-#include "engine/SplitFile.h"
+#include "engine/run/SplitFile.h"
 #include "tests/engine/split/SplitRig.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"

@@ -2,7 +2,7 @@
 // the longest file it takes, go on beside each other under names of their own; the disk is
 // changed only when it is full.
 
-#include "engine/PieceSet.h"
+#include "engine/run/PieceSet.h"
 #include "platform/files/File.h"
 #include "tests/engine/split/SplitRig.h"
 #include "ui/BACKUPFO/BackupForm.h"

@@ -1,10 +1,10 @@
 // Recovery disks after the last data disk: their prompts, a recovery disk too small asked for
 // again, a Cancel there, the room each data piece leaves, and the set rebuilt from them.
 
-#include "engine/Par2Folder.h"
-#include "engine/Par2Packets.h"
-#include "engine/RecoveryDisks.h"
-#include "engine/WriteBehind.h"
+#include "engine/medium/WriteBehind.h"
+#include "engine/par2/Par2Folder.h"
+#include "engine/par2/Par2Packets.h"
+#include "engine/run/RecoveryDisks.h"
 #include "tests/engine/split/SplitRig.h"
 #include "tests/support/SimulatedDrive.h"
 #include "ui/Globals.h"

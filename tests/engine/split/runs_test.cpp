@@ -4,7 +4,7 @@
 // one 512-byte write per block until the disk or the piece's capacity is full), with the check
 // of each finished piece computed block by block with zlib.
 
-#include "engine/FileTime.h"
+#include "engine/header/FileTime.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"

@@ -3,8 +3,8 @@
 // only at the end, yet the progress stays within the write-behind window of what the medium has,
 // over every piece before the one under way.
 
-#include "engine/PieceHeader.h"
-#include "engine/SplitFile.h"
+#include "engine/header/PieceHeader.h"
+#include "engine/run/SplitFile.h"
 #include "tests/support/ScriptedFrontEnd.h"
 #include "tests/support/SimulatedDrive.h"
 #include "tests/support/TestDrives.h"

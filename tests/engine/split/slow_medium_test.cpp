@@ -2,7 +2,7 @@
 // within the write-behind window of what is on the medium, the closing message waits for all of
 // it, and a Stop while the last of the piece goes onto the disk ends as interrupted.
 
-#include "engine/WriteBehind.h"
+#include "engine/medium/WriteBehind.h"
 #include "tests/engine/split/SplitRig.h"
 #include "tests/support/OperationCall.h"
 #include "tests/support/SimulatedDrive.h"

@@ -9,9 +9,8 @@
 // 464) on disks of two blocks each back and rebuilds into B:\OUT\. Both drives are simulated, so
 // a fault can hit either side.
 
-#include "engine/PieceHeader.h"
-#include "engine/SplitFile.h"
-#include "engine/Texts.h"
+#include "engine/header/PieceHeader.h"
+#include "engine/run/SplitFile.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "tests/support/OperationCall.h"
@@ -19,6 +18,7 @@
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/SimulatedDrive.h"
 #include "tests/support/TestDrives.h"
+#include "texts/Texts.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"

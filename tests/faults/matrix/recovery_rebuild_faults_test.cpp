@@ -6,7 +6,6 @@
 // the older file of that name is kept unless the file came back byte for byte, and nothing
 // half-made is left beside it.
 
-#include "engine/Texts.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "tests/support/OperationCall.h"
@@ -14,6 +13,7 @@
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/SimulatedDrive.h"
 #include "tests/support/TestDrives.h"
+#include "texts/Texts.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"

@@ -5,7 +5,7 @@
 // did not take its files is cleared and asked for again; the run ends finished only with every
 // recovery file whole on the disk that took them, and the data disks are whole whatever happens.
 
-#include "engine/Par2Files.h"
+#include "engine/par2/Par2Files.h"
 #include "platform/files/FileError.h"
 #include "tests/support/OperationCall.h"
 #include "tests/support/RecordingFrontEnd.h"

@@ -23,9 +23,9 @@
 // PORUKANO_SOAK_RUNS (default 20) and PORUKANO_SOAK_SEED choose how many runs and which;
 // scripts/soak runs 200.
 
-#include "engine/Par2Folder.h"
-#include "engine/PieceHeader.h"
-#include "engine/SplitFile.h"
+#include "engine/header/PieceHeader.h"
+#include "engine/par2/Par2Folder.h"
+#include "engine/run/SplitFile.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "tests/support/OperationCall.h"

@@ -6,7 +6,7 @@
 #include "fuzz/HeaderCheck.h"
 #include "fuzz/RecoveryCheck.h"
 
-#include "engine/PieceHeader.h"
+#include "engine/header/PieceHeader.h"
 
 #include <gtest/gtest.h>
 #include <QByteArray>

@@ -1,11 +1,11 @@
 // The main window's handlers while no operation runs: choosing, the particulars shown, Start's
 // checks, the lists and their drives, the help panel, Help and the ways to end.
 
-#include "engine/Texts.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "tests/ui/behaviour/MainWindowFixture.h"
 #include "tests/ui/layout/LayoutCheck.h"
+#include "texts/Texts.h"
 
 namespace porukano::testing {
 namespace {

@@ -2,9 +2,9 @@
 // start and the extension stay in sight, and show the whole name as a tooltip. The toolbar's
 // picture buttons say what they do as tooltips too.
 
-#include "engine/Texts.h"
-#include "engine/WindowTexts.h"
 #include "tests/ui/behaviour/MainWindowFixture.h"
+#include "texts/Texts.h"
+#include "texts/WindowTexts.h"
 
 #include <QDir>
 #include <QFontMetrics>

@@ -3,8 +3,8 @@
 // (a simulated removable drive), with a scripted user and the program's end caught.
 
 #include "app/Startup.h"
-#include "engine/FileTime.h"
-#include "engine/PieceHeader.h"
+#include "engine/header/FileTime.h"
+#include "engine/header/PieceHeader.h"
 #include "platform/WinHelp.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"

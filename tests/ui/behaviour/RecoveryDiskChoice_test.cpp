@@ -4,10 +4,10 @@
 // there again when the program starts the next time. The progress window names the recovery disk
 // under way, and its bar goes over that disk's recovery data.
 
-#include "engine/Par2Files.h"
-#include "engine/WindowTexts.h"
+#include "engine/par2/Par2Files.h"
 #include "tests/support/EnvironmentValue.h"
 #include "tests/ui/behaviour/MainWindowFixture.h"
+#include "texts/WindowTexts.h"
 
 #include <QMenu>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // The progress rule: what the percentage and the bar show after each block, and that they are
 // touched only when what they show changes.
 
-#include "engine/WindowTexts.h"
 #include "platform/files/FileError.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
+#include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"

@@ -1,0 +1,43 @@
+#pragma once
+// Reads of a file whose medium may be slow (a floppy, a stick, a disk that is stuck): what the
+// system has at hand is read at once, and the rest waits for its medium on a worker while the
+// front end goes on answering its user (a repaint, 中断, the window manager's close). The run's
+// thread is the window's: a read of a run off a 2 MB/s disk would hold it for an eighth of a
+// second, off a floppy for seconds.
+
+#include "engine/medium/MediumWaiter.h"
+#include "engine/medium/MediumWorker.h"
+#include "platform/files/File.h"
+
+#include <QtGlobal>
+
+#include <optional>
+
+namespace porukano {
+
+// A stop came while a read waited for its medium: the run is to end, and what it was reading
+// is not in hand.
+struct ReadStopped {};
+
+class MediumReader {
+  public:
+    explicit MediumReader(MediumWaiter& waiter) : waiter_(waiter) {}
+
+    // Reads up to n bytes at the file's position into `buffer` and returns how many (fewer only
+    // at the end of the file). Nothing when a stop was asked for first: the run is to end, the
+    // read is left to end alone, and the file's position is anywhere in between. A failed read
+    // throws as File::read does.
+    std::optional<qint64> Read(platform::File& file, char* buffer, qint64 n);
+    // Reads n bytes at the file's position and returns how many: fewer only where the file
+    // ends. For the reads deep in a step, which a stop leaves by throwing ReadStopped.
+    qint64 ReadAll(platform::File& file, char* buffer, qint64 n);
+
+  private:
+    MediumWaiter& waiter_;
+    MediumWorker worker_;
+};
+
+// ReadAll through `reader`, or straight from the file without one (a step no window waits on).
+qint64 ReadAll(MediumReader* reader, platform::File& file, char* buffer, qint64 n);
+
+}  // namespace porukano

@@ -1,0 +1,136 @@
+#include "engine/medium/MediumWorker.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+namespace porukano {
+
+namespace {
+
+// Short enough that nothing a user does waits visibly for the window, long enough that a wait
+// the disk ends at once never yields.
+constexpr auto kAnswerEvery = std::chrono::milliseconds(20);
+
+struct Job {
+    explicit Job(std::function<void()> w) : run(std::move(w)) {}
+    std::function<void()> run;
+    bool done = false;
+    std::exception_ptr error;
+};
+
+}  // namespace
+
+struct MediumWorker::Shared {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<Job>> jobs;
+    int unfinished = 0;  // queued or under way
+    bool quit = false;
+    bool started = false;
+
+    void Serve() {
+        std::unique_lock held(lock);
+        for (;;) {
+            changed.wait(held, [&] { return quit || !jobs.empty(); });
+            if (quit) {
+                return;
+            }
+            const std::shared_ptr<Job> job = jobs.front();
+            jobs.pop_front();
+            held.unlock();
+            std::exception_ptr error;
+            try {
+                job->run();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            held.lock();
+            job->error = error;
+            job->done = true;
+            --unfinished;
+            changed.notify_all();
+        }
+    }
+};
+
+MediumWorker::MediumWorker() : shared_(std::make_shared<Shared>()) {}
+
+MediumWorker::~MediumWorker() {
+    const std::lock_guard held(shared_->lock);
+    shared_->quit = true;
+    shared_->changed.notify_all();
+}
+
+bool MediumWorker::Await(platform::MediumWait wait, MediumWaiter& waiter) {
+    auto held = std::make_shared<platform::MediumWait>(std::move(wait));
+    return Run([held] { held->run(); }, waiter);
+}
+
+bool MediumWorker::Await(const std::shared_ptr<platform::MediumRead>& read, MediumWaiter& waiter) {
+    return Run([read] { read->run(); }, waiter);
+}
+
+void MediumWorker::Post(platform::MediumWait wait) {
+    auto held = std::make_shared<platform::MediumWait>(std::move(wait));
+    const std::lock_guard locked(shared_->lock);
+    Start();
+    shared_->jobs.push_back(std::make_shared<Job>([held] { held->run(); }));
+    ++shared_->unfinished;
+    shared_->changed.notify_all();
+}
+
+bool MediumWorker::Idle() const {
+    const std::lock_guard held(shared_->lock);
+    return shared_->unfinished == 0;
+}
+
+bool MediumWorker::Drain(MediumWaiter& waiter) {
+    // One thread takes the jobs in turn: once this one has run, all before it have.
+    return Idle() || Run([] {}, waiter);
+}
+
+// With the lock held.
+void MediumWorker::Start() {
+    if (!shared_->started) {
+        // The thread holds the shared state, so it may outlive the run that started it.
+        std::thread([shared = shared_] { shared->Serve(); }).detach();
+        shared_->started = true;
+    }
+}
+
+bool MediumWorker::Run(std::function<void()> run, MediumWaiter& waiter) {
+    if (waiter.StopAsked()) {
+        return false;
+    }
+    const auto job = std::make_shared<Job>(std::move(run));
+    {
+        const std::lock_guard held(shared_->lock);
+        Start();
+        shared_->jobs.push_back(job);
+        ++shared_->unfinished;
+        shared_->changed.notify_all();
+    }
+    for (;;) {
+        {
+            std::unique_lock held(shared_->lock);
+            if (shared_->changed.wait_for(held, kAnswerEvery, [&] { return job->done; })) {
+                break;
+            }
+        }
+        if (waiter.AnswerWhileWaiting()) {
+            return false;
+        }
+    }
+    if (job->error) {
+        std::rethrow_exception(job->error);
+    }
+    return true;
+}
+
+}  // namespace porukano

@@ -1,0 +1,198 @@
+#include "engine/par2/Par2Folder.h"
+
+#include "platform/files/File.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileSystem.h"
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace porukano::par2 {
+namespace {
+
+QString PathIn(const QString& dir, const QByteArray& name) {
+    return dir + QString::fromUtf8(name).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+QString FolderOf(const QString& path) {
+    return path.left(path.lastIndexOf(QLatin1Char('\\')) + 1);
+}
+
+// The files of a set, each opened once when first read; bytes past a file's end read as zeros,
+// as the format pads a slice.
+class FolderReader {
+  public:
+    explicit FolderReader(std::vector<QString> paths)
+        : paths_(std::move(paths)), files_(paths_.size()) {}
+
+    void Read(int index, qint64 offset, char* into, qint64 n) {
+        std::optional<platform::File>& file = files_[std::size_t(index)];
+        if (!file) {
+            file = platform::File::openRead(paths_[std::size_t(index)]);
+        }
+        file->seek(offset);
+        qint64 got = 0;
+        for (qint64 now = 1; got < n && now > 0; got += now) {
+            now = file->read(into + got, n - got);
+        }
+        std::memset(into + got, 0, std::size_t(n - got));
+    }
+
+  private:
+    std::vector<QString> paths_;
+    std::vector<std::optional<platform::File>> files_;
+};
+
+InputReader ReaderOf(FolderReader& reader) {
+    return [&reader](int index, qint64 offset, char* into, qint64 n) {
+        reader.Read(index, offset, into, n);
+    };
+}
+
+}  // namespace
+
+Description WriteFolderRecovery(const QString& dir, const QString& pieceName, int pieces,
+                                int recoverySlices) {
+    std::vector<InputName> inputs;
+    std::vector<QString> paths;
+    for (const QByteArray& name : PieceNames(pieceName, pieces)) {
+        paths.push_back(PathIn(dir, name));
+        inputs.push_back({name, quint64(platform::FileLength(paths.back()))});
+    }
+    std::vector<quint32> exponents;
+    std::vector<QString> volumes;
+    std::vector<platform::File> scratch;  // sound only once finished
+    for (int e = 0; e < recoverySlices; ++e) {
+        exponents.push_back(quint32(e));
+        volumes.push_back(dir + VolumeFileName(pieceName, quint32(e)));
+        scratch.push_back(platform::File::create(volumes.back()));
+    }
+    FolderReader reader(paths);
+    const Description set = Encode(inputs, exponents, ReaderOf(reader),
+                                   [&](int e, qint64 offset, const char* data, qint64 n) {
+                                       scratch[std::size_t(e)].seek(kRecoveryHeadSize + offset);
+                                       scratch[std::size_t(e)].write(data, n);
+                                   });
+    const QByteArray index = IndexBytes(set);
+    {
+        platform::File file = platform::File::create(dir + IndexFileName(pieceName));
+        file.write(index.constData(), index.size());
+        file.sync();
+        file.close();
+    }
+    for (std::size_t e = 0; e < volumes.size(); ++e) {
+        FinishVolume(scratch[e], set, exponents[e]);
+        scratch[e].sync();
+        scratch[e].close();
+    }
+    platform::SyncDir(dir);
+    return set;
+}
+
+QStringList FolderRecoveryFiles(const QString& dir, const QString& pieceName) {
+    QStringList found;
+    const QString index = IndexFileName(pieceName);
+    const QString base = index.chopped(4);  // "REPORT.", its volumes' names begin alike
+    for (const QString& name : platform::Files(dir, QStringLiteral("*.par2"))) {
+        if (name.compare(index, Qt::CaseInsensitive) == 0 ||
+            (name.startsWith(base + QStringLiteral("vol"), Qt::CaseInsensitive))) {
+            found << dir + name;
+        }
+    }
+    return found;
+}
+
+bool FileHolds(const Description& set, int index, const QString& dosPath) {
+    try {
+        if (!platform::FileExists(dosPath)) {
+            return false;
+        }
+        std::vector<QString> paths(set.Files.size());
+        paths[std::size_t(index)] = dosPath;
+        FolderReader reader(paths);
+        return SliceHolds(set, index, quint64(platform::FileLength(dosPath)), ReaderOf(reader));
+    } catch (const platform::FileError&) {
+        return false;  // a file that cannot be read is as good as missing
+    }
+}
+
+std::vector<int> LostInFolder(const QString& dir, const Description& set) {
+    std::vector<int> lost;
+    for (std::size_t k = 0; k < set.Files.size(); ++k) {
+        if (!FileHolds(set, int(k), PathIn(dir, set.Files[k].Name))) {
+            lost.push_back(int(k));
+        }
+    }
+    return lost;
+}
+
+RebuildOutcome RebuildFiles(const FoundRecovery& found, const std::vector<QString>& paths,
+                            const std::vector<int>& lost, const std::vector<QString>& into) {
+    std::vector<platform::File> rebuilt;
+    for (const QString& path : into) {
+        rebuilt.push_back(platform::File::create(path));
+    }
+    std::vector<RecoveryInput> recovery;
+    std::vector<std::unique_ptr<FolderReader>> volumes;
+    for (const FoundSlice& slice : found.Slices) {
+        volumes.push_back(std::make_unique<FolderReader>(std::vector<QString>{slice.Path}));
+        FolderReader* volume = volumes.back().get();
+        const qint64 start = slice.DataOffset;
+        recovery.push_back({slice.Exponent, [volume, start](qint64 offset, char* into, qint64 n) {
+                                volume->Read(0, start + offset, into, n);
+                            }});
+    }
+    FolderReader reader(paths);
+    const RebuildOutcome outcome = Rebuild(*found.Set, lost, recovery, ReaderOf(reader),
+                                           [&](int j, qint64 offset, const char* data, qint64 n) {
+                                               rebuilt[std::size_t(j)].seek(offset);
+                                               rebuilt[std::size_t(j)].write(data, n);
+                                           });
+    for (platform::File& file : rebuilt) {
+        if (outcome == RebuildOutcome::Rebuilt) {
+            file.sync();
+        }
+        file.close();
+    }
+    return outcome;
+}
+
+RebuildOutcome RepairFolder(const QString& dir, const FoundRecovery& found,
+                            const std::vector<int>& lost) {
+    std::vector<QString> paths;
+    for (const InputFile& file : found.Set->Files) {
+        paths.push_back(PathIn(dir, file.Name));
+    }
+    std::vector<QString> temporaries;
+    for (int index : lost) {
+        const QString folder = FolderOf(paths[std::size_t(index)]);
+        if (!platform::DirExists(folder)) {
+            platform::MakeDir(folder);
+        }
+        temporaries.push_back(folder + QStringLiteral("~REBUILT.TMP"));
+    }
+    RebuildOutcome outcome = RebuildOutcome::TooFew;
+    try {
+        outcome = RebuildFiles(found, paths, lost, temporaries);
+    } catch (const platform::FileError&) {
+        for (const QString& temporary : temporaries) {
+            if (platform::FileExists(temporary)) {
+                platform::DeleteFile(temporary);
+            }
+        }
+        throw;
+    }
+    for (std::size_t j = 0; j < temporaries.size(); ++j) {
+        if (outcome == RebuildOutcome::Rebuilt) {
+            platform::RenameFile(temporaries[j], paths[std::size_t(lost[j])],
+                                 platform::Replace::RegularFile);
+            platform::SyncDir(FolderOf(temporaries[j]));
+        } else if (platform::FileExists(temporaries[j])) {
+            platform::DeleteFile(temporaries[j]);
+        }
+    }
+    return outcome;
+}
+
+}  // namespace porukano::par2

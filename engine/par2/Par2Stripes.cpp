@@ -1,0 +1,249 @@
+#include "engine/par2/Par2Stripes.h"
+
+#include "engine/header/Crc32.h"
+#include "engine/par2/Par2Field.h"
+
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <optional>
+
+namespace porukano::par2 {
+namespace {
+
+constexpr qint64 kFirstPart = 16384;  // the part of a file its second MD5 covers
+
+using Matrix = std::vector<std::vector<quint16>>;
+
+// Gauss-Jordan elimination over the field, where adding is XOR. Nothing when the matrix is
+// singular.
+std::optional<Matrix> Inverted(Matrix a) {
+    const std::size_t n = a.size();
+    Matrix b(n, std::vector<quint16>(n, 0));
+    for (std::size_t i = 0; i < n; ++i) {
+        b[i][i] = 1;
+    }
+    for (std::size_t column = 0; column < n; ++column) {
+        std::size_t pivot = column;
+        while (pivot < n && a[pivot][column] == 0) {
+            ++pivot;
+        }
+        if (pivot == n) {
+            return std::nullopt;
+        }
+        std::swap(a[pivot], a[column]);
+        std::swap(b[pivot], b[column]);
+        const quint16 scale = Inverse(a[column][column]);
+        for (std::size_t k = 0; k < n; ++k) {
+            a[column][k] = Multiply(a[column][k], scale);
+            b[column][k] = Multiply(b[column][k], scale);
+        }
+        for (std::size_t row = 0; row < n; ++row) {
+            const quint16 factor = a[row][column];
+            if (row == column || factor == 0) {
+                continue;
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                a[row][k] ^= Multiply(factor, a[column][k]);
+                b[row][k] ^= Multiply(factor, b[column][k]);
+            }
+        }
+    }
+    return b;
+}
+
+std::vector<quint16> Constants(std::size_t count) {
+    std::vector<quint16> constants;
+    for (std::size_t i = 0; i < count; ++i) {
+        constants.push_back(InputConstant(int(i)));
+    }
+    return constants;
+}
+
+qint64 StripeLength(quint64 sliceSize, qint64 offset) {
+    return std::min<qint64>(kStripeSize, qint64(sliceSize) - offset);
+}
+
+// The bytes of a stripe that lie inside a file of `length` bytes.
+qint64 InsideFile(quint64 length, qint64 offset, qint64 n) {
+    return std::clamp<qint64>(qint64(length) - offset, 0, n);
+}
+
+}  // namespace
+
+quint64 SliceSizeFor(const std::vector<InputName>& inputs) {
+    quint64 largest = 0;
+    for (const InputName& input : inputs) {
+        largest = std::max(largest, input.Length);
+    }
+    return (largest + 3) / 4 * 4;
+}
+
+Description Encode(const std::vector<InputName>& inputs, const std::vector<quint32>& exponents,
+                   const InputReader& read, const StripeSink& sink) {
+    Description set;
+    set.SliceSize = SliceSizeFor(inputs);
+    std::vector<char> buffer(static_cast<std::size_t>(kStripeSize));
+
+    // The order of the slices follows the files' ids, which need the first 16 KiB of each.
+    std::vector<InputFile> files(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        files[i].Name = inputs[i].Name;
+        files[i].Length = inputs[i].Length;
+        const qint64 n = std::min<qint64>(kFirstPart, qint64(inputs[i].Length));
+        read(int(i), 0, buffer.data(), n);
+        files[i].Md5Of16k =
+            QCryptographicHash::hash(QByteArrayView(buffer.data(), n), QCryptographicHash::Md5);
+    }
+    set.Files = files;
+    SortById(set.Files);
+    std::vector<int> order;  // order[k]: the input that is slice k
+    for (const InputFile& file : set.Files) {
+        const auto at = std::find_if(files.begin(), files.end(),
+                                     [&](const InputFile& f) { return f.Name == file.Name; });
+        order.push_back(int(at - files.begin()));
+    }
+
+    const std::vector<quint16> constants = Constants(files.size());
+    std::vector<std::vector<quint16>> factors(exponents.size());
+    for (std::size_t e = 0; e < exponents.size(); ++e) {
+        for (quint16 constant : constants) {
+            factors[e].push_back(Power(constant, exponents[e]));
+        }
+    }
+    std::deque<QCryptographicHash> wholeHashes;
+    std::deque<QCryptographicHash> sliceHashes;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        wholeHashes.emplace_back(QCryptographicHash::Md5);
+        sliceHashes.emplace_back(QCryptographicHash::Md5);
+    }
+    std::vector<quint32> crcs(files.size(), 0);
+    std::vector<std::vector<char>> sums(exponents.size(),
+                                        std::vector<char>(std::size_t(kStripeSize)));
+
+    for (qint64 offset = 0; offset < qint64(set.SliceSize); offset += kStripeSize) {
+        const qint64 n = StripeLength(set.SliceSize, offset);
+        for (std::vector<char>& sum : sums) {
+            std::memset(sum.data(), 0, std::size_t(n));
+        }
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            read(order[k], offset, buffer.data(), n);
+            const QByteArrayView stripe(buffer.data(), n);
+            wholeHashes[k].addData(stripe.first(InsideFile(set.Files[k].Length, offset, n)));
+            sliceHashes[k].addData(stripe);
+            crcs[k] = Crc32(crcs[k], buffer.data(), n);
+            for (std::size_t e = 0; e < exponents.size(); ++e) {
+                MultiplyAdd(sums[e].data(), buffer.data(), factors[e][k], n);
+            }
+        }
+        for (std::size_t e = 0; e < exponents.size(); ++e) {
+            sink(int(e), offset, sums[e].data(), n);
+        }
+    }
+    for (std::size_t k = 0; k < set.Files.size(); ++k) {
+        set.Files[k].Md5 = wholeHashes[k].result();
+        set.Files[k].SliceMd5 = sliceHashes[k].result();
+        set.Files[k].SliceCrc = crcs[k];
+    }
+    return set;
+}
+
+int SliceIndexOf(const Description& set, const QByteArray& name) {
+    for (std::size_t k = 0; k < set.Files.size(); ++k) {
+        if (set.Files[k].Name == name) {
+            return int(k);
+        }
+    }
+    return -1;
+}
+
+bool SliceHolds(const Description& set, int index, quint64 length, const InputReader& read) {
+    const InputFile& file = set.Files[std::size_t(index)];
+    if (length != file.Length) {
+        return false;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(kStripeSize));
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    for (qint64 offset = 0; offset < qint64(set.SliceSize); offset += kStripeSize) {
+        const qint64 n = StripeLength(set.SliceSize, offset);
+        read(index, offset, buffer.data(), n);
+        hash.addData(QByteArrayView(buffer.data(), n));
+    }
+    return hash.result() == file.SliceMd5;
+}
+
+RebuildOutcome Rebuild(const Description& set, const std::vector<int>& lost,
+                       const std::vector<RecoveryInput>& recovery, const InputReader& read,
+                       const StripeSink& sink) {
+    const std::size_t k = lost.size();
+    if (recovery.size() < k) {
+        return RebuildOutcome::TooFew;
+    }
+    if (k == 0) {
+        return RebuildOutcome::Rebuilt;
+    }
+    const std::vector<quint16> constants = Constants(set.Files.size());
+    // What the recovery slices still hold once the kept slices are taken out of them is
+    // sum over j of c[lost j]^e[r] · slice[lost j]: k equations in the k lost slices.
+    Matrix equations(k, std::vector<quint16>(k));
+    for (std::size_t r = 0; r < k; ++r) {
+        for (std::size_t j = 0; j < k; ++j) {
+            equations[r][j] = Power(constants[std::size_t(lost[j])], recovery[r].Exponent);
+        }
+    }
+    const std::optional<Matrix> solution = Inverted(equations);
+    if (!solution) {
+        return RebuildOutcome::TooFew;
+    }
+
+    std::vector<bool> isLost(set.Files.size(), false);
+    for (int index : lost) {
+        isLost[std::size_t(index)] = true;
+    }
+    std::vector<std::vector<char>> sums(k, std::vector<char>(std::size_t(kStripeSize)));
+    std::vector<std::vector<char>> rebuilt(k, std::vector<char>(std::size_t(kStripeSize)));
+    std::vector<char> buffer(static_cast<std::size_t>(kStripeSize));
+    std::deque<QCryptographicHash> hashes;
+    for (std::size_t j = 0; j < k; ++j) {
+        hashes.emplace_back(QCryptographicHash::Md5);
+    }
+
+    for (qint64 offset = 0; offset < qint64(set.SliceSize); offset += kStripeSize) {
+        const qint64 n = StripeLength(set.SliceSize, offset);
+        for (std::size_t r = 0; r < k; ++r) {
+            recovery[r].Read(offset, sums[r].data(), n);
+        }
+        for (std::size_t i = 0; i < set.Files.size(); ++i) {
+            if (isLost[i]) {
+                continue;
+            }
+            read(int(i), offset, buffer.data(), n);
+            for (std::size_t r = 0; r < k; ++r) {
+                MultiplyAdd(sums[r].data(), buffer.data(),
+                            Power(constants[i], recovery[r].Exponent), n);
+            }
+        }
+        for (std::size_t j = 0; j < k; ++j) {
+            std::memset(rebuilt[j].data(), 0, std::size_t(n));
+            for (std::size_t r = 0; r < k; ++r) {
+                MultiplyAdd(rebuilt[j].data(), sums[r].data(), (*solution)[j][r], n);
+            }
+            hashes[j].addData(QByteArrayView(rebuilt[j].data(), n));
+            const quint64 length = set.Files[std::size_t(lost[j])].Length;
+            const qint64 inside = InsideFile(length, offset, n);
+            if (inside > 0) {
+                sink(int(j), offset, rebuilt[j].data(), inside);
+            }
+        }
+    }
+    for (std::size_t j = 0; j < k; ++j) {
+        if (hashes[j].result() != set.Files[std::size_t(lost[j])].SliceMd5) {
+            return RebuildOutcome::WrongData;
+        }
+    }
+    return RebuildOutcome::Rebuilt;
+}
+
+}  // namespace porukano::par2

@@ -1,0 +1,64 @@
+#pragma once
+// The recovery data of the PAR 2.0 format, made and used in stripes: a stripe of every slice at a
+// time, so that memory stays a few stripes whatever the size of a slice. Where the bytes come
+// from and go to is the caller's: the pieces in folders, the split's source, a recovery disk.
+
+#include "engine/par2/Par2Packets.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <functional>
+#include <vector>
+
+namespace porukano::par2 {
+
+// The bytes of every slice handled at once; what memory a pass takes is a few of these.
+constexpr qint64 kStripeSize = qint64(1) << 20;
+
+// Fills `n` bytes of input `index` from byte `offset`; bytes past the file's end are zeros.
+using InputReader = std::function<void(int index, qint64 offset, char* into, qint64 n)>;
+// Takes `n` bytes of output `index` at `offset`; stripes come in order of offset.
+using StripeSink = std::function<void(int index, qint64 offset, const char* data, qint64 n)>;
+
+struct InputName {
+    QByteArray Name;
+    quint64 Length = 0;
+};
+
+// The slice size of a set: its largest input, rounded up to a multiple of 4.
+quint64 SliceSizeFor(const std::vector<InputName>& inputs);
+
+// One pass over the inputs: their description, and the recovery slice of each of `exponents`,
+// given to `sink` (output i for exponents[i]). `read` is asked by the index in `inputs`; the
+// description lists the files in the format's order.
+Description Encode(const std::vector<InputName>& inputs, const std::vector<quint32>& exponents,
+                   const InputReader& read, const StripeSink& sink);
+
+// Where set.Files holds the file of that name; -1 when none.
+int SliceIndexOf(const Description& set, const QByteArray& name);
+
+// Whether the `length` bytes that `read` gives for file `index` of the set are its slice: its
+// length and the MD5 of the slice hold.
+bool SliceHolds(const Description& set, int index, quint64 length, const InputReader& read);
+
+struct RecoveryInput {
+    quint32 Exponent = 0;
+    // Fills `n` bytes of the recovery data from byte `offset`.
+    std::function<void(qint64 offset, char* into, qint64 n)> Read;
+};
+
+enum class RebuildOutcome {
+    Rebuilt,
+    TooFew,     // fewer recovery slices than slices lost
+    WrongData,  // a rebuilt slice fails its MD5: a recovery slice or a kept slice is not the set's
+};
+
+// Rebuilds the slices `lost` (indices into set.Files) from the others, read by `read` with set
+// indices, and the first as many `recovery` slices. `sink` gets lost[j]'s bytes as output j, up
+// to its file's length. Only Rebuilt means the bytes given are the file's.
+RebuildOutcome Rebuild(const Description& set, const std::vector<int>& lost,
+                       const std::vector<RecoveryInput>& recovery, const InputReader& read,
+                       const StripeSink& sink);
+
+}  // namespace porukano::par2

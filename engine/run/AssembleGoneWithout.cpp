@@ -1,0 +1,141 @@
+#include "engine/run/AssembleRun.h"
+
+#include "engine/header/PartialName.h"
+#include "engine/run/OperationSteps.h"
+#include "platform/files/FileSystem.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace porukano::assembling {
+
+// Whether a disk the user has not got may be gone without: the set has recovery disks, and the
+// rebuilt file is a file, whose blocks can be filled in afterwards.
+bool AssembleRun::MayGoWithout() const {
+    return SetRecoveryDisks > 0 && !Streaming() && !Request.PieceFile && !Request.PieceDirectory;
+}
+
+// Leaves disk DiskNumber out. What was read of its piece (a disk that went away or was found
+// damaged) goes: the piece is rebuilt whole. Going without more disks than the set has recovery
+// disks ends the data disks, as the last of them may be past the set's last disk; the rebuild
+// then tells.
+void AssembleRun::GoWithout() {
+    // A piece found damaged whose header is sound tells whether it ends the set.
+    const bool lastOfSet = Rejoin && CurrentHeader.LastPiece > 0;
+    if (Rejoin) {
+        Phase = PhaseWord::DataWrite;
+        TargetFile.truncate(qint64(RejoinFirst - 1) * BlockSize);
+        Behind.CutTo(qint64(RejoinFirst - 1) * BlockSize);
+        BlockNumber = RejoinFirst;
+        FileCrc = FileCrcAtPieceStart;
+        Rejoin = false;
+        ShowProgress(FrontEnd, BlockNumber - 1 - LeftOutBlocks, FileSize);
+    }
+    Drop(PieceFile);
+    Skipped.push_back(DiskNumber);
+    const std::vector<qint16> certain = CertainlyMissing();
+    if (certain.size() > std::size_t(SetRecoveryDisks)) {
+        throw SetFailure{OperationReason::TooManyMissing, certain};
+    }
+    if (lastOfSet || Skipped.size() > std::size_t(SetRecoveryDisks)) {
+        DataDisksOver = true;
+        return;
+    }
+    ++Gap;
+    ++DiskNumber;
+}
+
+// The disks gone without that are certainly part of the set: those up to the last disk taken,
+// and the one after it unless it was the set's last.
+std::vector<qint16> AssembleRun::CertainlyMissing() const {
+    std::vector<qint16> certain;
+    for (qint16 disk : Skipped) {
+        if (disk <= HighestTaken + (TakenLastPiece ? 0 : 1)) {
+            certain.push_back(disk);
+        }
+    }
+    return certain;
+}
+
+void AssembleRun::LearnRecoveryDisks(qint16 count) {
+    if (count > SetRecoveryDisks) {
+        const bool first = SetRecoveryDisks == 0;
+        SetRecoveryDisks = count;
+        if (first) {
+            FrontEnd.RecoveryDisksKnown(count);
+        }
+    }
+}
+
+// After the last disk: the recovery disks asked for and the disks gone without rebuilt into the
+// partial file. False when the assemble ends here.
+bool AssembleRun::RebuildMissing() {
+    MissingDisksJob job{
+        Request.SourcePath,
+        TargetFile,
+        PartialName,
+        [this](int n) {
+            return Request.TargetPath +
+                   PartialFileName(TargetFileName + QStringLiteral(".par2-%1").arg(n));
+        },
+        RecoveryCopies,
+        Kept,
+        HighestAsked,
+        SetRecoveryDisks,
+        HaveParticulars ? DiskOneStamp : QString(),
+        HaveParticulars ? FileSize : -1};
+    MissingResult result;
+    try {
+        result = RebuildMissingDisks(job, FrontEnd);
+    } catch (const MissingFailure& failure) {
+        if (failure.Reason == OperationReason::TooManyMissing) {
+            RefuseMissing(failure.Disks);
+        } else {
+            Refuse(failure.Reason);
+        }
+        return false;
+    } catch (const MissingFileError& failure) {
+        Phase = failure.Writing ? PhaseWord::DataWrite : PhaseWord::InfoRead;
+        HandleFailure(failure.Error, false);
+        return false;
+    }
+    ForgetCopies();
+    if (result.Outcome != MissingOutcome::Rebuilt) {
+        Unavailable = result.Outcome == MissingOutcome::Unavailable;
+        return true;
+    }
+    // Every disk was gone without: the rebuilt pieces name the file.
+    if (!HaveParticulars) {
+        const KeptPiece& first = result.Rebuilt.begin()->second;
+        CurrentHeader = first.Header;
+        PieceIntegrity = first.Check;
+        if (!TakeParticulars()) {
+            return false;
+        }
+    }
+    DiskNumber =
+        std::max(Kept.empty() ? qint16(0) : Kept.rbegin()->first, result.Rebuilt.rbegin()->first);
+    return true;
+}
+
+void AssembleRun::RefuseMissing(const std::vector<qint16>& disks) {
+    Abandon();
+    OperationResult result = FailedFor(OperationReason::TooManyMissing);
+    result.MissingDisks = disks;
+    result.RecoveryDisks = SetRecoveryDisks;
+    Fail(result);
+}
+
+// The recovery slices kept on the host while the next recovery disk was read.
+void AssembleRun::ForgetCopies() {
+    for (const QString& name : std::exchange(RecoveryCopies, {})) {
+        try {
+            if (platform::FileExists(name)) {
+                platform::DeleteFile(name);
+            }
+        } catch (const FileError&) {
+        }
+    }
+}
+
+}  // namespace porukano::assembling

@@ -1,0 +1,281 @@
+#include "engine/run/RecoveryDisks.h"
+
+#include "engine/medium/MediumReader.h"
+#include "engine/medium/WriteBehind.h"
+#include "engine/par2/Par2Files.h"
+#include "engine/par2/Par2Stripes.h"
+#include "engine/run/OperationSteps.h"
+#include "platform/files/DriveTable.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileSystem.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace porukano {
+namespace {
+
+using platform::File;
+using platform::FileError;
+
+// Allocation units up to 4 KiB (a floppy's are 512 bytes, a stick's a few KiB).
+constexpr qint64 kSecondFileSlack = 2 * 4096;
+// The first bytes of every piece, which its id in the PAR 2.0 files covers.
+constexpr qint64 kIdPart = 16384;
+
+// A Stop pressed while a recovery disk is being written.
+struct StopPressed {};
+
+qint64 DataBytes(const WrittenPiece& piece, qint64 fileSize) {
+    const qint64 first = qint64(piece.FirstBlock - 1) * BlockSize;
+    return std::min<qint64>(qint64(piece.LastBlock) * BlockSize, fileSize) - first;
+}
+
+class RecoveryRun {
+  public:
+    RecoveryRun(const RecoveryJob& job, OperationFrontEnd& frontEnd)
+        : Job(job),
+          FrontEnd(frontEnd),
+          Behind(frontEnd, job.Request.WriteBehind),
+          Medium(frontEnd) {
+        const std::vector<QByteArray> names =
+            par2::PieceNames(Job.Request.TargetFileName, int(Job.Pieces.size()));
+        for (std::size_t i = 0; i < Job.Pieces.size(); ++i) {
+            Inputs.push_back(
+                {names[i], quint64(kHeaderSize + DataBytes(Job.Pieces[i], Job.FileSize))});
+        }
+        SliceSize = qint64(par2::SliceSizeFor(Inputs));
+        // One pass reads the first part of every piece for the files' ids, then every slice.
+        for (const par2::InputName& input : Inputs) {
+            ToRead += std::min<qint64>(kIdPart, qint64(input.Length)) + SliceSize;
+        }
+    }
+
+    RecoveryOutcome Run(qint16& reached) {
+        for (qint16 disk = 1; disk <= Job.Request.RecoveryDisks; ++disk) {
+            reached = disk;
+            const RecoveryOutcome outcome = OneDisk(disk);
+            if (outcome != RecoveryOutcome::Written) {
+                return outcome;
+            }
+        }
+        return RecoveryOutcome::Written;
+    }
+
+  private:
+    RecoveryOutcome OneDisk(qint16 disk) {
+        bool ask = true;
+        for (;;) {
+            if (ask) {
+                FrontEnd.ShowRecoveryStage(disk, DiskStage::Preparing);
+                const Answer answer = FrontEnd.AskForRecoveryDisk(disk);
+                if (answer != Answer::Ok) {
+                    return answer == Answer::Unavailable ? RecoveryOutcome::Unavailable
+                                                         : RecoveryOutcome::Stopped;
+                }
+            }
+            ask = true;
+            FrontEnd.ShowRecoveryStage(disk, DiskStage::Working);
+            try {
+                Write(disk);
+                return RecoveryOutcome::Written;
+            } catch (const StopPressed&) {
+                Clear(disk);
+                return RecoveryOutcome::Stopped;
+            } catch (const ReadStopped&) {
+                Clear(disk);
+                return RecoveryOutcome::Stopped;
+            } catch (const FileError& error) {
+                Clear(disk);
+                switch (error.number()) {
+                    case platform::ErrDiskFull:
+                        FrontEnd.Beep();
+                        FrontEnd.RecoveryDiskTooSmall(disk);
+                        break;
+                    case platform::ErrPermissionDenied: {
+                        FrontEnd.Beep();
+                        const Answer answer = FrontEnd.AskRetryWrite();
+                        if (answer != Answer::Ok) {
+                            return answer == Answer::Unavailable ? RecoveryOutcome::Unavailable
+                                                                 : RecoveryOutcome::Stopped;
+                        }
+                        ask = false;
+                        break;
+                    }
+                    case platform::ErrDiskNotReady:
+                        FrontEnd.Beep();
+                        break;
+                    default:
+                        throw;
+                }
+            }
+        }
+    }
+
+    QString VolumePath(qint16 disk) const {
+        return Job.Request.TargetPath +
+               par2::VolumeFileName(Job.Request.TargetFileName, quint32(disk - 1));
+    }
+    QString IndexPath() const {
+        return Job.Request.TargetPath + par2::IndexFileName(Job.Request.TargetFileName);
+    }
+
+    void Write(qint16 disk) {
+        Read = 0;
+        ShowProgress(FrontEnd, 0, SliceSize);
+        MakeDirs();
+        const quint32 exponent = quint32(disk - 1);
+        File volume = File::create(VolumePath(disk));
+        Behind.Start();
+        const par2::Description set = par2::Encode(
+            Inputs, {exponent},
+            [this](int index, qint64 offset, char* into, qint64 n) {
+                ReadPiece(index, offset, into, n);
+            },
+            [&](int, qint64 offset, const char* data, qint64 n) {
+                const qint64 at = par2::kRecoveryHeadSize + offset;
+                volume.seek(at);
+                volume.write(data, n);
+                // Behind the medium by a window at most, so that the bar is too.
+                if (!Behind.Written(volume, at, at + n) || FrontEnd.Yield()) {
+                    throw StopPressed{};
+                }
+            });
+        par2::FinishVolume(volume, set, exponent, &Medium);
+        Land(volume);
+        ShowProgress(FrontEnd, (SliceSize + BlockSize - 1) / BlockSize, SliceSize);
+        const QByteArray index = par2::IndexBytes(set);
+        IndexBegun = true;
+        File indexFile = File::create(IndexPath());
+        indexFile.write(index.constData(), index.size());
+        Land(indexFile);
+        SyncDirs();
+    }
+
+    // A file onto its medium and closed. A slow disk's sync lets the window answer meanwhile,
+    // and a Stop there gives the disk up.
+    void Land(File& file) {
+        Behind.Start();
+        if (!Behind.Sync(file)) {
+            throw StopPressed{};
+        }
+        file.close();
+    }
+
+    // The bar moves over this disk's recovery slice as the pieces it is made from are read, and
+    // no further than a write-behind window beyond what of the slice is on the medium.
+    void Advance(qint64 n) {
+        Read += n;
+        const double share = double(Read) / double(ToRead);
+        const qint64 onMedium = std::max<qint64>(0, Behind.OnMedium() - par2::kRecoveryHeadSize);
+        const qint64 made = std::min(qint64(share * double(SliceSize)), onMedium + Behind.Window());
+        ShowProgress(FrontEnd, (made + BlockSize - 1) / BlockSize, SliceSize);
+        if (FrontEnd.Yield()) {
+            throw StopPressed{};
+        }
+    }
+
+    // The bytes of piece `index` from `offset`: its header, then its blocks from the source,
+    // then zeros.
+    void ReadPiece(int index, qint64 offset, char* into, qint64 n) {
+        ReadSource(index, offset, into, n);
+        Advance(n);
+    }
+
+    void ReadSource(int index, qint64 offset, char* into, qint64 n) {
+        const WrittenPiece& piece = Job.Pieces[std::size_t(index)];
+        const qint64 length = qint64(Inputs[std::size_t(index)].Length);
+        std::memset(into, 0, std::size_t(n));
+        if (offset < kHeaderSize) {
+            const qint64 part = std::min<qint64>(n, kHeaderSize - offset);
+            std::memcpy(into, piece.Header.data() + offset, std::size_t(part));
+            into += part;
+            offset += part;
+            n -= part;
+        }
+        const qint64 wanted = std::clamp<qint64>(length - offset, 0, n);
+        if (wanted == 0) {
+            return;
+        }
+        Job.Source.seek(qint64(piece.FirstBlock - 1) * BlockSize + offset - kHeaderSize);
+        // A source that shrank since its blocks were written.
+        if (Medium.ReadAll(Job.Source, into, wanted) < wanted) {
+            throw FileError(platform::ErrInputPastEnd, Job.Request.SourceFileName);
+        }
+    }
+
+    void MakeDirs() {
+        const QString& path = Job.Request.TargetPath;
+        for (qsizetype at = path.indexOf(QLatin1Char('\\'), 3); at >= 0;
+             at = path.indexOf(QLatin1Char('\\'), at + 1)) {
+            const QString dir = path.left(at);
+            if (!platform::DirExists(dir)) {
+                platform::MakeDir(dir);
+            }
+        }
+    }
+
+    // The names of the two files and every directory on the way to them, on the medium.
+    void SyncDirs() {
+        QString dir = platform::DriveTable::instance().fullPath(IndexPath());
+        for (;;) {
+            const qsizetype cut = dir.lastIndexOf(QLatin1Char('\\'));
+            if (cut < 2) {
+                return;
+            }
+            dir = dir.left(cut == 2 ? 3 : cut);
+            platform::SyncDir(dir);
+            if (cut == 2) {
+                return;
+            }
+        }
+    }
+
+    // What was begun on a disk that did not take its files.
+    void Clear(qint16 disk) {
+        QStringList begun = {VolumePath(disk)};
+        // In a folder set every recovery disk is one folder: an index written for an earlier
+        // disk stays.
+        if (std::exchange(IndexBegun, false)) {
+            begun << IndexPath();
+        }
+        for (const QString& path : begun) {
+            try {
+                if (platform::FileExists(path)) {
+                    platform::DeleteFile(path);
+                }
+            } catch (const FileError&) {
+                // A disk that is gone or refuses writes keeps what it has; it is not the set's.
+            }
+        }
+    }
+
+    const RecoveryJob& Job;
+    OperationFrontEnd& FrontEnd;
+    WriteBehind Behind;
+    // The source's runs and the slice read back off the recovery disk, either of them slow.
+    MediumReader Medium;
+    std::vector<par2::InputName> Inputs;
+    qint64 SliceSize = 0;
+    qint64 ToRead = 0;        // bytes one disk's pass reads from the pieces
+    qint64 Read = 0;          // of them, so far
+    bool IndexBegun = false;  // this disk's NAME.par2 has been created
+};
+
+}  // namespace
+
+qint64 RecoveryRoom(const QString& pieceName, int pieces) {
+    // The slice is the largest piece rounded up to a multiple of 4.
+    return par2::kRecoveryHeadSize + 3 + 2 * par2::IndexSize(pieceName, pieces) + kSecondFileSlack;
+}
+
+RecoveryOutcome WriteRecoveryDisks(const RecoveryJob& job, OperationFrontEnd& frontEnd,
+                                   qint16& disk) {
+    RecoveryRun run(job, frontEnd);
+    return run.Run(disk);
+}
+
+}  // namespace porukano

@@ -1,0 +1,414 @@
+#include "engine/run/SplitFile.h"
+
+#include "engine/run/SplitRun.h"
+
+#include "engine/header/FileTime.h"
+#include "engine/run/OperationSteps.h"
+
+namespace porukano::splitting {
+
+// Opens the source and takes its particulars. False when the split ends here.
+bool SplitRun::SetUp() {
+    DiskNumber = 1;
+    BlockNumber = 1;
+    NeedDisk = true;
+    RunPending = false;
+    SourceName = Request.SourcePath + Request.SourceFileName;
+    PieceDir = PieceDirectoryOf(1);
+    PieceName = PieceDir + Request.TargetFileName;
+    RunData.assign(std::size_t(RunBlocks) * std::size_t(BlockSize), 0);
+    try {
+        FrontEnd.Begin(OperationKind::Split);
+        Phase = PhaseWord::InfoRead;
+        // Creating the piece would empty the source while it is being read.
+        if (NameTheSameFile(PieceName, SourceName)) {
+            Refuse(OperationReason::OntoItself);
+            return false;
+        }
+        SourceFile = File::openRead(SourceName);
+
+        CurrentHeader.FileName = Request.SourceFileName;
+        FrontEnd.ShowFileName(Request.SourceFileName);
+
+        const qint64 length = SourceFile.length();
+        FrontEnd.ShowFileSize(length);
+        // A header numbers its blocks in 32 signed bits.
+        if (length > kMaxFileSize) {
+            Refuse(OperationReason::TooLarge);
+            return false;
+        }
+        // Without a block there would be no piece to mark as the last, and no set to assemble.
+        if (length == 0) {
+            Refuse(OperationReason::EmptyFile);
+            return false;
+        }
+        FileSize = length;
+        CurrentHeader.TotalSize = TotalSizeFor(FileSize);
+        SetBlock = IntegrityFor(FileSize, quint16(Request.RecoveryDisks));
+        // Every piece of the chosen size, the last among them, leaves the room a recovery disk
+        // that takes as much needs beside its slice.
+        PieceLimit = Request.PieceCapacity;
+        if (PieceLimit > 0 && Request.RecoveryDisks > 0) {
+            const qint64 keep =
+                BlocksLeavingRoom(Request.TargetFileName, PieceLimit, 0, BlocksOf(FileSize));
+            if (keep < 1) {
+                Refuse(OperationReason::NoRecoveryRoom);
+                return false;
+            }
+            PieceLimit = kHeaderSize + keep * BlockSize;
+        }
+
+        const QDateTime modified = platform::FileDateTime(SourceName);
+        CurrentHeader.FileTime = FileTimeText(modified);
+        FrontEnd.ShowFileTime(FormatDateTime(modified));
+
+        CurrentHeader.FileAttributes = platform::FileAttributes(SourceName);
+        CurrentHeader.SplitStamp = NewSplitStamp();
+        SourceState = platform::StateOf(SourceName);
+        if (SourceState.length != length) {
+            throw SourceChanged{};
+        }
+        return true;
+    } catch (const SourceChanged&) {
+        EndSourceChanged();
+        return false;
+    } catch (const FileError& error) {
+        HandleError(error);
+        return false;
+    }
+}
+
+// Disk after disk: each asked for, made ready and filled, until the file is on the disks or a stop
+// is asked for. False when the split ended on the way.
+bool SplitRun::Copy() {
+    if (TimeToLeave()) {
+        return true;
+    }
+    try {
+        for (;;) {
+            Next next = TakeDisk();
+            if (next == Next::Go) {
+                next = FillDisk();
+            }
+            switch (next) {
+                case Next::Go:
+                case Next::Endings:
+                    return true;
+                case Next::AskForDisk:
+                case Next::NextPiece:
+                    break;
+                case Next::Ended:
+                    return false;
+            }
+        }
+    } catch (const SourceChanged&) {
+        EndSourceChanged();
+        return false;
+    }
+}
+
+// The disk asked for, then its folders, its piece and the piece's header. A Cancel at the prompt
+// is a stop, which the filling that follows sees.
+Next SplitRun::TakeDisk() {
+    if (!AskForDisk()) {
+        FrontEnd.Stop();
+        return Next::Go;
+    }
+    // Each disk's piece is checked once its disk is in: a piece in a folder of its own (or on a
+    // disk that is the source's folder under another letter) may be the source.
+    bool ontoItself = false;
+    Next next =
+        Attempt([this, &ontoItself] { ontoItself = NameTheSameFile(PieceName, SourceName); });
+    if (next != Next::Go) {
+        return next;
+    }
+    if (ontoItself) {
+        Refuse(OperationReason::OntoItself);
+        return Next::Ended;
+    }
+    next = Attempt([this] { MakeTargetDirs(); });
+    if (next == Next::Go) {
+        next = CreatePiece();
+    }
+    return next;
+}
+
+// The piece file of the piece under way, and its header.
+Next SplitRun::CreatePiece() {
+    Next next = Attempt([this] {
+        PieceFile = File::create(PieceName);
+        // Nothing of the new file is on its medium yet, whatever the pieces before reached.
+        Behind.Start();
+    });
+    if (next == Next::Go) {
+        next = Attempt([this] { WriteHeader(PieceFile, CurrentHeader); });
+    }
+    return next;
+}
+
+// Runs of blocks onto the disk in the drive until the file is read out, a stop is asked for, or
+// the disk is full.
+Next SplitRun::FillDisk() {
+    for (;;) {
+        // The refused write may have left part of the run behind; it is written again at its
+        // place.
+        Next next = Attempt([this] { WriteNextRun(); }, [this] { PieceFile.seek(PieceLength()); });
+        // What waits of the run goes into the new piece before anything else.
+        if (next == Next::NextPiece) {
+            next = CreatePiece();
+            if (next == Next::Go) {
+                continue;
+            }
+        }
+        if (next != Next::Go) {
+            return next;
+        }
+        NeedDisk = false;
+        if (TimeToLeave()) {
+            if (SourceRead < FileSize || FrontEnd.StopAsked() || !MustProveRecoveryRoom()) {
+                return Next::Go;
+            }
+            // A disk without the room hands the piece's last blocks on, as a full one does.
+            return Attempt([this] { ProveRecoveryRoom(); });
+        }
+    }
+}
+
+// A piece ended by the end of the file, with no full disk before it to set the length of the
+// pieces, may have filled its disk: a recovery disk of the same capacity would then never hold
+// its slice and the files around it.
+bool SplitRun::MustProveRecoveryRoom() const {
+    return Request.RecoveryDisks > 0 && SliceLimit == 0 && PieceLimit == 0 &&
+           BlockNumber > CurrentHeader.FirstBlock;
+}
+
+// Whether the disk takes the recovery room beyond the piece, found by writing it and taking it
+// back; a full disk throws as a full disk does while the piece is written.
+void SplitRun::ProveRecoveryRoom() {
+    // Where the file's short last block ends, not where a whole one would.
+    const qint64 end = PieceFile.position();
+    const QByteArray room(RecoveryRoom(Request.TargetFileName, int(Pieces.size()) + 1), '\0');
+    PieceFile.seek(end);
+    try {
+        PieceFile.write(room.constData(), room.size());
+    } catch (const FileError&) {
+        PieceFile.truncate(end);
+        PieceFile.seek(end);
+        throw;
+    }
+    PieceFile.truncate(end);
+    PieceFile.seek(end);
+}
+
+// The yield between two runs; true once the whole file is read or a stop has been asked for.
+bool SplitRun::TimeToLeave() {
+    const bool stop = FrontEnd.Yield();
+    return SourceRead >= FileSize || stop;
+}
+
+// Runs `step`. When a write-protected disk refused it and the user answers OK, `again` and the
+// step run once more; any other failure is handled by its phase and number.
+template <typename Step, typename Again>
+Next SplitRun::Attempt(Step step, Again again) {
+    for (bool retry = false;; retry = true) {
+        try {
+            if (retry) {
+                again();
+            }
+            step();
+            return Next::Go;
+        } catch (const FileError& error) {
+            switch (HandleError(error)) {
+                case Continuation::FailedStep:
+                    continue;
+                case Continuation::ResumePoint:
+                    return Next::AskForDisk;
+                case Continuation::NextPiece:
+                    return Next::NextPiece;
+                case Continuation::Endings:
+                    return Next::Endings;
+                case Continuation::CommonEnd:
+                    return Next::Ended;
+            }
+        }
+    }
+}
+
+template <typename Step>
+Next SplitRun::Attempt(Step step) {
+    return Attempt(step, [] {});
+}
+
+// Whether the source's length and times are what they were at the start; a source that can no
+// longer be looked at has changed too.
+bool SplitRun::SourceIsTheSame() const {
+    try {
+        return platform::StateOf(SourceName) == SourceState;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+void SplitRun::RequireSameSource() const {
+    if (!SourceIsTheSame()) {
+        throw SourceChanged{};
+    }
+}
+
+// The source changed under the split: the piece under way goes, the user is told.
+void SplitRun::EndSourceChanged() {
+    const bool underWay = PieceFile.isOpen();
+    DropAll();
+    if (underWay) {
+        try {
+            platform::DeleteFile(PieceName);
+        } catch (const FileError&) {
+            // A disk that refuses the delete still gets the message.
+        }
+    }
+    Fail(FailedFor(OperationReason::SourceChanged));
+}
+
+Continuation SplitRun::HandleError(const FileError& error) {
+    const int number = error.number();
+    switch (Phase) {
+        case PhaseWord::None:
+            return Continuation::CommonEnd;
+
+        case PhaseWord::InfoRead:
+        case PhaseWord::DataRead:
+            DropAll();
+            FrontEnd.Beep();
+            Tell(ReadFailure(error));
+            return Continuation::CommonEnd;
+
+        case PhaseWord::InfoWrite:
+        case PhaseWord::DataWrite:
+            break;
+    }
+
+    switch (number) {
+        case platform::ErrDiskFull:
+            // A piece of the chosen size, or one the medium takes no longer, leaves the disk
+            // in the drive: the next piece goes beside it. Pieces cut into folders of their own
+            // go on in the next folder, as after a full disk.
+            if (((Capped && !AtSliceLimit) || error.tooLarge()) && !Request.PieceDirectory) {
+                return NextPieceOnThisDisk();
+            }
+            return DiskChange();
+
+        case platform::ErrPermissionDenied:
+            return RetryWrite();
+
+        case platform::ErrDiskNotReady:
+            // Nothing more can be done with the piece on a disk that is gone.
+            return PieceLost(!NeedDisk);
+
+        default:
+            Fail(error);
+            return Continuation::CommonEnd;
+    }
+}
+
+// A write-protected disk: the user may free it and have the same step tried again, or end the
+// split there without a word.
+Continuation SplitRun::RetryWrite() {
+    FrontEnd.Beep();
+    const Answer answer = FrontEnd.AskRetryWrite();
+    if (answer == Answer::Ok) {
+        return Continuation::FailedStep;
+    }
+    Drop(SourceFile);
+    Unavailable = answer == Answer::Unavailable;
+    Tell(FailedFor(StopReason()));
+    return Continuation::CommonEnd;
+}
+
+// The last piece sealed and, with every piece not yet synced, on the medium. False when a stop
+// came first.
+bool SplitRun::FinishLastPiece() {
+    SealHeader(true);
+    WriteHeader(PieceFile, CurrentHeader);
+    // Nothing is said to be finished before it is on the medium.
+    if (Request.SyncAtEnd) {
+        return SyncEveryVolume();
+    }
+    return SyncEarlierPieces() && SyncPiece() == Landed::Yes;
+}
+
+void SplitRun::Ending() {
+    bool finished = !FrontEnd.StopAsked();
+    try {
+        if (finished) {
+            finished = FinishLastPiece();
+            if (finished) {
+                RequireSameSource();
+                Pieces.push_back({EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock,
+                                  CurrentHeader.LastBlock});
+            }
+        }
+        if (!finished && PieceFile.isOpen()) {
+            PieceFile.close();
+            platform::DeleteFile(PieceName);
+        }
+        // Only a piece whose header reached the disk is finished; a failed close can mean it
+        // did not.
+        PieceFile.close();
+        if (finished && Request.RecoveryDisks > 0 && !WriteRecovery()) {
+            return;
+        }
+        SourceFile.close();
+    } catch (const SourceChanged&) {
+        EndSourceChanged();
+        return;
+    } catch (const FileError& error) {
+        Fail(error);
+        return;
+    }
+    Close(finished);
+}
+
+void SplitRun::CommonEnd() {
+    DropAll();
+}
+
+void SplitRun::Abandon() {
+    DropAll();
+}
+
+// A run that got as far as its recovery disks ends on one of them.
+void SplitRun::ShowClosingStage(DiskStage stage) {
+    if (RecoveryDisk > 0) {
+        FrontEnd.ShowRecoveryStage(RecoveryDisk, stage);
+    } else {
+        OperationRun::ShowClosingStage(stage);
+    }
+}
+
+QString SplitRun::WrittenName() const {
+    return Request.TargetFileName;
+}
+
+void SplitRun::Fail(const FileError& error) {
+    DropAll();
+    Fail(FileFailure(error));
+}
+
+QString SplitRun::PieceDirectoryOf(qint16 disk) const {
+    return Request.PieceDirectory ? Request.PieceDirectory(disk) : Request.TargetPath;
+}
+
+void SplitRun::DropAll() {
+    Drop(PieceFile);
+    Drop(SourceFile);
+}
+
+}  // namespace porukano::splitting
+
+namespace porukano {
+
+OperationResult SplitFile(const OperationRequest& request, OperationFrontEnd& frontEnd) {
+    return splitting::SplitRun(request, frontEnd).Run();
+}
+
+}  // namespace porukano

@@ -1,0 +1,163 @@
+#pragma once
+// The split's run, its working values beside its steps, which lie in files by job: the loop and
+// its endings (SplitFile.cpp), the runs of blocks (SplitBlockRuns.cpp), the disk change
+// (SplitDiskChange.cpp), and the room a recovery disk needs (SplitRecoveryRoom.cpp). The engine's
+// own: a front end calls SplitFile.
+
+#include "engine/header/PieceHeader.h"
+#include "engine/medium/MediumReader.h"
+#include "engine/medium/WriteBehind.h"
+#include "engine/run/OperationRun.h"
+#include "engine/run/RecoveryDisks.h"
+#include "platform/files/File.h"
+#include "platform/files/FileError.h"
+#include "platform/files/FileSystem.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <set>
+#include <vector>
+
+namespace porukano::splitting {
+
+using platform::File;
+using platform::FileError;
+
+// The kind of step under way; it alone decides how a failure is handled.
+enum class PhaseWord { None, InfoRead, InfoWrite, DataRead, DataWrite };
+
+// What a step of the split leaves it to do: go on, ask for a disk (the next one after a full
+// disk, the same one again after a disk that went away), start the next piece beside the last on
+// the same disk, go to the endings, or nothing more (it has ended, its message shown).
+enum class Next { Go, AskForDisk, NextPiece, Endings, Ended };
+
+// How the error handling lets the split go on: to the common end, to the endings (a stop came
+// while a piece went onto its disk), to the resume point, to the failed step, or to the next
+// piece on the same disk.
+enum class Continuation { CommonEnd, Endings, ResumePoint, FailedStep, NextPiece };
+
+// How putting a piece on its medium went.
+enum class Landed { Yes, Stopped };
+
+// The source is not the file it was when the split began: the set would match neither version.
+struct SourceChanged {};
+
+// The blocks a piece of at most `capacity` bytes keeps so that a recovery disk of that capacity
+// holds its slice and the recovery files around it, `blocksFromHere` blocks of the file being
+// still to place from this piece on, behind `piecesBefore` pieces; 0 when no block would be kept.
+// The room grows with the number of pieces, which is not known yet: it is taken as if every piece
+// to come kept as many blocks as this one, and an eighth more for pieces that keep fewer.
+qint64 BlocksLeavingRoom(const QString& pieceName, qint64 capacity, qint64 piecesBefore,
+                         qint64 blocksFromHere);
+
+class SplitRun : public OperationRun {
+  public:
+    SplitRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
+        : OperationRun(request, frontEnd),
+          Behind(frontEnd, request.WriteBehind),
+          Reader(frontEnd) {}
+
+  private:
+    bool SetUp() override;
+    bool Copy() override;
+    void Ending() override;
+    void CommonEnd() override;
+    void Abandon() override;
+    QString WrittenName() const override;
+    void ShowClosingStage(DiskStage stage) override;
+    Next TakeDisk();
+    Next FillDisk();
+    Next CreatePiece();
+    bool TimeToLeave();
+    template <typename Step, typename Again>
+    Next Attempt(Step step, Again again);
+    template <typename Step>
+    Next Attempt(Step step);
+    bool AskForDisk();
+    void StartPiece();
+    qint16 FinishedPieceInTheDrive();
+    bool SourceIsTheSame() const;
+    void RequireSameSource() const;
+    void EndSourceChanged();
+    void MakeTargetDirs();
+    void WriteNextRun();
+    bool ReadRun();
+    void WriteRun();
+    void TakeBlocks(qint64 written);
+    qint64 PieceLength() const;
+    Continuation HandleError(const FileError& error);
+    Continuation RetryWrite();
+    Continuation DiskChange();
+    Continuation NextPieceOnThisDisk();
+    bool SyncEarlierPieces();
+    bool MustProveRecoveryRoom() const;
+    void ProveRecoveryRoom();
+    bool SealPiece(qint64& limit);
+    void KeepForTheEnd();
+    bool LeaveRecoveryRoom();
+    void SealHeader(bool last);
+    bool WriteRecovery();
+    Landed SyncPiece();
+    void SyncWhatTheRunMade();
+    bool FinishLastPiece();
+    bool SyncEveryVolume();
+    Continuation PieceLost(bool writeAgain);
+    void WritePieceAgain();
+    using OperationRun::Fail;
+    void Fail(const FileError& error);
+    void DropAll();
+    QString PieceDirectoryOf(qint16 disk) const;
+
+    // The next block to move, from 1 over the whole file; wider than a header's block numbers,
+    // since it passes the last block of a file of 2^31 - 1 blocks.
+    qint64 BlockNumber = 0;
+    qint64 FileSize = 0;        // bytes of the file being split
+    PieceHeader CurrentHeader;  // the header of the piece under way
+    // The set's integrity block beside its checks: its version, FileSize and RecoveryDisks.
+    Integrity SetBlock;
+    QString SourceName;  // the file being split
+    QString PieceDir;    // the directory of the piece under way
+    QString PieceName;   // the piece file on the disk under way
+    File SourceFile;
+    platform::FileState SourceState;  // the source as the split found it
+    File PieceFile;                   // open exactly while a piece is under way
+    // The run: whole blocks read from the source in one call and written to a piece in one call
+    // (the file's last block may be short). Bytes RunTaken to RunLength are not yet on a disk.
+    std::vector<char> RunData;
+    qint64 RunLength = 0;
+    qint64 RunTaken = 0;
+    qint64 SourceRead = 0;  // bytes of the source read so far
+    bool RunPending = false;
+    // The check of the piece under way: the CRC of its blocks so far, and how many bytes they
+    // are. The file's CRC covers the blocks of every piece finished so far.
+    quint32 PieceCrc = 0;
+    qint64 PieceData = 0;
+    quint32 FileCrc = 0;
+    // Every finished piece as its disk has it, for the recovery disks made after the last.
+    std::vector<WrittenPiece> Pieces;
+    qint16 RecoveryDisk = 0;  // the recovery disk under way, once they have begun
+    bool NeedDisk = true;
+    bool DiskOneAsked = false;  // the prompt for disk 1 shown, or passed over once
+    PhaseWord Phase = PhaseWord::None;
+    bool Capped = false;  // the last write stopped at the piece's capacity, unrefused
+    // The most bytes a piece may take: the chosen capacity, less the recovery room; 0 for none.
+    // A piece that reaches it is followed by the next beside it.
+    qint64 PieceLimit = 0;
+    // With recovery disks: the length of the first piece that left the room on a full disk. No
+    // piece after it is longer, the last one among them, so every slice fits a recovery disk of
+    // that disk's capacity; a piece that reaches it goes on on the next disk. 0 until then.
+    qint64 SliceLimit = 0;
+    bool AtSliceLimit = false;  // the last write stopped at SliceLimit
+    // Keeps the writes of the piece under way a window ahead of its medium at most, so that the
+    // progress shown as each block is written is never further ahead of the disk than that.
+    WriteBehind Behind;
+    // Reads the source on a worker whenever its medium keeps a read waiting.
+    MediumReader Reader;
+    // With SyncAtEnd: the finished pieces not yet synced, and every folder in which the run made
+    // a name (a piece, a folder of its own), by their full DOS paths.
+    std::vector<QString> PiecesToSync;
+    std::set<QString> FoldersToSync;
+};
+
+}  // namespace porukano::splitting

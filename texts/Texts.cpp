@@ -1,0 +1,202 @@
+#include "texts/Texts.h"
+
+#include "platform/files/FileError.h"
+
+#include <QStringList>
+
+namespace porukano::texts {
+
+namespace {
+
+QString StageWord(OperationKind kind, DiskStage stage) {
+    const bool split = kind == OperationKind::Split;
+    switch (stage) {
+        case DiskStage::Preparing:
+            return split ? QStringLiteral(" 分割準備") : QStringLiteral(" 組立準備");
+        case DiskStage::Working:
+            return split ? QStringLiteral(" 分割中") : QStringLiteral(" 組立中");
+        case DiskStage::Finished:
+            return split ? QStringLiteral(" 分割終了") : QStringLiteral(" 組立終了");
+        case DiskStage::Interrupted:
+            return split ? QStringLiteral(" 分割中断") : QStringLiteral(" 組立中断");
+    }
+    return {};
+}
+
+QString ErrorTextOf(const OperationResult& result) {
+    return result.AccessRefused ? platform::AccessRefusedText()
+                                : platform::ErrorText(result.ErrorNumber);
+}
+
+}  // namespace
+
+QString DiskStatus(OperationKind kind, qint16 disk, DiskStage stage) {
+    return QStringLiteral("ディスク #") + QString::number(disk) + StageWord(kind, stage);
+}
+
+QString DiskPrompt(qint16 disk) {
+    return QStringLiteral("ディスク #") + QString::number(disk) +
+           QStringLiteral(" をセットしてください");
+}
+
+QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage) {
+    return QStringLiteral("回復ディスク #") + QString::number(disk) + StageWord(kind, stage);
+}
+
+QString RecoveryDiskPrompt(qint16 disk) {
+    return QStringLiteral("回復ディスク #") + QString::number(disk) +
+           QStringLiteral(" をセットしてください");
+}
+
+QString RecoveryDiskTooSmall(qint16 disk) {
+    return QStringLiteral(
+               "回復ディスク #%1 に回復データが入りきりません\n"
+               "データのディスクと同じ容量の空のディスクをセットしてください")
+        .arg(disk);
+}
+
+QString RecoveryDiskRefusedReason(DiskRefusal why) {
+    switch (why) {
+        case DiskRefusal::NoPiece:
+            return QStringLiteral("このディスクには回復データがありません");
+        case DiskRefusal::OtherSet:
+            return QStringLiteral("このディスクは別の分割の回復ディスクです");
+        case DiskRefusal::OtherDisk:
+            return QStringLiteral("この回復ディスクはもう読込みました");
+        default:
+            break;
+    }
+    return {};
+}
+
+QString RecoveryDiskDamaged(qint16 disk) {
+    return QStringLiteral(
+               "回復ディスク #%1 のデータが壊れています\n"
+               "別のコピーか、同じディスクをもう一度セットしてください")
+        .arg(disk);
+}
+
+QString DiskList(const std::vector<qint16>& disks) {
+    QStringList names;
+    for (qint16 disk : disks) {
+        names << QStringLiteral("#%1").arg(disk);
+    }
+    return names.join(QStringLiteral("、"));
+}
+
+QString TooManyMissing(const std::vector<qint16>& disks, qint16 recoveryDisks) {
+    return QStringLiteral(
+               "ディスク %1 がないか壊れています（回復ディスクで作り直せるのは %2 枚までです）")
+        .arg(DiskList(disks))
+        .arg(recoveryDisks);
+}
+
+QString CannotWriteDisk() {
+    return QStringLiteral("ディスクの書込みができません");
+}
+
+QString DiskRefusedReason(DiskRefusal why) {
+    switch (why) {
+        case DiskRefusal::NoPiece:
+            return QStringLiteral("このディスクには分割ファイルがありません");
+        case DiskRefusal::NotChosen:
+            return QStringLiteral("このディスクは選んだファイルの分割ファイルではありません");
+        case DiskRefusal::OtherDisk:
+            return QStringLiteral("このディスクは別の番号のディスクです");
+        case DiskRefusal::OtherSet:
+            return QStringLiteral("このディスクは別の分割のディスクです");
+        case DiskRefusal::Unfinished:
+            return QStringLiteral("このディスクの分割ファイルは書込みが終わっていません");
+        case DiskRefusal::NotNext:
+            return QStringLiteral("このディスクは前のディスクの続きではありません");
+        case DiskRefusal::Damaged:
+        case DiskRefusal::NotChanged:
+            break;
+    }
+    return {};
+}
+
+QString DiskDamaged(qint16 disk) {
+    return QStringLiteral(
+               "ディスク #%1 のデータが壊れています\n"
+               "別のコピーか、同じディスクをもう一度セットしてください")
+        .arg(disk);
+}
+
+std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& result) {
+    const bool split = kind == OperationKind::Split;
+    switch (result.Outcome) {
+        case OperationOutcome::Finished:
+            return split ? QStringLiteral("ファイルの分割を終了しました")
+                         : QStringLiteral("ファイルの組立てを終了しました");
+        case OperationOutcome::Interrupted:
+            return split ? QStringLiteral("ファイルの分割を中断しました")
+                         : QStringLiteral("ファイルの組立てを中断しました");
+        case OperationOutcome::Failed:
+            break;
+    }
+    switch (result.Reason) {
+        case OperationReason::None:
+        case OperationReason::Stopped:
+        case OperationReason::DiskUnavailable:
+            return std::nullopt;
+        case OperationReason::FileError:
+            return ErrorTextOf(result);
+        case OperationReason::TooManyMissing:
+            return TooManyMissing(result.MissingDisks, result.RecoveryDisks);
+        case OperationReason::StreamDamaged:
+            return DiskDamaged(result.Disk).section(QLatin1Char('\n'), 0, 0) +
+                   QStringLiteral("（出力は途中で切れています）");
+        default:
+            return Refusal(result.Reason);
+    }
+}
+
+QString Refusal(OperationReason reason) {
+    switch (reason) {
+        case OperationReason::OntoItself:
+            return QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません");
+        case OperationReason::TooLarge:
+            return QStringLiteral("1TB以上のファイルは分割できません");
+        case OperationReason::EmptyFile:
+            return QStringLiteral("空のファイルは分割できません");
+        case OperationReason::NoRecoveryRoom:
+            return QStringLiteral(
+                "ディスクが小さすぎて回復ディスクを作れません（回復データの空きが残りません）");
+        case OperationReason::BadName:
+            return QStringLiteral("ファイル名が正しくないため組立てできません");
+        case OperationReason::SameAsPiece:
+            return QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません");
+        case OperationReason::NotTheOriginal:
+            return QStringLiteral("組立てたファイルが元のファイルと一致しません");
+        case OperationReason::OntoSwappedDisk:
+            return QStringLiteral(
+                "組立てるファイルを、ディスクを入れ替えるドライブには作れません\n"
+                "（作りかけのファイルがあるとディスクを取り出せません）\n"
+                "別のドライブかディレクトリに組立ててください");
+        case OperationReason::CannotRead:
+            return QStringLiteral("ファイルを読込むことができません");
+        case OperationReason::SourceBusy:
+            return QStringLiteral("他のアプリケーションでファイルが占有されています");
+        case OperationReason::DiskFull:
+            return QStringLiteral("ディスクの容量不足です");
+        case OperationReason::CannotWrite:
+            return CannotWriteDisk();
+        case OperationReason::SourceChanged:
+            return QStringLiteral("分割中に元のファイルが変更されたため、分割を中止しました");
+        case OperationReason::None:
+        case OperationReason::Stopped:
+        case OperationReason::DiskUnavailable:
+        case OperationReason::FileError:
+        case OperationReason::StreamDamaged:
+        case OperationReason::TooManyMissing:
+            break;
+    }
+    return {};
+}
+
+QString DiskNotChanged(qint16 disk) {
+    return QStringLiteral("ディスクが替わっていません（ディスク #%1 のままです）").arg(disk);
+}
+
+}  // namespace porukano::texts

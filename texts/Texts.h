@@ -1,0 +1,51 @@
+#pragma once
+// Every sentence the user reads is in one catalogue, namespace texts, in three sections: this one,
+// what the windows show and pkn writes alike for each event of a run, each outcome and the checks
+// made before one; WindowTexts.h, the windows' own; TerminalTexts.h and TerminalHelp.h, pkn's own.
+// A translation hangs on these files alone.
+
+#include "engine/run/Operation.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+namespace porukano::texts {
+
+// The status line: "ディスク #2 分割中", "ディスク #1 組立準備" …
+QString DiskStatus(OperationKind kind, qint16 disk, DiskStage stage);
+// The same for a recovery disk: "回復ディスク #1 分割中", "回復ディスク #1 組立中".
+QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage);
+// "ディスク #2 をセットしてください".
+QString DiskPrompt(qint16 disk);
+// "回復ディスク #1 をセットしてください".
+QString RecoveryDiskPrompt(qint16 disk);
+// A recovery disk without room for its files.
+QString RecoveryDiskTooSmall(qint16 disk);
+// Why the disk given for a recovery disk was not taken, for every refusal but a damaged one.
+QString RecoveryDiskRefusedReason(DiskRefusal why);
+// A recovery disk whose data do not hold their check.
+QString RecoveryDiskDamaged(qint16 disk);
+// "#2、#4".
+QString DiskList(const std::vector<qint16>& disks);
+// More disks missing than the recovery disks make up for.
+QString TooManyMissing(const std::vector<qint16>& disks, qint16 recoveryDisks);
+// The write-protect retry question; also the assemble's failure on a disk that refuses writes.
+QString CannotWriteDisk();
+// A damaged piece, and what the user may do about it.
+QString DiskDamaged(qint16 disk);
+// OK with the finished disk still in.
+QString DiskNotChanged(qint16 disk);
+// One line of why the disk in the drive was not taken ("このディスクは別の分割のディスクです"),
+// for every refusal but a damaged piece.
+QString DiskRefusedReason(DiskRefusal why);
+// The closing message of a finished or interrupted run, or the reason of a failed one; nothing
+// for a run that ended without a word (a Cancel of the write-protect retry).
+std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& result);
+
+// The same texts as the engine's failures, where a front end refuses before a run.
+QString Refusal(OperationReason reason);
+
+}  // namespace porukano::texts

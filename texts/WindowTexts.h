@@ -1,0 +1,70 @@
+#pragma once
+// The catalogue's section for the windows alone: the captions of their controls, the help line
+// over each button, the piece-size choice and its dialog, and the program's own message boxes.
+// What the windows say about a run is in Texts.h, shared with pkn.
+
+#include "engine/run/Operation.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace porukano::texts {
+
+// The particulars panel: "DISK 3", "DISK 5(最終)".
+QString DiskNumberCaption(qint16 disk, bool last);
+// The mode label: "分解" or "組立".
+QString ModeCaption(OperationKind kind);
+
+// The help line over each button of the toolbar.
+QString SplitModeHelp();
+QString AssembleModeHelp();
+QString StartHelp();
+QString StopHelp();
+QString HelpHelp();
+QString ExitHelp();
+QString PieceSizeHelp();
+QString RecoveryDisksHelp();
+// The help panel before the pointer has been over anything.
+QString HelpPanelCaption();
+
+// The main window's captions.
+QString StartCaption();
+QString ExitCaption();
+QString FileCaption();
+// Beside a size in either window.
+QString ByteCaption();
+
+// The progress window before its first run: the stop button and the placeholders of the file's
+// particulars.
+QString StopCaption();
+QString FileNamePlaceholder();
+QString FileSizePlaceholder();
+QString FileTimePlaceholder();
+// "0 ％" as the window opens and at each reset; " 37 ％" during a run.
+QString PercentAtStart();
+QString Percent(int percent);
+
+// The piece-size choice: the disk full, a floppy, FAT32's largest file, a size of the user's own.
+QString PieceSizeDiskFull();
+QString PieceSizeFloppy();
+QString PieceSizeFat32();
+QString PieceSizeOwnToChoose();
+QString PieceSizeOwn(qint64 bytes);
+// The dialog that asks for the user's own size.
+QString PieceSizeDialogTitle();
+QString PieceSizeDialogLabel();
+
+// The recovery-disk choice: "回復ディスクなし", "回復ディスク 2 枚".
+QString RecoveryDiskChoice(qint16 count);
+
+// The question at a cancelled disk prompt in a set with recovery disks (Yes, No, Cancel).
+QString GoOnWithout(qint16 disk);
+
+// Start with no file chosen.
+QString NoFileChosen();
+// A file given on the command line that is not there: the name, then the platform's text.
+QString GivenFileNotFound(const QString& argument);
+// A failure no handler expected, with what the library said.
+QString UnexpectedError(const QString& what);
+
+}  // namespace porukano::texts
