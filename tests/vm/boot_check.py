@@ -23,12 +23,11 @@ def scenario(build_dir):
                 raise Failure("the floppy was not mounted as vfat")
             media.unmount(vm, media.FLOPPY)
             vm.plug_stick("stick", stick)
-            media.wait_for_device(vm, "/dev/sda")
-            if "exfat" not in media.mount(vm, "/dev/sda", media.STICK, "exfat"):
+            if "exfat" not in media.mount(vm, media.wait_for_stick(vm), media.STICK, "exfat"):
                 raise Failure("the stick was not mounted as exfat")
             media.unmount(vm, media.STICK)
             vm.pull_stick("stick")
-            media.wait_for_device(vm, "/dev/sda", present=False)
+            media.wait_for_no_stick(vm)
         media.fsck_clean(floppy)
         media.fsck_clean(stick, "exfat")
 

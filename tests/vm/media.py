@@ -74,25 +74,84 @@ def prompt_number(text):
 PROMPT = r"ディスク #\d+ をセットしてください \[Enter[^\]]*\] ?"
 
 
-def make_stick(path, kind, size):
-    """A USB stick's image of `size` bytes (sparse) with one file system on the whole device."""
+def make_stick(path, kind, size, cluster=None):
+    """A USB stick's image of `size` bytes (sparse) with one file system on the whole device, of
+    clusters of `cluster` bytes ("32K") where given."""
     if os.path.exists(path):
         os.remove(path)
     with open(path, "wb") as f:
         f.truncate(size)
     tool = {"vfat": ["mkfs.fat", "-F", "32", "-n", "PKNSTICK"],
             "exfat": ["mkfs.exfat", "-L", "PKNSTICK"]}[kind]
+    if cluster is not None:
+        tool += ["-c", cluster] if kind == "exfat" else ["-s", str(parse_size(cluster) // 512)]
     subprocess.run(tool + [path], check=True, capture_output=True)
     return path
+
+
+def parse_size(text):
+    return int(text[:-1]) * {"K": 1 << 10, "M": 1 << 20}[text[-1]]
 
 
 def load_drivers(vm):
     vm.run("modprobe -a floppy vfat exfat nls_cp437 nls_utf8 xhci_pci usb_storage sd_mod")
 
 
-def wait_for_device(vm, device, present=True):
-    """Waits until the kernel has made (or removed) `device` after a plug (or a pull)."""
-    test = f"[ -b {device} ]" if present else f"[ ! -b {device} ]"
+class FloppyDrive:
+    """The machine's floppy drive, its disk mounted at FLOPPY while one is in."""
+
+    where = FLOPPY
+    kind = "vfat"
+
+    def __init__(self, vm):
+        self.vm = vm
+        self.image = None
+
+    def put_in(self, image, read_only=False):
+        self.vm.insert_floppy(image, read_only)
+        self.image = image
+        mount(self.vm, "/dev/fd0", self.where, self.kind, read_only)
+
+    def take_out(self):
+        unmount(self.vm, self.where)
+        self.vm.eject_floppy()
+        self.image = None
+
+
+class StickPort:
+    """A USB port of the machine, its stick mounted at STICK while one is plugged."""
+
+    where = STICK
+
+    def __init__(self, vm, kind):
+        self.vm = vm
+        self.kind = kind
+        self.image = None
+
+    def put_in(self, image, read_only=False):
+        self.vm.plug_stick("stick", image, read_only)
+        self.image = image
+        device = wait_for_stick(self.vm)
+        mount(self.vm, device, self.where, self.kind, read_only)
+
+    def take_out(self, unmounted=True):
+        if unmounted:
+            unmount(self.vm, self.where)
+        self.vm.pull_stick("stick")
+        self.image = None
+        wait_for_no_stick(self.vm)
+
+
+def wait_for_stick(vm):
+    """The device of the one stick plugged in, once the kernel has made it."""
     # USB sticks come and go as the kernel's hub thread gets to them; nothing in this machine
-    # tells that moment but the device node itself.
-    vm.run(f"(for i in $(seq 600); do {test} && exit 0; sleep 0.05; done; exit 1)")
+    # tells that moment but the device's appearance itself.
+    out = vm.out("(for i in $(seq 600); do for d in /sys/block/sd*; do "
+                 "[ -e \"$d\" ] && [ \"$(cat $d/size)\" != 0 ] && [ -b /dev/${d##*/} ] && "
+                 "echo /dev/${d##*/} && exit 0; done; sleep 0.05; done; exit 1)")
+    return out.strip()
+
+
+def wait_for_no_stick(vm):
+    vm.run("(for i in $(seq 600); do ls /sys/block | grep -q '^sd' || exit 0; sleep 0.05; done;"
+           " exit 1)")
