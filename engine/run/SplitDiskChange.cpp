@@ -162,6 +162,14 @@ Continuation SplitRun::DiskChange() {
 bool SplitRun::SealPiece(qint64& limit) {
     PieceFile.close();
     PieceFile = File::openReadWrite(PieceName);
+    // A medium that refused a longer file took what fitted of the next block (FAT32 keeps 511
+    // bytes of it at 4 GiB - 1): that is no block of this piece, and a piece is its header and
+    // its blocks, nothing after them.
+    PieceFile.truncate(PieceLength());
+    if (RefusedLonger) {
+        RefusedLonger = false;
+        KeepClustersCountable();
+    }
     if (Request.RecoveryDisks > 0 && !Capped) {
         if (!LeaveRecoveryRoom()) {
             PieceFile.close();
@@ -178,6 +186,43 @@ bool SplitRun::SealPiece(qint64& limit) {
     Pieces.push_back(
         {EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock, CurrentHeader.LastBlock});
     return true;
+}
+
+// A FAT32 medium ends a file at 4 GiB - 1, and the piece there fills every cluster up to 4 GiB.
+// fsck.fat counts a file's clusters in 32 bits: such a chain counts as none, and its repair
+// truncates the piece to nothing. So the piece gives back the blocks of its last cluster, and its
+// clusters stay short of 4 GiB.
+void SplitRun::KeepClustersCountable() {
+    const qint64 cluster = platform::AllocationUnitOf(PieceDir);
+    const qint64 countable = (qint64(1) << 32) - cluster;
+    if (PieceLength() > countable) {
+        GiveBackBlocksAfter((countable - kHeaderSize) / BlockSize);
+    }
+}
+
+// The piece under way ends after `keep` of its blocks: the others go to the next piece, read
+// again from the source, and this piece's check is taken back over them.
+void SplitRun::GiveBackBlocksAfter(qint64 keep) {
+    const qint64 blocksHere = BlockNumber - CurrentHeader.FirstBlock;
+    if (keep >= blocksHere) {
+        return;
+    }
+    const qint64 from = (qint64(CurrentHeader.FirstBlock - 1) + keep) * BlockSize;
+    const qint64 back = (blocksHere - keep) * BlockSize;
+    QByteArray given(back, Qt::Uninitialized);
+    SourceFile.seek(from);
+    if (Reader.ReadAll(SourceFile, given.data(), back) < back) {
+        throw FileError(platform::ErrInputPastEnd, SourceName);
+    }
+    PieceCrc = Crc32WithoutTail(PieceCrc, given.constData(), back);
+    PieceData -= back;
+    BlockNumber = CurrentHeader.FirstBlock + qint32(keep);
+    RunPending = false;
+    RunLength = 0;
+    RunTaken = 0;
+    SourceRead = from;
+    SourceFile.seek(SourceRead);
+    PieceFile.truncate(PieceLength());
 }
 
 // A finished piece with no prompt after it is synced with the rest before the closing message;

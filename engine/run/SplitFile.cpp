@@ -293,6 +293,7 @@ Continuation SplitRun::HandleError(const FileError& error) {
             // in the drive: the next piece goes beside it. Pieces cut into folders of their own
             // go on in the next folder, as after a full disk.
             if (((Capped && !AtSliceLimit) || error.tooLarge()) && !Request.PieceDirectory) {
+                RefusedLonger = error.tooLarge();
                 return NextPieceOnThisDisk();
             }
             return DiskChange();

@@ -96,6 +96,8 @@ class SplitRun : public OperationRun {
     bool SealPiece(qint64& limit);
     void KeepForTheEnd();
     bool LeaveRecoveryRoom();
+    void KeepClustersCountable();
+    void GiveBackBlocksAfter(qint64 keep);
     void SealHeader(bool last);
     bool WriteRecovery();
     Landed SyncPiece();
@@ -140,7 +142,8 @@ class SplitRun : public OperationRun {
     bool NeedDisk = true;
     bool DiskOneAsked = false;  // the prompt for disk 1 shown, or passed over once
     PhaseWord Phase = PhaseWord::None;
-    bool Capped = false;  // the last write stopped at the piece's capacity, unrefused
+    bool Capped = false;         // the last write stopped at the piece's capacity, unrefused
+    bool RefusedLonger = false;  // the medium took the piece under way no longer (EFBIG)
     // The most bytes a piece may take: the chosen capacity, less the recovery room; 0 for none.
     // A piece that reaches it is followed by the next beside it.
     qint64 PieceLimit = 0;

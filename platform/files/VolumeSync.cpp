@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,15 @@ void VolumeSynced(const QString& dosDir) {
     if (at.seam) {
         at.seam->allSynced();
     }
+}
+
+qint64 AllocationUnitOf(const QString& dosDir) {
+    const detail::Located at = detail::Locate(dosDir);
+    struct statvfs info {};
+    if (::statvfs(at.host.path.c_str(), &info) != 0 || info.f_bsize == 0) {
+        return 512;
+    }
+    return qint64(info.f_bsize);
 }
 
 }  // namespace porukano::platform

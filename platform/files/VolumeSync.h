@@ -18,5 +18,8 @@ quint64 VolumeOf(const QString& dosDir);
 // has returned.
 MediumWait VolumeWait(const QString& dosDir);
 void VolumeSynced(const QString& dosDir);
+// The unit the file system of `dosDir` gives room in (a FAT medium's cluster); 512 when the
+// file system does not say.
+qint64 AllocationUnitOf(const QString& dosDir);
 
 }  // namespace porukano::platform

@@ -9,14 +9,14 @@ def ended(matched):
     return int(matched.strip("@").split("=")[1]) if "@@ended" in matched else None
 
 
-def split_onto(vm, drive, images, source, options="", check_full=True):
+def split_onto(vm, drive, images, source, options="", check_full=True, timeout=240):
     """pkn split of `source` onto the medium in `drive`, the next image put in at each prompt.
     Returns the images used and what pkn wrote."""
     drive.put_in(images[0])
     vm.start_program(f"$PKN split {source} {drive.where} {options}")
     disk, written = 1, ""
     while True:
-        seen, m = vm.wait_for_text(media.PROMPT + "|@@ended=\\d+@@")
+        seen, m = vm.wait_for_text(media.PROMPT + "|@@ended=\\d+@@", timeout)
         written += seen
         if ended(m) is not None:
             break

@@ -273,13 +273,24 @@ class Machine:
     def eject_floppy(self):
         self.qmp_command("eject", id="floppy0", force=True)
 
-    def plug_stick(self, name, image, read_only=False):
-        """A USB stick made of `image` plugged into the xhci bus."""
+    def plug_stick(self, name, image, read_only=False, write_bps=None):
+        """A USB stick made of `image` plugged into the xhci bus; one that takes at most
+        `write_bps` bytes a second where given (a slow stick, so that a hand can pull it while a
+        piece is going onto it)."""
         self.qmp_command("blockdev-add", **{
             "node-name": f"{name}-file", "driver": "file", "filename": image,
             "read-only": read_only})
+        node = f"{name}-file"
+        if write_bps is not None:
+            self.qmp_command("object-add", **{"qom-type": "throttle-group", "id": f"{name}-slow",
+                                              "limits": {"bps-write": write_bps}})
+            self.qmp_command("blockdev-add", **{
+                "node-name": f"{name}-throttled", "driver": "throttle",
+                "throttle-group": f"{name}-slow", "file": node})
+            node = f"{name}-throttled"
+        self.throttled = write_bps is not None
         self.qmp_command("blockdev-add", **{
-            "node-name": name, "driver": "raw", "file": f"{name}-file", "read-only": read_only})
+            "node-name": name, "driver": "raw", "file": node, "read-only": read_only})
         self.qmp_command("device_add", driver="usb-storage", bus="xhci.0", drive=name,
                          id=f"{name}-dev", removable=True)
         self.sticks[name] = image
@@ -294,6 +305,9 @@ class Machine:
                 break
             except Failure:
                 time.sleep(0.05)
+        if self.throttled:
+            self.qmp_command("blockdev-del", **{"node-name": f"{name}-throttled"})
+            self.qmp_command("object-del", id=f"{name}-slow")
         self.qmp_command("blockdev-del", **{"node-name": f"{name}-file"})
         del self.sticks[name]
 
@@ -345,8 +359,9 @@ class Machine:
         """`command` started on the terminal port, as a user's terminal would run it; the line
         after its last output tells its exit code."""
         self.tty_buffer = b""
-        self.run(f"exec 3<>\"$TTY_PORT\"; ( ({command}); echo \"@@ended=$?@@\" ) <&3 >&3 2>&3 & "
-                 "exec 3>&-")
+        # The port opens once at a time: the program before is waited for until it has let go.
+        self.run(f"[ -z \"$PROGRAM\" ] || wait $PROGRAM; exec 3<>\"$TTY_PORT\"; "
+                 f"( ({command}); echo \"@@ended=$?@@\" ) <&3 >&3 2>&3 & PROGRAM=$!; exec 3>&-")
 
     def wait_program(self, timeout=240):
         """The program's exit code, once it has ended, and all it wrote since the last match."""

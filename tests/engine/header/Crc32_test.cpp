@@ -30,4 +30,15 @@ TEST(Crc32, ARunCutAnywhereOrCombinedGivesTheCrcOfTheWhole) {
     }
 }
 
+TEST(Crc32, BytesTakenOffTheEndLeaveTheCrcOfWhatIsLeft) {
+    const QByteArray bytes = TestDrives::pattern(70000, 5);
+    const quint32 whole = Crc32(0, bytes.constData(), bytes.size());
+    for (const qsizetype kept : {0, 1, 512, 3584, 65536, 69999, 70000}) {
+        const qsizetype tail = bytes.size() - kept;
+        EXPECT_EQ(Crc32WithoutTail(whole, bytes.constData() + kept, tail),
+                  Crc32(0, bytes.constData(), kept))
+            << kept;
+    }
+}
+
 }  // namespace
