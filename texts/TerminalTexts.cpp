@@ -505,7 +505,7 @@ QString Speed(double megabytesPerSecond) {
 }
 
 QString TimeLeft(const QString& duration) {
-    return QCoreApplication::translate("TerminalTexts", "残り ") + duration;
+    return QCoreApplication::translate("TerminalTexts", "残り %1").arg(duration);
 }
 
 QString TimeLeftUnknown() {
