@@ -172,6 +172,9 @@ TEST_P(Grab, HelpWindow) {
     if (!QFile::exists(file)) {
         GTEST_SKIP() << "no help file " << file.toStdString();
     }
+    // A viewer closed before goes at the next turn of the event loop; a new one speaks the
+    // language installed now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(platform::WinHelp(nullptr, file, platform::HelpContents, 0));
     QWidget* viewer = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -180,6 +183,9 @@ TEST_P(Grab, HelpWindow) {
         }
     }
     ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->windowTitle(), GetParam() == Language::Japanese
+                                         ? QStringLiteral("ポルカノ ヘルプ")
+                                         : QStringLiteral("Porukano Help"));
     Save(*viewer, "help-window");
     ASSERT_TRUE(platform::WinHelp(nullptr, file, platform::HelpQuit, 0));
 }
