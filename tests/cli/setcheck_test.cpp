@@ -3,6 +3,7 @@
 
 #include "cli/PieceSet.h"
 #include "engine/run/PieceSet.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,10 @@ struct SetRow {
     const char* finding;         // the start of the one finding, nullptr for none
     const char* code = nullptr;  // its code for scripts
 };
+
+void PrintTo(const SetRow& row, std::ostream* out) {
+    *out << row.what;
+}
 
 class SetCheck : public ::testing::TestWithParam<SetRow> {};
 
@@ -103,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                false,
                {},
                "DISK1.pkn と同じディスク #1 です",
-               "same-disk"}));
+               "same-disk"}),
+    [](const auto& info) { return RowName(std::string(info.param.what)); });
 
 TEST(SetCheck, APieceShorterThanItsHeaderSaysIsShort) {
     std::vector<PieceRead> pieces = {Piece(1, 1, 6, false), Piece(2, 7, 10, true)};
