@@ -250,6 +250,14 @@ QString RebuiltDisk(qint16 disk) {
     return QStringLiteral("ディスク #%1 を回復データから作り直しました").arg(disk);
 }
 
+QString RecoveryChecking() {
+    return QStringLiteral("回復データで分割ファイルを確認中");
+}
+
+QString RebuildingDisks(const QString& disks) {
+    return QStringLiteral("ディスク %1 を回復データから作り直し中").arg(disks);
+}
+
 QString RecoveryNotDescribed() {
     return QStringLiteral("回復データ: 回復ファイルに回復データの説明がありません");
 }

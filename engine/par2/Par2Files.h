@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -58,10 +59,18 @@ struct FoundRecovery {
     std::vector<FoundSlice> Slices;
 };
 
-// Every packet of the files whose MD5 holds; a damaged packet is passed over and the rest of its
-// file still read. A file that cannot be opened is passed over as well. With a reader, the files
-// are read through it: a recovery disk in the drive may be slow, and a stop while it keeps a
-// read waiting throws ReadStopped.
-FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, MediumReader* reader = nullptr);
+// The most recovery slices taken from the files given: this program writes two at most, and the
+// rebuild's work and memory grow with the slices it solves for.
+constexpr std::size_t kMostSlices = 16;
+
+// Every packet of the files whose MD5 holds, each file read once from its start to its end; a
+// damaged packet is passed over and the rest of its file still read. A file that cannot be
+// opened is passed over as well. What the packets claim is taken only as far as a set of pieces
+// can be so (one slice a file, no larger than its longest file, at most 32767 files). With a
+// reader, the files are read through it: a recovery disk in the drive may be slow, and a stop
+// while it keeps a read waiting throws ReadStopped; so does `stopAsked` answering true, asked
+// between the chunks read.
+FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, MediumReader* reader = nullptr,
+                                const std::function<bool()>& stopAsked = {});
 
 }  // namespace porukano::par2
