@@ -26,7 +26,7 @@ qint16 DiskOf(const QByteArray& name) {
 
 }  // namespace
 
-RebuildWatch::RebuildWatch(bool show) : show_(show && ErrorIsTerminal()) {}
+RebuildWatch::RebuildWatch(bool show) : show_(show), terminal_(ErrorIsTerminal()) {}
 
 RebuildWatch::~RebuildWatch() {
     End();
@@ -38,6 +38,10 @@ void RebuildWatch::Begin(const QString& status, qint64 total) {
     total_ = std::max<qint64>(total, 1);
     done_ = 0;
     start_ = Clock::now();
+    // Off a terminal the bar is not drawn; its status is said once, as a run's disks are.
+    if (show_ && !terminal_) {
+        SayError(status_);
+    }
 }
 
 void RebuildWatch::Read(qint64 bytes) {
@@ -55,7 +59,8 @@ par2::ReadWatch RebuildWatch::Reads() {
 
 void RebuildWatch::Draw(bool force) {
     const Clock::time_point now = Clock::now();
-    if (!show_ || status_.isEmpty() || (!force && drawn_ && now - lastDraw_ < kRedrawEvery)) {
+    if (!show_ || !terminal_ || status_.isEmpty() ||
+        (!force && drawn_ && now - lastDraw_ < kRedrawEvery)) {
         return;
     }
     const double seconds = std::chrono::duration<double>(now - start_).count();

@@ -40,6 +40,7 @@ class RebuildWatch {
     void Draw(bool force);
 
     bool show_;
+    bool terminal_;
     QString status_;
     qint64 total_ = 1;
     qint64 done_ = 0;

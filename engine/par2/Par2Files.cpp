@@ -20,8 +20,8 @@ constexpr qint64 kScanChunk = qint64(1) << 20;
 // Packets are checked as one pass reads the file: every packet begun and not yet ended is hashed
 // beside the others. A file of this program's has at most two under way at once (a slice packet
 // and, by chance, a magic inside its data); more than this many are a file made to stall a
-// reader, and a packet that begins while as many are under way is passed over. Each byte is
-// hashed at most this many times, whatever the file holds.
+// reader: of one more, the one that claims to reach farthest is given up. Each byte is hashed at
+// most this many times, whatever the file holds.
 constexpr std::size_t kMostPacketsUnderWay = 8;
 // A set numbers its pieces with 15 bits.
 constexpr std::size_t kMostFiles = 32767;
@@ -146,12 +146,19 @@ std::vector<SoundPacket> ScanFile(MediumReader* reader, const QString& dosPath,
             advance(at);
             const std::optional<PacketHeader> header =
                 Plausible(bytes.data() + (at - windowAt), at, length);
-            if (header && underWay.size() < kMostPacketsUnderWay) {
+            if (header) {
                 auto packet = std::make_unique<PacketUnderWay>();
                 packet->At = at;
                 packet->Header = *header;
                 packet->HashedTo = at + 32;  // the MD5 covers what follows it
                 underWay.push_back(std::move(packet));
+            }
+            if (underWay.size() > kMostPacketsUnderWay) {
+                // The one that claims to reach farthest goes: claims to the end of the file
+                // must not shut out the packets after them.
+                underWay.erase(std::max_element(
+                    underWay.begin(), underWay.end(),
+                    [](const auto& a, const auto& b) { return a->End() < b->End(); }));
             }
             ++at;
         }

@@ -150,13 +150,12 @@ std::vector<int> IdentifyFiles(const FoundRecovery& found, const std::vector<QSt
     return identified;
 }
 
-std::vector<int> LostInFolder(const QString& dir, const Description& set) {
+std::vector<int> LostInFolder(const QString& dir, const FoundRecovery& found) {
+    const Description& set = *found.Set;
     std::vector<QString> paths;
     for (const InputFile& file : set.Files) {
         paths.push_back(PathIn(dir, file.Name));
     }
-    FoundRecovery found;
-    found.Set = set;
     const std::vector<int> identified = IdentifyFiles(found, paths);
     std::vector<int> lost;
     for (std::size_t k = 0; k < set.Files.size(); ++k) {

@@ -38,8 +38,9 @@ RebuildOutcome RebuildFiles(const FoundRecovery& found, const std::vector<QStrin
                             const std::vector<int>& lost, const std::vector<QString>& into,
                             const ReadWatch& watch = {});
 
-// The set's files (indices into set.Files) that are missing in DIR or not as described.
-std::vector<int> LostInFolder(const QString& dir, const Description& set);
+// The files of the set found (indices into set.Files) that are missing in DIR or not as
+// described; the recovery slices found bound what padding is hashed (IdentifyInputs).
+std::vector<int> LostInFolder(const QString& dir, const FoundRecovery& found);
 
 // Rebuilds the files `lost` into DIR from the others and the slices found, each under a
 // temporary name first and renamed into place only once the whole set of them has been rebuilt
