@@ -24,6 +24,20 @@ qint16 DiskOf(const QByteArray& name) {
     return qint16(name.left(name.indexOf('/')).toInt());
 }
 
+// The recovery files read straight from their files, a Ctrl-C or TERM taken before each chunk.
+class StopInput final : public par2::Input {
+  public:
+    qint64 ReadAll(platform::File& file, char* buffer, qint64 n) override {
+        if (StopSignalled()) {
+            throw ReadStopped{};
+        }
+        return direct_.ReadAll(file, buffer, n);
+    }
+
+  private:
+    par2::DirectInput direct_;
+};
+
 }  // namespace
 
 RebuildWatch::RebuildWatch(bool show) : show_(show), terminal_(ErrorIsTerminal()) {}
@@ -95,7 +109,8 @@ RecoveryMatch MatchRecovery(const std::vector<NamedPath>& pieces,
         recoveryPaths << file.dos;
     }
     RecoveryMatch match;
-    match.Found = par2::ReadRecoveryFiles(recoveryPaths, nullptr, StopSignalled);
+    StopInput input;
+    match.Found = par2::ReadRecoveryFiles(recoveryPaths, &input);
     if (!match.Found.Set) {
         return match;
     }

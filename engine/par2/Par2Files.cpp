@@ -1,6 +1,5 @@
 #include "engine/par2/Par2Files.h"
 
-#include "engine/medium/MediumReader.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 
@@ -31,9 +30,14 @@ QString BaseName(const QString& pieceName) {
     return dot < 0 ? pieceName : pieceName.left(dot);
 }
 
-qint64 ReadAt(MediumReader* reader, platform::File& file, qint64 offset, char* into, qint64 n) {
+qint64 ReadAt(Input& input, platform::File& file, qint64 offset, char* into, qint64 n) {
     file.seek(offset);
-    return ReadAll(reader, file, into, n);
+    return input.ReadAll(file, into, n);
+}
+
+// The input given, or straight reads of the file without one.
+Input& InputOr(Input* given, DirectInput& direct) {
+    return given ? *given : direct;
 }
 
 // A packet whose MD5 held, as found in its file.
@@ -71,8 +75,7 @@ std::optional<PacketHeader> Plausible(const char* head, qint64 at, qint64 length
 
 // Every sound packet of the file in one pass from its start to its end. A packet found inside
 // another sound packet is part of that one's data (a slice may hold anything) and not kept.
-std::vector<SoundPacket> ScanFile(MediumReader* reader, const QString& dosPath,
-                                  const std::function<bool()>& stopAsked) {
+std::vector<SoundPacket> ScanFile(Input& input, const QString& dosPath) {
     platform::File file = platform::File::openRead(dosPath);
     const qint64 length = file.length();
     std::vector<SoundPacket> sound;
@@ -84,15 +87,12 @@ std::vector<SoundPacket> ScanFile(MediumReader* reader, const QString& dosPath,
     qint64 windowAt = 0;
     qint64 nextMagic = 0;  // the first offset not yet looked at for a magic
     for (qint64 readTo = 0; readTo < length;) {
-        if (stopAsked && stopAsked()) {
-            throw ReadStopped{};
-        }
         const qint64 keep = std::min<qint64>(window.size(), kPacketHeaderSize - 1);
         window = window.right(keep);
         windowAt = readTo - keep;
         const qint64 want = std::min<qint64>(kScanChunk, length - readTo);
         window.resize(keep + want);
-        const qint64 got = ReadAt(reader, file, readTo, window.data() + keep, want);
+        const qint64 got = ReadAt(input, file, readTo, window.data() + keep, want);
         if (got != want) {
             break;  // the file got shorter under us: what was checked stands
         }
@@ -215,14 +215,15 @@ qint64 IndexSize(const QString& pieceName, int pieces) {
     return IndexBytes(set).size();
 }
 
-void FinishVolume(platform::File& file, const Description& set, quint32 exponent,
-                  MediumReader* reader) {
+void FinishVolume(platform::File& file, const Description& set, quint32 exponent, Input* given) {
+    DirectInput direct;
+    Input& input = InputOr(given, direct);
     const QByteArray setId = set.SetId();
     RecoveryPacketHash hash(setId, exponent);
     QByteArray chunk(kScanChunk, '\0');
     for (qint64 done = 0; done < qint64(set.SliceSize);) {
         const qint64 n = std::min<qint64>(kScanChunk, qint64(set.SliceSize) - done);
-        if (ReadAt(reader, file, kRecoveryHeadSize + done, chunk.data(), n) != n) {
+        if (ReadAt(input, file, kRecoveryHeadSize + done, chunk.data(), n) != n) {
             throw platform::FileError(platform::ErrInputPastEnd);
         }
         hash.Add(chunk.constData(), n);
@@ -236,12 +237,13 @@ void FinishVolume(platform::File& file, const Description& set, quint32 exponent
     file.write(rest.constData(), rest.size());
 }
 
-FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, MediumReader* reader,
-                                const std::function<bool()>& stopAsked) {
+FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, Input* given) {
+    DirectInput direct;
+    Input& input = InputOr(given, direct);
     std::vector<FilePackets> files;
     for (const QString& path : dosPaths) {
         try {
-            files.push_back({path, ScanFile(reader, path, stopAsked)});
+            files.push_back({path, ScanFile(input, path)});
         } catch (const platform::FileError&) {
             // An unreadable recovery file is one recovery file fewer.
         }

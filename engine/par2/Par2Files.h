@@ -3,19 +3,17 @@
 // recovery slice each, with the description again, so that any one of them is enough), written
 // and read on the lettered drives.
 
+#include "engine/par2/Par2Input.h"
 #include "engine/par2/Par2Packets.h"
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
-#include <functional>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
-namespace porukano {
-class MediumReader;
-}
 namespace porukano::platform {
 class File;
 }
@@ -34,10 +32,10 @@ QByteArray IndexBytes(const Description& set);
 // A volume is written in two steps, because the MD5 of its slice packet begins with the set's
 // id, which needs every file's hashes: first the slice at kRecoveryHeadSize as it is made, then
 // FinishVolume reads it back for that MD5, writes the packet's head before it and the
-// description after it. Nothing of it counts until the file has been synced after that. With a
-// reader, the slice is read back through it (a stop there throws ReadStopped).
+// description after it. Nothing of it counts until the file has been synced after that. With an
+// input, the slice is read back through it (what it throws passes through).
 void FinishVolume(platform::File& file, const Description& set, quint32 exponent,
-                  MediumReader* reader = nullptr);
+                  Input* input = nullptr);
 
 // The names a folder set gives its pieces: "1/REPORT.pkn", "2/REPORT.pkn" ...
 std::vector<QByteArray> PieceNames(const QString& pieceName, int pieces);
@@ -66,11 +64,9 @@ constexpr std::size_t kMostSlices = 16;
 // Every packet of the files whose MD5 holds, each file read once from its start to its end; a
 // damaged packet is passed over and the rest of its file still read. A file that cannot be
 // opened is passed over as well. What the packets claim is taken only as far as a set of pieces
-// can be so (one slice a file, no larger than its longest file, at most 32767 files). With a
-// reader, the files are read through it: a recovery disk in the drive may be slow, and a stop
-// while it keeps a read waiting throws ReadStopped; so does `stopAsked` answering true, asked
-// between the chunks read.
-FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, MediumReader* reader = nullptr,
-                                const std::function<bool()>& stopAsked = {});
+// can be so (one slice a file, no larger than its longest file, at most 32767 files). With an
+// input, the files are read through it (a recovery disk in the drive may be slow): what it
+// throws, but for a failed read, passes through.
+FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, Input* input = nullptr);
 
 }  // namespace porukano::par2

@@ -1,7 +1,6 @@
 // Recovery files made to stall or swamp the reader: each is read in one pass from its start to
 // its end, and what it claims is taken only as far as a set of pieces can be so.
 
-#include "engine/medium/MediumReader.h"
 #include "engine/par2/Par2Files.h"
 #include "engine/par2/Par2Stripes.h"
 #include "tests/support/TestDrives.h"
@@ -111,6 +110,27 @@ QByteArray AFileNamedTwice() {
     return IndexBytes(set);
 }
 
+// Reads straight from the file, counting the bytes; from its `stopAt`th read on, a stop.
+class CountedInput final : public Input {
+  public:
+    struct Stopped {};
+    explicit CountedInput(int stopAt = 0) : stopAt_(stopAt) {}
+    qint64 ReadAll(platform::File& file, char* buffer, qint64 n) override {
+        if (++reads == stopAt_) {
+            throw Stopped{};
+        }
+        const qint64 got = direct_.ReadAll(file, buffer, n);
+        bytes += got;
+        return got;
+    }
+    int reads = 0;
+    qint64 bytes = 0;
+
+  private:
+    int stopAt_;
+    DirectInput direct_;
+};
+
 class HostileFile : public ::testing::TestWithParam<Shape> {
   protected:
     TestDrives drives;
@@ -120,11 +140,9 @@ TEST_P(HostileFile, IsReadInOnePassAndTakenOnlyAsFarAsASetCanBe) {
     const Shape& shape = GetParam();
     const QByteArray bytes = shape.Make();
     TestDrives::writeHostFile(drives.cRoot() / "REPORT.par2", bytes);
-    // The reader asks whether to stop before each chunk it reads: the count of its reads.
-    qint64 reads = 0;
-    const FoundRecovery found = ReadRecoveryFiles({QStringLiteral("C:\\REPORT.par2")}, nullptr,
-                                                  [&] { return ++reads, false; });
-    EXPECT_EQ(reads, (bytes.size() + kMiB - 1) / kMiB) << "read once from its start to its end";
+    CountedInput input;
+    const FoundRecovery found = ReadRecoveryFiles({QStringLiteral("C:\\REPORT.par2")}, &input);
+    EXPECT_EQ(input.bytes, bytes.size()) << "read once from its start to its end";
     EXPECT_EQ(found.Set.has_value(), shape.SetFound);
     EXPECT_EQ(found.Slices.size(), shape.Slices);
     if (shape.SetFound && found.Set->Files.size() == kSet.Files.size()) {
@@ -141,15 +159,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Shape{"AFileNamedTwice", AFileNamedTwice, false, 0}),
     [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.Name); });
 
-// A stop asked for while a file is read ends the read: nothing is taken from it.
+// A stop the input throws while a file is read ends the read there.
 TEST(HostileFileStop, AStopBetweenChunksEndsTheRead) {
     TestDrives drives;
     TestDrives::writeHostFile(drives.cRoot() / "REPORT.par2", MagicEverywhere());
-    qint64 reads = 0;
-    EXPECT_THROW(ReadRecoveryFiles({QStringLiteral("C:\\REPORT.par2")}, nullptr,
-                                   [&] { return ++reads == 2; }),
-                 ReadStopped);
-    EXPECT_EQ(reads, 2);
+    CountedInput input(2);
+    EXPECT_THROW(ReadRecoveryFiles({QStringLiteral("C:\\REPORT.par2")}, &input),
+                 CountedInput::Stopped);
+    EXPECT_EQ(input.reads, 2);
 }
 
 }  // namespace
