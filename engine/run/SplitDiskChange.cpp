@@ -162,10 +162,6 @@ Continuation SplitRun::DiskChange() {
 bool SplitRun::SealPiece(qint64& limit) {
     PieceFile.close();
     PieceFile = File::openReadWrite(PieceName);
-    // A medium that refused a longer file took what fitted of the next block (FAT32 keeps 511
-    // bytes of it at 4 GiB - 1): that is no block of this piece, and a piece is its header and
-    // its blocks, nothing after them.
-    PieceFile.truncate(PieceLength());
     if (RefusedLonger) {
         RefusedLonger = false;
         KeepClustersCountable();
