@@ -244,7 +244,9 @@ TEST_F(InstalledTree, TheMetainfoDescribesThisReleaseAndPassesItsValidator) {
     EXPECT_TRUE(xml.contains(QStringLiteral("<id>%1</id>").arg(kAppId)));
     EXPECT_TRUE(xml.contains(
         QStringLiteral("<launchable type=\"desktop-id\">%1.desktop</launchable>").arg(kAppId)));
-    EXPECT_TRUE(xml.contains(QStringLiteral("<name>ポルカノ</name>")));
+    // English for any locale, Japanese for a Japanese one.
+    EXPECT_TRUE(xml.contains(QStringLiteral("<name>Porukano</name>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<name xml:lang=\"ja\">ポルカノ</name>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<release version=\"%1\"").arg(kVersion)));
     EXPECT_EQ(xml.contains(QStringLiteral("<binary>pkn</binary>")), kHasPkn);
     EXPECT_TRUE(xml.contains(QStringLiteral("<project_license>MIT</project_license>")));
