@@ -273,6 +273,26 @@ QString RecoveryCannotRebuild(qsizetype slices, const QString& disks) {
         .arg(disks);
 }
 
+QString RecoveryOfAnotherSplit() {
+    return QStringLiteral("回復データは別の分割のものです");
+}
+
+QString RecoveryNamesNotOurs() {
+    return QStringLiteral("回復データの分割ファイル名からディスクの番号がわかりません");
+}
+
+QString RecoverySliceNotTheSets() {
+    return QStringLiteral("回復スライスがこの組のものと合わないので使いませんでした");
+}
+
+QString RebuiltPiece(qint16 disk, const QString& files) {
+    return QStringLiteral("ディスク #%1（%2 から作り直したもの）").arg(disk).arg(files);
+}
+
+QString RecoveryUnusable(const QString& why) {
+    return QStringLiteral("回復データ: ") + why;
+}
+
 QString InfoFileName(const QString& name) {
     return QStringLiteral("  ファイル名    ") + name;
 }

@@ -62,6 +62,7 @@ struct Packets {
     std::vector<std::pair<QByteArray, MainBody>> Mains;            // with the set id
     std::map<std::pair<QByteArray, QByteArray>, InputFile> Files;  // by set id and file id
     std::map<std::pair<QByteArray, QByteArray>, std::pair<QByteArray, quint32>> Checks;
+    std::map<QByteArray, QString> Stamps;  // by set id, from the creator packets
     std::vector<std::pair<QByteArray, FoundSlice>> Slices;
 };
 
@@ -108,6 +109,8 @@ void ReadPacketsOf(MediumReader* reader, const QString& dosPath, Packets& packet
                 if (checks && checks->Slices.size() == 1) {
                     packets.Checks[{set, checks->FileId}] = checks->Slices.front();
                 }
+            } else if (sound && header->Type == PacketType::Creator) {
+                packets.Stamps[set] = StampOfCreator(body);
             }
         } else {
             sound = false;
@@ -128,7 +131,7 @@ QString VolumeFileName(const QString& pieceName, quint32 exponent) {
 }
 
 QByteArray IndexBytes(const Description& set) {
-    return CriticalPackets(set) + CreatorPacket(set.SetId());
+    return CriticalPackets(set) + CreatorPacket(set.SetId(), set.SplitStamp);
 }
 
 std::vector<QByteArray> PieceNames(const QString& pieceName, int pieces) {
@@ -139,9 +142,10 @@ std::vector<QByteArray> PieceNames(const QString& pieceName, int pieces) {
     return names;
 }
 
-qint64 IndexSize(const QString& pieceName, int pieces) {
+qint64 IndexSize(const std::vector<QByteArray>& names, const QString& splitStamp) {
     Description set;
-    for (const QByteArray& name : PieceNames(pieceName, pieces)) {
+    set.SplitStamp = splitStamp;
+    for (const QByteArray& name : names) {
         InputFile file;
         file.Name = name;
         file.Md5 = file.Md5Of16k = file.SliceMd5 = QByteArray(16, '\0');
@@ -181,12 +185,19 @@ FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, MediumReader* reade
         }
     }
     FoundRecovery found;
-    if (packets.Mains.empty()) {
+    // A main packet that names no file describes no set to rebuild anything of.
+    const auto first =
+        std::find_if(packets.Mains.begin(), packets.Mains.end(),
+                     [](const auto& candidate) { return !candidate.second.FileIds.empty(); });
+    if (first == packets.Mains.end()) {
         return found;
     }
-    const auto& [setId, main] = packets.Mains.front();
+    const auto& [setId, main] = *first;
     Description set;
     set.SliceSize = main.SliceSize;
+    if (const auto stamp = packets.Stamps.find(setId); stamp != packets.Stamps.end()) {
+        set.SplitStamp = stamp->second;
+    }
     for (const QByteArray& id : main.FileIds) {
         const auto file = packets.Files.find({setId, id});
         const auto checks = packets.Checks.find({setId, id});
@@ -208,8 +219,8 @@ FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, MediumReader* reade
         const bool known =
             std::any_of(found.Slices.begin(), found.Slices.end(),
                         [exponent](const FoundSlice& s) { return s.Exponent == exponent; });
-        if (sliceSet == setId && slice.Length == set.SliceSize && !known) {
-            found.Slices.push_back(slice);
+        if (sliceSet == setId && slice.Length == set.SliceSize) {
+            (known ? found.Others : found.Slices).push_back(slice);
         }
     }
     return found;
