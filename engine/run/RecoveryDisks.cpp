@@ -4,6 +4,7 @@
 #include "engine/medium/WriteBehind.h"
 #include "engine/par2/Par2Files.h"
 #include "engine/par2/Par2Stripes.h"
+#include "engine/run/MediumInput.h"
 #include "engine/run/OperationSteps.h"
 #include "engine/run/RecoveryNames.h"
 #include "platform/files/DriveTable.h"
@@ -167,7 +168,8 @@ class RecoveryRun {
                 }
             });
         set.SplitStamp = Stamp;
-        par2::FinishVolume(volume, set, exponent, &Medium);
+        MediumInput input(Medium);
+        par2::FinishVolume(volume, set, exponent, &input);
         Land(volume);
         ShowProgress(FrontEnd, (SliceSize + BlockSize - 1) / BlockSize, SliceSize);
         WriteIndex(par2::IndexBytes(set));

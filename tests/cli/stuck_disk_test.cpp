@@ -53,6 +53,7 @@ bool WaitUntil(const std::function<bool()>& seen) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
+        // Waits for: the next look at what pkn's process shows in /proc.
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;

@@ -177,9 +177,7 @@ TEST_P(RecoveryWriteFaults, EndsOrRecoversAsItsRowSays) {
     const OperationResult result = RunSplit(run);
     // A sync left behind at a Stop keeps its own descriptor only until the disk has the bytes.
     drives.a().setMediumRate(0);
-    for (int i = 0; i < 100 && TestDrives::openDescriptors() != descriptors; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    EXPECT_EQ(TestDrives::descriptorsOnceBackTo(descriptors), descriptors);
     testing::ExpectIdle(descriptors);
 
     const End end = result.Outcome == OperationOutcome::Finished      ? End::Finished
