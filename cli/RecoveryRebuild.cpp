@@ -1,17 +1,21 @@
 #include "cli/RecoveryRebuild.h"
 
 #include "cli/PieceSet.h"
+#include "cli/ProgressLine.h"
 #include "cli/Terminal.h"
+#include "engine/medium/MediumReader.h"
 #include "engine/par2/Par2Folder.h"
 #include "engine/run/PieceSet.h"
 #include "engine/run/RecoveryNames.h"
 #include "platform/files/FileError.h"
+#include "platform/files/FileSystem.h"
 #include "texts/TerminalTexts.h"
 #include "texts/Texts.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 namespace porukano::cli {
@@ -66,8 +70,8 @@ par2::FoundRecovery Choosing(const par2::FoundRecovery& found,
 // of more than are needed) is left out in turn, and named once the rebuild holds without it.
 bool RebuildWithSoundSlices(const par2::FoundRecovery& found, const std::vector<QString>& paths,
                             const std::vector<int>& lost, const std::vector<QString>& into,
-                            const std::vector<NamedPath>& recovery) {
-    if (par2::RebuildFiles(found, paths, lost, into) == par2::RebuildOutcome::Rebuilt) {
+                            const std::vector<NamedPath>& recovery, const par2::ReadWatch& reads) {
+    if (par2::RebuildFiles(found, paths, lost, into, reads) == par2::RebuildOutcome::Rebuilt) {
         return true;
     }
     std::vector<par2::FoundSlice> slices = found.Slices;
@@ -78,7 +82,7 @@ bool RebuildWithSoundSlices(const par2::FoundRecovery& found, const std::vector<
     for (std::size_t leftOut = 0; leftOut < std::min(used, kMostTries); ++leftOut) {
         const par2::FoundRecovery chosen = Choosing(found, slices, leftOut);
         if (chosen.Slices.size() >= lost.size() &&
-            par2::RebuildFiles(chosen, paths, lost, into) == par2::RebuildOutcome::Rebuilt) {
+            par2::RebuildFiles(chosen, paths, lost, into, reads) == par2::RebuildOutcome::Rebuilt) {
             const QString& path = slices[leftOut].Path;
             const auto given =
                 std::find_if(recovery.begin(), recovery.end(),
@@ -90,6 +94,20 @@ bool RebuildWithSoundSlices(const par2::FoundRecovery& found, const std::vector<
     }
     return false;
 }
+
+// The recovery files read straight from their files, a Ctrl-C or TERM taken before each chunk.
+class StopInput final : public par2::Input {
+  public:
+    qint64 ReadAll(platform::File& file, char* buffer, qint64 n) override {
+        if (StopSignalled()) {
+            throw ReadStopped{};
+        }
+        return direct_.ReadAll(file, buffer, n);
+    }
+
+  private:
+    par2::DirectInput direct_;
+};
 
 }  // namespace
 
@@ -103,6 +121,60 @@ QString StampOfPieces(const std::vector<NamedPath>& pieces) {
                                 : read[std::size_t(report.reference)].header->SplitStamp;
 }
 
+RebuildWatch::RebuildWatch(bool show) : show_(show), terminal_(ErrorIsTerminal()) {}
+
+RebuildWatch::~RebuildWatch() {
+    End();
+}
+
+void RebuildWatch::Begin(const QString& status, qint64 total) {
+    End();
+    status_ = status;
+    total_ = std::max<qint64>(total, 1);
+    done_ = 0;
+    start_ = Clock::now();
+    // Off a terminal the bar is not drawn; its status is said once, as a run's disks are.
+    if (show_ && !terminal_) {
+        SayError(status_);
+    }
+}
+
+void RebuildWatch::Read(qint64 bytes) {
+    // Ctrl-C is answered at the next read, a stripe of a piece at most.
+    if (StopSignalled()) {
+        throw ReadStopped{};
+    }
+    done_ = std::min(done_ + bytes, total_);
+    Draw(false);
+}
+
+par2::ReadWatch RebuildWatch::Reads() {
+    return [this](qint64 bytes) { Read(bytes); };
+}
+
+void RebuildWatch::Draw(bool force) {
+    const Clock::time_point now = Clock::now();
+    if (!show_ || !terminal_ || status_.isEmpty() ||
+        (!force && drawn_ && now - lastDraw_ < kRedrawEvery)) {
+        return;
+    }
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const double rate = seconds >= 0.25 ? double(done_) / seconds : 0.0;
+    WriteError(QStringLiteral("\r") + ProgressLine(status_, done_, total_, rate, ErrorColumns()) +
+               QStringLiteral("\x1b[K"));
+    drawn_ = true;
+    lastDraw_ = now;
+}
+
+void RebuildWatch::End() {
+    if (drawn_) {
+        Draw(true);
+        WriteError(QStringLiteral("\n"));
+        drawn_ = false;
+    }
+    status_.clear();
+}
+
 QString DiskList(const std::vector<qint16>& disks) {
     QStringList names;
     for (qint16 disk : disks) {
@@ -112,13 +184,15 @@ QString DiskList(const std::vector<qint16>& disks) {
 }
 
 RecoveryMatch MatchRecovery(const std::vector<NamedPath>& pieces,
-                            const std::vector<NamedPath>& recovery, const QString& stamp) {
+                            const std::vector<NamedPath>& recovery, const QString& stamp,
+                            RebuildWatch* watch) {
     QStringList recoveryPaths;
     for (const NamedPath& file : recovery) {
         recoveryPaths << file.dos;
     }
     RecoveryMatch match;
-    match.Found = par2::ReadRecoveryFiles(recoveryPaths);
+    StopInput input;
+    match.Found = par2::ReadRecoveryFiles(recoveryPaths, &input);
     if (match.Found.Set) {
         std::vector<QByteArray> names;
         for (const par2::InputFile& file : match.Found.Set->Files) {
@@ -131,12 +205,29 @@ RecoveryMatch MatchRecovery(const std::vector<NamedPath>& pieces,
         return match;
     }
     const par2::Description& set = *match.Found.Set;
+    std::vector<QString> paths;
+    qint64 total = 0;
     for (const NamedPath& piece : pieces) {
-        for (std::size_t k = 0; k < set.Files.size(); ++k) {
-            if (!match.Held.count(int(k)) && par2::FileHolds(set, int(k), piece.dos)) {
-                match.Held[int(k)] = piece;
-                break;
-            }
+        paths.push_back(piece.dos);
+        try {
+            total += platform::FileLength(piece.dos);
+        } catch (const platform::FileError&) {
+            // not read at all, then
+        }
+    }
+    // Each piece is read once, and hashed only against the file of the set that has its length
+    // and its first 16 KiB: never once for every file it might be.
+    if (watch) {
+        watch->Begin(texts::RecoveryChecking(), total);
+    }
+    const std::vector<int> identified =
+        par2::IdentifyFiles(match.Found, paths, watch ? watch->Reads() : par2::ReadWatch());
+    if (watch) {
+        watch->End();
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (identified[i] >= 0) {
+            match.Held[identified[i]] = pieces[i];
         }
     }
     // In the order of their disks, as the user counts them.
@@ -161,8 +252,15 @@ bool IsRecoveryFileName(const QString& argument) {
 std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<NamedPath>& pieces,
                                                           const std::vector<NamedPath>& recovery,
                                                           const HostDrives& drives,
-                                                          const std::filesystem::path& scratch) {
-    const RecoveryMatch match = MatchRecovery(pieces, recovery, StampOfPieces(pieces));
+                                                          const std::filesystem::path& scratch,
+                                                          bool showProgress) {
+    RebuildWatch watch(showProgress);
+    RecoveryMatch match;
+    try {
+        match = MatchRecovery(pieces, recovery, StampOfPieces(pieces), &watch);
+    } catch (const ReadStopped&) {
+        return std::nullopt;  // the caller sees the stop and ends as interrupted
+    }
     if (!match.Unusable.isEmpty()) {
         Complain(match.Unusable);
         if (pieces.empty()) {
@@ -204,11 +302,20 @@ std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<Name
         rebuilt[lost[j]] = *named;
     }
     try {
-        if (!RebuildWithSoundSlices(found, paths, lost, into, recovery)) {
+        const qint64 reads =
+            qint64(set.Files.size() - lost.size() + std::min(lost.size(), found.Slices.size())) *
+            qint64(set.SliceSize);
+        watch.Begin(texts::RebuildingDisks(DiskList(lostDisks)), reads);
+        const bool made = RebuildWithSoundSlices(found, paths, lost, into, recovery, watch.Reads());
+        watch.End();
+        if (!made) {
             Complain(texts::RebuiltDiffers(DiskList(lostDisks)));
             return std::nullopt;
         }
+    } catch (const ReadStopped&) {
+        return std::nullopt;
     } catch (const platform::FileError& error) {
+        watch.End();
         Complain(texts::About(error.text(), error.detail()));
         return std::nullopt;
     }

@@ -5,9 +5,11 @@
 
 #include "cli/HostDrives.h"
 #include "engine/par2/Par2Files.h"
+#include "engine/par2/Par2Folder.h"
 
 #include <QString>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -17,6 +19,35 @@ namespace porukano::cli {
 
 // Recovery files are told from pieces by their extension, whatever its case.
 bool IsRecoveryFileName(const QString& argument);
+
+// What a rebuild shows while it reads: a progress line on a terminal (when asked to show it), and
+// a Ctrl-C or TERM taken at the next read (ReadStopped thrown).
+class RebuildWatch {
+  public:
+    explicit RebuildWatch(bool show);
+    ~RebuildWatch();
+    RebuildWatch(const RebuildWatch&) = delete;
+    RebuildWatch& operator=(const RebuildWatch&) = delete;
+
+    void Begin(const QString& status, qint64 total);
+    void Read(qint64 bytes);
+    par2::ReadWatch Reads();
+    void End();
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
+    void Draw(bool force);
+
+    bool show_;
+    bool terminal_;
+    QString status_;
+    qint64 total_ = 1;
+    qint64 done_ = 0;
+    bool drawn_ = false;
+    Clock::time_point start_;
+    Clock::time_point lastDraw_;
+};
 
 // The given pieces set against the recovery files: which slice each holds, and what none holds.
 struct RecoveryMatch {
@@ -30,9 +61,11 @@ struct RecoveryMatch {
     std::vector<qint16> LostDisks;  // their disks
     bool CanRebuild() const { return Unusable.isEmpty() && Lost.size() <= Found.Slices.size(); }
 };
-// `stamp`: the split the pieces given are of, "" when none of them has a header to say it.
+// Each piece is read once. `stamp`: the split the pieces given are of, "" when none of them has a
+// header to say it. With a watch, its reads are shown and a stop throws ReadStopped.
 RecoveryMatch MatchRecovery(const std::vector<NamedPath>& pieces,
-                            const std::vector<NamedPath>& recovery, const QString& stamp);
+                            const std::vector<NamedPath>& recovery, const QString& stamp,
+                            RebuildWatch* watch = nullptr);
 // The stamp of the split most of `pieces` are of (disk 1's when it is there); "" when no piece
 // header can be read.
 QString StampOfPieces(const std::vector<NamedPath>& pieces);
@@ -44,10 +77,13 @@ QString DiskList(const std::vector<qint16>& disks);
 // and the recovery files they came from. Recovery files that cannot serve these pieces are said
 // so and left aside: the pieces are given back as they were, for the set's own check to judge.
 // Nothing when the set cannot be made whole (more lost than recovery slices, rebuilt data that do
-// not hold) or no piece is left, with the reason said.
+// not hold) or no piece is left, with the reason said; nothing, and nothing said, when a stop was
+// signalled. `showProgress`: a
+// progress line while it reads.
 std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<NamedPath>& pieces,
                                                           const std::vector<NamedPath>& recovery,
                                                           const HostDrives& drives,
-                                                          const std::filesystem::path& scratch);
+                                                          const std::filesystem::path& scratch,
+                                                          bool showProgress = false);
 
 }  // namespace porukano::cli

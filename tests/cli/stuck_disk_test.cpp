@@ -74,6 +74,10 @@ struct QuietCase {
     QString said;  // all of standard error
 };
 
+void PrintTo(const QuietCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class StuckDisk : public CliTest, public ::testing::WithParamInterface<QuietCase> {};
 
 TEST_P(StuckDisk, ACtrlCWhileItHoldsAHeaderEndsPknOnceTheHeaderIsGiven) {

@@ -164,6 +164,10 @@ struct LostCase {
     std::set<int> damaged;
 };
 
+void PrintTo(const LostCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class LostDisks : public AssembleRecovery, public ::testing::WithParamInterface<LostCase> {};
 
 TEST_P(LostDisks, AreRebuiltFromTheRecoveryDisksByteForByte) {

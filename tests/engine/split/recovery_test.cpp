@@ -93,7 +93,7 @@ TEST_F(SplitRecovery, TwoRecoveryDisksFollowAndATooSmallOneIsAskedForAgain) {
         par2::ReadRecoveryFiles(par2::FolderRecoveryFiles(dir, QStringLiteral("REPORT.pkn")));
     ASSERT_TRUE(found.Set);
     ASSERT_EQ(found.Slices.size(), 2u);
-    EXPECT_EQ(par2::RepairFolder(dir, found, par2::LostInFolder(dir, *found.Set)),
+    EXPECT_EQ(par2::RepairFolder(dir, found, par2::LostInFolder(dir, found)),
               par2::RebuildOutcome::Rebuilt);
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "SET" / "1" / "REPORT.pkn") == first);
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "SET" / "3" / "REPORT.pkn") == third);
@@ -175,7 +175,10 @@ TEST_P(LastPieceRoom, LeavesTheRoomOnItsDiskToo) {
     EXPECT_TRUE(fs::exists(drives.diskRoot(pieces) / "REPORT.vol00+01.par2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LastPieceRoom, ::testing::Values(90000, 130000, int(kDisk) - 1000));
+INSTANTIATE_TEST_SUITE_P(Sizes, LastPieceRoom, ::testing::Values(90000, 130000, int(kDisk) - 1000),
+                         [](const auto& info) {
+                             return "Of" + std::to_string(info.param) + "Bytes";
+                         });
 
 }  // namespace
 }  // namespace porukano::testing

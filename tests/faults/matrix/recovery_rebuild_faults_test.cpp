@@ -64,6 +64,10 @@ struct Row {
     QString told{};       // a box the run shows on the way (or, failing, its last)
 };
 
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
 QString RecoveryPrompt() {
     return QStringLiteral("回復ディスク #1 をセットしてください");
 }

@@ -55,6 +55,10 @@ struct Row {
     int takenBy;  // the spare (0, 1 ...) that holds the recovery files at the end; -1 none
 };
 
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
 QString RecoveryPrompt() {
     return QStringLiteral("回復ディスク #1 をセットしてください");
 }
