@@ -19,7 +19,8 @@ namespace porukano::cli {
 namespace {
 
 // What the recovery files given can do for the set: rebuild which disks, or not enough.
-void SayRecovery(const std::vector<PieceRead>& pieces, const QStringList& recoveryArguments) {
+void SayRecovery(const std::vector<PieceRead>& pieces, const SetReport& report,
+                 const QStringList& recoveryArguments) {
     const bool userDrives =
         std::any_of(recoveryArguments.begin(), recoveryArguments.end(), HostDrives::IsDrivePath) ||
         std::any_of(pieces.begin(), pieces.end(),
@@ -39,9 +40,13 @@ void SayRecovery(const std::vector<PieceRead>& pieces, const QStringList& recove
             recovery.push_back(*named);
         }
     }
-    const RecoveryMatch match = MatchRecovery(given, recovery);
+    const QString stamp =
+        report.reference < 0 ? QString() : pieces[std::size_t(report.reference)].header->SplitStamp;
+    const RecoveryMatch match = MatchRecovery(given, recovery, stamp);
     if (!match.Found.Set) {
         SayOutput(texts::RecoveryNotDescribed());
+    } else if (!match.Unusable.isEmpty()) {
+        SayOutput(texts::RecoveryUnusable(match.Unusable));
     } else if (match.Lost.empty()) {
         SayOutput(texts::RecoveryAllSound(match.Found.Slices.size()));
     } else if (match.CanRebuild()) {
@@ -117,7 +122,7 @@ int VerifyCommand(const CommandLine& line) {
     }
     SayOutput(texts::SetComplete(report.Complete()));
     if (!recoveryArguments.isEmpty()) {
-        SayRecovery(pieces, recoveryArguments);
+        SayRecovery(pieces, report, recoveryArguments);
     }
     return exitCode;
 }

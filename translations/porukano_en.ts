@@ -881,6 +881,26 @@ The exit status is 0 only when the set is complete and every disk is sound; othe
         <source>残り %1</source>
         <translation>%1 left</translation>
     </message>
+    <message>
+        <source>回復データは別の分割のものです</source>
+        <translation>The recovery data belong to another split</translation>
+    </message>
+    <message>
+        <source>回復データの分割ファイル名からディスクの番号がわかりません</source>
+        <translation>The piece names in the recovery data give no disk numbers</translation>
+    </message>
+    <message>
+        <source>回復スライスがこの組のものと合わないので使いませんでした</source>
+        <translation>The recovery slice does not fit this set and was not used</translation>
+    </message>
+    <message>
+        <source>ディスク #%1（%2 から作り直したもの）</source>
+        <translation>Disk #%1 (rebuilt from %2)</translation>
+    </message>
+    <message>
+        <source>回復データ: %1</source>
+        <translation>Recovery data: %1</translation>
+    </message>
 </context>
 <context>
     <name>Texts</name>
