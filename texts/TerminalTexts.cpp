@@ -113,6 +113,12 @@ QString CannotWriteStandardOutput() {
     return QStringLiteral("標準出力に書けません");
 }
 
+QString NotOntoTerminal() {
+    return QStringLiteral(
+        "組み立てたファイルを端末には書きません（-o - はパイプかファイルに向けてください。"
+        "それでも端末に書くなら --force）");
+}
+
 QString OutputNotAFile(const QString& argument) {
     return QStringLiteral(
                "-o にはディレクトリ、新しい名前、または（--force で）ふつうのファイルを指定して"

@@ -25,7 +25,8 @@ TEST_P(Help, GoesToStandardOutputAndExplainsItsCommand) {
 
 const QStringList kExitCodes = {QStringLiteral("0  終了した"), QStringLiteral("1  中断した"),
                                 QStringLiteral("2  拒否した、または失敗した"),
-                                QStringLiteral("3  コマンドラインが正しくない")};
+                                QStringLiteral("3  コマンドラインが正しくない"),
+                                QStringLiteral("4  verify: そろっていないか壊れているが")};
 
 INSTANTIATE_TEST_SUITE_P(
     Pkn, Help,
@@ -52,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{{QStringLiteral("help"), QStringLiteral("info")},
                  {QStringLiteral("--json"), QStringLiteral("整合性ブロック")}},
         HelpCase{{QStringLiteral("help"), QStringLiteral("verify")},
-                 {QStringLiteral("何も書かずに"), QStringLiteral("全部正常なときだけ 0")}}));
+                 {QStringLiteral("何も書かずに"), QStringLiteral("全部正常なときは 0"),
+                  QStringLiteral("回復ファイルで戻せるときは 4")}},
+        HelpCase{{QStringLiteral("help"), QStringLiteral("split")},
+                 {QStringLiteral("floppy、1.44M、1.44MB"), QStringLiteral("1457664 byte")}}));
 
 struct BadCase {
     QStringList arguments;
@@ -109,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("1k")},
                 texts::OptionNotForCommand(QStringLiteral("assemble"), QStringLiteral("--size"))},
         BadCase{{QStringLiteral("info")}, texts::NoPiecesGiven(QStringLiteral("info"))},
-        BadCase{{QStringLiteral("info"), QStringLiteral("-q"), QStringLiteral("X.pkn")},
-                QStringLiteral("info では使えないオプションです: -q")}));
+        BadCase{{QStringLiteral("info"), QStringLiteral("--force"), QStringLiteral("X.pkn")},
+                QStringLiteral("info では使えないオプションです: --force")}));
 
 }  // namespace
 }  // namespace porukano::testing
