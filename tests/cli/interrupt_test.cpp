@@ -136,6 +136,10 @@ struct AnswerCase {
     QByteArray input;
 };
 
+void PrintTo(const AnswerCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class CancelAtPrompt : public CliTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 // Disk 3 given alone in a folder (no numbered folder of a set): every answer but q finds disk 1

@@ -59,6 +59,10 @@ struct Case {
     int answer;
 };
 
+void PrintTo(const Case& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class MessageBoxStyle : public ::testing::TestWithParam<Case> {
   protected:
     static void SetUpTestSuite() {
