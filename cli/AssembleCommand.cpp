@@ -73,7 +73,8 @@ int AssembleCommand(const CommandLine& line) {
     // With recovery files, what is missing or damaged is rebuilt first; the rebuilt pieces live
     // until the run is over.
     const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/pkn-rebuilt-XXXXXX"));
-    std::optional<std::vector<PieceRead>> pieces = ReadGivenPieces(line.operands, drives, scratch);
+    std::optional<std::vector<PieceRead>> pieces =
+        ReadGivenPieces(line.operands, drives, scratch, !line.quiet);
     if (StopSignalled()) {
         return StoppedBeforeTheRun(line.quiet);
     }
