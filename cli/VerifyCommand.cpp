@@ -91,7 +91,7 @@ int VerifyCommand(const CommandLine& line) {
         return ExitDone;
     }
     const bool all = !line.quiet;
-    const auto reasonOf = [&](int piece) { return ReasonsOf(report, piece); };
+    const auto reasonOf = [&](int piece) { return ReasonsOf(report, piece).message; };
 
     if (report.reference < 0) {
         SayOutput(texts::NoPieceFound());
