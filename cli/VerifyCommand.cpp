@@ -20,7 +20,7 @@ namespace porukano::cli {
 namespace {
 
 // The recovery files given, matched against the pieces.
-RecoveryMatch MatchGiven(const std::vector<PieceRead>& pieces,
+RecoveryMatch MatchGiven(const std::vector<PieceRead>& pieces, const SetReport& report,
                          const QStringList& recoveryArguments) {
     const bool userDrives =
         std::any_of(recoveryArguments.begin(), recoveryArguments.end(), HostDrives::IsDrivePath) ||
@@ -41,17 +41,21 @@ RecoveryMatch MatchGiven(const std::vector<PieceRead>& pieces,
             recovery.push_back(*named);
         }
     }
-    return MatchRecovery(given, recovery);
+    const QString stamp =
+        report.reference < 0 ? QString() : pieces[std::size_t(report.reference)].header->SplitStamp;
+    return MatchRecovery(given, recovery, stamp);
 }
 
 bool Rebuilds(const RecoveryMatch& match) {
-    return match.Found.Set && !match.Lost.empty() && match.CanRebuild();
+    return match.Found.Set && match.Unusable.isEmpty() && !match.Lost.empty() && match.CanRebuild();
 }
 
 // What the recovery files given can do for the set: rebuild which disks, or not enough.
 void SayRecovery(const RecoveryMatch& match) {
     if (!match.Found.Set) {
         SayOutput(texts::RecoveryNotDescribed());
+    } else if (!match.Unusable.isEmpty()) {
+        SayOutput(texts::RecoveryUnusable(match.Unusable));
     } else if (match.Lost.empty()) {
         SayOutput(texts::RecoveryAllSound(match.Found.Slices.size()));
     } else if (match.CanRebuild()) {
@@ -77,7 +81,7 @@ int VerifyCommand(const CommandLine& line) {
     const SetReport report = CheckSet(pieces, true);
     std::optional<RecoveryMatch> match;
     if (!recoveryArguments.isEmpty()) {
-        match = MatchGiven(pieces, recoveryArguments);
+        match = MatchGiven(pieces, report, recoveryArguments);
     }
     const int exitCode = report.Complete()           ? ExitDone
                          : match && Rebuilds(*match) ? ExitRepairable

@@ -347,6 +347,30 @@ QString RecoveryCannotRebuild(qsizetype slices, const QString& disks) {
         .arg(disks);
 }
 
+QString RecoveryOfAnotherSplit() {
+    return QCoreApplication::translate("TerminalTexts", "回復データは別の分割のものです");
+}
+
+QString RecoveryNamesNotOurs() {
+    return QCoreApplication::translate(
+        "TerminalTexts", "回復データの分割ファイル名からディスクの番号がわかりません");
+}
+
+QString RecoverySliceNotTheSets() {
+    return QCoreApplication::translate(
+        "TerminalTexts", "回復スライスがこの組のものと合わないので使いませんでした");
+}
+
+QString RebuiltPiece(qint16 disk, const QString& files) {
+    return QCoreApplication::translate("TerminalTexts", "ディスク #%1（%2 から作り直したもの）")
+        .arg(disk)
+        .arg(files);
+}
+
+QString RecoveryUnusable(const QString& why) {
+    return QCoreApplication::translate("TerminalTexts", "回復データ: %1").arg(why);
+}
+
 QString InfoFileName(const QString& name) {
     return QCoreApplication::translate("TerminalTexts", "  ファイル名    ") + name;
 }

@@ -899,6 +899,26 @@ complete or damaged but the recovery files given with it restore it, and 2 other
         <source>組み立てたファイルを端末には書きません（-o - はパイプかファイルに向けてください。それでも端末に書くなら --force）</source>
         <translation>The assembled file is not written to a terminal (send -o - to a pipe or a file, or add --force to write it to the terminal all the same)</translation>
     </message>
+    <message>
+        <source>回復データは別の分割のものです</source>
+        <translation>The recovery data belong to another split</translation>
+    </message>
+    <message>
+        <source>回復データの分割ファイル名からディスクの番号がわかりません</source>
+        <translation>The piece names in the recovery data give no disk numbers</translation>
+    </message>
+    <message>
+        <source>回復スライスがこの組のものと合わないので使いませんでした</source>
+        <translation>The recovery slice does not fit this set and was not used</translation>
+    </message>
+    <message>
+        <source>ディスク #%1（%2 から作り直したもの）</source>
+        <translation>Disk #%1 (rebuilt from %2)</translation>
+    </message>
+    <message>
+        <source>回復データ: %1</source>
+        <translation>Recovery data: %1</translation>
+    </message>
 </context>
 <context>
     <name>Texts</name>
