@@ -133,6 +133,13 @@ QString CannotWriteStandardOutput() {
     return QCoreApplication::translate("TerminalTexts", "標準出力に書けません");
 }
 
+QString NotOntoTerminal() {
+    return QCoreApplication::translate(
+        "TerminalTexts",
+        "組み立てたファイルを端末には書きません（-o - はパイプかファイルに向けてください。"
+        "それでも端末に書くなら --force）");
+}
+
 QString OutputNotAFile(const QString& argument) {
     return QCoreApplication::translate(
                "TerminalTexts",

@@ -44,6 +44,8 @@ QString PieceFolderFull(const QString& dirArgument, qint16 disk);
 
 // pkn assemble's refusals before a run.
 QString CannotWriteStandardOutput();
+// -o - with standard output a terminal.
+QString NotOntoTerminal();
 QString OutputNotAFile(const QString& argument);
 QString OutputFolderNotAFolder(const QString& argument);
 QString FolderOfThatName(const QString& argument);
