@@ -94,18 +94,27 @@ bool StopSignalled() {
 }
 
 std::optional<QString> ReadAnswer() {
+    return ReadAnswerOr(-1, 0).line;
+}
+
+Heard ReadAnswerOr(int wake, short events) {
     const HeldStopSignals held;
-    std::string line;
+    // What was typed of a line when a wake cut the last read short.
+    static std::string line;
     for (;;) {
         if (stopSignal != 0) {
-            return std::nullopt;
+            return {};
         }
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        if (::ppoll(&input, 1, nullptr, &held.before()) < 0) {
+        pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, events, 0}};
+        if (::ppoll(watched, wake >= 0 ? 2 : 1, nullptr, &held.before()) < 0) {
             if (errno == EINTR) {
                 continue;  // a stop signal ends the wait at the test above; any other goes on
             }
-            return std::nullopt;
+            return {};
+        }
+        if (wake >= 0 && (watched[1].revents & (events | POLLERR)) != 0 &&
+            (watched[0].revents & (POLLIN | POLLHUP)) == 0) {
+            return {std::nullopt, true};
         }
         char c = 0;
         const ssize_t n = ::read(STDIN_FILENO, &c, 1);
@@ -113,10 +122,13 @@ std::optional<QString> ReadAnswer() {
             continue;
         }
         if (n <= 0) {
-            return std::nullopt;
+            line.clear();
+            return {};
         }
         if (c == '\n') {
-            return QString::fromUtf8(line.data(), qsizetype(line.size()));
+            Heard heard{QString::fromUtf8(line.data(), qsizetype(line.size())), false};
+            line.clear();
+            return heard;
         }
         line += c;
     }

@@ -85,6 +85,10 @@ QString CannotSplitFolder(const QString& argument) {
     return QStringLiteral("ディレクトリは分割できません: %1").arg(argument);
 }
 
+QString TypeTheDisksPath() {
+    return QStringLiteral("使うディスクのパスを入力してください");
+}
+
 QString NotAFolder(const QString& argument) {
     return QStringLiteral("ディレクトリではありません: %1").arg(argument);
 }

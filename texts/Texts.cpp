@@ -39,6 +39,35 @@ QString DiskPrompt(qint16 disk) {
            QStringLiteral(" をセットしてください");
 }
 
+QString TakeOutAndInsertPrompt(qint16 finished, qint16 disk) {
+    return QStringLiteral("ディスク #%1 を取り出して、ディスク #%2 をセットしてください")
+        .arg(finished)
+        .arg(disk);
+}
+
+QString CannotTakeOut(qint16 disk, const QString& why, bool busy) {
+    if (busy) {
+        return QStringLiteral("ディスク #%1 は使用中のため取り出せません（%2）").arg(disk).arg(why);
+    }
+    return QStringLiteral("ディスク #%1 を取り出せません（%2）").arg(disk).arg(why);
+}
+
+QString SeveralRemovableDisks(int count, const QString& labels) {
+    return QStringLiteral("リムーバブルディスクが %1 枚あります: %2").arg(count).arg(labels);
+}
+
+QString DiskIsAt(qint16 disk, const QString& mountPoint, const QString& label) {
+    return QStringLiteral("ディスク #%1: %2 [%3]").arg(disk).arg(mountPoint, label);
+}
+
+QString MediumArrived(const QString& label) {
+    return QStringLiteral("%1 がセットされました").arg(label);
+}
+
+QString CannotMountMedium(const QString& label, const QString& why) {
+    return QStringLiteral("%1 をマウントできません（%2）").arg(label, why);
+}
+
 QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage) {
     return QStringLiteral("回復ディスク #") + QString::number(disk) + StageWord(kind, stage);
 }

@@ -100,11 +100,15 @@ QDBusMessage Call(const QDBusConnection& bus, const QString& path, const QString
 }  // namespace
 
 std::unique_ptr<UDisksMedia> UDisksMedia::OnSystemBus() {
-    QDBusConnection bus = QDBusConnection::systemBus();
+    // A connection of its own: the shared one hands its messages out only once the main
+    // thread's event loop runs, which pkn's never does.
+    const QString name = QStringLiteral("porukano-udisks-system");
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, name);
     if (!bus.isConnected()) {
+        QDBusConnection::disconnectFromBus(name);
         return nullptr;
     }
-    std::unique_ptr<UDisksMedia> media(new UDisksMedia(bus, {}));
+    std::unique_ptr<UDisksMedia> media(new UDisksMedia(bus, name));
     return media->start() ? std::move(media) : nullptr;
 }
 

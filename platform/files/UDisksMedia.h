@@ -61,7 +61,7 @@ class UDisksMedia : public RemovableMedia {
     void notify();
 
     QDBusConnection bus_;
-    QString connectionName_;  // ours to close, or empty for the shared system bus
+    QString connectionName_;  // the connection's name, ours to close
     QThread* thread_ = nullptr;
     detail::UDisksListener* listener_ = nullptr;
     int changed_ = -1;  // an eventfd, written at every change
