@@ -1,9 +1,8 @@
 #include "platform/User.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
-
-#include <ctime>
 
 namespace porukano::platform {
 
@@ -12,9 +11,13 @@ DesktopUser desktopUser;
 User* currentUser = &desktopUser;
 }  // namespace
 
+QString ApplicationTitle() {
+    return QCoreApplication::translate("User", "ポルカノ");
+}
+
 int DesktopUser::msgBox(const QString& text, int style) {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(kApplicationTitle);
+    box.setWindowTitle(ApplicationTitle());
     box.setText(text);
     box.setWindowModality(Qt::ApplicationModal);
     if (style == MbExclamation) {
@@ -60,18 +63,12 @@ void DesktopUser::doEvents() {
     // Asked once a block, so the clock read itself must cost next to nothing: the coarse
     // monotonic clock is a plain memory read, and its few milliseconds of grain do not matter
     // against 5 ms.
-    const auto now = CoarseNow();
+    const auto now = clock_.Now();
     if (now - lastYield_ < std::chrono::milliseconds(5)) {
         return;
     }
     QCoreApplication::processEvents();
-    lastYield_ = CoarseNow();
-}
-
-std::chrono::nanoseconds DesktopUser::CoarseNow() {
-    timespec at{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &at);
-    return std::chrono::seconds(at.tv_sec) + std::chrono::nanoseconds(at.tv_nsec);
+    lastYield_ = clock_.Now();
 }
 
 void SetUser(User* user) {

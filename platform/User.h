@@ -2,6 +2,8 @@
 // The user as the program meets them: modal message boxes, the beep, and the yield to the window
 // system. All three go through one replaceable object so tests can play the user.
 
+#include "platform/files/Clock.h"
+
 #include <QString>
 
 #include <chrono>
@@ -22,7 +24,8 @@ enum MsgBoxStyle : int {
 // Answers: 1 OK, 2 Cancel, 6 Yes, 7 No.
 enum MsgBoxAnswer : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 
-inline const QString kApplicationTitle = QStringLiteral("ポルカノ");
+// The title of every window and message box of the program, in the program's language.
+QString ApplicationTitle();
 
 class User {
   public:
@@ -33,15 +36,16 @@ class User {
 };
 
 // The real user: QMessageBox titled "ポルカノ", modal to the application; QApplication::beep();
-// processEvents, at most once every 5 ms.
+// processEvents, at most once every 5 ms of `clock` (the coarse clock unless a test gives one).
 class DesktopUser : public User {
   public:
+    explicit DesktopUser(const Clock& clock = CoarseClock()) : clock_(clock) {}
     int msgBox(const QString& text, int style) override;
     void beep() override;
     void doEvents() override;
 
   private:
-    static std::chrono::nanoseconds CoarseNow();
+    const Clock& clock_;
     std::chrono::nanoseconds lastYield_{};
 };
 

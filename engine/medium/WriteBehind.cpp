@@ -9,11 +9,12 @@
 
 namespace porukano {
 
-WriteBehind::WriteBehind(OperationFrontEnd& frontEnd, qint64 window)
-    : frontEnd_(frontEnd),
+WriteBehind::WriteBehind(MediumWaiter& waiter, qint64 window, const platform::Clock& clock)
+    : waiter_(waiter),
+      clock_(clock),
       fixed_(window > 0),
       window_(window > 0 ? window : LeastWriteBehind),
-      seen_(1, Seen{Clock::now(), 0}) {}
+      seen_(1, Seen{clock.Now(), 0}) {}
 
 void WriteBehind::Start() {
     started_ = 0;
@@ -21,7 +22,7 @@ void WriteBehind::Start() {
     if (learnAfresh_) {
         taken_ = 0;
         flushedAt_ = 0;
-        seen_.assign(1, Seen{Clock::now(), 0});
+        seen_.assign(1, Seen{clock_.Now(), 0});
         learnAfresh_ = false;
         if (!fixed_) {
             window_ = LeastWriteBehind;
@@ -48,7 +49,7 @@ void WriteBehind::Follow() {
     if (fixed_) {
         return;
     }
-    const Clock::time_point now = Clock::now();
+    const Time now = clock_.Now();
     seen_.push_back({now, taken_});
     // The newest wait older than the longer measure stays as where that measure starts.
     while (seen_.size() > 2 && seen_[1].when <= now - kTwoSpans) {
@@ -60,7 +61,7 @@ void WriteBehind::Follow() {
 
 // Between two waits the medium is taken to have gone at an even pace: a wait held up for a while
 // (a busy machine) then counts only the share of its bytes that fell in the time measured.
-qint64 WriteBehind::TakenSince(Clock::time_point since) const {
+qint64 WriteBehind::TakenSince(Time since) const {
     qint64 then = seen_.front().taken;
     for (std::size_t i = 1; i < seen_.size(); ++i) {
         const Seen& before = seen_[i - 1];
@@ -145,7 +146,7 @@ bool WriteBehind::WaitForEarlier(qint64 aheadHere) {
         Earlier oldest = std::move(earlier_.front());
         earlier_.pop_front();
         earlierBytes_ -= oldest.bytes;
-        if (!worker_.Await(std::move(oldest.wait), frontEnd_)) {
+        if (!worker_.Await(std::move(oldest.wait), waiter_)) {
             return false;
         }
         taken_ += oldest.bytes;
@@ -158,7 +159,7 @@ bool WriteBehind::WaitFor(platform::File& file, qint64 upTo) {
     if (upTo <= onMedium_) {
         return true;
     }
-    if (!worker_.Await(file.rangeWait(upTo), frontEnd_)) {
+    if (!worker_.Await(file.rangeWait(upTo), waiter_)) {
         return false;
     }
     taken_ += upTo - onMedium_;
@@ -169,7 +170,7 @@ bool WriteBehind::WaitFor(platform::File& file, qint64 upTo) {
 
 bool WriteBehind::Sync(platform::File& file) {
     const qint64 length = file.length();
-    if (!worker_.Await(file.syncWait(), frontEnd_) || !FlushesDone()) {
+    if (!worker_.Await(file.syncWait(), waiter_) || !FlushesDone()) {
         return false;
     }
     file.syncDone();
@@ -182,7 +183,7 @@ bool WriteBehind::Sync(platform::File& file) {
 }
 
 bool WriteBehind::SyncVolume(const QString& dosDir) {
-    if (!worker_.Await(platform::VolumeWait(dosDir), frontEnd_) || !FlushesDone()) {
+    if (!worker_.Await(platform::VolumeWait(dosDir), waiter_) || !FlushesDone()) {
         return false;
     }
     platform::VolumeSynced(dosDir);
@@ -195,7 +196,7 @@ bool WriteBehind::SyncVolume(const QString& dosDir) {
 // A flush on the side still under way holds the file open: once the sync is done it has next to
 // nothing left, and the disk is let go of before a prompt may ask for it to be taken out.
 bool WriteBehind::FlushesDone() {
-    return flusher_.Drain(frontEnd_);
+    return flusher_.Drain(waiter_);
 }
 
 void WriteBehind::CutTo(qint64 length) {

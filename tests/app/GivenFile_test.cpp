@@ -54,6 +54,10 @@ struct Given {
     const char* disk;        // the panel's disk number
 };
 
+void PrintTo(const Given& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class GivenFile : public ::testing::TestWithParam<Given> {
   protected:
     void SetUp() override {

@@ -2,6 +2,7 @@
 // reason and exit code 3, before anything is read or written.
 
 #include "tests/cli/CliTest.h"
+#include "tests/support/RowName.h"
 #include "texts/TerminalTexts.h"
 
 namespace porukano::testing {
@@ -52,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{{QStringLiteral("help"), QStringLiteral("info")},
                  {QStringLiteral("--json"), QStringLiteral("整合性ブロック")}},
         HelpCase{{QStringLiteral("help"), QStringLiteral("verify")},
-                 {QStringLiteral("何も書かずに"), QStringLiteral("全部正常なときだけ 0")}}));
+                 {QStringLiteral("何も書かずに"), QStringLiteral("全部正常なときだけ 0")}}),
+    [](const auto& info) {
+        return RowName(QStringList{QStringLiteral("pkn")} + info.param.arguments);
+    });
 
 struct BadCase {
     QStringList arguments;
@@ -110,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                 texts::OptionNotForCommand(QStringLiteral("assemble"), QStringLiteral("--size"))},
         BadCase{{QStringLiteral("info")}, texts::NoPiecesGiven(QStringLiteral("info"))},
         BadCase{{QStringLiteral("info"), QStringLiteral("-q"), QStringLiteral("X.pkn")},
-                QStringLiteral("info では使えないオプションです: -q")}));
+                QStringLiteral("info では使えないオプションです: -q")}),
+    [](const auto& info) {
+        return RowName(QStringList{QStringLiteral("pkn")} + info.param.arguments);
+    });
 
 }  // namespace
 }  // namespace porukano::testing

@@ -4,6 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ProgressLine.h"
 #include "tests/cli/CliTest.h"
+#include "tests/support/RowName.h"
 #include "tests/support/TestDrives.h"
 
 #include <QRegularExpression>
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeSpelling{"12x", 0}, SizeSpelling{"-2k", 0}, SizeSpelling{"+2k", 0},
                       SizeSpelling{"1.k", 0}, SizeSpelling{".5M", 0}, SizeSpelling{"1kb", 0},
                       SizeSpelling{"1KIB", 0}, SizeSpelling{"k", 0}, SizeSpelling{"", 0},
-                      SizeSpelling{"99999999999G", 0}));
+                      SizeSpelling{"99999999999G", 0}),
+    [](const auto& info) { return RowName(std::string(info.param.text)); });
 
 // -q: only what fails, and the questions; an error still says what it is.
 TEST_F(Conventions, QuietSaysOnlyWhatFails) {

@@ -132,6 +132,10 @@ struct AnswerCase {
     QByteArray input;
 };
 
+void PrintTo(const AnswerCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class CancelAtPrompt : public CliTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 // Disk 3 given alone in a folder: every answer but q finds disk 1 missing and is asked again.

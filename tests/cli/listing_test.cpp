@@ -207,6 +207,10 @@ struct VerifyCase {
     QStringList lines;  // lines of the listing, in this order among others
 };
 
+void PrintTo(const VerifyCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class Verify : public SetOfFour, public ::testing::WithParamInterface<VerifyCase> {};
 
 TEST_P(Verify, ListsEveryDiskAndWritesNothing) {

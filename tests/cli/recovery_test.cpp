@@ -127,6 +127,10 @@ struct Loss {
     bool Rebuilt;              // whether the assemble can make the file
 };
 
+void PrintTo(const Loss& row, std::ostream* out) {
+    *out << row.Name;
+}
+
 class AssembleWithRecovery : public CliTest, public ::testing::WithParamInterface<Loss> {};
 
 TEST_P(AssembleWithRecovery, RebuildsWhatIsLostOrRefusesBeforeWriting) {

@@ -3,6 +3,7 @@
 
 #include "cli/PieceSet.h"
 #include "engine/run/PieceSet.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,10 @@ struct SetRow {
     std::vector<qint16> missing;
     const char* finding;  // the start of the one finding, nullptr for none
 };
+
+void PrintTo(const SetRow& row, std::ostream* out) {
+    *out << row.what;
+}
 
 class SetCheck : public ::testing::TestWithParam<SetRow> {};
 
@@ -95,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                {Piece(1, 1, 6, false), Piece(1, 1, 6, false), Piece(2, 7, 10, true)},
                false,
                {},
-               "DISK1.pkn と同じディスク #1 です"}));
+               "DISK1.pkn と同じディスク #1 です"}),
+    [](const auto& info) { return RowName(std::string(info.param.what)); });
 
 TEST(SetCheck, APieceShorterThanItsHeaderSaysIsShort) {
     std::vector<PieceRead> pieces = {Piece(1, 1, 6, false), Piece(2, 7, 10, true)};

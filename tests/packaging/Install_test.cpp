@@ -357,6 +357,10 @@ struct Start {
     int topic;          // the help page expected, 0 for contents; -1: the missing-help message
 };
 
+void PrintTo(const Start& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class StartedProgram : public InstalledTree, public ::testing::WithParamInterface<Start> {};
 
 // What the program's own viewer shows first for `topic` of the help file it ships.

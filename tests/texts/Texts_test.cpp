@@ -3,6 +3,7 @@
 
 #include "texts/Texts.h"
 #include "platform/files/FileError.h"
+#include "tests/support/RowName.h"
 #include "texts/TerminalTexts.h"
 #include "texts/WindowTexts.h"
 
@@ -22,6 +23,16 @@ struct StatusRow {
 
 class StatusLine : public ::testing::TestWithParam<StatusRow> {};
 
+std::string KindName(OperationKind kind) {
+    return kind == OperationKind::Split ? "Split" : "Assemble";
+}
+
+// SplitDisk12Interrupted: the row's kind, disk and stage.
+std::string RowOf(const StatusRow& row) {
+    static const char* const stages[] = {"Preparing", "Working", "Finished", "Interrupted"};
+    return KindName(row.kind) + "Disk" + std::to_string(row.disk) + stages[int(row.stage)];
+}
+
 TEST_P(StatusLine, NamesTheDiskAndItsStage) {
     const StatusRow& row = GetParam();
     EXPECT_EQ(texts::DiskStatus(row.kind, row.disk, row.stage), QString::fromUtf8(row.text));
@@ -37,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         StatusRow{OperationKind::Assemble, 1, DiskStage::Preparing, "ディスク #1 組立準備"},
         StatusRow{OperationKind::Assemble, 4, DiskStage::Working, "ディスク #4 組立中"},
         StatusRow{OperationKind::Assemble, 5, DiskStage::Finished, "ディスク #5 組立終了"},
-        StatusRow{OperationKind::Assemble, 2, DiskStage::Interrupted, "ディスク #2 組立中断"}));
+        StatusRow{OperationKind::Assemble, 2, DiskStage::Interrupted, "ディスク #2 組立中断"}),
+    [](const auto& info) { return RowOf(info.param); });
 
 struct OutcomeRow {
     OperationKind kind;
@@ -68,6 +80,51 @@ TEST_P(Outcome, ReadsAsTheRunEnded) {
 using K = OperationKind;
 using O = OperationOutcome;
 using R = OperationReason;
+
+std::string ReasonName(OperationReason reason) {
+    switch (reason) {
+        case R::None:
+            return "";
+        case R::Stopped:
+            return "Stopped";
+        case R::DiskUnavailable:
+            return "DiskUnavailable";
+        case R::OntoItself:
+            return "OntoItself";
+        case R::TooLarge:
+            return "TooLarge";
+        case R::EmptyFile:
+            return "EmptyFile";
+        case R::BadName:
+            return "BadName";
+        case R::SameAsPiece:
+            return "SameAsPiece";
+        case R::NotTheOriginal:
+            return "NotTheOriginal";
+        case R::CannotRead:
+            return "CannotRead";
+        case R::SourceBusy:
+            return "SourceBusy";
+        case R::DiskFull:
+            return "DiskFull";
+        case R::CannotWrite:
+            return "CannotWrite";
+        case R::FileError:
+            return "FileError";
+        default:
+            return "Reason" + std::to_string(int(reason));
+    }
+}
+
+// AssembleFailedFileError53Refused: the row's kind, outcome, reason and error.
+std::string RowOf(const OutcomeRow& row) {
+    static const char* const outcomes[] = {"Finished", "Interrupted", "Failed"};
+    std::string name = KindName(row.kind) + outcomes[int(row.outcome)] + ReasonName(row.reason);
+    if (row.errorNumber != 0) {
+        name += std::to_string(row.errorNumber);
+    }
+    return row.accessRefused ? name + "Refused" : name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     EveryEnding, Outcome,
@@ -100,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeRow{K::Split, O::Failed, R::FileError, 76, false, "パスが見つかりません"},
         // A write-protect retry answered Cancel ends the split without a word.
         OutcomeRow{K::Split, O::Failed, R::Stopped, 70, false, nullptr},
-        OutcomeRow{K::Split, O::Failed, R::None, 0, false, nullptr}));
+        OutcomeRow{K::Split, O::Failed, R::None, 0, false, nullptr}),
+    [](const auto& info) { return RowOf(info.param); });
 
 TEST(Texts, ThePromptAndTheDamagedDiskNameTheirDisk) {
     EXPECT_EQ(texts::DiskPrompt(3), QStringLiteral("ディスク #3 をセットしてください"));
@@ -129,6 +187,10 @@ struct OwnTextRow {
     QString text;
     const char* shown;
 };
+
+void PrintTo(const OwnTextRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class OwnText : public ::testing::TestWithParam<OwnTextRow> {};
 

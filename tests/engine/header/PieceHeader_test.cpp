@@ -4,6 +4,7 @@
 #include "engine/header/Crc32.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
+#include "tests/support/RowName.h"
 #include "tests/support/TestDrives.h"
 
 #include <gtest/gtest.h>
@@ -336,7 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LargeSize{qint64(1) << 31, 2, -1}, LargeSize{(qint64(1) << 31) + 1, 2, -1},
                       LargeSize{(qint64(1) << 32) - 1, 2, -1}, LargeSize{qint64(1) << 32, 2, -1},
                       LargeSize{(qint64(1) << 32) + 513, 2, -1},
-                      LargeSize{(qint64(1) << 40) - 512, 2, -1}));
+                      LargeSize{(qint64(1) << 40) - 512, 2, -1}),
+    [](const auto& info) { return "Of" + std::to_string(info.param.fileSize) + "Bytes"; });
 
 TEST(LargeFileHeader, RecoveryDisksTakeVersion2ForAnySizeAndTotalSizeStaysWhenItFits) {
     PieceHeader header = PieceTwo();

@@ -104,6 +104,10 @@ struct Damage {
     Repairer By;
 };
 
+void PrintTo(const Damage& row, std::ostream* out) {
+    *out << row.Name;
+}
+
 class Damaged : public FolderSet, public ::testing::WithParamInterface<Damage> {};
 
 // Pieces of a header and a few blocks, none a multiple of 4 but one, so that slices are padded;

@@ -3,6 +3,7 @@
 
 #include "engine/run/PieceSet.h"
 #include "engine/header/Crc32.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(Names, PieceName,
                                            NameRow{"REPORT.TAR.GZ", "REPORT.pkn"},
                                            NameRow{"README", "README.pkn"},
                                            NameRow{"報告書.txt", "報告書.pkn"},
-                                           NameRow{".profile", ".pkn"}));
+                                           NameRow{".profile", ".pkn"}),
+                         [](const auto& info) { return RowName(std::string(info.param.file)); });
 
 TEST(PieceName, OnlyANameEndingInTheExtensionIsAPiece) {
     EXPECT_TRUE(IsPieceFileName(QStringLiteral("REPORT.pkn")));
@@ -56,6 +58,10 @@ struct FitRow {
     qint64 bytes;  // what a reader takes from it
 };
 
+void PrintTo(const FitRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
 class PieceInItsFile : public ::testing::TestWithParam<FitRow> {};
 
 TEST_P(PieceInItsFile, FitsOnlyWhereTheFileHasItsBlocks) {
@@ -84,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FitRow{"a piece past a file past 4 GiB", 8388600, 8388610, true,
                              (qint64(1) << 32) + 100, false, 0},
                       FitRow{"the last block of the largest file", 0x7FFFFFFF, 0x7FFFFFFF, true,
-                             kMaxFileSize, true, 512}));
+                             kMaxFileSize, true, 512}),
+    [](const auto& info) { return RowName(std::string(info.param.what)); });
 
 TEST(PieceSet, APieceContinuesOnlyTheSameSplitAtItsNextBlock) {
     const QString stamp = QStringLiteral("19960601123456");

@@ -175,7 +175,10 @@ TEST_P(LastPieceRoom, LeavesTheRoomOnItsDiskToo) {
     EXPECT_TRUE(fs::exists(drives.diskRoot(pieces) / "REPORT.vol00+01.par2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LastPieceRoom, ::testing::Values(90000, 130000, int(kDisk) - 1000));
+INSTANTIATE_TEST_SUITE_P(Sizes, LastPieceRoom, ::testing::Values(90000, 130000, int(kDisk) - 1000),
+                         [](const auto& info) {
+                             return "Of" + std::to_string(info.param) + "Bytes";
+                         });
 
 }  // namespace
 }  // namespace porukano::testing

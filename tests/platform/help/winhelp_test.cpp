@@ -118,6 +118,10 @@ struct BadFile {
     const char* says;  // what the message must contain besides the file's name
 };
 
+void PrintTo(const BadFile& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class HelpFileFault : public Help, public ::testing::WithParamInterface<BadFile> {
   protected:
     void SetUp() override {

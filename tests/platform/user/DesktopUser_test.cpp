@@ -1,43 +1,50 @@
 #include "platform/User.h"
 
+#include "tests/support/FakeClock.h"
+
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <chrono>
-#include <thread>
 
 namespace porukano::platform {
 namespace {
 
-// The yield skips the event loop when it ran only just now, but an event that is waiting is
-// never left longer than a few milliseconds: a yield after that handles it.
-TEST(DesktopUser, AYieldHandlesWaitingEventsWithinAFewMilliseconds) {
-    DesktopUser user;
+using std::chrono::milliseconds;
+using testing::FakeClock;
+
+// The yield passes the event loop by when it ran less than 5 ms ago on its clock, and handles
+// what is waiting once 5 ms have passed; the clock moves only as the test moves it.
+TEST(DesktopUser, AYieldHandlesWaitingEventsOnceFiveMillisecondsHavePassed) {
+    FakeClock clock;
+    DesktopUser user(clock);
     int handled = 0;
     QTimer::singleShot(0, [&] { ++handled; });
     user.doEvents();
     EXPECT_EQ(handled, 1) << "the first yield handles what is waiting";
 
     QTimer::singleShot(0, [&] { ++handled; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    clock.Advance(milliseconds(4));
     user.doEvents();
-    EXPECT_EQ(handled, 2) << "a yield 10 ms later handles it";
+    EXPECT_EQ(handled, 1) << "4 ms after the last pass the yield passes the event loop by";
+    clock.Advance(milliseconds(1));
+    user.doEvents();
+    EXPECT_EQ(handled, 2) << "5 ms after it, the yield handles what waits";
 }
 
+// Thousands of yields a second would each be a pass of the event loop if nothing held them back.
 TEST(DesktopUser, BackToBackYieldsCostNoEventLoopPass) {
-    DesktopUser user;
-    const auto before = std::chrono::steady_clock::now();
+    FakeClock clock;
+    DesktopUser user(clock);
     user.doEvents();
     int handled = 0;
     QTimer::singleShot(0, [&] { ++handled; });
-    // Thousands of yields within well under a millisecond would each be a pass of the event loop
-    // if nothing held them back; this one right after the last pass must not be.
-    user.doEvents();
-    if (std::chrono::steady_clock::now() - before < std::chrono::microseconds(500)) {
-        EXPECT_EQ(handled, 0);
+    for (int i = 0; i < 1000; ++i) {
+        user.doEvents();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(handled, 0);
+    clock.Advance(milliseconds(5));
     user.doEvents();
     EXPECT_EQ(handled, 1);
 }

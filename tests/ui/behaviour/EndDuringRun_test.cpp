@@ -22,6 +22,10 @@ struct Ending {
     How how;
 };
 
+void PrintTo(const Ending& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class EndDuringRun : public MainWindow, public ::testing::WithParamInterface<Ending> {
   protected:
     // BIG.DAT, 3 MB (twelve of the split's runs: the end comes in the middle of the copy), split

@@ -18,6 +18,10 @@ struct Target {
     bool asksForDiskOne;
 };
 
+void PrintTo(const Target& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class SplitTarget : public MainWindow, public ::testing::WithParamInterface<Target> {};
 
 TEST_P(SplitTarget, AsksForDiskOneOnlyWhenThereIsADiskToSet) {

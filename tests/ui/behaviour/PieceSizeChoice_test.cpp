@@ -22,6 +22,10 @@ struct Choice {
     qint64 bytes;       // the piece size it stands for
 };
 
+void PrintTo(const Choice& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class PieceSizeChoice : public MainWindow, public ::testing::WithParamInterface<Choice> {
   protected:
     // Types `text` into the dialog the choice opens, as soon as it is up, and presses Enter.

@@ -1,9 +1,11 @@
 // A run in the window draws its percentage and its bar at most once a frame (1/30 s), however
-// often it yields, and the closing message finds the last value on the screen.
+// often it yields, and the closing message finds the last value on the screen. The frames are
+// measured on a clock the test moves at each yield, so the count holds on any machine.
 
+#include "tests/support/FakeClock.h"
 #include "tests/ui/behaviour/MainWindowFixture.h"
 
-#include <QElapsedTimer>
+#include <chrono>
 
 namespace porukano::testing {
 namespace {
@@ -41,22 +43,30 @@ TEST_F(MainWindow, ASplitDrawsItsProgressAtMostOnceAFrameAndEndsOnTheLastValue) 
     const Paints percent(progress.ProcessLabel);
     const Paints bar(progress.ProcessShape);
 
-    QElapsedTimer clock;
+    FakeClock clock;
+    progress.FrameClock = &clock;
+    struct BackToTheSteadyClock {
+        ExecForm& form;
+        ~BackToTheSteadyClock() { form.FrameClock = &platform::SteadyClock(); }
+    } steadyAfterwards{progress};
+    // A yield (one a run of blocks) every 5 ms of the window's clock: a frame holds 6 or 7.
+    user.onYield = [&] { clock.Advance(std::chrono::milliseconds(5)); };
+    std::chrono::nanoseconds start{};
     int percentPaintsAtStart = -1;
     int barPaintsAtStart = -1;
-    qint64 elapsed = -1;
+    std::chrono::nanoseconds elapsed{-1};
     QString percentAtEnd;
     int barAtEnd = -1;
     int labelChangesAtStart = 0;
     user.then([&](const QString&, int) {
-        clock.start();
+        start = clock.Now();
         percentPaintsAtStart = percent.count;
         barPaintsAtStart = bar.count;
         labelChangesAtStart = progress.LabelChanges;
         return int(platform::IdOk);
     });
     user.then([&](const QString&, int) {
-        elapsed = clock.elapsed();
+        elapsed = clock.Now() - start;
         percentAtEnd = percent.text;
         barAtEnd = bar.width;
         return int(platform::IdOk);
@@ -65,7 +75,8 @@ TEST_F(MainWindow, ASplitDrawsItsProgressAtMostOnceAFrameAndEndsOnTheLastValue) 
 
     ASSERT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの分割を終了しました"));
     EXPECT_EQ(progress.LabelChanges - labelChangesAtStart, 100) << "every percentage is set";
-    const qint64 frames = elapsed / 33 + 1;
+    ASSERT_GT(elapsed, std::chrono::milliseconds(33) * 3) << "the run yielded all along";
+    const qint64 frames = elapsed / std::chrono::milliseconds(33) + 1;
     EXPECT_LE(percent.count - percentPaintsAtStart, frames + 1);
     EXPECT_LE(bar.count - barPaintsAtStart, frames + 1);
     EXPECT_EQ(percentAtEnd, QStringLiteral(" 100 ％"));

@@ -136,8 +136,10 @@ TEST_P(RecoveryDiskChoice, AsksForThatManyRecoveryDisksShowsEachUnderWayAndIsKep
     EXPECT_EQ(RecoveryDiskCount, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, RecoveryDiskChoice, ::testing::Values(1, 2),
-                         [](const auto& info) { return std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Counts, RecoveryDiskChoice, ::testing::Values(1, 2), [](const auto& info) {
+    return (info.param == 1 ? std::string("One") : std::string("Two")) + "RecoveryDisk" +
+           (info.param == 1 ? "" : "s");
+});
 
 }  // namespace
 }  // namespace porukano::testing

@@ -1,12 +1,11 @@
 // The window while a slow disk takes the last of a piece, or gives a piece (or its header)
-// slowly: it keeps repainting, and 中断 is answered within half a second, with nothing left
-// behind. The same while a chosen piece's header is read outside any run: when it is chosen in
+// slowly: it keeps repainting, and 中断 is answered without waiting for the disk, with nothing
+// left behind. The same while a chosen piece's header is read outside any run: when it is chosen in
 // the list, and at Start.
 
 #include "tests/support/SimulatedDrive.h"
 #include "tests/ui/behaviour/MainWindowFixture.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <ostream>
@@ -48,47 +47,56 @@ class SlowDisk : public MainWindow {
         form.DistnateDir->setPath(QStringLiteral("C:\\OUT"));
     }
 
-    // Enter on the chosen file starts the run; OK at the prompt for disk 1, then something covers
-    // the progress window and goes at 150 ms, and 中断 is clicked at 400 ms. Afterwards: the
-    // window was drawn again after it was covered and before the click, and the closing message
-    // came within half a second of the click.
-    void StopWhileTheDiskWorks() {
-        QElapsedTimer clock;
+    // Enter on the chosen file starts the run; OK at the prompt for disk 1 holds the disk, so
+    // that the run, once it waits for it, waits until the test lets go. Once it waits, something
+    // covers the progress window and goes; once the window has been drawn again, 中断 is
+    // clicked. Afterwards: the window was drawn again while the run waited, and the closing
+    // message came while the disk was still held, so the Stop never waited for the disk.
+    void StopWhileTheDiskIsHeld(const std::shared_ptr<platform::SimulatedDisk>& disk) {
+        const QObject thisTest;  // the timers go with the test
         PaintWatch watch;
-        qint64 pressed = -1;
-        qint64 answered = -1;
         int paintsWhenCovered = -1;
         int paintsWhenPressed = -1;
-        user.then([&](const QString&, int) {
-            clock.start();
-            TheExecForm().installEventFilter(&watch);
-            QTimer::singleShot(150, [&] {
+        int waitsWhenPressed = -1;
+        bool heldWhenAnswered = false;
+        QTimer look;
+        look.callOnTimeout(&thisTest, [&] {
+            if (paintsWhenCovered < 0 && disk->waitsForMedium() > 0) {
                 paintsWhenCovered = watch.paints;
                 TheExecForm().update();
-            });
-            QTimer::singleShot(400, [&] {
-                pressed = clock.elapsed();
+            } else if (paintsWhenCovered >= 0 && watch.paints > paintsWhenCovered) {
+                look.stop();
                 paintsWhenPressed = watch.paints;
+                waitsWhenPressed = disk->waitsForMedium();
                 Click(TheExecForm().StopCommand);
-            });
+            }
+        });
+        user.then([&](const QString&, int) {
+            disk->hold();
+            TheExecForm().installEventFilter(&watch);
+            look.start(10);
+            // Should the Stop never be answered, the disk is let go after all and the test fails
+            // instead of hanging.
+            QTimer::singleShot(60000, &thisTest, [&] { disk->release(); });
             return int(platform::IdOk);
         });
         user.then([&](const QString&, int) {
-            answered = clock.elapsed();
+            heldWhenAnswered = disk->held();
             return int(platform::IdOk);
         });
         Key(Form().SourceFile, Qt::Key_Return);
+        disk->release();
         TheExecForm().removeEventFilter(&watch);
 
-        ASSERT_GE(pressed, 0);
-        EXPECT_LE(answered - pressed, 500);
         ASSERT_GE(paintsWhenCovered, 0);
         EXPECT_GT(paintsWhenPressed, paintsWhenCovered);
+        EXPECT_GT(waitsWhenPressed, 0) << "中断 was clicked while the run waited for the disk";
+        EXPECT_TRUE(heldWhenAnswered) << "the closing message came while the disk was held";
     }
 };
 
 TEST_F(SlowDisk, StopWhileASlowDiskTakesThePieceIsAnsweredAtOnceAndTheWindowRepaints) {
-    // 4 MiB at 2 MiB a second: the disk needs two seconds, and the copy waits for it a window
+    // 4 MiB at 2 MiB a second, the disk held from the prompt on: the copy waits for it a window
     // behind.
     TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", TestDrives::pattern(4 << 20, 3));
     drives.a().addDisk(8 << 20);
@@ -99,20 +107,21 @@ TEST_F(SlowDisk, StopWhileASlowDiskTakesThePieceIsAnsweredAtOnceAndTheWindowRepa
     form.DistnateDrive->setDrive(QStringLiteral("a:"));
     ASSERT_EQ(TargetPath, QStringLiteral("A:\\"));
 
-    StopWhileTheDiskWorks();
+    StopWhileTheDiskIsHeld(drives.a().disk(0));
 
     EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの分割を中断しました"));
     EXPECT_FALSE(fs::exists(drives.diskRoot(0) / "REPORT.pkn"));
 }
 
 TEST_F(SlowDisk, StopWhileASlowDiskGivesThePieceIsAnsweredAtOnceAndTheWindowRepaints) {
-    // A piece of 4 MiB split at full speed, then read back at 2 MiB a second: two seconds.
+    // A piece of 4 MiB split at full speed, then read back at 2 MiB a second, the disk held from
+    // the prompt on.
     TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", TestDrives::pattern(4 << 20, 4));
     TestDrives::writeHostFile(drives.cRoot() / "OUT" / "REPORT.DOC", "older");
     ASSERT_NO_FATAL_FAILURE(SplitOntoAThenChooseItsPiece());
     drives.a().disk(0)->setReadRate(2 << 20);
 
-    StopWhileTheDiskWorks();
+    StopWhileTheDiskIsHeld(drives.a().disk(0));
 
     EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの組立てを中断しました"));
     EXPECT_EQ(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC"), "older");

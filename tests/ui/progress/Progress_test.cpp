@@ -1,7 +1,9 @@
 // The progress rule: what the percentage and the bar show after each block, and that they are
-// touched only when what they show changes.
+// touched only when what they show changes. The window's frames are measured on a clock that
+// moves only as a test moves it, so what falls within a frame does whatever the machine's load.
 
 #include "platform/files/FileError.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
 #include "texts/WindowTexts.h"
@@ -12,7 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 
 #include <functional>
@@ -30,6 +32,7 @@ class Progress : public ::testing::Test {
         DestroyExecForm();
         DestroyBackupForm();
         ProgressReset();
+        TheExecForm().FrameClock = &clock;
     }
     void TearDown() override {
         DestroyExecForm();
@@ -42,6 +45,7 @@ class Progress : public ::testing::Test {
 
     testing::TestDrives drives;  // the main window's lists read the drives
     testing::ScriptedUser user;
+    testing::FakeClock clock;
 };
 
 TEST_F(Progress, TheNumber29IsNeverShownFor100Blocks) {
@@ -147,12 +151,13 @@ class LastPaint : public QObject {
     }
 };
 
-// Lets the window handle its events until the frame under way has ended and what it held is
-// drawn (a second at most, so that a fault fails the test instead of hanging it).
-void WaitForTheFrame() {
-    QElapsedTimer limit;
-    limit.start();
-    while (TheExecForm().FrameEnd.isActive() && limit.elapsed() < 1000) {
+// Moves the window's clock past the frame under way and lets the window handle its events until
+// the frame's end has drawn what it held (at most a second of the timer's own, so that a fault
+// fails the test instead of hanging it).
+void WaitForTheFrame(testing::FakeClock& clock) {
+    clock.Advance(std::chrono::milliseconds(33));
+    QDeadlineTimer limit(1000);
+    while (TheExecForm().FrameEnd.isActive() && !limit.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
 }
@@ -172,11 +177,13 @@ TEST_F(Progress, EveryChangeIsOnTheScreenWithinAFrame) {
     const qint32 blocks = 7950;
     int pixelWidths = 0;
     int lastPixels = -1;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 sinceDrawnAtChange = 1000;
+    const std::chrono::nanoseconds start = clock.Now();
+    std::chrono::nanoseconds sinceDrawnAtChange = std::chrono::seconds(1);
     for (qint32 block = 1; block <= blocks; ++block) {
-        const qint64 sinceDrawn = form.LastDrawn.isValid() ? form.LastDrawn.elapsed() : 1000;
+        // A block every 100 µs: a frame holds 330 of them.
+        clock.Advance(std::chrono::microseconds(100));
+        const std::chrono::nanoseconds sinceDrawn =
+            form.LastDrawn ? clock.Now() - *form.LastDrawn : std::chrono::seconds(1);
         const int changes = form.LabelChanges + form.WidthChanges;
         ProgressUpdate(block, blocks * 512);
         QCoreApplication::processEvents();  // the run's yield after each block
@@ -187,9 +194,9 @@ TEST_F(Progress, EveryChangeIsOnTheScreenWithinAFrame) {
         if (!onScreen) {
             // Not drawn at once: at the last change the last drawing was less than a frame old,
             // and the end of that frame draws it.
-            ASSERT_LT(sinceDrawnAtChange, 33) << "after block " << block;
+            ASSERT_LT(sinceDrawnAtChange, std::chrono::milliseconds(33)) << "after block " << block;
             if (block % 500 == 0) {
-                WaitForTheFrame();
+                WaitForTheFrame(clock);
                 ASSERT_EQ(label.text, Shown()) << "after block " << block;
                 ASSERT_EQ(bar.width, form.ProcessShape->width()) << "after block " << block;
             }
@@ -199,14 +206,14 @@ TEST_F(Progress, EveryChangeIsOnTheScreenWithinAFrame) {
             lastPixels = form.ProcessShape->width();
         }
     }
-    WaitForTheFrame();
+    WaitForTheFrame(clock);
     EXPECT_EQ(label.text, QStringLiteral(" 100 ％"));
     EXPECT_EQ(bar.width, form.ProcessShape->width());
     EXPECT_EQ(form.LabelChanges - labelsAtStart, 100) << "every percentage is still set";
     EXPECT_EQ(form.WidthChanges, 3961) << "every width in twips is still set";
     EXPECT_EQ(pixelWidths, 265);
-    // Drawn at most once a frame, however many yields came between.
-    const qint64 frames = clock.elapsed() / 33 + 1;
+    // Drawn at most once a frame of the window's clock, however many yields came between.
+    const qint64 frames = (clock.Now() - start) / std::chrono::milliseconds(33) + 1;
     EXPECT_LE(bar.paints - paintsAtStart, frames + 1);
 }
 
@@ -252,7 +259,7 @@ TEST_F(Progress, ChangesWithinAFrameReachTheScreenOnceAtItsEnd) {
         ProgressUpdate(block, total);
     }
     const QString last = Shown();
-    WaitForTheFrame();
+    WaitForTheFrame(clock);
     EXPECT_EQ(label.text, last);
     EXPECT_EQ(bar.width, form.ProcessShape->width());
     EXPECT_EQ(label.paints - labelPaints, 1);
