@@ -68,7 +68,7 @@ int AssembleCommand(const CommandLine& line) {
     // until the run is over.
     const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/pkn-rebuilt-XXXXXX"));
     const std::optional<std::vector<PieceRead>> pieces =
-        ReadGivenPieces(line.operands, drives, scratch);
+        ReadGivenPieces(line.operands, drives, scratch, !line.quiet);
     if (StopSignalled()) {
         return StoppedBeforeTheRun(line.quiet);
     }

@@ -12,7 +12,8 @@ namespace porukano::cli {
 
 std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operands,
                                                       const HostDrives& drives,
-                                                      const QTemporaryDir& scratch) {
+                                                      const QTemporaryDir& scratch,
+                                                      bool showProgress) {
     std::vector<NamedPath> pieceFiles;
     std::vector<NamedPath> recoveryFiles;
     for (const QString& argument : operands) {
@@ -31,7 +32,7 @@ std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operand
         }
         const std::filesystem::path scratchHost(QFile::encodeName(scratch.path()).toStdString());
         const std::optional<std::vector<NamedPath>> whole =
-            RebuildFromRecovery(pieceFiles, recoveryFiles, drives, scratchHost);
+            RebuildFromRecovery(pieceFiles, recoveryFiles, drives, scratchHost, showProgress);
         if (!whole) {
             return std::nullopt;
         }
@@ -46,7 +47,7 @@ std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operand
         }
         pieces.push_back(ReadPiece(named));
         if (!pieces.back().header) {
-            Complain(texts::About(named.argument, pieces.back().error));
+            Complain(texts::About(named.argument, pieces.back().error.message));
             return std::nullopt;
         }
     }

@@ -87,7 +87,7 @@ int InfoCommand(const CommandLine& line) {
             piece.header ? CheckIntegrity(piece) : IntegrityState::NotChecked;
         if (!piece.header) {
             unreadable = true;
-            Complain(texts::About(piece.path.argument, piece.error));
+            Complain(texts::About(piece.path.argument, piece.error.message));
         }
         if (line.json) {
             array.append(PieceObject(piece, integrity));

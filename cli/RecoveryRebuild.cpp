@@ -1,14 +1,18 @@
 #include "cli/RecoveryRebuild.h"
 
+#include "cli/ProgressLine.h"
 #include "cli/Terminal.h"
+#include "engine/medium/MediumReader.h"
 #include "engine/par2/Par2Folder.h"
 #include "engine/run/PieceSet.h"
 #include "platform/files/FileError.h"
+#include "platform/files/FileSystem.h"
 #include "texts/TerminalTexts.h"
 #include "texts/Texts.h"
 
 #include <QStringList>
 
+#include <chrono>
 #include <map>
 
 namespace porukano::cli {
@@ -20,7 +24,75 @@ qint16 DiskOf(const QByteArray& name) {
     return qint16(name.left(name.indexOf('/')).toInt());
 }
 
+// The recovery files read straight from their files, a Ctrl-C or TERM taken before each chunk.
+class StopInput final : public par2::Input {
+  public:
+    qint64 ReadAll(platform::File& file, char* buffer, qint64 n) override {
+        if (StopSignalled()) {
+            throw ReadStopped{};
+        }
+        return direct_.ReadAll(file, buffer, n);
+    }
+
+  private:
+    par2::DirectInput direct_;
+};
+
 }  // namespace
+
+RebuildWatch::RebuildWatch(bool show) : show_(show), terminal_(ErrorIsTerminal()) {}
+
+RebuildWatch::~RebuildWatch() {
+    End();
+}
+
+void RebuildWatch::Begin(const QString& status, qint64 total) {
+    End();
+    status_ = status;
+    total_ = std::max<qint64>(total, 1);
+    done_ = 0;
+    start_ = Clock::now();
+    // Off a terminal the bar is not drawn; its status is said once, as a run's disks are.
+    if (show_ && !terminal_) {
+        SayError(status_);
+    }
+}
+
+void RebuildWatch::Read(qint64 bytes) {
+    // Ctrl-C is answered at the next read, a stripe of a piece at most.
+    if (StopSignalled()) {
+        throw ReadStopped{};
+    }
+    done_ = std::min(done_ + bytes, total_);
+    Draw(false);
+}
+
+par2::ReadWatch RebuildWatch::Reads() {
+    return [this](qint64 bytes) { Read(bytes); };
+}
+
+void RebuildWatch::Draw(bool force) {
+    const Clock::time_point now = Clock::now();
+    if (!show_ || !terminal_ || status_.isEmpty() ||
+        (!force && drawn_ && now - lastDraw_ < kRedrawEvery)) {
+        return;
+    }
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const double rate = seconds >= 0.25 ? double(done_) / seconds : 0.0;
+    WriteError(QStringLiteral("\r") + ProgressLine(status_, done_, total_, rate, ErrorColumns()) +
+               QStringLiteral("\x1b[K"));
+    drawn_ = true;
+    lastDraw_ = now;
+}
+
+void RebuildWatch::End() {
+    if (drawn_) {
+        Draw(true);
+        WriteError(QStringLiteral("\n"));
+        drawn_ = false;
+    }
+    status_.clear();
+}
 
 QString DiskList(const std::vector<qint16>& disks) {
     QStringList names;
@@ -31,23 +103,41 @@ QString DiskList(const std::vector<qint16>& disks) {
 }
 
 RecoveryMatch MatchRecovery(const std::vector<NamedPath>& pieces,
-                            const std::vector<NamedPath>& recovery) {
+                            const std::vector<NamedPath>& recovery, RebuildWatch* watch) {
     QStringList recoveryPaths;
     for (const NamedPath& file : recovery) {
         recoveryPaths << file.dos;
     }
     RecoveryMatch match;
-    match.Found = par2::ReadRecoveryFiles(recoveryPaths);
+    StopInput input;
+    match.Found = par2::ReadRecoveryFiles(recoveryPaths, &input);
     if (!match.Found.Set) {
         return match;
     }
     const par2::Description& set = *match.Found.Set;
+    std::vector<QString> paths;
+    qint64 total = 0;
     for (const NamedPath& piece : pieces) {
-        for (std::size_t k = 0; k < set.Files.size(); ++k) {
-            if (!match.Held.count(int(k)) && par2::FileHolds(set, int(k), piece.dos)) {
-                match.Held[int(k)] = piece;
-                break;
-            }
+        paths.push_back(piece.dos);
+        try {
+            total += platform::FileLength(piece.dos);
+        } catch (const platform::FileError&) {
+            // not read at all, then
+        }
+    }
+    // Each piece is read once, and hashed only against the file of the set that has its length
+    // and its first 16 KiB: never once for every file it might be.
+    if (watch) {
+        watch->Begin(texts::RecoveryChecking(), total);
+    }
+    const std::vector<int> identified =
+        par2::IdentifyFiles(match.Found, paths, watch ? watch->Reads() : par2::ReadWatch());
+    if (watch) {
+        watch->End();
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (identified[i] >= 0) {
+            match.Held[identified[i]] = pieces[i];
         }
     }
     // In the order of their disks, as the user counts them.
@@ -71,12 +161,19 @@ bool IsRecoveryFileName(const QString& argument) {
 std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<NamedPath>& pieces,
                                                           const std::vector<NamedPath>& recovery,
                                                           const HostDrives& drives,
-                                                          const std::filesystem::path& scratch) {
+                                                          const std::filesystem::path& scratch,
+                                                          bool showProgress) {
     QStringList recoveryArguments;
     for (const NamedPath& file : recovery) {
         recoveryArguments << file.argument;
     }
-    const RecoveryMatch match = MatchRecovery(pieces, recovery);
+    RebuildWatch watch(showProgress);
+    RecoveryMatch match;
+    try {
+        match = MatchRecovery(pieces, recovery, &watch);
+    } catch (const ReadStopped&) {
+        return std::nullopt;  // the caller sees the stop and ends as interrupted
+    }
     if (!match.Found.Set) {
         Complain(texts::NoRecoveryDescription(recoveryArguments.join(QLatin1Char(' '))));
         return std::nullopt;
@@ -113,11 +210,21 @@ std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<Name
         rebuilt[lost[j]] = *named;
     }
     try {
-        if (par2::RebuildFiles(found, paths, lost, into) != par2::RebuildOutcome::Rebuilt) {
+        const qint64 reads =
+            qint64(set.Files.size() - lost.size() + std::min(lost.size(), found.Slices.size())) *
+            qint64(set.SliceSize);
+        watch.Begin(texts::RebuildingDisks(DiskList(lostDisks)), reads);
+        const par2::RebuildOutcome outcome =
+            par2::RebuildFiles(found, paths, lost, into, watch.Reads());
+        watch.End();
+        if (outcome != par2::RebuildOutcome::Rebuilt) {
             Complain(texts::RebuiltDiffers(DiskList(lostDisks)));
             return std::nullopt;
         }
+    } catch (const ReadStopped&) {
+        return std::nullopt;
     } catch (const platform::FileError& error) {
+        watch.End();
         Complain(texts::About(error.text(), error.detail()));
         return std::nullopt;
     }

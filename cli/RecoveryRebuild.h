@@ -5,9 +5,11 @@
 
 #include "cli/HostDrives.h"
 #include "engine/par2/Par2Files.h"
+#include "engine/par2/Par2Folder.h"
 
 #include <QString>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -18,6 +20,35 @@ namespace porukano::cli {
 // Recovery files are told from pieces by their extension, whatever its case.
 bool IsRecoveryFileName(const QString& argument);
 
+// What a rebuild shows while it reads: a progress line on a terminal (when asked to show it), and
+// a Ctrl-C or TERM taken at the next read (ReadStopped thrown).
+class RebuildWatch {
+  public:
+    explicit RebuildWatch(bool show);
+    ~RebuildWatch();
+    RebuildWatch(const RebuildWatch&) = delete;
+    RebuildWatch& operator=(const RebuildWatch&) = delete;
+
+    void Begin(const QString& status, qint64 total);
+    void Read(qint64 bytes);
+    par2::ReadWatch Reads();
+    void End();
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
+    void Draw(bool force);
+
+    bool show_;
+    bool terminal_;
+    QString status_;
+    qint64 total_ = 1;
+    qint64 done_ = 0;
+    bool drawn_ = false;
+    Clock::time_point start_;
+    Clock::time_point lastDraw_;
+};
+
 // The given pieces set against the recovery files: which slice each holds, and what none holds.
 struct RecoveryMatch {
     par2::FoundRecovery Found;  // Found.Set empty: the files describe no set
@@ -26,18 +57,21 @@ struct RecoveryMatch {
     std::vector<qint16> LostDisks;  // their disks
     bool CanRebuild() const { return Found.Set && Lost.size() <= Found.Slices.size(); }
 };
+// Each piece is read once. With a watch, its reads are shown and a stop throws ReadStopped.
 RecoveryMatch MatchRecovery(const std::vector<NamedPath>& pieces,
-                            const std::vector<NamedPath>& recovery);
+                            const std::vector<NamedPath>& recovery, RebuildWatch* watch = nullptr);
 // "#2、#4".
 QString DiskList(const std::vector<qint16>& disks);
 
 // The set's piece files in disk order: the given ones that hold as the recovery files describe
 // them, and the others rebuilt into `scratch` (a host directory). Nothing when the set cannot be
 // made whole (more lost than recovery slices, no description, rebuilt data that do not hold),
-// with the reason said.
+// with the reason said; nothing, and nothing said, when a stop was signalled. `showProgress`: a
+// progress line while it reads.
 std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<NamedPath>& pieces,
                                                           const std::vector<NamedPath>& recovery,
                                                           const HostDrives& drives,
-                                                          const std::filesystem::path& scratch);
+                                                          const std::filesystem::path& scratch,
+                                                          bool showProgress = false);
 
 }  // namespace porukano::cli

@@ -73,7 +73,7 @@ int VerifyCommand(const CommandLine& line) {
     if (line.quiet) {
         return exitCode;
     }
-    const auto reasonOf = [&](int piece) { return ReasonsOf(report, piece); };
+    const auto reasonOf = [&](int piece) { return ReasonsOf(report, piece).message; };
 
     if (report.reference < 0) {
         SayOutput(texts::NoPieceFound());

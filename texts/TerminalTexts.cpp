@@ -309,6 +309,15 @@ QString RebuiltDisk(qint16 disk) {
         .arg(disk);
 }
 
+QString RecoveryChecking() {
+    return QCoreApplication::translate("TerminalTexts", "回復データで分割ファイルを確認中");
+}
+
+QString RebuildingDisks(const QString& disks) {
+    return QCoreApplication::translate("TerminalTexts", "ディスク %1 を回復データから作り直し中")
+        .arg(disks);
+}
+
 QString RecoveryNotDescribed() {
     return QCoreApplication::translate("TerminalTexts",
                                        "回復データ: 回復ファイルに回復データの説明がありません");

@@ -82,6 +82,10 @@ QString DiskInList(qint16 disk);  // "#2"
 QString NoRecoveryDescription(const QString& files);
 QString RebuiltDiffers(const QString& disks);
 QString RebuiltDisk(qint16 disk);
+// The progress line's status while the given pieces are checked against the recovery files, and
+// while the lost disks ("#2、#4") are rebuilt.
+QString RecoveryChecking();
+QString RebuildingDisks(const QString& disks);
 QString RecoveryNotDescribed();
 QString RecoveryAllSound(qsizetype slices);
 QString RecoveryCanRebuild(qsizetype slices, const QString& disks);

@@ -712,6 +712,14 @@ half-made file there would keep the disk from being ejected; pkn refuses before 
         <translation>Rebuilt disk #%1 from the recovery data</translation>
     </message>
     <message>
+        <source>回復データで分割ファイルを確認中</source>
+        <translation>Checking the pieces against the recovery data</translation>
+    </message>
+    <message>
+        <source>ディスク %1 を回復データから作り直し中</source>
+        <translation>Rebuilding disk %1 from the recovery data</translation>
+    </message>
+    <message>
         <source>回復データ: 回復ファイルに回復データの説明がありません</source>
         <translation>Recovery data: the recovery files do not describe them</translation>
     </message>

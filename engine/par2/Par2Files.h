@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -56,10 +57,16 @@ struct FoundRecovery {
     std::vector<FoundSlice> Slices;
 };
 
-// Every packet of the files whose MD5 holds; a damaged packet is passed over and the rest of its
-// file still read. A file that cannot be opened is passed over as well. With an input, the files
-// are read through it (a recovery disk in the drive may be slow): what it throws, but for a
-// failed read, passes through.
+// The most recovery slices taken from the files given: this program writes two at most, and the
+// rebuild's work and memory grow with the slices it solves for.
+constexpr std::size_t kMostSlices = 16;
+
+// Every packet of the files whose MD5 holds, each file read once from its start to its end; a
+// damaged packet is passed over and the rest of its file still read. A file that cannot be
+// opened is passed over as well. What the packets claim is taken only as far as a set of pieces
+// can be so (one slice a file, no larger than its longest file, at most 32767 files). With an
+// input, the files are read through it (a recovery disk in the drive may be slow): what it
+// throws, but for a failed read, passes through.
 FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, Input* input = nullptr);
 
 }  // namespace porukano::par2

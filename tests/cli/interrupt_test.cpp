@@ -78,6 +78,38 @@ TEST_P(Interrupt, WhileAssemblingDeletesThePartlyRebuiltFile) {
     EXPECT_EQ(FinishedPieces(Dir() / "set"), 5);
 }
 
+// The rebuild from recovery files shows what it does and takes the stop at its next read, a
+// stripe of a piece: it ends as interrupted with nothing written and nothing said rebuilt.
+TEST_P(Interrupt, WhileRebuildingFromRecoveryFiles) {
+    MakeLarge(Dir() / "LARGE.BIN");
+    fs::create_directories(Dir() / "set");
+    const PknResult cut =
+        Pkn({QStringLiteral("split"), QStringLiteral("LARGE.BIN"), QStringLiteral("set"),
+             QStringLiteral("--size"), QStringLiteral("16m"), QStringLiteral("--recovery"),
+             QStringLiteral("1")});
+    ASSERT_EQ(cut.exitCode, 0) << Said(cut);
+    fs::create_directories(Dir() / "out");
+    QStringList arguments{QStringLiteral("assemble"), QStringLiteral("-o"), QStringLiteral("out")};
+    for (int disk = 1; fs::exists(Dir() / "set" / std::to_string(disk)); ++disk) {
+        if (disk != 2) {
+            arguments << Arg(Dir() / "set" / std::to_string(disk) / "LARGE.pkn");
+        }
+    }
+    arguments << QStringLiteral("set/LARGE.par2") << QStringLiteral("set/LARGE.vol00+01.par2");
+    PknProcess pkn(arguments, InDir());
+    ASSERT_TRUE(pkn.WaitForError(QStringLiteral("ディスク #2 を回復データから作り直し中")))
+        << pkn.ErrorSoFar().toStdString();
+    pkn.Signal(GetParam());
+    const PknResult result = pkn.Finish();
+    EXPECT_EQ(result.exitCode, 1) << Said(result);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("回復データで分割ファイルを確認中\n")))
+        << Said(result);
+    EXPECT_TRUE(result.err.endsWith(QStringLiteral("ファイルの組立てを中断しました\n")))
+        << Said(result);
+    EXPECT_FALSE(result.err.contains(QStringLiteral("作り直しました"))) << Said(result);
+    EXPECT_TRUE(Listing(Dir() / "out").isEmpty()) << Listing(Dir() / "out").join(' ').toStdString();
+}
+
 // Blocked in the read of its answer, pkn wakes up and cancels.
 TEST_P(Interrupt, AtAnAssemblePrompt) {
     Write(Dir() / "REPORT.DOC", TestDrives::pattern(5000, 1));

@@ -4,6 +4,10 @@
 #include "tests/cli/CliTest.h"
 #include "tests/support/TestDrives.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <ostream>
 
 namespace porukano::testing {
@@ -101,6 +105,46 @@ TEST_F(PknInEnglish, SplitsInEnglish) {
     EXPECT_EQ(lines[4].toStdString(), "Splitting disk #4");
     EXPECT_EQ(lines[5].toStdString(), "The file was split");
     EXPECT_EQ(HeaderOf(Dir() / "parts" / "4" / "DATA.pkn").PieceNumber, 4);
+}
+
+// --json keeps its codes in every language; only the message beside them is translated.
+TEST_F(PknInEnglish, VerifyInJsonGivesTheSameCodesInEveryLanguage) {
+    Write(Dir() / "DATA.BIN", TestDrives::pattern(5000, 9));
+    const std::vector<std::filesystem::path> pieces =
+        CutBySize(QStringLiteral("DATA.BIN"), QStringLiteral("2048"), QStringLiteral("parts"));
+    ASSERT_EQ(pieces.size(), 4u);
+    Seal(pieces);
+    Damage(pieces[1], 10);
+    Write(Dir() / "NOTES.TXT", "notes");
+    QStringList arguments = {QStringLiteral("verify"), QStringLiteral("--json"),
+                             QStringLiteral("NOTES.TXT")};
+    for (const auto& piece : pieces) {
+        arguments << Arg(piece);
+    }
+    std::map<std::string, QJsonObject> said;
+    for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+        PknOptions options = InDir();
+        options.environment["LANG"] = lang;
+        const PknResult verify = PknProcess::Run(arguments, {}, options);
+        EXPECT_EQ(verify.exitCode, 2) << Said(verify);
+        said[lang] = QJsonDocument::fromJson(verify.out.toUtf8()).object();
+    }
+    const auto disk2 = [&](const char* lang) {
+        return said[lang][QStringLiteral("disks")].toArray()[1].toObject();
+    };
+    const auto other = [&](const char* lang) {
+        return said[lang][QStringLiteral("others")].toArray()[0].toObject();
+    };
+    for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+        EXPECT_EQ(disk2(lang)[QStringLiteral("reason")].toString().toStdString(), "data-damaged");
+        EXPECT_EQ(other(lang)[QStringLiteral("reason")].toString().toStdString(), "no-header");
+    }
+    EXPECT_EQ(disk2("en_US.UTF-8")[QStringLiteral("message")].toString().toStdString(),
+              "Damaged data (the checksum does not match)");
+    EXPECT_EQ(disk2("ja_JP.UTF-8")[QStringLiteral("message")].toString().toStdString(),
+              "データが壊れています（検査値が合いません）");
+    EXPECT_EQ(other("en_US.UTF-8")[QStringLiteral("message")].toString().toStdString(),
+              "Not a piece file (no 512-byte header)");
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(SplitRecovery, TwoRecoveryDisksFollowAndATooSmallOneIsAskedForAgain) {
         par2::ReadRecoveryFiles(par2::FolderRecoveryFiles(dir, QStringLiteral("REPORT.pkn")));
     ASSERT_TRUE(found.Set);
     ASSERT_EQ(found.Slices.size(), 2u);
-    EXPECT_EQ(par2::RepairFolder(dir, found, par2::LostInFolder(dir, *found.Set)),
+    EXPECT_EQ(par2::RepairFolder(dir, found, par2::LostInFolder(dir, found)),
               par2::RebuildOutcome::Rebuilt);
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "SET" / "1" / "REPORT.pkn") == first);
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "SET" / "3" / "REPORT.pkn") == third);

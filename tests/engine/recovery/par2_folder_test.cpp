@@ -80,10 +80,10 @@ class FolderSet : public ::testing::Test {
     }
 
     // The piece numbers of the set's files that the folder has lost.
-    std::set<int> LostPieces(const Description& set) {
+    std::set<int> LostPieces(const FoundRecovery& found) {
         std::set<int> lost;
-        for (int index : LostInFolder(kDir, set)) {
-            lost.insert(std::stoi(set.Files[std::size_t(index)].Name.toStdString()));
+        for (int index : LostInFolder(kDir, found)) {
+            lost.insert(std::stoi(found.Set->Files[std::size_t(index)].Name.toStdString()));
         }
         return lost;
     }
@@ -132,16 +132,15 @@ TEST_P(Damaged, IsRepairedByteForByte) {
     ASSERT_TRUE(found.Set);
     EXPECT_EQ(*found.Set, written);
     EXPECT_EQ(found.Slices.size(), std::size_t(damage.RecoverySlices));
-    EXPECT_EQ(LostPieces(*found.Set), hurtPieces);
+    EXPECT_EQ(LostPieces(found), hurtPieces);
 
     if (damage.By == Repairer::Ours) {
-        EXPECT_EQ(RepairFolder(kDir, found, LostInFolder(kDir, *found.Set)),
-                  RebuildOutcome::Rebuilt);
+        EXPECT_EQ(RepairFolder(kDir, found, LostInFolder(kDir, found)), RebuildOutcome::Rebuilt);
     } else {
         EXPECT_EQ(RunPar2({"repair", "REPORT.par2"}), 0) << par2Output;
     }
     ExpectSetWhole();
-    EXPECT_TRUE(LostInFolder(kDir, *found.Set).empty());
+    EXPECT_TRUE(LostInFolder(kDir, found).empty());
     for (const Hurt& hurt : damage.Hurts) {
         EXPECT_FALSE(fs::exists(PiecePath(hurt.Piece).parent_path() / "~REBUILT.TMP"));
     }
@@ -197,7 +196,7 @@ TEST_F(FolderSet, TooManyLostIsRefusedAndTheFolderLeftAsItWas) {
     const QByteArray changed = TestDrives::readHostFile(PiecePath(3));
     const FoundRecovery found = ReadRecoveryFiles(FolderRecoveryFiles(kDir, kPiece));
     ASSERT_TRUE(found.Set);
-    EXPECT_EQ(RepairFolder(kDir, found, LostInFolder(kDir, *found.Set)), RebuildOutcome::TooFew);
+    EXPECT_EQ(RepairFolder(kDir, found, LostInFolder(kDir, found)), RebuildOutcome::TooFew);
     EXPECT_FALSE(fs::exists(PiecePath(1)));
     EXPECT_TRUE(TestDrives::readHostFile(PiecePath(3)) == changed);
     EXPECT_FALSE(fs::exists(SetRoot() / "1" / "~REBUILT.TMP"));
@@ -219,7 +218,7 @@ TEST_F(FolderSet, ADamagedVolumeIsPassedOverAndTheOtherStillServes) {
     EXPECT_EQ(*found.Set, written);
     ASSERT_EQ(found.Slices.size(), 1u);
     EXPECT_EQ(found.Slices.front().Exponent, 1u);
-    EXPECT_EQ(RepairFolder(kDir, found, LostInFolder(kDir, *found.Set)), RebuildOutcome::Rebuilt);
+    EXPECT_EQ(RepairFolder(kDir, found, LostInFolder(kDir, found)), RebuildOutcome::Rebuilt);
     ExpectSetWhole();
 }
 
@@ -240,7 +239,7 @@ TEST_F(FolderSet, ARecoverySliceOfOtherDataIsFoundOutByTheRebuiltSlicesMd5) {
         TestDrives::writeHostFile(PiecePath(int(i) + 1), original[i]);
     }
     Injure({2, Harm::Missing});
-    EXPECT_EQ(RepairFolder(kDir, mixed, LostInFolder(kDir, *found.Set)), RebuildOutcome::WrongData);
+    EXPECT_EQ(RepairFolder(kDir, mixed, LostInFolder(kDir, found)), RebuildOutcome::WrongData);
     EXPECT_FALSE(fs::exists(PiecePath(2)));
 }
 
