@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -26,7 +29,14 @@ RemovableMedia& Media() {
     const std::lock_guard lock(madeMutex);
     std::unique_ptr<RemovableMedia>& media = Made();
     if (!media) {
+        // The threads of the bus connection are made here and keep the signal mask they are
+        // made with: with every signal held, a Ctrl-C always reaches the thread that waits for
+        // it (pkn's prompt), never one of these.
+        sigset_t all, before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
         media = UDisksMedia::OnSystemBus();
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
     if (!media) {
         media = std::make_unique<MountTableMedia>();

@@ -7,6 +7,8 @@
 #include "tests/support/TestDrives.h"
 #include "tests/support/UDisksStandIn.h"
 
+#include <csignal>
+
 namespace fs = std::filesystem;
 
 namespace porukano::testing {
@@ -163,6 +165,20 @@ TEST_F(UDisksPkn, APathTypedAtThePromptIsWhereTheNextDiskIs) {
     ASSERT_EQ(result.exitCode, 0) << Said(result);
     EXPECT_EQ(Listing(rig_->Disk(2)), QStringList());
     EXPECT_EQ(Assembled({Stick(1) + "/REPORT.pkn", Stick(3) + "/REPORT.pkn"}), source_);
+}
+
+// The bus's own threads never take a Ctrl-C meant for the prompt.
+TEST_F(UDisksPkn, ACtrlCAtAPromptOverTheBusStopsTheSplit) {
+    standIn_->AddStick("sdb", "STICK_A", "", rig_->Disk(1));
+    PknProcess pkn({"split", "REPORT.DOC", "A:"}, OnTheBus());
+    ASSERT_TRUE(pkn.WaitForError("ディスク #2 をセットしてください"))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    pkn.Signal(SIGINT);
+    const PknResult result = pkn.Finish();
+    EXPECT_EQ(result.exitCode, 1) << Said(result);
+    EXPECT_TRUE(result.err.endsWith(QStringLiteral("ファイルの分割を中断しました\n")))
+        << Said(result);
+    EXPECT_EQ(Listing(rig_->Disk(2)), QStringList());
 }
 
 }  // namespace
