@@ -73,6 +73,20 @@ QByteArray HashPool::Result(int stream) {
     return hashes_[std::size_t(stream)].Result();
 }
 
+std::pair<QByteArray, QByteArray> HashPool::ResultAndPadded(int stream, qint64 zeros) {
+    Drain();
+    const Md5& hash = hashes_[std::size_t(stream)];
+    Md5 padded(hash);
+    std::vector<char> block(std::size_t(std::min<qint64>(std::max<qint64>(zeros, 0), bufferSize_)),
+                            0);
+    for (qint64 done = 0; done < zeros;) {
+        const qint64 part = std::min<qint64>(zeros - done, qint64(block.size()));
+        padded.Add(block.data(), part);
+        done += part;
+    }
+    return {hash.Result(), padded.Result()};
+}
+
 void HashPool::Post(int stream, Work work) {
     Worker& worker = *workers_[std::size_t(stream) % workers_.size()];
     {
