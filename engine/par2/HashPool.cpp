@@ -9,7 +9,7 @@ namespace {
 // read of many pieces, and a machine shared with other runs keeps the rest.
 int ThreadsFor(int streams) {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    return std::clamp(std::min(cores - 1, 6), 1, std::max(streams, 1));
+    return std::clamp(std::min(cores - 1, 4), 1, std::max(streams, 1));
 }
 
 }  // namespace
@@ -17,8 +17,8 @@ int ThreadsFor(int streams) {
 HashPool::HashPool(int streams, qint64 bufferSize)
     : bufferSize_(bufferSize), hashes_(std::size_t(std::max(streams, 0))) {
     const int threads = ThreadsFor(streams);
-    // Two buffers a thread: one hashed, one waiting, while the caller fills a third.
-    mostBuffers_ = 2 * threads + 1;
+    // One buffer a thread being hashed, and two for the caller to fill meanwhile.
+    mostBuffers_ = threads + 2;
     for (int t = 0; t < threads; ++t) {
         workers_.push_back(std::make_unique<Worker>());
     }
