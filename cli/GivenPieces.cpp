@@ -47,7 +47,7 @@ std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operand
         }
         pieces.push_back(ReadPiece(named));
         if (!pieces.back().header) {
-            Complain(texts::About(named.argument, pieces.back().error));
+            Complain(texts::About(named.argument, pieces.back().error.message));
             return std::nullopt;
         }
     }

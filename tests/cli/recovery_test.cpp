@@ -92,6 +92,28 @@ TEST_F(SplitWithRecovery, BySizeWritesPar2FilesThatRepairTheSet) {
     EXPECT_TRUE(Read(Dir() / "OUT.DOC") == source);
 }
 
+// A folder of this machine has no recovery disk to set: the recovery files go beside the piece
+// without a prompt (standard input says nothing), and par2 finds the piece by its name there.
+TEST_F(SplitWithRecovery, IntoAFolderWritesTheRecoveryFilesBesideWithoutAPrompt) {
+    const QByteArray source = TestDrives::pattern(300000, 6);
+    Write(Dir() / "REPORT.DOC", source);
+    fs::create_directories(Dir() / "SET");
+    const PknResult cut = Pkn({"split", "REPORT.DOC", "SET", "--recovery", "1"});
+    ASSERT_EQ(cut.exitCode, 0) << Said(cut);
+    EXPECT_FALSE(cut.err.contains(QStringLiteral("をセットしてください"))) << Said(cut);
+    EXPECT_EQ(Listing(Dir() / "SET"),
+              (QStringList{"REPORT.par2", "REPORT.pkn", "REPORT.vol00+01.par2"}));
+    if (QStandardPaths::findExecutable("par2").isEmpty()) {
+        GTEST_SKIP() << "par2 is not installed (the Debian package par2, scripts/setup installs "
+                        "it): the outside reader cannot be run";
+    }
+    EXPECT_EQ(Par2({"verify", "REPORT.par2"}, Dir() / "SET"), 0) << par2Said;
+    const QByteArray piece = Read(Dir() / "SET" / "REPORT.pkn");
+    fs::remove(Dir() / "SET" / "REPORT.pkn");
+    ASSERT_EQ(Par2({"repair", "REPORT.par2"}, Dir() / "SET"), 0) << par2Said;
+    EXPECT_TRUE(Read(Dir() / "SET" / "REPORT.pkn") == piece);
+}
+
 TEST_F(SplitWithRecovery, RefusesPiecesTooSmallToLeaveTheRoom) {
     // Every piece more adds to the room each must leave: 20 KiB pieces never get there.
     Write(Dir() / "REPORT.DOC", TestDrives::pattern(100000, 5));
@@ -197,16 +219,37 @@ TEST_F(SplitWithRecovery, VerifySaysWhichDisksTheRecoveryFilesCanRebuild) {
         QStringLiteral("回復データ: 回復スライス 1 個、どのディスクも回復データと合っています")))
         << Said(whole);
 
+    // Not whole, but the recovery files make it whole: an exit code of its own.
     const PknResult oneLost = verify({1, 2, 4, 5, 6});
-    EXPECT_EQ(oneLost.exitCode, 2) << Said(oneLost);
+    EXPECT_EQ(oneLost.exitCode, 4) << Said(oneLost);
     EXPECT_TRUE(oneLost.out.contains(QStringLiteral("ディスク #3  ありません"))) << Said(oneLost);
     EXPECT_TRUE(oneLost.out.contains(
         QStringLiteral("回復データ: 回復スライス 1 個、ディスク #3 を戻せます")))
         << Said(oneLost);
     const PknResult twoLost = verify({1, 4, 5, 6});
+    EXPECT_EQ(twoLost.exitCode, 2) << Said(twoLost);
     EXPECT_TRUE(twoLost.out.contains(QStringLiteral(
         "回復データ: 回復スライス 1 個、ディスク #2、#3 は戻せません（戻せるのは 1 枚までです）")))
         << Said(twoLost);
+
+    // Quiet, the repairable set still names what is missing and what the recovery files can do,
+    // and a whole one says nothing.
+    const PknResult quietLost =
+        Pkn(QStringList{"verify", "-q", "SET/1/REPORT.pkn", "SET/2/REPORT.pkn", "SET/4/REPORT.pkn",
+                        "SET/5/REPORT.pkn", "SET/6/REPORT.pkn"} +
+            recovery);
+    EXPECT_EQ(quietLost.exitCode, 4) << Said(quietLost);
+    EXPECT_TRUE(quietLost.out.contains(QStringLiteral("ディスク #3  ありません")))
+        << Said(quietLost);
+    EXPECT_FALSE(quietLost.out.contains(QStringLiteral("ディスク #1"))) << Said(quietLost);
+    EXPECT_TRUE(quietLost.out.contains(QStringLiteral("ディスク #3 を戻せます")))
+        << Said(quietLost);
+    const PknResult quietWhole =
+        Pkn(QStringList{"verify", "-q", "SET/1/REPORT.pkn", "SET/2/REPORT.pkn", "SET/3/REPORT.pkn",
+                        "SET/4/REPORT.pkn", "SET/5/REPORT.pkn", "SET/6/REPORT.pkn"} +
+            recovery);
+    EXPECT_EQ(quietWhole.exitCode, 0) << Said(quietWhole);
+    EXPECT_TRUE(quietWhole.out.isEmpty() && quietWhole.err.isEmpty()) << Said(quietWhole);
 }
 
 INSTANTIATE_TEST_SUITE_P(Losses, AssembleWithRecovery,

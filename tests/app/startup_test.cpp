@@ -245,8 +245,25 @@ TEST_F(StartupTest, TheHelpFileIsFoundBesideTheProgramOrInTheInstalledDataFolder
         {root / "bare" / "bin", root / "bare" / "share" / "porukano" / "Porukano.hlp"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(HelpFileFor(QString::fromStdString(c.directory.string())),
-                  QString::fromStdString(c.help.string()))
+        EXPECT_EQ(
+            HelpFileFor(QString::fromStdString(c.directory.string()), texts::Language::Japanese),
+            QString::fromStdString(c.help.string()))
+            << c.directory;
+    }
+    // In English: the English help where it is, found the same way; the Japanese one where
+    // there is none.
+    TestDrives::writeHostFile(root / "build" / "Porukano.en.hlp", help);
+    TestDrives::writeHostFile(root / "usr" / "share" / "porukano" / "Porukano.en.hlp", help);
+    const Case english[] = {
+        {root / "build", root / "build" / "Porukano.en.hlp"},
+        {root / "usr" / "bin", root / "usr" / "share" / "porukano" / "Porukano.en.hlp"},
+        {root / "both" / "bin", root / "both" / "bin" / "Porukano.hlp"},
+        {root / "bare" / "bin", root / "bare" / "share" / "porukano" / "Porukano.hlp"},
+    };
+    for (const Case& c : english) {
+        EXPECT_EQ(
+            HelpFileFor(QString::fromStdString(c.directory.string()), texts::Language::English),
+            QString::fromStdString(c.help.string()))
             << c.directory;
     }
 }
