@@ -177,7 +177,7 @@ class MissingRun {
                 FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::OtherSet);
                 return std::nullopt;
             }
-        } else if (found.Set->SetId() != Set->SetId()) {
+        } else if (found.Set->SetId() != Set->SetId() || found.Set->SplitStamp != Set->SplitStamp) {
             FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::OtherSet);
             return std::nullopt;
         }
