@@ -24,7 +24,8 @@ namespace porukano::assembling {
 using platform::File;
 using platform::FileError;
 
-// The kind of step under way; it alone decides how a failure is handled.
+// The kind of step under way: with the failure's error number, it decides how a failure is
+// handled (HandleError).
 enum class PhaseWord { None, InfoWrite, InfoRead, DataRead, DataWrite };
 
 // How the failure handling lets the assemble go on.

@@ -24,7 +24,8 @@ namespace porukano::splitting {
 using platform::File;
 using platform::FileError;
 
-// The kind of step under way; it alone decides how a failure is handled.
+// The kind of step under way: with the failure's error number, it decides how a failure is
+// handled (HandleError).
 enum class PhaseWord { None, InfoRead, InfoWrite, DataRead, DataWrite };
 
 // What a step of the split leaves it to do: go on, ask for a disk (the next one after a full
