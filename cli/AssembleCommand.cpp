@@ -3,6 +3,7 @@
 #include "cli/AssembleOutput.h"
 #include "cli/AssemblePlan.h"
 #include "cli/Commands.h"
+#include "cli/FolderSiblings.h"
 #include "cli/GivenPieces.h"
 #include "cli/HostDrives.h"
 #include "cli/Terminal.h"
@@ -56,6 +57,12 @@ int AssembleCommand(const CommandLine& line) {
     if (line.operands.isEmpty()) {
         return Usage(texts::NoPiecesGiven(line.command));
     }
+    // A rebuilt file is bytes, not text: on a terminal it would garble the screen (and could
+    // send it commands). Whoever means it says so with --force.
+    if (line.output == QLatin1String("-") && OutputIsTerminal() && !line.force) {
+        Complain(texts::NotOntoTerminal());
+        return ExitRefused;
+    }
     // Ctrl-C is the Stop button from the first byte read on, the checks before the run
     // included.
     InstallStopSignals();
@@ -66,13 +73,17 @@ int AssembleCommand(const CommandLine& line) {
     // With recovery files, what is missing or damaged is rebuilt first; the rebuilt pieces live
     // until the run is over.
     const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/pkn-rebuilt-XXXXXX"));
-    const std::optional<std::vector<PieceRead>> pieces =
+    std::optional<std::vector<PieceRead>> pieces =
         ReadGivenPieces(line.operands, drives, scratch, !line.quiet);
     if (StopSignalled()) {
         return StoppedBeforeTheRun(line.quiet);
     }
     if (!pieces) {
         return ExitRefused;
+    }
+    // One piece of a folder set brings the others from their folders.
+    if (pieces->size() == 1 && line.operands.size() == 1) {
+        pieces = WithFolderSiblings(pieces->front(), drives);
     }
     if (pieces->empty()) {
         return Usage(texts::NoPiecesGiven(line.command));

@@ -1,4 +1,4 @@
-// pkn info PIECE ... [--json]
+// pkn info PIECE ... [--json] [-q]
 
 #include "cli/Commands.h"
 #include "cli/Listing.h"
@@ -91,7 +91,7 @@ int InfoCommand(const CommandLine& line) {
         }
         if (line.json) {
             array.append(PieceObject(piece, integrity));
-        } else if (piece.header) {
+        } else if (piece.header && !line.quiet) {
             if (i > 0) {
                 SayOutput({});
             }

@@ -1,10 +1,12 @@
 #include "cli/RecoveryRebuild.h"
 
+#include "cli/PieceSet.h"
 #include "cli/ProgressLine.h"
 #include "cli/Terminal.h"
 #include "engine/medium/MediumReader.h"
 #include "engine/par2/Par2Folder.h"
 #include "engine/run/PieceSet.h"
+#include "engine/run/RecoveryNames.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
 #include "texts/TerminalTexts.h"
@@ -12,6 +14,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -19,9 +22,77 @@ namespace porukano::cli {
 
 namespace {
 
-// The disk a slice's file is on, from its name in the set ("3/REPORT.pkn").
-qint16 DiskOf(const QByteArray& name) {
-    return qint16(name.left(name.indexOf('/')).toInt());
+QString Arguments(const std::vector<NamedPath>& files) {
+    QStringList arguments;
+    for (const NamedPath& file : files) {
+        arguments << file.argument;
+    }
+    return arguments.join(QLatin1Char(' '));
+}
+
+// Why the recovery files found cannot be these pieces' at all; empty when they may be.
+QString UnusableFor(const RecoveryMatch& match, const QString& stamp,
+                    const std::vector<NamedPath>& recovery) {
+    if (!match.Found.Set) {
+        return texts::NoRecoveryDescription(Arguments(recovery));
+    }
+    if (match.Disks.empty()) {
+        return texts::About(Arguments(recovery), texts::RecoveryNamesNotOurs());
+    }
+    const QString& described = match.Found.Set->SplitStamp;
+    // Without a stamp to compare (files of another program), a split's pieces still tell: their
+    // first bytes, which the description's checks cover, carry the stamp.
+    if ((!described.isEmpty() && !stamp.isEmpty() && described != stamp) ||
+        (described.isEmpty() && !stamp.isEmpty() && match.Held.empty())) {
+        return texts::About(Arguments(recovery), texts::RecoveryOfAnotherSplit());
+    }
+    return {};
+}
+
+// The slices a rebuild takes: `slices` in order, but for the one left out, one of each exponent.
+par2::FoundRecovery Choosing(const par2::FoundRecovery& found,
+                             const std::vector<par2::FoundSlice>& slices, std::size_t leftOut) {
+    par2::FoundRecovery chosen;
+    chosen.Set = found.Set;
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        const quint32 exponent = slices[i].Exponent;
+        if (i != leftOut && std::none_of(chosen.Slices.begin(), chosen.Slices.end(),
+                                         [exponent](const par2::FoundSlice& taken) {
+                                             return taken.Exponent == exponent;
+                                         })) {
+            chosen.Slices.push_back(slices[i]);
+        }
+    }
+    return chosen;
+}
+
+// Rebuilds the lost pieces; a slice that spoils the rebuild (one of two of its exponent, or one
+// of more than are needed) is left out in turn, and named once the rebuild holds without it.
+bool RebuildWithSoundSlices(const par2::FoundRecovery& found, const std::vector<QString>& paths,
+                            const std::vector<int>& lost, const std::vector<QString>& into,
+                            const std::vector<NamedPath>& recovery, const par2::ReadWatch& reads) {
+    if (par2::RebuildFiles(found, paths, lost, into, reads) == par2::RebuildOutcome::Rebuilt) {
+        return true;
+    }
+    std::vector<par2::FoundSlice> slices = found.Slices;
+    slices.insert(slices.end(), found.Others.begin(), found.Others.end());
+    // Each try reads the whole set again: a few, for a slice or two that are not the set's.
+    constexpr std::size_t kMostTries = 4;
+    const std::size_t used = std::min(lost.size(), found.Slices.size());
+    for (std::size_t leftOut = 0; leftOut < std::min(used, kMostTries); ++leftOut) {
+        const par2::FoundRecovery chosen = Choosing(found, slices, leftOut);
+        if (chosen.Slices.size() >= lost.size() &&
+            par2::RebuildFiles(chosen, paths, lost, into, reads) == par2::RebuildOutcome::Rebuilt) {
+            const QString& path = slices[leftOut].Path;
+            const auto given =
+                std::find_if(recovery.begin(), recovery.end(),
+                             [&](const NamedPath& file) { return file.dos == path; });
+            SayError(texts::About(given != recovery.end() ? given->argument : path,
+                                  texts::RecoverySliceNotTheSets()));
+            return true;
+        }
+    }
+    return false;
 }
 
 // The recovery files read straight from their files, a Ctrl-C or TERM taken before each chunk.
@@ -39,6 +110,16 @@ class StopInput final : public par2::Input {
 };
 
 }  // namespace
+
+QString StampOfPieces(const std::vector<NamedPath>& pieces) {
+    std::vector<PieceRead> read;
+    for (const NamedPath& piece : pieces) {
+        read.push_back(ReadPiece(piece));
+    }
+    const SetReport report = CheckSet(read, false);
+    return report.reference < 0 ? QString()
+                                : read[std::size_t(report.reference)].header->SplitStamp;
+}
 
 RebuildWatch::RebuildWatch(bool show) : show_(show), terminal_(ErrorIsTerminal()) {}
 
@@ -103,7 +184,8 @@ QString DiskList(const std::vector<qint16>& disks) {
 }
 
 RecoveryMatch MatchRecovery(const std::vector<NamedPath>& pieces,
-                            const std::vector<NamedPath>& recovery, RebuildWatch* watch) {
+                            const std::vector<NamedPath>& recovery, const QString& stamp,
+                            RebuildWatch* watch) {
     QStringList recoveryPaths;
     for (const NamedPath& file : recovery) {
         recoveryPaths << file.dos;
@@ -111,7 +193,15 @@ RecoveryMatch MatchRecovery(const std::vector<NamedPath>& pieces,
     RecoveryMatch match;
     StopInput input;
     match.Found = par2::ReadRecoveryFiles(recoveryPaths, &input);
-    if (!match.Found.Set) {
+    if (match.Found.Set) {
+        std::vector<QByteArray> names;
+        for (const par2::InputFile& file : match.Found.Set->Files) {
+            names.push_back(file.Name);
+        }
+        match.Disks = DisksOfPieceNames(names).value_or(std::vector<qint16>{});
+    }
+    if (!match.Found.Set || match.Disks.empty()) {
+        match.Unusable = UnusableFor(match, stamp, recovery);
         return match;
     }
     const par2::Description& set = *match.Found.Set;
@@ -144,13 +234,14 @@ RecoveryMatch MatchRecovery(const std::vector<NamedPath>& pieces,
     std::map<qint16, int> lost;
     for (std::size_t k = 0; k < set.Files.size(); ++k) {
         if (!match.Held.count(int(k))) {
-            lost[DiskOf(set.Files[k].Name)] = int(k);
+            lost[match.Disks[k]] = int(k);
         }
     }
     for (const auto& [disk, k] : lost) {
         match.Lost.push_back(k);
         match.LostDisks.push_back(disk);
     }
+    match.Unusable = UnusableFor(match, stamp, recovery);
     return match;
 }
 
@@ -163,20 +254,19 @@ std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<Name
                                                           const HostDrives& drives,
                                                           const std::filesystem::path& scratch,
                                                           bool showProgress) {
-    QStringList recoveryArguments;
-    for (const NamedPath& file : recovery) {
-        recoveryArguments << file.argument;
-    }
     RebuildWatch watch(showProgress);
     RecoveryMatch match;
     try {
-        match = MatchRecovery(pieces, recovery, &watch);
+        match = MatchRecovery(pieces, recovery, StampOfPieces(pieces), &watch);
     } catch (const ReadStopped&) {
         return std::nullopt;  // the caller sees the stop and ends as interrupted
     }
-    if (!match.Found.Set) {
-        Complain(texts::NoRecoveryDescription(recoveryArguments.join(QLatin1Char(' '))));
-        return std::nullopt;
+    if (!match.Unusable.isEmpty()) {
+        Complain(match.Unusable);
+        if (pieces.empty()) {
+            return std::nullopt;
+        }
+        return pieces;
     }
     const par2::Description& set = *match.Found.Set;
     const par2::FoundRecovery& found = match.Found;
@@ -201,11 +291,13 @@ std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<Name
             scratch / (std::to_string(lostDisks[j]) + "-" +
                        PieceFileName(QStringLiteral("REBUILT")).toStdString());
         QString why;
-        const std::optional<NamedPath> named = drives.Name(QString::fromStdString(host), &why);
+        std::optional<NamedPath> named = drives.Name(QString::fromStdString(host), &why);
         if (!named) {
             Complain(why);
             return std::nullopt;
         }
+        // The scratch folder is gone once pkn ends: a message names what the user gave.
+        named->argument = texts::RebuiltPiece(lostDisks[j], Arguments(recovery));
         into.push_back(named->dos);
         rebuilt[lost[j]] = *named;
     }
@@ -214,10 +306,9 @@ std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<Name
             qint64(set.Files.size() - lost.size() + std::min(lost.size(), found.Slices.size())) *
             qint64(set.SliceSize);
         watch.Begin(texts::RebuildingDisks(DiskList(lostDisks)), reads);
-        const par2::RebuildOutcome outcome =
-            par2::RebuildFiles(found, paths, lost, into, watch.Reads());
+        const bool made = RebuildWithSoundSlices(found, paths, lost, into, recovery, watch.Reads());
         watch.End();
-        if (outcome != par2::RebuildOutcome::Rebuilt) {
+        if (!made) {
             Complain(texts::RebuiltDiffers(DiskList(lostDisks)));
             return std::nullopt;
         }
@@ -234,10 +325,10 @@ std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<Name
 
     std::map<qint16, NamedPath> byDisk;
     for (const auto& [k, piece] : held) {
-        byDisk[DiskOf(set.Files[std::size_t(k)].Name)] = piece;
+        byDisk[match.Disks[std::size_t(k)]] = piece;
     }
     for (const auto& [k, piece] : rebuilt) {
-        byDisk[DiskOf(set.Files[std::size_t(k)].Name)] = piece;
+        byDisk[match.Disks[std::size_t(k)]] = piece;
     }
     std::vector<NamedPath> whole;
     for (const auto& [disk, piece] : byDisk) {

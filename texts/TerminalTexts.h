@@ -44,6 +44,8 @@ QString PieceFolderFull(const QString& dirArgument, qint16 disk);
 
 // pkn assemble's refusals before a run.
 QString CannotWriteStandardOutput();
+// -o - with standard output a terminal.
+QString NotOntoTerminal();
 QString OutputNotAFile(const QString& argument);
 QString OutputFolderNotAFolder(const QString& argument);
 QString FolderOfThatName(const QString& argument);
@@ -87,6 +89,13 @@ QString RecoveryNotDescribed();
 QString RecoveryAllSound(qsizetype slices);
 QString RecoveryCanRebuild(qsizetype slices, const QString& disks);
 QString RecoveryCannotRebuild(qsizetype slices, const QString& disks);
+QString RecoveryOfAnotherSplit();
+QString RecoveryNamesNotOurs();
+QString RecoverySliceNotTheSets();
+// How a message names a piece rebuilt from the recovery files `files`.
+QString RebuiltPiece(qint16 disk, const QString& files);
+// verify: why the recovery files given cannot serve the set.
+QString RecoveryUnusable(const QString& why);
 
 // pkn info: one piece's particulars, line by line.
 QString InfoFileName(const QString& name);

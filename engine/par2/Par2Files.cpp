@@ -193,7 +193,7 @@ QString VolumeFileName(const QString& pieceName, quint32 exponent) {
 }
 
 QByteArray IndexBytes(const Description& set) {
-    return CriticalPackets(set) + CreatorPacket(set.SetId());
+    return CriticalPackets(set) + CreatorPacket(set.SetId(), set.SplitStamp);
 }
 
 std::vector<QByteArray> PieceNames(const QString& pieceName, int pieces) {
@@ -204,9 +204,10 @@ std::vector<QByteArray> PieceNames(const QString& pieceName, int pieces) {
     return names;
 }
 
-qint64 IndexSize(const QString& pieceName, int pieces) {
+qint64 IndexSize(const std::vector<QByteArray>& names, const QString& splitStamp) {
     Description set;
-    for (const QByteArray& name : PieceNames(pieceName, pieces)) {
+    set.SplitStamp = splitStamp;
+    for (const QByteArray& name : names) {
         InputFile file;
         file.Name = name;
         file.Md5 = file.Md5Of16k = file.SliceMd5 = QByteArray(16, '\0');
@@ -265,6 +266,7 @@ FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, Input* given) {
     // Only the files the main packet names are looked at, however many others a file describes.
     std::map<QByteArray, std::optional<InputFile>> described;
     std::map<QByteArray, std::optional<std::pair<QByteArray, quint32>>> checked;
+    QString stamp;
     for (const QByteArray& id : main->FileIds) {
         described[id];
         checked[id];
@@ -290,11 +292,14 @@ FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, Input* given) {
                 if (at != checked.end() && !at->second && body->Slices.size() == 1) {
                     at->second = body->Slices.front();
                 }
+            } else if (packet.Type == PacketType::Creator && stamp.isEmpty()) {
+                stamp = StampOfCreator(packet.Body);
             }
         }
     }
     Description set;
     set.SliceSize = main->SliceSize;
+    set.SplitStamp = stamp;
     quint64 longest = 0;
     for (const QByteArray& id : main->FileIds) {
         const std::optional<InputFile>& file = described.at(id);
@@ -320,7 +325,7 @@ FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, Input* given) {
     for (const FilePackets& file : files) {
         for (const SoundPacket& packet : file.Packets) {
             if (packet.Type != PacketType::RecoverySlice || packet.SetId != setId ||
-                found.Slices.size() == kMostSlices) {
+                found.Slices.size() + found.Others.size() == kMostSlices) {
                 continue;
             }
             const quint32 exponent = qFromLittleEndian<quint32>(packet.Body.constData());
@@ -328,9 +333,10 @@ FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, Input* given) {
             const bool known =
                 std::any_of(found.Slices.begin(), found.Slices.end(),
                             [exponent](const FoundSlice& s) { return s.Exponent == exponent; });
-            if (sliceLength == set.SliceSize && !known) {
-                found.Slices.push_back(
-                    FoundSlice{exponent, file.Path, packet.At + kRecoveryHeadSize, sliceLength});
+            if (sliceLength == set.SliceSize) {
+                (known ? found.Others : found.Slices)
+                    .push_back(FoundSlice{exponent, file.Path, packet.At + kRecoveryHeadSize,
+                                          sliceLength});
             }
         }
     }

@@ -37,11 +37,12 @@ QByteArray IndexBytes(const Description& set);
 void FinishVolume(platform::File& file, const Description& set, quint32 exponent,
                   Input* input = nullptr);
 
-// The names a folder set gives its pieces: "1/REPORT.pkn", "2/REPORT.pkn" ...
+// The names a set in a folder per disk gives its pieces: "1/REPORT.pkn", "2/REPORT.pkn" ...
 std::vector<QByteArray> PieceNames(const QString& pieceName, int pieces);
-// The bytes of NAME.par2 for a set of `pieces` pieces; a volume holds as many beside its slice
-// packet (kRecoveryHeadSize and the slice): what room a recovery disk needs.
-qint64 IndexSize(const QString& pieceName, int pieces);
+// The bytes of NAME.par2 for a set whose pieces bear `names`, of a split stamped `splitStamp`; a
+// volume holds as many beside its slice packet (kRecoveryHeadSize and the slice): what room a
+// recovery disk needs.
+qint64 IndexSize(const std::vector<QByteArray>& names, const QString& splitStamp);
 
 struct FoundSlice {
     quint32 Exponent = 0;
@@ -55,6 +56,9 @@ struct FoundRecovery {
     std::optional<Description> Set;
     // The sound recovery slices of that set, one per exponent, each of the set's slice size.
     std::vector<FoundSlice> Slices;
+    // Further sound slices of the set, each of an exponent found before: only a rebuild tells
+    // which of two is right, and the first found must not shadow the other.
+    std::vector<FoundSlice> Others;
 };
 
 // The most recovery slices taken from the files given: this program writes two at most, and the

@@ -49,8 +49,8 @@ bool SplitRun::SetUp() {
         // that takes as much needs beside its slice.
         PieceLimit = Request.PieceCapacity;
         if (PieceLimit > 0 && Request.RecoveryDisks > 0) {
-            const qint64 keep =
-                BlocksLeavingRoom(Request.TargetFileName, PieceLimit, 0, BlocksOf(FileSize));
+            const qint64 keep = BlocksLeavingRoom(Request.TargetFileName, PieceLimit, 0,
+                                                  BlocksOf(FileSize), Request.DiskOneInPlace);
             if (keep < 1) {
                 Refuse(OperationReason::NoRecoveryRoom);
                 return false;
@@ -187,7 +187,8 @@ bool SplitRun::MustProveRecoveryRoom() const {
 void SplitRun::ProveRecoveryRoom() {
     // Where the file's short last block ends, not where a whole one would.
     const qint64 end = PieceFile.position();
-    const QByteArray room(RecoveryRoom(Request.TargetFileName, int(Pieces.size()) + 1), '\0');
+    const QByteArray room(
+        RecoveryRoom(Request.TargetFileName, int(Pieces.size()) + 1, Request.DiskOneInPlace), '\0');
     PieceFile.seek(end);
     try {
         PieceFile.write(room.constData(), room.size());
@@ -344,7 +345,7 @@ void SplitRun::Ending() {
             if (finished) {
                 RequireSameSource();
                 Pieces.push_back({EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock,
-                                  CurrentHeader.LastBlock});
+                                  CurrentHeader.LastBlock, PieceName});
             }
         }
         if (!finished && PieceFile.isOpen()) {

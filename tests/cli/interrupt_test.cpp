@@ -116,8 +116,11 @@ TEST_P(Interrupt, AtAnAssemblePrompt) {
     const std::vector<fs::path> set =
         CutBySize(QStringLiteral("REPORT.DOC"), QStringLiteral("2k"), QStringLiteral("set"));
     fs::remove(Dir() / "REPORT.DOC");
-    // Disk 2 given alone: disk 1 must be put in its place first.
-    PknProcess pkn({QStringLiteral("assemble"), Arg(set[1])}, InDir());
+    // Disk 2 given alone, in a folder that is no numbered folder of a set: disk 1 must be put in
+    // its place first.
+    fs::create_directories(Dir() / "disk2");
+    fs::copy_file(set[1], Dir() / "disk2" / "REPORT.pkn");
+    PknProcess pkn({QStringLiteral("assemble"), QStringLiteral("disk2/REPORT.pkn")}, InDir());
     ASSERT_TRUE(
         pkn.WaitForError(QStringLiteral("ディスク #1 をセットしてください [Enter: OK / q: 中断] ")))
         << pkn.ErrorSoFar().toStdString();
@@ -127,7 +130,8 @@ TEST_P(Interrupt, AtAnAssemblePrompt) {
     EXPECT_TRUE(result.err.endsWith(QStringLiteral("ファイルの組立てを中断しました\n")))
         << Said(result);
     EXPECT_EQ(Listing(Dir()),
-              (QStringList{QStringLiteral("set"), QStringLiteral("set/1"),
+              (QStringList{QStringLiteral("disk2"), QStringLiteral("disk2/REPORT.pkn"),
+                           QStringLiteral("set"), QStringLiteral("set/1"),
                            QStringLiteral("set/1/REPORT.pkn"), QStringLiteral("set/2"),
                            QStringLiteral("set/2/REPORT.pkn"), QStringLiteral("set/3"),
                            QStringLiteral("set/3/REPORT.pkn"), QStringLiteral("set/4"),
@@ -170,13 +174,17 @@ void PrintTo(const AnswerCase& row, std::ostream* out) {
 
 class CancelAtPrompt : public CliTest, public ::testing::WithParamInterface<AnswerCase> {};
 
-// Disk 3 given alone in a folder: every answer but q finds disk 1 missing and is asked again.
+// Disk 3 given alone in a folder (no numbered folder of a set): every answer but q finds disk 1
+// missing and is asked again.
 TEST_P(CancelAtPrompt, IsAnInterruption) {
     Write(Dir() / "REPORT.DOC", TestDrives::pattern(5000, 1));
     const std::vector<fs::path> set =
         CutBySize(QStringLiteral("REPORT.DOC"), QStringLiteral("2k"), QStringLiteral("set"));
     fs::remove(Dir() / "REPORT.DOC");
-    const PknResult result = Pkn({QStringLiteral("assemble"), Arg(set[2])}, GetParam().input);
+    fs::create_directories(Dir() / "disk3");
+    fs::copy_file(set[2], Dir() / "disk3" / "REPORT.pkn");
+    const PknResult result =
+        Pkn({QStringLiteral("assemble"), QStringLiteral("disk3/REPORT.pkn")}, GetParam().input);
     EXPECT_EQ(result.exitCode, 1) << Said(result);
     EXPECT_TRUE(result.err.endsWith(QStringLiteral("ファイルの組立てを中断しました\n")))
         << Said(result);

@@ -100,7 +100,7 @@ void Package::ItsControlFieldsNameTheDependencies() const {
         QRegularExpression(QStringLiteral(R"(libqt6widgets6 \(>= [0-9.]+\))"))))
         << "computed, with a version";
     // Qt's own Japanese texts are welcome, not required.
-    EXPECT_EQ(Field("Recommends"), QStringLiteral("qt6-translations-l10n"));
+    EXPECT_EQ(Field("Recommends"), QStringLiteral("qt6-translations-l10n, bash-completion"));
 }
 
 void Package::LintianFindsNoErrorOrWarning() const {

@@ -26,7 +26,7 @@ Description OneFile() {
     file.Md5Of16k = QByteArray(16, 'b');
     file.SliceMd5 = QByteArray(16, 'c');
     file.SliceCrc = 0x11223344;
-    return {1812, {file}};
+    return {1812, {file}, {}};
 }
 
 TEST(Par2Packets, HeadersCarryMagicLengthMd5SetIdAndType) {
@@ -101,9 +101,20 @@ TEST(Par2Packets, RecoveryHeadAndCreator) {
     EXPECT_EQ(qFromLittleEndian<quint32>(head.constData() + 64), 1u);
     EXPECT_EQ(head.mid(16, 16), Md5(head.sliced(32) + data));
 
-    const QByteArray creator = CreatorPacket(set.SetId());
+    const QByteArray creator = CreatorPacket(set.SetId(), {});
     EXPECT_EQ(creator.mid(48, 16), QByteArray("PAR 2.0\0Creator\0", 16));
     EXPECT_EQ(creator.sliced(64), QByteArray("Porukano"));
+}
+
+// The split's stamp rides in the creator's text, padded as every text to a multiple of 4; a
+// creator that is not this program's names none.
+TEST(Par2Packets, TheCreatorPacketNamesTheSplitsStamp) {
+    const QByteArray creator = CreatorPacket(OneFile().SetId(), QStringLiteral("0MYFT1L4A00D59"));
+    EXPECT_EQ(creator.sliced(64), QByteArray("Porukano 0MYFT1L4A00D59\0", 24));
+    EXPECT_EQ(StampOfCreator(creator.sliced(64)), QStringLiteral("0MYFT1L4A00D59"));
+    EXPECT_EQ(StampOfCreator(QByteArray("Porukano")), QString());
+    EXPECT_EQ(StampOfCreator(QByteArray("par2cmdline version 0.8.1\0\0\0", 28)), QString());
+    EXPECT_EQ(StampOfCreator(QByteArray("PorukanoX 0MYFT1L4A00D59")), QString());
 }
 
 TEST(Par2Packets, RecoveryFileNames) {

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <vector>
+
 namespace porukano::testing {
 namespace {
 
@@ -108,6 +110,87 @@ TEST_P(PieceSizeChoice, WritesPiecesOfThatSizeInAFolderAndAssemblesThemBack) {
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC") == original);
     EXPECT_EQ(ProcessMode, 0);
 }
+
+struct Typed {
+    const char* name;
+    std::vector<const char*> texts;  // typed one after the other, each with Enter
+    qint64 bytes;                    // the piece size it ends with
+    std::vector<const char*> said;   // the message boxes between them, in order
+};
+
+class OwnSizeDialog : public MainWindow, public ::testing::WithParamInterface<Typed> {};
+
+// The dialog reads sizes as pkn's --size does, and says why it refuses one, then asks again with
+// what was typed.
+TEST_P(OwnSizeDialog, ReadsPknsSpellingsAndSaysWhyItRefuses) {
+    QTemporaryDir config;
+    EnvironmentValue home("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    BackupForm& form = Open();
+    std::vector<QString> pending;
+    for (const char* text : GetParam().texts) {
+        pending.push_back(QString::fromLatin1(text));
+    }
+    std::vector<QString> shownAgain;  // what each dialog after the first opened with
+    int dialogs = 0;
+    auto* poll = new QTimer(&form);
+    QObject::connect(poll, &QTimer::timeout, poll, [&] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->property("typedInto").toBool() || pending.empty()) {
+            return;
+        }
+        dialog->setProperty("typedInto", true);
+        auto* line = dialog->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        if (dialogs++ > 0) {
+            shownAgain.push_back(line->text());
+        }
+        line->selectAll();
+        for (const QChar c : pending.front()) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(line, &press);
+        }
+        pending.erase(pending.begin());
+        Key(line, Qt::Key_Return);
+    });
+    if (!GetParam().said.empty()) {
+        user.thenAnswer(IdOk, int(GetParam().said.size()));
+    }
+    poll->start(10);
+    emit form.PieceSizeCombo->activated(3);
+    poll->stop();
+
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(PieceSize, GetParam().bytes);
+    EXPECT_EQ(form.PieceSizeCombo->choice(), GetParam().bytes);
+    QStringList said;
+    for (const char* text : GetParam().said) {
+        said << QString::fromUtf8(text);
+    }
+    EXPECT_EQ(user.boxTexts(), said) << user.transcript().join('\n').toStdString();
+    // Each refused text comes back into the dialog that asks again.
+    for (std::size_t i = 0; i < shownAgain.size(); ++i) {
+        EXPECT_EQ(shownAgain[i], QString::fromLatin1(GetParam().texts[i]).trimmed());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, OwnSizeDialog,
+    ::testing::Values(
+        Typed{"BinaryMegaLowerCase", {"1.2m"}, 1258291, {}},
+        Typed{"KibiBytes", {"1200k"}, 1228800, {}},
+        Typed{"DecimalMegaBytes", {"1.2MB"}, 1200000, {}},
+        Typed{"TheFloppyAsTheWindowNamesIt", {"1.44MB"}, 1457664, {}},
+        Typed{"NoSizeThenASize",
+              {"12 k", "12k"},
+              12288,
+              {"「12 k」は大きさとして読めません\n1457664 のような byte 数か、1440k・1.2m・1200k・"
+               "1.2MB のように単位を付けて書いてください"}},
+        Typed{"TooSmallThenASize",
+              {"512", "1k"},
+              1024,
+              {"512 byte では小さすぎます\n分割ファイルはヘッダーとブロック 1 つの 1024 byte "
+               "以上にしてください"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PieceSizeChoice,
                          ::testing::Values(Choice{"Floppy", 1, nullptr, 1457664},
