@@ -104,7 +104,7 @@ bool AssembleRun::Copy() {
                 Refuse(failure.reason);
             }
             return false;
-        } catch (const ReadStopped&) {
+        } catch (const RunStopped&) {
             // A header or a whole piece read off a disk just given: the yield sees the stop.
             Drop(PieceFile);
             entry = Entry::Top;

@@ -28,9 +28,6 @@ constexpr qint64 kSecondFileSlack = 2 * 4096;
 // The first bytes of every piece, which its id in the PAR 2.0 files covers.
 constexpr qint64 kIdPart = 16384;
 
-// A Stop pressed while a recovery disk is being written.
-struct StopPressed {};
-
 qint64 DataBytes(const WrittenPiece& piece, qint64 fileSize) {
     const qint64 first = qint64(piece.FirstBlock - 1) * BlockSize;
     return std::min<qint64>(qint64(piece.LastBlock) * BlockSize, fileSize) - first;
@@ -105,10 +102,7 @@ class RecoveryRun {
             try {
                 Write(disk);
                 return RecoveryOutcome::Written;
-            } catch (const StopPressed&) {
-                Clear(disk);
-                return RecoveryOutcome::Stopped;
-            } catch (const ReadStopped&) {
+            } catch (const RunStopped&) {
                 Clear(disk);
                 return RecoveryOutcome::Stopped;
             } catch (const FileError& error) {
@@ -164,7 +158,7 @@ class RecoveryRun {
                 volume.write(data, n);
                 // Behind the medium by a window at most, so that the bar is too.
                 if (!Behind.Written(volume, at, at + n) || FrontEnd.Yield()) {
-                    throw StopPressed{};
+                    throw RunStopped{};
                 }
             });
         set.SplitStamp = Stamp;
@@ -211,7 +205,7 @@ class RecoveryRun {
     void Land(File& file) {
         Behind.Start();
         if (!Behind.Sync(file)) {
-            throw StopPressed{};
+            throw RunStopped{};
         }
         file.close();
     }
@@ -225,7 +219,7 @@ class RecoveryRun {
         const qint64 made = std::min(qint64(share * double(SliceSize)), onMedium + Behind.Window());
         ShowProgress(FrontEnd, (made + BlockSize - 1) / BlockSize, SliceSize);
         if (FrontEnd.Yield()) {
-            throw StopPressed{};
+            throw RunStopped{};
         }
     }
 

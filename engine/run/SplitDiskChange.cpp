@@ -41,7 +41,7 @@ bool SplitRun::AskForDisk() {
         qint16 held = 0;
         try {
             held = FinishedPieceInTheDrive();
-        } catch (const ReadStopped&) {
+        } catch (const RunStopped&) {
             // The disk given kept its header waiting until the stop: nothing is on it yet.
             return false;
         }
@@ -137,7 +137,7 @@ Continuation SplitRun::DiskChange() {
                 platform::DeleteFile(PieceName);
             }
         }
-    } catch (const ReadStopped&) {
+    } catch (const RunStopped&) {
         // Stopped while the blocks given back were read again: the piece under way goes.
         return Continuation::Endings;
     } catch (const FileError& error) {
@@ -208,7 +208,7 @@ Continuation SplitRun::NextPieceOnThisDisk() {
         }
         // On the medium before the disk leaves the drive, or before the closing message.
         KeepForTheEnd();
-    } catch (const ReadStopped&) {
+    } catch (const RunStopped&) {
         return Continuation::Endings;
     } catch (const FileError& error) {
         Fail(error);
