@@ -95,6 +95,7 @@ class SplitRun : public OperationRun {
     Continuation NextPieceOnThisDisk();
     bool SyncEarlierPieces();
     bool MustProveRecoveryRoom() const;
+    bool MayLieBeside() const;
     void ProveRecoveryRoom();
     bool SealPiece(qint64& limit);
     void KeepForTheEnd();
