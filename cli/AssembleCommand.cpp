@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/GivenPieces.h"
 #include "cli/HostDrives.h"
+#include "cli/ScratchFolder.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFrontEnd.h"
 #include "engine/header/PlainName.h"
@@ -12,9 +13,6 @@
 #include "engine/run/Operation.h"
 #include "texts/TerminalTexts.h"
 #include "texts/Texts.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -65,7 +63,7 @@ int AssembleCommand(const CommandLine& line) {
     HostDrives drives(userDrives);
     // With recovery files, what is missing or damaged is rebuilt first; the rebuilt pieces live
     // until the run is over.
-    const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/pkn-rebuilt-XXXXXX"));
+    ScratchFolder scratch;
     const std::optional<std::vector<PieceRead>> pieces =
         ReadGivenPieces(line.operands, drives, scratch);
     if (StopSignalled()) {

@@ -4,6 +4,7 @@
 // reads the set, or the set is refused before anything is written.
 
 #include "cli/HostDrives.h"
+#include "cli/ScratchFolder.h"
 #include "engine/par2/Par2Files.h"
 
 #include <QString>
@@ -32,12 +33,12 @@ RecoveryMatch MatchRecovery(const std::vector<NamedPath>& pieces,
 QString DiskList(const std::vector<qint16>& disks);
 
 // The set's piece files in disk order: the given ones that hold as the recovery files describe
-// them, and the others rebuilt into `scratch` (a host directory). Nothing when the set cannot be
-// made whole (more lost than recovery slices, no description, rebuilt data that do not hold),
+// them, and the others rebuilt into `scratch` (made only when one is). Nothing when the set cannot
+// be made whole (more lost than recovery slices, no description, rebuilt data that do not hold),
 // with the reason said.
 std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<NamedPath>& pieces,
                                                           const std::vector<NamedPath>& recovery,
                                                           const HostDrives& drives,
-                                                          const std::filesystem::path& scratch);
+                                                          ScratchFolder& scratch);
 
 }  // namespace porukano::cli
