@@ -48,8 +48,10 @@ struct SourceChanged {};
 // still to place from this piece on, behind `piecesBefore` pieces; 0 when no block would be kept.
 // The room grows with the number of pieces, which is not known yet: it is taken as if every piece
 // to come kept as many blocks as this one, and an eighth more for pieces that keep fewer.
+// `pastTheMostPieces`, when given, is set on a 0 that came of needing more pieces than a header
+// numbers (not of a room larger than the piece).
 qint64 BlocksLeavingRoom(const QString& pieceName, qint64 capacity, qint64 piecesBefore,
-                         qint64 blocksFromHere);
+                         qint64 blocksFromHere, bool* pastTheMostPieces = nullptr);
 
 class SplitRun : public OperationRun {
   public:
@@ -80,6 +82,7 @@ class SplitRun : public OperationRun {
     bool SourceIsTheSame() const;
     void RequireSameSource() const;
     void EndSourceChanged();
+    void RefuseTooManyPieces();
     void MakeTargetDirs();
     void WriteNextRun();
     bool ReadRun();
