@@ -1,13 +1,14 @@
 #include "app/Application.h"
 #include "app/GivenFile.h"
 #include "app/Startup.h"
-#include "platform/QtTexts.h"
 #include "platform/files/File.h"
+#include "texts/Language.h"
 #include "ui/ProgramEnd.h"
 
 int main(int argc, char** argv) {
     porukano::Application application(argc, argv);
-    porukano::platform::LoadQtJapaneseTexts();
+    porukano::texts::InstallLanguage(porukano::texts::ChooseLanguage(
+        porukano::texts::LocaleEnvironmentOfProcess(), porukano::texts::FrontEnd::Window));
     porukano::platform::LetTooLargeWritesFail();
     // The menu entry's id (packaging/), so a desktop ties the windows to it.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.porukano.Porukano"));

@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/Terminal.h"
 #include "platform/files/File.h"
+#include "texts/Language.h"
 #include "texts/TerminalHelp.h"
 #include "texts/TerminalTexts.h"
 
@@ -15,6 +16,8 @@ using namespace porukano::cli;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    porukano::texts::InstallLanguage(porukano::texts::ChooseLanguage(
+        porukano::texts::LocaleEnvironmentOfProcess(), porukano::texts::FrontEnd::Terminal));
     porukano::platform::LetTooLargeWritesFail();
     const auto parsed = ParseCommandLine(QCoreApplication::arguments().mid(1));
     if (const auto* reason = std::get_if<QString>(&parsed)) {

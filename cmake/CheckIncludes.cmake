@@ -3,8 +3,14 @@
 # platform/), and the engine no text of the front ends (texts/, cli/); nothing in the program
 # includes app/ but app/ itself. The runs' own headers
 # (SplitRun.h, AssembleRun.h) are the engine's: a front end calls SplitFile and AssembleFile.
+# Inside the engine the runs (engine/run/) stand on the header, the recovery data and the medium;
+# those three never include a run, and the header none of the other two: the recovery data are
+# read through an input of their own, and the medium's reads of a header live with the medium.
 set(rules
     "engine|ui/|app/|texts/|cli/|platform/controls/|platform/User|platform/WinHelp|platform/Help"
+    "engine/header|engine/run/|engine/medium/|engine/par2/"
+    "engine/par2|engine/run/|engine/medium/"
+    "engine/medium|engine/run/|engine/par2/"
     "texts|ui/|app/|cli/|platform/controls/|platform/User|platform/WinHelp|platform/Help"
     "platform/files|ui/|app/|engine/|platform/controls/|platform/User|platform/WinHelp"
     "cli|ui/|app/|platform/controls/|platform/User|platform/WinHelp|platform/Help|engine/run/SplitRun.h|engine/run/AssembleRun.h"

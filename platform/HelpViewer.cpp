@@ -2,6 +2,7 @@
 
 #include "platform/WindowPlacement.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -12,9 +13,9 @@ namespace porukano::platform {
 
 HelpViewer::HelpViewer()
     : browser_(new QTextBrowser(this)),
-      contentsButton_(new QPushButton(QStringLiteral("目次"), this)),
-      backButton_(new QPushButton(QStringLiteral("戻る"), this)) {
-    setWindowTitle(QStringLiteral("ポルカノ ヘルプ"));
+      contentsButton_(new QPushButton(QCoreApplication::translate("HelpViewer", "目次"), this)),
+      backButton_(new QPushButton(QCoreApplication::translate("HelpViewer", "戻る"), this)) {
+    setWindowTitle(QCoreApplication::translate("HelpViewer", "ポルカノ ヘルプ"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(contentsButton_);

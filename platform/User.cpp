@@ -1,6 +1,7 @@
 #include "platform/User.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <ctime>
@@ -12,9 +13,13 @@ DesktopUser desktopUser;
 User* currentUser = &desktopUser;
 }  // namespace
 
+QString ApplicationTitle() {
+    return QCoreApplication::translate("User", "ポルカノ");
+}
+
 int DesktopUser::msgBox(const QString& text, int style) {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(kApplicationTitle);
+    box.setWindowTitle(ApplicationTitle());
     box.setText(text);
     box.setWindowModality(Qt::ApplicationModal);
     if (style == MbExclamation) {

@@ -22,7 +22,8 @@ enum MsgBoxStyle : int {
 // Answers: 1 OK, 2 Cancel, 6 Yes, 7 No.
 enum MsgBoxAnswer : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 
-inline const QString kApplicationTitle = QStringLiteral("ポルカノ");
+// The title of every window and message box of the program, in the program's language.
+QString ApplicationTitle();
 
 class User {
   public:

@@ -6,6 +6,7 @@
 #include "platform/controls/Twips.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 #include <QWidget>
@@ -82,19 +83,24 @@ ReadFailure ReadHelpFile(const QString& hostPath, std::optional<HelpDocument>* d
 QString FailureText(ReadFailure failure, const QString& path) {
     switch (failure) {
         case ReadFailure::Missing:
-            return QStringLiteral("ヘルプファイル %1 が見つかりません。").arg(path);
+            return QCoreApplication::translate("WinHelp", "ヘルプファイル %1 が見つかりません。")
+                .arg(path);
         case ReadFailure::Unreadable:
-            return QStringLiteral("ヘルプファイル %1 を読込むことができません。").arg(path);
+            return QCoreApplication::translate("WinHelp",
+                                               "ヘルプファイル %1 を読込むことができません。")
+                .arg(path);
         case ReadFailure::NotHelp:
         case ReadFailure::None:
             break;
     }
-    return QStringLiteral("ヘルプファイル %1 の内容を表示できません。").arg(path);
+    return QCoreApplication::translate("WinHelp", "ヘルプファイル %1 の内容を表示できません。")
+        .arg(path);
 }
 
 bool Show(QWidget* window, const QString& path, int topic) {
     if (path.isEmpty()) {
-        MsgBox(QStringLiteral("ヘルプファイルが指定されていません。"), MbExclamation);
+        MsgBox(QCoreApplication::translate("WinHelp", "ヘルプファイルが指定されていません。"),
+               MbExclamation);
         return false;
     }
     std::optional<HelpDocument> document;

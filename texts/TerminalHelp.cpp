@@ -1,10 +1,13 @@
 #include "texts/TerminalHelp.h"
 
+#include <QCoreApplication>
+
 namespace porukano::texts {
 
 QString TerminalHelp(const QString& command) {
     if (command.isEmpty() || command == QLatin1String("help")) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "TerminalHelp",
             "使い方: pkn コマンド [オプション] 引数…\n"
             "\n"
             "ポルカノの端末版です。大きなファイルを分割ファイル NAME.pkn "
@@ -49,7 +52,8 @@ QString TerminalHelp(const QString& command) {
             "コマンドごとのくわしい説明は pkn help COMMAND で表示します。\n");
     }
     if (command == QLatin1String("split")) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "TerminalHelp",
             "使い方: pkn split FILE DIR [--recovery N] [--force] [-q]\n"
             "        pkn split FILE DIR --size SIZE [--recovery N] [--force] [-q]\n"
             "\n"
@@ -106,7 +110,8 @@ QString TerminalHelp(const QString& command) {
             "終了コード 2 で終わります。\n");
     }
     if (command == QLatin1String("assemble")) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "TerminalHelp",
             "使い方: pkn assemble PIECE [PIECE …] [-o OUT|-o -] [--force] [-q]\n"
             "\n"
             "分割ファイルから元のファイルを組み立てます。ファイルの名前は分割ファイルのヘッダーにあ"
@@ -161,7 +166,8 @@ QString TerminalHelp(const QString& command) {
             "（作りかけのファイルがあるとディスクを取り出せないため、始める前に拒否します）。\n");
     }
     if (command == QLatin1String("info")) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "TerminalHelp",
             "使い方: pkn info PIECE … [--json]\n"
             "\n"
             "分割ファイルごとに、ヘッダーの内容を数行ずつ標準出力に出します: "
@@ -180,7 +186,8 @@ QString TerminalHelp(const QString& command) {
             "で終わります。\n");
     }
     if (command == QLatin1String("verify")) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "TerminalHelp",
             "使い方: pkn verify PIECE … [--json] [-q]\n"
             "\n"
             "分割ファイルが 1 "

@@ -2,51 +2,61 @@
 
 #include "platform/files/FileError.h"
 
+#include <QCoreApplication>
+
 namespace porukano::texts {
 
 QString NoCommand() {
-    return QStringLiteral("コマンドを指定してください");
+    return QCoreApplication::translate("TerminalTexts", "コマンドを指定してください");
 }
 
 QString NoSuchCommand(const QString& command) {
-    return QStringLiteral("そのようなコマンドはありません: %1").arg(command);
+    return QCoreApplication::translate("TerminalTexts", "そのようなコマンドはありません: %1")
+        .arg(command);
 }
 
 QString OptionNotForCommand(const QString& command, const QString& option) {
-    return QStringLiteral("%1 では使えないオプションです: %2").arg(command, option);
+    return QCoreApplication::translate("TerminalTexts", "%1 では使えないオプションです: %2")
+        .arg(command, option);
 }
 
 QString OptionNeedsValue(const QString& option) {
-    return QStringLiteral("%1 には値を指定してください").arg(option);
+    return QCoreApplication::translate("TerminalTexts", "%1 には値を指定してください").arg(option);
 }
 
 QString OptionTakesNoValue(const QString& option) {
-    return QStringLiteral("%1 は値をとりません").arg(option);
+    return QCoreApplication::translate("TerminalTexts", "%1 は値をとりません").arg(option);
 }
 
 QString UsageHint() {
-    return QStringLiteral("使い方は pkn --help で表示します");
+    return QCoreApplication::translate("TerminalTexts", "使い方は pkn --help で表示します");
 }
 
 QString NoPiecesGiven(const QString& command) {
-    return QStringLiteral("%1 には分割ファイルを指定してください").arg(command);
+    return QCoreApplication::translate("TerminalTexts", "%1 には分割ファイルを指定してください")
+        .arg(command);
 }
 
 QString SplitOperandsWanted() {
-    return QStringLiteral("split には FILE と DIR を指定してください");
+    return QCoreApplication::translate("TerminalTexts",
+                                       "split には FILE と DIR を指定してください");
 }
 
 QString RecoveryCountWanted(const QString& value) {
-    return QStringLiteral("--recovery は 0、1、2 のどれかにしてください: %1").arg(value);
+    return QCoreApplication::translate("TerminalTexts",
+                                       "--recovery は 0、1、2 のどれかにしてください: %1")
+        .arg(value);
 }
 
 QString SizeNotReadable(const QString& value) {
-    return QStringLiteral("--size の値が正しくありません: %1（1440k、100m、65536 など）")
+    return QCoreApplication::translate(
+               "TerminalTexts", "--size の値が正しくありません: %1（1440k、100m、65536 など）")
         .arg(value);
 }
 
 QString SizeTooSmall(qint64 least, int header, const QString& value) {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "TerminalTexts",
                "--size は %1 byte 以上にしてください（ヘッダー %2 byte とブロック 1 つ）: %3")
         .arg(least)
         .arg(header)
@@ -54,7 +64,7 @@ QString SizeTooSmall(qint64 least, int header, const QString& value) {
 }
 
 QString VersionLine(const QString& version) {
-    return QStringLiteral("pkn (ポルカノ) %1\n").arg(version);
+    return QCoreApplication::translate("TerminalTexts", "pkn (ポルカノ) %1\n").arg(version);
 }
 
 QString About(const QString& name, const QString& text) {
@@ -66,42 +76,52 @@ QString FileErrorAbout(int errorNumber, const QString& name) {
 }
 
 QString NoSuchDrive(QChar letter, const QString& argument) {
-    return QStringLiteral("ドライブ %1: がありません: %2").arg(letter).arg(argument);
+    return QCoreApplication::translate("TerminalTexts", "ドライブ %1: がありません: %2")
+        .arg(letter)
+        .arg(argument);
 }
 
 QString BackslashInName(const QString& argument) {
-    return QStringLiteral("「\\」を含む名前は扱えません: %1").arg(argument);
+    return QCoreApplication::translate("TerminalTexts", "「\\」を含む名前は扱えません: %1")
+        .arg(argument);
 }
 
 QString CannotWriteTo(const QString& argument) {
-    return QStringLiteral("ディスクの書込みができません: %1").arg(argument);
+    return QCoreApplication::translate("TerminalTexts", "ディスクの書込みができません: %1")
+        .arg(argument);
 }
 
 QString CannotMakeFolder(const QString& argument) {
-    return QStringLiteral("ディレクトリを作れません: %1").arg(argument);
+    return QCoreApplication::translate("TerminalTexts", "ディレクトリを作れません: %1")
+        .arg(argument);
 }
 
 QString CannotSplitFolder(const QString& argument) {
-    return QStringLiteral("ディレクトリは分割できません: %1").arg(argument);
+    return QCoreApplication::translate("TerminalTexts", "ディレクトリは分割できません: %1")
+        .arg(argument);
 }
 
 QString NotAFolder(const QString& argument) {
-    return QStringLiteral("ディレクトリではありません: %1").arg(argument);
+    return QCoreApplication::translate("TerminalTexts", "ディレクトリではありません: %1")
+        .arg(argument);
 }
 
 QString NotAPieceOfThatName(const QString& file) {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "TerminalTexts",
                "分割ファイルの名前のファイルがありますが、分割ファイルではありません: %1")
         .arg(file);
 }
 
 QString EarlierSetThere(const QString& file) {
-    return QStringLiteral("前の分割ファイルがあります（消して分割するときは --force）: %1")
+    return QCoreApplication::translate(
+               "TerminalTexts", "前の分割ファイルがあります（消して分割するときは --force）: %1")
         .arg(file);
 }
 
 QString CannotRemoveEarlier(const QString& file) {
-    return QStringLiteral("前の分割ファイルを消せません: %1").arg(file);
+    return QCoreApplication::translate("TerminalTexts", "前の分割ファイルを消せません: %1")
+        .arg(file);
 }
 
 QString PieceFolderFull(const QString& dirArgument, qint16 disk) {
@@ -110,52 +130,60 @@ QString PieceFolderFull(const QString& dirArgument, qint16 disk) {
 }
 
 QString CannotWriteStandardOutput() {
-    return QStringLiteral("標準出力に書けません");
+    return QCoreApplication::translate("TerminalTexts", "標準出力に書けません");
 }
 
 QString OutputNotAFile(const QString& argument) {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "TerminalTexts",
                "-o にはディレクトリ、新しい名前、または（--force で）ふつうのファイルを指定して"
                "ください: %1")
         .arg(argument);
 }
 
 QString OutputFolderNotAFolder(const QString& argument) {
-    return QStringLiteral("-o のディレクトリがディレクトリではありません: %1").arg(argument);
+    return QCoreApplication::translate("TerminalTexts",
+                                       "-o のディレクトリがディレクトリではありません: %1")
+        .arg(argument);
 }
 
 QString FolderOfThatName(const QString& argument) {
-    return QStringLiteral("同じ名前のディレクトリがあります: %1").arg(argument);
+    return QCoreApplication::translate("TerminalTexts", "同じ名前のディレクトリがあります: %1")
+        .arg(argument);
 }
 
 QString FileOfThatName(const QString& file) {
-    return QStringLiteral("同じ名前のファイルが既にあります（置き換えるときは --force）: %1")
+    return QCoreApplication::translate(
+               "TerminalTexts", "同じ名前のファイルが既にあります（置き換えるときは --force）: %1")
         .arg(file);
 }
 
 QString ScratchFolderNotMade(const QString& path) {
-    return QStringLiteral("作業用のディレクトリが作れません: %1").arg(path);
+    return QCoreApplication::translate("TerminalTexts", "作業用のディレクトリが作れません: %1")
+        .arg(path);
 }
 
 QString DiskMissing(qint16 disk) {
-    return QStringLiteral("ディスク #%1 がありません").arg(disk);
+    return QCoreApplication::translate("TerminalTexts", "ディスク #%1 がありません").arg(disk);
 }
 
 QString LastDiskMissing() {
-    return QStringLiteral("最終ディスクがありません");
+    return QCoreApplication::translate("TerminalTexts", "最終ディスクがありません");
 }
 
 QString IsAFolder() {
-    return QStringLiteral("ディレクトリです");
+    return QCoreApplication::translate("TerminalTexts", "ディレクトリです");
 }
 
 QString SizeNotReadableInHeader() {
-    return QStringLiteral("データが壊れています（ファイルの大きさが読めません）");
+    return QCoreApplication::translate("TerminalTexts",
+                                       "データが壊れています（ファイルの大きさが読めません）");
 }
 
 QString HeaderNumbersDoNotHold(qint16 disk, qint32 first, qint32 last, qint16 lastPiece,
                                qint64 size) {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "TerminalTexts",
                "分割ファイルではありません（ヘッダーの番号が合いません: ディスク %1、"
                "ブロック %2 - %3、最終 %4、%5 byte）")
         .arg(disk)
@@ -166,71 +194,93 @@ QString HeaderNumbersDoNotHold(qint16 disk, qint32 first, qint32 last, qint16 la
 }
 
 QString NoHeader() {
-    return QStringLiteral("分割ファイルではありません（512 byte のヘッダーがありません）");
+    return QCoreApplication::translate(
+        "TerminalTexts", "分割ファイルではありません（512 byte のヘッダーがありません）");
 }
 
 QString HeaderDiffers(const QString& name, qint64 size) {
-    return QStringLiteral("ヘッダーが他のディスクと合いません（%1、%2 byte）").arg(name).arg(size);
+    return QCoreApplication::translate("TerminalTexts",
+                                       "ヘッダーが他のディスクと合いません（%1、%2 byte）")
+        .arg(name)
+        .arg(size);
 }
 
 QString BlocksDoNotFit(qint32 first, qint32 last, qint32 blocks) {
-    return QStringLiteral("ブロック番号がファイルに合いません（%1 - %2、ファイルは %3 ブロック）")
+    return QCoreApplication::translate(
+               "TerminalTexts",
+               "ブロック番号がファイルに合いません（%1 - %2、ファイルは %3 ブロック）")
         .arg(first)
         .arg(last)
         .arg(blocks);
 }
 
 QString DataShort(qint64 wanted, qint64 there) {
-    return QStringLiteral("データが足りません（%1 byte のうち %2 byte）").arg(wanted).arg(there);
+    return QCoreApplication::translate("TerminalTexts",
+                                       "データが足りません（%1 byte のうち %2 byte）")
+        .arg(wanted)
+        .arg(there);
 }
 
 QString WholeFileCrcDiffers(quint32 kept, quint32 found) {
-    return QStringLiteral("ファイル全体の検査値が合いません（%1 でなく %2）")
+    return QCoreApplication::translate("TerminalTexts",
+                                       "ファイル全体の検査値が合いません（%1 でなく %2）")
         .arg(kept, 8, 16, QLatin1Char('0'))
         .arg(found, 8, 16, QLatin1Char('0'));
 }
 
 QString OtherSplit(const QString& name, const QString& stamp) {
-    return QStringLiteral("他の分割のディスクです（%1 の分割、スタンプ %2）").arg(name, stamp);
+    return QCoreApplication::translate("TerminalTexts",
+                                       "他の分割のディスクです（%1 の分割、スタンプ %2）")
+        .arg(name, stamp);
 }
 
 QString SameDiskAs(const QString& file, qint16 disk) {
-    return QStringLiteral("%1 と同じディスク #%2 です").arg(file).arg(disk);
+    return QCoreApplication::translate("TerminalTexts", "%1 と同じディスク #%2 です")
+        .arg(file)
+        .arg(disk);
 }
 
 QString UnfinishedDisk() {
-    return QStringLiteral("分割が終わっていないディスクです");
+    return QCoreApplication::translate("TerminalTexts", "分割が終わっていないディスクです");
 }
 
 QString HeaderDamaged() {
-    return QStringLiteral("ヘッダーが壊れています（ヘッダーの検査値が合いません）");
+    return QCoreApplication::translate("TerminalTexts",
+                                       "ヘッダーが壊れています（ヘッダーの検査値が合いません）");
 }
 
 QString DataDamaged() {
-    return QStringLiteral("データが壊れています（検査値が合いません）");
+    return QCoreApplication::translate("TerminalTexts",
+                                       "データが壊れています（検査値が合いません）");
 }
 
 QString CheckMissing() {
-    return QStringLiteral("検査値がありません（ディスク #1 にはあります）");
+    return QCoreApplication::translate("TerminalTexts",
+                                       "検査値がありません（ディスク #1 にはあります）");
 }
 
 QString AfterLastDisk(qint16 last) {
-    return QStringLiteral("最終ディスク #%1 より後のディスクです").arg(last);
+    return QCoreApplication::translate("TerminalTexts", "最終ディスク #%1 より後のディスクです")
+        .arg(last);
 }
 
 QString FirstBlockNotOne(qint32 first) {
-    return QStringLiteral("最初のブロックが 1 ではありません（%1 から）").arg(first);
+    return QCoreApplication::translate("TerminalTexts",
+                                       "最初のブロックが 1 ではありません（%1 から）")
+        .arg(first);
 }
 
 QString DoesNotContinue(qint16 previousDisk, qint32 wanted, qint32 first) {
-    return QStringLiteral("ディスク #%1 の続きではありません（ブロック %2 からのはずが %3 から）")
+    return QCoreApplication::translate(
+               "TerminalTexts",
+               "ディスク #%1 の続きではありません（ブロック %2 からのはずが %3 から）")
         .arg(previousDisk)
         .arg(wanted)
         .arg(first);
 }
 
 QString ListSeparator() {
-    return QStringLiteral("、");
+    return QCoreApplication::translate("TerminalTexts", "、");
 }
 
 QString DiskInList(qint16 disk) {
@@ -238,94 +288,107 @@ QString DiskInList(qint16 disk) {
 }
 
 QString NoRecoveryDescription(const QString& files) {
-    return QStringLiteral("回復ファイルに回復データの説明がありません: %1").arg(files);
+    return QCoreApplication::translate("TerminalTexts",
+                                       "回復ファイルに回復データの説明がありません: %1")
+        .arg(files);
 }
 
 QString RebuiltDiffers(const QString& disks) {
-    return QStringLiteral("回復データから作り直したディスク %1 が元のものと一致しません")
+    return QCoreApplication::translate(
+               "TerminalTexts", "回復データから作り直したディスク %1 が元のものと一致しません")
         .arg(disks);
 }
 
 QString RebuiltDisk(qint16 disk) {
-    return QStringLiteral("ディスク #%1 を回復データから作り直しました").arg(disk);
+    return QCoreApplication::translate("TerminalTexts",
+                                       "ディスク #%1 を回復データから作り直しました")
+        .arg(disk);
 }
 
 QString RecoveryNotDescribed() {
-    return QStringLiteral("回復データ: 回復ファイルに回復データの説明がありません");
+    return QCoreApplication::translate("TerminalTexts",
+                                       "回復データ: 回復ファイルに回復データの説明がありません");
 }
 
 QString RecoveryAllSound(qsizetype slices) {
-    return QStringLiteral("回復データ: 回復スライス %1 個、どのディスクも回復データと合っています")
-        .arg(slices);
+    return QCoreApplication::translate(
+        "TerminalTexts", "回復データ: 回復スライス %n 個、どのディスクも回復データと合っています",
+        nullptr, int(slices));
 }
 
 QString RecoveryCanRebuild(qsizetype slices, const QString& disks) {
-    return QStringLiteral("回復データ: 回復スライス %1 個、ディスク %2 を戻せます")
-        .arg(slices)
+    return QCoreApplication::translate("TerminalTexts",
+                                       "回復データ: 回復スライス %n 個、ディスク %1 を戻せます",
+                                       nullptr, int(slices))
         .arg(disks);
 }
 
 QString RecoveryCannotRebuild(qsizetype slices, const QString& disks) {
-    return QStringLiteral(
-               "回復データ: 回復スライス %1 個、ディスク %2 は戻せません（戻せるのは %1 "
-               "枚までです）")
-        .arg(slices)
+    return QCoreApplication::translate("TerminalTexts",
+                                       "回復データ: 回復スライス %n 個、ディスク %1 "
+                                       "は戻せません（戻せるのは %n 枚までです）",
+                                       nullptr, int(slices))
         .arg(disks);
 }
 
 QString InfoFileName(const QString& name) {
-    return QStringLiteral("  ファイル名    ") + name;
+    return QCoreApplication::translate("TerminalTexts", "  ファイル名    ") + name;
 }
 
 QString InfoSize(qint64 size) {
-    return QStringLiteral("  サイズ        %1 byte").arg(size);
+    return QCoreApplication::translate("TerminalTexts", "  サイズ        %1 byte").arg(size);
 }
 
 QString InfoDate(const QString& dateTime) {
-    return QStringLiteral("  日付          ") + dateTime;
+    return QCoreApplication::translate("TerminalTexts", "  日付          ") + dateTime;
 }
 
 QString InfoAttributes(const QString& hex, const QString& letters) {
-    return QStringLiteral("  属性          0x%1 (%2)").arg(hex).arg(letters);
+    return QCoreApplication::translate("TerminalTexts", "  属性          0x%1 (%2)")
+        .arg(hex)
+        .arg(letters);
 }
 
 QString InfoDisk(qint16 disk) {
-    return QStringLiteral("  ディスク      #%1").arg(disk);
+    return QCoreApplication::translate("TerminalTexts", "  ディスク      #%1").arg(disk);
 }
 
 QString InfoBlocks(const QString& blocks) {
-    return QStringLiteral("  ブロック      ") + blocks;
+    return QCoreApplication::translate("TerminalTexts", "  ブロック      ") + blocks;
 }
 
 QString InfoLastDisk(bool last) {
-    return QStringLiteral("  最終ディスク  ") +
-           (last ? QStringLiteral("はい") : QStringLiteral("いいえ"));
+    return QCoreApplication::translate("TerminalTexts", "  最終ディスク  ") +
+           (last ? QCoreApplication::translate("TerminalTexts", "はい")
+                 : QCoreApplication::translate("TerminalTexts", "いいえ"));
 }
 
 QString InfoSplitStamp(const QString& stamp) {
-    return QStringLiteral("  分割スタンプ  ") + stamp;
+    return QCoreApplication::translate("TerminalTexts", "  分割スタンプ  ") + stamp;
 }
 
 QString InfoIntegrity(const QString& state) {
-    return QStringLiteral("  整合性        ") + state;
+    return QCoreApplication::translate("TerminalTexts", "  整合性        ") + state;
 }
 
 QString NoAttributes() {
-    return QStringLiteral("なし");
+    return QCoreApplication::translate("TerminalTexts", "なし");
 }
 
 QString TimeNotReadable(const QString& stored) {
-    return QStringLiteral("（読めません: %1）").arg(stored);
+    return QCoreApplication::translate("TerminalTexts", "（読めません: %1）").arg(stored);
 }
 
 QString BlocksUnfinished(qint32 first, qint32 last) {
-    return QStringLiteral("%1 から（分割が終わっていません、最後のブロック %2）")
+    return QCoreApplication::translate("TerminalTexts",
+                                       "%1 から（分割が終わっていません、最後のブロック %2）")
         .arg(first)
         .arg(last);
 }
 
 QString BlocksOfFile(qint32 first, qint32 last, qint64 count, qint32 fileBlocks) {
-    return QStringLiteral("%1 - %2（%3 ブロック、ファイルは %4 ブロック）")
+    return QCoreApplication::translate("TerminalTexts",
+                                       "%1 - %2（%3 ブロック、ファイルは %4 ブロック）")
         .arg(first)
         .arg(last)
         .arg(count)
@@ -333,97 +396,104 @@ QString BlocksOfFile(qint32 first, qint32 last, qint64 count, qint32 fileBlocks)
 }
 
 QString IntegrityNotChecked() {
-    return QStringLiteral("未確認");
+    return QCoreApplication::translate("TerminalTexts", "未確認");
 }
 
 QString IntegrityAbsent() {
-    return QStringLiteral("なし");
+    return QCoreApplication::translate("TerminalTexts", "なし");
 }
 
 QString IntegrityValid() {
-    return QStringLiteral("あり、正常");
+    return QCoreApplication::translate("TerminalTexts", "あり、正常");
 }
 
 QString IntegrityDamaged() {
-    return QStringLiteral("あり、データと合いません");
+    return QCoreApplication::translate("TerminalTexts", "あり、データと合いません");
 }
 
 QString NoPieceFound() {
-    return QStringLiteral("分割ファイルがありません");
+    return QCoreApplication::translate("TerminalTexts", "分割ファイルがありません");
 }
 
 QString SetLine(const QString& name, qint64 size, const QString& dateTime, const QString& stamp) {
-    return QStringLiteral("%1  %2 byte  %3  分割スタンプ %4")
+    return QCoreApplication::translate("TerminalTexts", "%1  %2 byte  %3  分割スタンプ %4")
         .arg(name)
         .arg(size)
         .arg(dateTime, stamp);
 }
 
 QString DiskLineHead(qint16 disk) {
-    return QStringLiteral("ディスク #%1  ").arg(disk);
+    return QCoreApplication::translate("TerminalTexts", "ディスク #%1  ").arg(disk);
 }
 
 QString DiskAbsent() {
-    return QStringLiteral("ありません");
+    return QCoreApplication::translate("TerminalTexts", "ありません");
 }
 
 QString DiskSound() {
-    return QStringLiteral("正常");
+    return QCoreApplication::translate("TerminalTexts", "正常");
 }
 
 QString WithoutIntegrityBlock() {
-    return QStringLiteral("（整合性ブロックなし）");
+    return QCoreApplication::translate("TerminalTexts", "（整合性ブロックなし）");
 }
 
 QString IntegrityBlockNotChecked() {
-    return QStringLiteral("（整合性ブロックは未確認）");
+    return QCoreApplication::translate("TerminalTexts", "（整合性ブロックは未確認）");
 }
 
 QString OtherFileHead() {
-    return QStringLiteral("その他  ");
+    return QCoreApplication::translate("TerminalTexts", "その他  ");
 }
 
 QString DiskCount(qint16 count) {
-    return QStringLiteral("全部で %1 枚のディスクです").arg(count);
+    return QCoreApplication::translate("TerminalTexts", "全部で %n 枚のディスクです", nullptr,
+                                       count);
 }
 
 QString DiskCountUnknown() {
-    return QStringLiteral("最終ディスクがないため、全部で何枚かわかりません");
+    return QCoreApplication::translate("TerminalTexts",
+                                       "最終ディスクがないため、全部で何枚かわかりません");
 }
 
 QString SetComplete(bool complete) {
-    return complete ? QStringLiteral("そろっています") : QStringLiteral("そろっていません");
+    return complete ? QCoreApplication::translate("TerminalTexts", "そろっています")
+                    : QCoreApplication::translate("TerminalTexts", "そろっていません");
 }
 
 QString TerminalAnswers() {
-    return QStringLiteral(" [Enter: OK / q: 中断] ");
+    return QCoreApplication::translate("TerminalTexts", " [Enter: OK / q: 中断] ");
 }
 
 QString TerminalAnswersWithMissing() {
-    return QStringLiteral(" [Enter: OK / s: ない / q: 中断] ");
+    return QCoreApplication::translate("TerminalTexts", " [Enter: OK / s: ない / q: 中断] ");
 }
 
 QString SplitDiskAskedAgain(qint16 disk) {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "TerminalTexts",
                "ディスク #%1 に書込めませんでした（ディスクが入っていないか、空きがありません）")
         .arg(disk);
 }
 
 QString AssembleDiskAskedAgain(qint16 disk) {
-    return QStringLiteral("ディスク #%1 の分割ファイルがないか、続きのディスクではありません")
+    return QCoreApplication::translate(
+               "TerminalTexts", "ディスク #%1 の分割ファイルがないか、続きのディスクではありません")
         .arg(disk);
 }
 
 QString PieceNotUsable(const QString& file, qint16 disk) {
-    return QStringLiteral("%1: ディスク #%2 として組立てに使えません").arg(file).arg(disk);
+    return QCoreApplication::translate("TerminalTexts", "%1: ディスク #%2 として組立てに使えません")
+        .arg(file)
+        .arg(disk);
 }
 
 QString RunParticulars(const QString& name, const QString& size, const QString& time) {
-    return name + QStringLiteral("  ") + size + QStringLiteral(" byte  ") + time;
+    return QCoreApplication::translate("TerminalTexts", "%1  %2 byte  %3").arg(name, size, time);
 }
 
 QString ProgressPercent(int percent) {
-    return QStringLiteral("%1 ％").arg(percent, 3);
+    return QCoreApplication::translate("TerminalTexts", "%1 ％").arg(percent, 3);
 }
 
 QString SpeedUnknown() {
@@ -435,11 +505,11 @@ QString Speed(double megabytesPerSecond) {
 }
 
 QString TimeLeft(const QString& duration) {
-    return QStringLiteral("残り ") + duration;
+    return QCoreApplication::translate("TerminalTexts", "残り %1").arg(duration);
 }
 
 QString TimeLeftUnknown() {
-    return QStringLiteral("残り --:--");
+    return QCoreApplication::translate("TerminalTexts", "残り --:--");
 }
 
 }  // namespace porukano::texts

@@ -3,23 +3,49 @@
 #include "engine/run/PieceCount.h"
 #include "platform/files/FileError.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace porukano::texts {
 
 namespace {
 
-QString StageWord(OperationKind kind, DiskStage stage) {
+// Whole sentences, not a stage word glued after the disk, so that a language that puts the verb
+// first can.
+QString StageText(OperationKind kind, DiskStage stage) {
     const bool split = kind == OperationKind::Split;
     switch (stage) {
         case DiskStage::Preparing:
-            return split ? QStringLiteral(" 分割準備") : QStringLiteral(" 組立準備");
+            return split ? QCoreApplication::translate("Texts", "ディスク #%1 分割準備")
+                         : QCoreApplication::translate("Texts", "ディスク #%1 組立準備");
         case DiskStage::Working:
-            return split ? QStringLiteral(" 分割中") : QStringLiteral(" 組立中");
+            return split ? QCoreApplication::translate("Texts", "ディスク #%1 分割中")
+                         : QCoreApplication::translate("Texts", "ディスク #%1 組立中");
         case DiskStage::Finished:
-            return split ? QStringLiteral(" 分割終了") : QStringLiteral(" 組立終了");
+            return split ? QCoreApplication::translate("Texts", "ディスク #%1 分割終了")
+                         : QCoreApplication::translate("Texts", "ディスク #%1 組立終了");
         case DiskStage::Interrupted:
-            return split ? QStringLiteral(" 分割中断") : QStringLiteral(" 組立中断");
+            return split ? QCoreApplication::translate("Texts", "ディスク #%1 分割中断")
+                         : QCoreApplication::translate("Texts", "ディスク #%1 組立中断");
+    }
+    return {};
+}
+
+QString RecoveryStageText(OperationKind kind, DiskStage stage) {
+    const bool split = kind == OperationKind::Split;
+    switch (stage) {
+        case DiskStage::Preparing:
+            return split ? QCoreApplication::translate("Texts", "回復ディスク #%1 分割準備")
+                         : QCoreApplication::translate("Texts", "回復ディスク #%1 組立準備");
+        case DiskStage::Working:
+            return split ? QCoreApplication::translate("Texts", "回復ディスク #%1 分割中")
+                         : QCoreApplication::translate("Texts", "回復ディスク #%1 組立中");
+        case DiskStage::Finished:
+            return split ? QCoreApplication::translate("Texts", "回復ディスク #%1 分割終了")
+                         : QCoreApplication::translate("Texts", "回復ディスク #%1 組立終了");
+        case DiskStage::Interrupted:
+            return split ? QCoreApplication::translate("Texts", "回復ディスク #%1 分割中断")
+                         : QCoreApplication::translate("Texts", "回復ディスク #%1 組立中断");
     }
     return {};
 }
@@ -32,25 +58,24 @@ QString ErrorTextOf(const OperationResult& result) {
 }  // namespace
 
 QString DiskStatus(OperationKind kind, qint16 disk, DiskStage stage) {
-    return QStringLiteral("ディスク #") + QString::number(disk) + StageWord(kind, stage);
+    return StageText(kind, stage).arg(disk);
 }
 
 QString DiskPrompt(qint16 disk) {
-    return QStringLiteral("ディスク #") + QString::number(disk) +
-           QStringLiteral(" をセットしてください");
+    return QCoreApplication::translate("Texts", "ディスク #%1 をセットしてください").arg(disk);
 }
 
 QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage) {
-    return QStringLiteral("回復ディスク #") + QString::number(disk) + StageWord(kind, stage);
+    return RecoveryStageText(kind, stage).arg(disk);
 }
 
 QString RecoveryDiskPrompt(qint16 disk) {
-    return QStringLiteral("回復ディスク #") + QString::number(disk) +
-           QStringLiteral(" をセットしてください");
+    return QCoreApplication::translate("Texts", "回復ディスク #%1 をセットしてください").arg(disk);
 }
 
 QString RecoveryDiskTooSmall(qint16 disk) {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "Texts",
                "回復ディスク #%1 に回復データが入りきりません\n"
                "データのディスクと同じ容量の空のディスクをセットしてください")
         .arg(disk);
@@ -59,11 +84,11 @@ QString RecoveryDiskTooSmall(qint16 disk) {
 QString RecoveryDiskRefusedReason(DiskRefusal why) {
     switch (why) {
         case DiskRefusal::NoPiece:
-            return QStringLiteral("このディスクには回復データがありません");
+            return QCoreApplication::translate("Texts", "このディスクには回復データがありません");
         case DiskRefusal::OtherSet:
-            return QStringLiteral("このディスクは別の分割の回復ディスクです");
+            return QCoreApplication::translate("Texts", "このディスクは別の分割の回復ディスクです");
         case DiskRefusal::OtherDisk:
-            return QStringLiteral("この回復ディスクはもう読込みました");
+            return QCoreApplication::translate("Texts", "この回復ディスクはもう読込みました");
         default:
             break;
     }
@@ -71,9 +96,9 @@ QString RecoveryDiskRefusedReason(DiskRefusal why) {
 }
 
 QString RecoveryDiskDamaged(qint16 disk) {
-    return QStringLiteral(
-               "回復ディスク #%1 のデータが壊れています\n"
-               "別のコピーか、同じディスクをもう一度セットしてください")
+    return QCoreApplication::translate("Texts",
+                                       "回復ディスク #%1 のデータが壊れています\n"
+                                       "別のコピーか、同じディスクをもう一度セットしてください")
         .arg(disk);
 }
 
@@ -82,7 +107,7 @@ QString DiskList(const std::vector<qint16>& disks) {
     for (qint16 disk : disks) {
         names << QStringLiteral("#%1").arg(disk);
     }
-    return names.join(QStringLiteral("、"));
+    return names.join(QCoreApplication::translate("Texts", "、"));
 }
 
 QString SizeRoundedUp(qint64 bytes) {
@@ -112,30 +137,34 @@ QString TooManyPieces(qint64 leastPieceSize) {
 }
 
 QString TooManyMissing(const std::vector<qint16>& disks, qint16 recoveryDisks) {
-    return QStringLiteral(
-               "ディスク %1 がないか壊れています（回復ディスクで作り直せるのは %2 枚までです）")
-        .arg(DiskList(disks))
-        .arg(recoveryDisks);
+    return QCoreApplication::translate(
+               "Texts",
+               "ディスク %1 がないか壊れています（回復ディスクで作り直せるのは %n 枚までです）",
+               nullptr, recoveryDisks)
+        .arg(DiskList(disks));
 }
 
 QString CannotWriteDisk() {
-    return QStringLiteral("ディスクの書込みができません");
+    return QCoreApplication::translate("Texts", "ディスクの書込みができません");
 }
 
 QString DiskRefusedReason(DiskRefusal why) {
     switch (why) {
         case DiskRefusal::NoPiece:
-            return QStringLiteral("このディスクには分割ファイルがありません");
+            return QCoreApplication::translate("Texts", "このディスクには分割ファイルがありません");
         case DiskRefusal::NotChosen:
-            return QStringLiteral("このディスクは選んだファイルの分割ファイルではありません");
+            return QCoreApplication::translate(
+                "Texts", "このディスクは選んだファイルの分割ファイルではありません");
         case DiskRefusal::OtherDisk:
-            return QStringLiteral("このディスクは別の番号のディスクです");
+            return QCoreApplication::translate("Texts", "このディスクは別の番号のディスクです");
         case DiskRefusal::OtherSet:
-            return QStringLiteral("このディスクは別の分割のディスクです");
+            return QCoreApplication::translate("Texts", "このディスクは別の分割のディスクです");
         case DiskRefusal::Unfinished:
-            return QStringLiteral("このディスクの分割ファイルは書込みが終わっていません");
+            return QCoreApplication::translate(
+                "Texts", "このディスクの分割ファイルは書込みが終わっていません");
         case DiskRefusal::NotNext:
-            return QStringLiteral("このディスクは前のディスクの続きではありません");
+            return QCoreApplication::translate("Texts",
+                                               "このディスクは前のディスクの続きではありません");
         case DiskRefusal::Damaged:
         case DiskRefusal::NotChanged:
             break;
@@ -144,9 +173,9 @@ QString DiskRefusedReason(DiskRefusal why) {
 }
 
 QString DiskDamaged(qint16 disk) {
-    return QStringLiteral(
-               "ディスク #%1 のデータが壊れています\n"
-               "別のコピーか、同じディスクをもう一度セットしてください")
+    return QCoreApplication::translate("Texts",
+                                       "ディスク #%1 のデータが壊れています\n"
+                                       "別のコピーか、同じディスクをもう一度セットしてください")
         .arg(disk);
 }
 
@@ -154,11 +183,11 @@ std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& re
     const bool split = kind == OperationKind::Split;
     switch (result.Outcome) {
         case OperationOutcome::Finished:
-            return split ? QStringLiteral("ファイルの分割を終了しました")
-                         : QStringLiteral("ファイルの組立てを終了しました");
+            return split ? QCoreApplication::translate("Texts", "ファイルの分割を終了しました")
+                         : QCoreApplication::translate("Texts", "ファイルの組立てを終了しました");
         case OperationOutcome::Interrupted:
-            return split ? QStringLiteral("ファイルの分割を中断しました")
-                         : QStringLiteral("ファイルの組立てを中断しました");
+            return split ? QCoreApplication::translate("Texts", "ファイルの分割を中断しました")
+                         : QCoreApplication::translate("Texts", "ファイルの組立てを中断しました");
         case OperationOutcome::Failed:
             break;
     }
@@ -177,7 +206,7 @@ std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& re
                                .arg(kMostPieces);
         case OperationReason::StreamDamaged:
             return DiskDamaged(result.Disk).section(QLatin1Char('\n'), 0, 0) +
-                   QStringLiteral("（出力は途中で切れています）");
+                   QCoreApplication::translate("Texts", "（出力は途中で切れています）");
         default:
             return Refusal(result.Reason);
     }
@@ -186,35 +215,43 @@ std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& re
 QString Refusal(OperationReason reason) {
     switch (reason) {
         case OperationReason::OntoItself:
-            return QStringLiteral("分割ファイルが元のファイルと同じ名前のため分割できません");
+            return QCoreApplication::translate(
+                "Texts", "分割ファイルが元のファイルと同じ名前のため分割できません");
         case OperationReason::TooLarge:
-            return QStringLiteral("1TB以上のファイルは分割できません");
+            return QCoreApplication::translate("Texts", "1TB以上のファイルは分割できません");
         case OperationReason::EmptyFile:
-            return QStringLiteral("空のファイルは分割できません");
+            return QCoreApplication::translate("Texts", "空のファイルは分割できません");
         case OperationReason::NoRecoveryRoom:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "Texts",
                 "ディスクが小さすぎて回復ディスクを作れません（回復データの空きが残りません）");
         case OperationReason::BadName:
-            return QStringLiteral("ファイル名が正しくないため組立てできません");
+            return QCoreApplication::translate("Texts",
+                                               "ファイル名が正しくないため組立てできません");
         case OperationReason::SameAsPiece:
-            return QStringLiteral("組立てるファイルが分割ファイルと同じ名前のため組立てできません");
+            return QCoreApplication::translate(
+                "Texts", "組立てるファイルが分割ファイルと同じ名前のため組立てできません");
         case OperationReason::NotTheOriginal:
-            return QStringLiteral("組立てたファイルが元のファイルと一致しません");
+            return QCoreApplication::translate("Texts",
+                                               "組立てたファイルが元のファイルと一致しません");
         case OperationReason::OntoSwappedDisk:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "Texts",
                 "組立てるファイルを、ディスクを入れ替えるドライブには作れません\n"
                 "（作りかけのファイルがあるとディスクを取り出せません）\n"
                 "別のドライブかディレクトリに組立ててください");
         case OperationReason::CannotRead:
-            return QStringLiteral("ファイルを読込むことができません");
+            return QCoreApplication::translate("Texts", "ファイルを読込むことができません");
         case OperationReason::SourceBusy:
-            return QStringLiteral("他のアプリケーションでファイルが占有されています");
+            return QCoreApplication::translate("Texts",
+                                               "他のアプリケーションでファイルが占有されています");
         case OperationReason::DiskFull:
-            return QStringLiteral("ディスクの容量不足です");
+            return QCoreApplication::translate("Texts", "ディスクの容量不足です");
         case OperationReason::CannotWrite:
             return CannotWriteDisk();
         case OperationReason::SourceChanged:
-            return QStringLiteral("分割中に元のファイルが変更されたため、分割を中止しました");
+            return QCoreApplication::translate(
+                "Texts", "分割中に元のファイルが変更されたため、分割を中止しました");
         case OperationReason::None:
         case OperationReason::Stopped:
         case OperationReason::DiskUnavailable:
@@ -228,7 +265,9 @@ QString Refusal(OperationReason reason) {
 }
 
 QString DiskNotChanged(qint16 disk) {
-    return QStringLiteral("ディスクが替わっていません（ディスク #%1 のままです）").arg(disk);
+    return QCoreApplication::translate("Texts",
+                                       "ディスクが替わっていません（ディスク #%1 のままです）")
+        .arg(disk);
 }
 
 }  // namespace porukano::texts

@@ -2,71 +2,76 @@
 
 #include "platform/files/FileError.h"
 
+#include <QCoreApplication>
+
 namespace porukano::texts {
 
 QString DiskNumberCaption(qint16 disk, bool last) {
-    return QStringLiteral("DISK ") + QString::number(disk) +
-           (last ? QStringLiteral("(最終)") : QString());
+    return (last ? QCoreApplication::translate("WindowTexts", "DISK %1(最終)")
+                 : QCoreApplication::translate("WindowTexts", "DISK %1"))
+        .arg(disk);
 }
 
 QString ModeCaption(OperationKind kind) {
-    return kind == OperationKind::Split ? QStringLiteral("分解") : QStringLiteral("組立");
+    return kind == OperationKind::Split ? QCoreApplication::translate("WindowTexts", "分解")
+                                        : QCoreApplication::translate("WindowTexts", "組立");
 }
 
 QString SplitModeHelp() {
-    return QStringLiteral("ファイル分割の設定を行います");
+    return QCoreApplication::translate("WindowTexts", "ファイル分割の設定を行います");
 }
 
 QString AssembleModeHelp() {
-    return QStringLiteral("ファイル組立の設定を行います");
+    return QCoreApplication::translate("WindowTexts", "ファイル組立の設定を行います");
 }
 
 QString StartHelp() {
-    return QStringLiteral("ファイルの分割・組立てを実行します");
+    return QCoreApplication::translate("WindowTexts", "ファイルの分割・組立てを実行します");
 }
 
 QString StopHelp() {
-    return QStringLiteral("ファイルの分割・組立てを中止します");
+    return QCoreApplication::translate("WindowTexts", "ファイルの分割・組立てを中止します");
 }
 
 QString HelpHelp() {
-    return QStringLiteral("オンラインヘルプを表示します");
+    return QCoreApplication::translate("WindowTexts", "オンラインヘルプを表示します");
 }
 
 QString PieceSizeHelp() {
-    return QStringLiteral("分割ファイルの大きさを選びます（分解のとき）");
+    return QCoreApplication::translate("WindowTexts",
+                                       "分割ファイルの大きさを選びます（分解のとき）");
 }
 
 QString RecoveryDisksHelp() {
-    return QStringLiteral("回復ディスクの枚数を選びます（分解のとき）");
+    return QCoreApplication::translate("WindowTexts", "回復ディスクの枚数を選びます（分解のとき）");
 }
 
 QString ExitHelp() {
-    return QStringLiteral("ポルカノを終了します");
+    return QCoreApplication::translate("WindowTexts", "ポルカノを終了します");
 }
 
 QString HelpPanelCaption() {
-    return QStringLiteral("ヘルプメッセージ");
+    return QCoreApplication::translate("WindowTexts", "ヘルプメッセージ");
 }
 
 QString StartCaption() {
-    return QStringLiteral("開始");
+    return QCoreApplication::translate("WindowTexts", "開始");
 }
 
 QString ExitCaption() {
-    return QStringLiteral("終了");
+    return QCoreApplication::translate("WindowTexts", "終了");
 }
 
 QString FileCaption() {
-    return QStringLiteral("ファイル");
+    return QCoreApplication::translate("WindowTexts", "ファイル");
 }
 
 QString ByteCaption() {
-    return QStringLiteral("byte");
+    return QCoreApplication::translate("WindowTexts", "byte");
 }
 
 QString StopCaption() {
-    return QStringLiteral("中断");
+    return QCoreApplication::translate("WindowTexts", "中断");
 }
 
 QString FileNamePlaceholder() {
@@ -82,48 +87,51 @@ QString FileTimePlaceholder() {
 }
 
 QString PercentAtStart() {
-    return QStringLiteral("0 ％");
+    return QCoreApplication::translate("WindowTexts", "0 ％");
 }
 
 QString Percent(int percent) {
-    return QStringLiteral(" %1 ％").arg(percent);
+    return QCoreApplication::translate("WindowTexts", " %1 ％").arg(percent);
 }
 
 QString PieceSizeDiskFull() {
-    return QStringLiteral("分割サイズ：ディスクいっぱい");
+    return QCoreApplication::translate("WindowTexts", "分割サイズ：ディスクいっぱい");
 }
 
 QString PieceSizeFloppy() {
-    return QStringLiteral("分割サイズ：1.44MB");
+    return QCoreApplication::translate("WindowTexts", "分割サイズ：1.44MB");
 }
 
 QString PieceSizeFat32() {
-    return QStringLiteral("分割サイズ：4GB－1");
+    return QCoreApplication::translate("WindowTexts", "分割サイズ：4GB－1");
 }
 
 QString PieceSizeOwnToChoose() {
-    return QStringLiteral("分割サイズ：指定…");
+    return QCoreApplication::translate("WindowTexts", "分割サイズ：指定…");
 }
 
 QString PieceSizeOwn(qint64 bytes) {
-    return QStringLiteral("分割サイズ：%1 byte").arg(bytes);
+    return QCoreApplication::translate("WindowTexts", "分割サイズ：%1 byte").arg(bytes);
 }
 
 QString PieceSizeDialogTitle() {
-    return QStringLiteral("分割サイズ");
+    return QCoreApplication::translate("WindowTexts", "分割サイズ");
 }
 
 QString PieceSizeDialogLabel() {
-    return QStringLiteral("分割ファイルの大きさ（byte、1440k・100m・2g も可）");
+    return QCoreApplication::translate("WindowTexts",
+                                       "分割ファイルの大きさ（byte、1440k・100m・2g も可）");
 }
 
 QString RecoveryDiskChoice(qint16 count) {
-    return count == 0 ? QStringLiteral("回復ディスクなし")
-                      : QStringLiteral("回復ディスク %1 枚").arg(count);
+    return count == 0
+               ? QCoreApplication::translate("WindowTexts", "回復ディスクなし")
+               : QCoreApplication::translate("WindowTexts", "回復ディスク %n 枚", nullptr, count);
 }
 
 QString GoOnWithout(qint16 disk) {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "WindowTexts",
                "ディスク #%1 なしで続けますか？\n"
                "ディスク #%1 は最後に回復ディスクから作り直します\n"
                "（いいえ: もう一度セットします　キャンセル: 組立てを中断します）")
@@ -131,7 +139,7 @@ QString GoOnWithout(qint16 disk) {
 }
 
 QString NoFileChosen() {
-    return QStringLiteral("ファイル名を指定してください");
+    return QCoreApplication::translate("WindowTexts", "ファイル名を指定してください");
 }
 
 QString GivenFileNotFound(const QString& argument) {
@@ -139,7 +147,8 @@ QString GivenFileNotFound(const QString& argument) {
 }
 
 QString UnexpectedError(const QString& what) {
-    return QStringLiteral("予期しないエラーが発生しました（%1）").arg(what);
+    return QCoreApplication::translate("WindowTexts", "予期しないエラーが発生しました（%1）")
+        .arg(what);
 }
 
 }  // namespace porukano::texts

@@ -2,7 +2,7 @@
 
 #include "engine/medium/MediumReader.h"
 #include "engine/medium/MediumWaiter.h"
-#include "engine/run/PieceSet.h"
+#include "engine/medium/PieceHeaderRead.h"
 
 #include <QCoreApplication>
 

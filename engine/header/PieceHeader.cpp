@@ -1,7 +1,6 @@
 #include "engine/header/PieceHeader.h"
 
 #include "engine/header/Crc32.h"
-#include "engine/medium/MediumReader.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/ShiftJis.h"
@@ -195,8 +194,6 @@ PieceHeader ReadHeader(platform::File& file) {
     return DecodeHeader(ReadHeaderBytes(file));
 }
 
-namespace {
-
 HeaderBytes WholeHeader(const HeaderBytes& bytes, qint64 got, const platform::File& file) {
     if (got < kHeaderSize) {
         throw platform::FileError(
@@ -206,22 +203,10 @@ HeaderBytes WholeHeader(const HeaderBytes& bytes, qint64 got, const platform::Fi
     return bytes;
 }
 
-}  // namespace
-
 HeaderBytes ReadHeaderBytes(platform::File& file) {
     HeaderBytes bytes{};
     file.seek(0);
     return WholeHeader(bytes, file.read(bytes.data(), kHeaderSize), file);
-}
-
-HeaderBytes ReadHeaderBytes(platform::File& file, MediumReader& reader) {
-    HeaderBytes bytes{};
-    file.seek(0);
-    const std::optional<qint64> got = reader.Read(file, bytes.data(), kHeaderSize);
-    if (!got) {
-        throw ReadStopped{};
-    }
-    return WholeHeader(bytes, *got, file);
 }
 
 }  // namespace porukano

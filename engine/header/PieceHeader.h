@@ -11,7 +11,6 @@ namespace porukano {
 namespace platform {
 class File;
 }
-class MediumReader;
 
 // Bytes moved per block: the unit of every block number in a header.
 constexpr qint16 BlockSize = 512;
@@ -135,10 +134,11 @@ void WriteHeader(platform::File& file, const PieceHeader& header);
 // Reads the header from byte 0; the position is then 512. A file shorter than a header throws
 // FileError 62 (input past end of file).
 PieceHeader ReadHeader(platform::File& file);
-// The same read, its bytes undecoded (what ReadIntegrity takes).
+// The same read, its bytes undecoded (what ReadIntegrity takes). A read through a medium reader,
+// for a disk just put into the drive, is engine/medium/PieceHeaderRead.h's.
 HeaderBytes ReadHeaderBytes(platform::File& file);
-// The same through `reader`, for a disk just put into the drive: a stop while it keeps the read
-// waiting throws ReadStopped.
-HeaderBytes ReadHeaderBytes(platform::File& file, MediumReader& reader);
+// `bytes` of a read of a header at byte 0 of `file` that got `got` of them; a read shorter than a
+// header throws FileError 62.
+HeaderBytes WholeHeader(const HeaderBytes& bytes, qint64 got, const platform::File& file);
 
 }  // namespace porukano

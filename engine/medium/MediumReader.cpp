@@ -31,19 +31,4 @@ qint64 MediumReader::ReadAll(platform::File& file, char* buffer, qint64 n) {
     return got;
 }
 
-qint64 ReadAll(MediumReader* reader, platform::File& file, char* buffer, qint64 n) {
-    if (reader) {
-        return reader->ReadAll(file, buffer, n);
-    }
-    qint64 got = 0;
-    while (got < n) {
-        const qint64 now = file.read(buffer + got, n - got);
-        if (now <= 0) {
-            break;
-        }
-        got += now;
-    }
-    return got;
-}
-
 }  // namespace porukano

@@ -37,7 +37,4 @@ class MediumReader {
     MediumWorker worker_;
 };
 
-// ReadAll through `reader`, or straight from the file without one (a step no window waits on).
-qint64 ReadAll(MediumReader* reader, platform::File& file, char* buffer, qint64 n);
-
 }  // namespace porukano

@@ -9,8 +9,8 @@
 
 namespace porukano {
 
-WriteBehind::WriteBehind(OperationFrontEnd& frontEnd, qint64 window)
-    : frontEnd_(frontEnd),
+WriteBehind::WriteBehind(MediumWaiter& waiter, qint64 window)
+    : waiter_(waiter),
       fixed_(window > 0),
       window_(window > 0 ? window : LeastWriteBehind),
       seen_(1, Seen{Clock::now(), 0}) {}
@@ -145,7 +145,7 @@ bool WriteBehind::WaitForEarlier(qint64 aheadHere) {
         Earlier oldest = std::move(earlier_.front());
         earlier_.pop_front();
         earlierBytes_ -= oldest.bytes;
-        if (!worker_.Await(std::move(oldest.wait), frontEnd_)) {
+        if (!worker_.Await(std::move(oldest.wait), waiter_)) {
             return false;
         }
         taken_ += oldest.bytes;
@@ -158,7 +158,7 @@ bool WriteBehind::WaitFor(platform::File& file, qint64 upTo) {
     if (upTo <= onMedium_) {
         return true;
     }
-    if (!worker_.Await(file.rangeWait(upTo), frontEnd_)) {
+    if (!worker_.Await(file.rangeWait(upTo), waiter_)) {
         return false;
     }
     taken_ += upTo - onMedium_;
@@ -169,7 +169,7 @@ bool WriteBehind::WaitFor(platform::File& file, qint64 upTo) {
 
 bool WriteBehind::Sync(platform::File& file) {
     const qint64 length = file.length();
-    if (!worker_.Await(file.syncWait(), frontEnd_) || !FlushesDone()) {
+    if (!worker_.Await(file.syncWait(), waiter_) || !FlushesDone()) {
         return false;
     }
     file.syncDone();
@@ -182,7 +182,7 @@ bool WriteBehind::Sync(platform::File& file) {
 }
 
 bool WriteBehind::SyncVolume(const QString& dosDir) {
-    if (!worker_.Await(platform::VolumeWait(dosDir), frontEnd_) || !FlushesDone()) {
+    if (!worker_.Await(platform::VolumeWait(dosDir), waiter_) || !FlushesDone()) {
         return false;
     }
     platform::VolumeSynced(dosDir);
@@ -195,7 +195,7 @@ bool WriteBehind::SyncVolume(const QString& dosDir) {
 // A flush on the side still under way holds the file open: once the sync is done it has next to
 // nothing left, and the disk is let go of before a prompt may ask for it to be taken out.
 bool WriteBehind::FlushesDone() {
-    return flusher_.Drain(frontEnd_);
+    return flusher_.Drain(waiter_);
 }
 
 void WriteBehind::CutTo(qint64 length) {

@@ -5,8 +5,8 @@
 // sync before a prompt or the closing message finds little left to write.
 
 #include "engine/header/PieceHeader.h"
+#include "engine/medium/MediumWaiter.h"
 #include "engine/medium/MediumWorker.h"
-#include "engine/run/Operation.h"
 #include "platform/files/File.h"
 
 #include <QString>
@@ -28,7 +28,7 @@ constexpr qint64 LeastWriteBehind = qint64(RunBlocks) * BlockSize;
 class WriteBehind {
   public:
     // A `window` of 0 follows the medium; any other is kept whatever the medium does.
-    WriteBehind(OperationFrontEnd& frontEnd, qint64 window);
+    WriteBehind(MediumWaiter& waiter, qint64 window);
 
     // A new file: nothing of it is known to be on the medium. Beside a file left unsynced
     // (Beside) the medium is the same and its pace goes on; after a sync (a prompt may follow,
@@ -73,7 +73,7 @@ class WriteBehind {
     void FlushBehind(platform::File& file);
     bool FlushesDone();
 
-    OperationFrontEnd& frontEnd_;
+    MediumWaiter& waiter_;
     bool fixed_;
     qint64 window_;
     qint64 started_ = 0;  // bytes [0, started_) of the file have been started for the medium

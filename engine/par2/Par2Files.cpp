@@ -1,6 +1,5 @@
 #include "engine/par2/Par2Files.h"
 
-#include "engine/medium/MediumReader.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 
@@ -21,18 +20,23 @@ QString BaseName(const QString& pieceName) {
     return dot < 0 ? pieceName : pieceName.left(dot);
 }
 
-qint64 ReadAt(MediumReader* reader, platform::File& file, qint64 offset, char* into, qint64 n) {
+qint64 ReadAt(Input& input, platform::File& file, qint64 offset, char* into, qint64 n) {
     file.seek(offset);
-    return ReadAll(reader, file, into, n);
+    return input.ReadAll(file, into, n);
+}
+
+// The input given, or straight reads of the file without one.
+Input& InputOr(Input* given, DirectInput& direct) {
+    return given ? *given : direct;
 }
 
 // Where the next packet's magic begins at or after `from`; the file's length when nowhere.
-qint64 NextMagic(MediumReader* reader, platform::File& file, qint64 from, qint64 length) {
+qint64 NextMagic(Input& input, platform::File& file, qint64 from, qint64 length) {
     const QByteArrayView magic(kMagic, sizeof kMagic);
     QByteArray chunk(kScanChunk, '\0');
     for (qint64 at = from; at + qint64(sizeof kMagic) <= length;
          at += kScanChunk - qint64(sizeof kMagic) + 1) {
-        const qint64 got = ReadAt(reader, file, at, chunk.data(), kScanChunk);
+        const qint64 got = ReadAt(input, file, at, chunk.data(), kScanChunk);
         const qsizetype found = QByteArrayView(chunk.constData(), got).indexOf(magic);
         if (found >= 0) {
             return at + found;
@@ -42,14 +46,14 @@ qint64 NextMagic(MediumReader* reader, platform::File& file, qint64 from, qint64
 }
 
 // The MD5 of a slice packet, its data read in stripes; true when it matches its header.
-bool SlicePacketHolds(MediumReader* reader, platform::File& file, qint64 at,
-                      const PacketHeader& header, const char* headBytes) {
+bool SlicePacketHolds(Input& input, platform::File& file, qint64 at, const PacketHeader& header,
+                      const char* headBytes) {
     QCryptographicHash hash(QCryptographicHash::Md5);
     hash.addData(QByteArrayView(headBytes + 32, kPacketHeaderSize - 32));
     QByteArray chunk(kScanChunk, '\0');
     for (qint64 done = kPacketHeaderSize; done < qint64(header.Length);) {
         const qint64 n = std::min<qint64>(kScanChunk, qint64(header.Length) - done);
-        if (ReadAt(reader, file, at + done, chunk.data(), n) != n) {
+        if (ReadAt(input, file, at + done, chunk.data(), n) != n) {
             return false;
         }
         hash.addData(QByteArrayView(chunk.constData(), n));
@@ -65,22 +69,22 @@ struct Packets {
     std::vector<std::pair<QByteArray, FoundSlice>> Slices;
 };
 
-void ReadPacketsOf(MediumReader* reader, const QString& dosPath, Packets& packets) {
+void ReadPacketsOf(Input& input, const QString& dosPath, Packets& packets) {
     platform::File file = platform::File::openRead(dosPath);
     const qint64 length = file.length();
     char head[kPacketHeaderSize];
-    for (qint64 at = NextMagic(reader, file, 0, length); at + kPacketHeaderSize <= length;) {
+    for (qint64 at = NextMagic(input, file, 0, length); at + kPacketHeaderSize <= length;) {
         std::optional<PacketHeader> header;
-        if (ReadAt(reader, file, at, head, kPacketHeaderSize) == kPacketHeaderSize) {
+        if (ReadAt(input, file, at, head, kPacketHeaderSize) == kPacketHeaderSize) {
             header = ReadPacketHeader(head);
         }
         bool sound = header && header->Length <= quint64(length - at);
         if (sound && header->Type == PacketType::RecoverySlice) {
             sound = header->Length >= quint64(kRecoveryHeadSize) &&
-                    SlicePacketHolds(reader, file, at, *header, head);
+                    SlicePacketHolds(input, file, at, *header, head);
             if (sound) {
                 char exponent[4];
-                ReadAt(reader, file, at + kPacketHeaderSize, exponent, 4);
+                ReadAt(input, file, at + kPacketHeaderSize, exponent, 4);
                 packets.Slices.emplace_back(
                     header->SetId, FoundSlice{qFromLittleEndian<quint32>(exponent), dosPath,
                                               at + kRecoveryHeadSize,
@@ -88,7 +92,7 @@ void ReadPacketsOf(MediumReader* reader, const QString& dosPath, Packets& packet
             }
         } else if (sound && header->Length <= kLargestReadPacket) {
             QByteArray packet(qsizetype(header->Length), '\0');
-            ReadAt(reader, file, at, packet.data(), packet.size());
+            ReadAt(input, file, at, packet.data(), packet.size());
             sound = QCryptographicHash::hash(QByteArrayView(packet).sliced(32),
                                              QCryptographicHash::Md5) == header->Md5;
             const QByteArray body = packet.sliced(kPacketHeaderSize);
@@ -112,7 +116,7 @@ void ReadPacketsOf(MediumReader* reader, const QString& dosPath, Packets& packet
         } else {
             sound = false;
         }
-        at = sound ? at + qint64(header->Length) : NextMagic(reader, file, at + 1, length);
+        at = sound ? at + qint64(header->Length) : NextMagic(input, file, at + 1, length);
     }
 }
 
@@ -150,14 +154,15 @@ qint64 IndexSize(const QString& pieceName, int pieces) {
     return IndexBytes(set).size();
 }
 
-void FinishVolume(platform::File& file, const Description& set, quint32 exponent,
-                  MediumReader* reader) {
+void FinishVolume(platform::File& file, const Description& set, quint32 exponent, Input* given) {
+    DirectInput direct;
+    Input& input = InputOr(given, direct);
     const QByteArray setId = set.SetId();
     RecoveryPacketHash hash(setId, exponent);
     QByteArray chunk(kScanChunk, '\0');
     for (qint64 done = 0; done < qint64(set.SliceSize);) {
         const qint64 n = std::min<qint64>(kScanChunk, qint64(set.SliceSize) - done);
-        if (ReadAt(reader, file, kRecoveryHeadSize + done, chunk.data(), n) != n) {
+        if (ReadAt(input, file, kRecoveryHeadSize + done, chunk.data(), n) != n) {
             throw platform::FileError(platform::ErrInputPastEnd);
         }
         hash.Add(chunk.constData(), n);
@@ -171,11 +176,13 @@ void FinishVolume(platform::File& file, const Description& set, quint32 exponent
     file.write(rest.constData(), rest.size());
 }
 
-FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, MediumReader* reader) {
+FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, Input* given) {
+    DirectInput direct;
+    Input& input = InputOr(given, direct);
     Packets packets;
     for (const QString& path : dosPaths) {
         try {
-            ReadPacketsOf(reader, path, packets);
+            ReadPacketsOf(input, path, packets);
         } catch (const platform::FileError&) {
             // An unreadable recovery file is one recovery file fewer.
         }

@@ -3,6 +3,7 @@
 // recovery slice each, with the description again, so that any one of them is enough), written
 // and read on the lettered drives.
 
+#include "engine/par2/Par2Input.h"
 #include "engine/par2/Par2Packets.h"
 
 #include <QString>
@@ -12,9 +13,6 @@
 #include <optional>
 #include <vector>
 
-namespace porukano {
-class MediumReader;
-}
 namespace porukano::platform {
 class File;
 }
@@ -33,10 +31,10 @@ QByteArray IndexBytes(const Description& set);
 // A volume is written in two steps, because the MD5 of its slice packet begins with the set's
 // id, which needs every file's hashes: first the slice at kRecoveryHeadSize as it is made, then
 // FinishVolume reads it back for that MD5, writes the packet's head before it and the
-// description after it. Nothing of it counts until the file has been synced after that. With a
-// reader, the slice is read back through it (a stop there throws ReadStopped).
+// description after it. Nothing of it counts until the file has been synced after that. With an
+// input, the slice is read back through it (what it throws passes through).
 void FinishVolume(platform::File& file, const Description& set, quint32 exponent,
-                  MediumReader* reader = nullptr);
+                  Input* input = nullptr);
 
 // The names a folder set gives its pieces: "1/REPORT.pkn", "2/REPORT.pkn" ...
 std::vector<QByteArray> PieceNames(const QString& pieceName, int pieces);
@@ -59,9 +57,9 @@ struct FoundRecovery {
 };
 
 // Every packet of the files whose MD5 holds; a damaged packet is passed over and the rest of its
-// file still read. A file that cannot be opened is passed over as well. With a reader, the files
-// are read through it: a recovery disk in the drive may be slow, and a stop while it keeps a
-// read waiting throws ReadStopped.
-FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, MediumReader* reader = nullptr);
+// file still read. A file that cannot be opened is passed over as well. With an input, the files
+// are read through it (a recovery disk in the drive may be slow): what it throws, but for a
+// failed read, passes through.
+FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, Input* input = nullptr);
 
 }  // namespace porukano::par2

@@ -3,6 +3,7 @@
 #include "engine/header/Crc32.h"
 #include "engine/header/FileTime.h"
 #include "engine/header/PlainName.h"
+#include "engine/medium/PieceHeaderRead.h"
 #include "engine/run/OperationSteps.h"
 #include "engine/run/PieceSet.h"
 #include "platform/files/FileSystem.h"

@@ -4,6 +4,7 @@
 #include "engine/medium/MediumReader.h"
 #include "engine/par2/Par2Files.h"
 #include "engine/par2/Par2Stripes.h"
+#include "engine/run/MediumInput.h"
 #include "engine/run/OperationSteps.h"
 #include "engine/run/PieceSet.h"
 #include "platform/files/FileSystem.h"
@@ -157,7 +158,8 @@ class MissingRun {
                 FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::NoPiece);
                 return std::nullopt;
             }
-            found = par2::ReadRecoveryFiles(paths, &Medium);
+            MediumInput input(Medium);
+            found = par2::ReadRecoveryFiles(paths, &input);
         } catch (const FileError& error) {
             if (error.number() == platform::ErrDiskNotReady) {
                 FrontEnd.Beep();

@@ -25,13 +25,6 @@ bool IsPieceFileName(const QString& name) {
     return name.endsWith(PieceExtension, Qt::CaseInsensitive);
 }
 
-HeaderBytes ReadPieceHeaderBytes(const QString& path, MediumReader& reader) {
-    platform::File file = platform::File::openRead(path);
-    const HeaderBytes bytes = ReadHeaderBytes(file, reader);
-    file.close();
-    return bytes;
-}
-
 bool IsFinished(const PieceHeader& header) {
     return header.LastBlock >= header.FirstBlock;
 }

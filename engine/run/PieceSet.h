@@ -13,8 +13,6 @@
 
 namespace porukano {
 
-class MediumReader;
-
 // The name every piece of a set bears: the file's name up to its first "." and the piece
 // extension (REPORT.DOC and REPORT.TAR.GZ both give REPORT.pkn).
 QString PieceFileName(const QString& fileName);
@@ -26,11 +24,6 @@ QString PieceFileNameOnDisk(const QString& firstPieceName, qint16 number);
 // Only a name that ends in the piece extension, whatever its case, is a piece's: notes.pkn.txt is
 // somebody's text file.
 bool IsPieceFileName(const QString& name);
-
-// The header of the piece file at `path` (a DOS path) as its bytes lie there (what the integrity
-// block and the file's size are read from), read through `reader`: a disk may keep it waiting,
-// and a stop meanwhile throws ReadStopped. Throws FileError; 62 for a file shorter than a header.
-HeaderBytes ReadPieceHeaderBytes(const QString& path, MediumReader& reader);
 
 // Numbers a split writes: a disk from 1, blocks within the file, an unfinished piece with
 // LastBlock 0, LastPiece 1 exactly on the piece that ends the file, and a finished piece numbered

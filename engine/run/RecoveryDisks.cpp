@@ -4,6 +4,7 @@
 #include "engine/medium/WriteBehind.h"
 #include "engine/par2/Par2Files.h"
 #include "engine/par2/Par2Stripes.h"
+#include "engine/run/MediumInput.h"
 #include "engine/run/OperationSteps.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
@@ -144,7 +145,8 @@ class RecoveryRun {
                     throw StopPressed{};
                 }
             });
-        par2::FinishVolume(volume, set, exponent, &Medium);
+        MediumInput input(Medium);
+        par2::FinishVolume(volume, set, exponent, &input);
         Land(volume);
         ShowProgress(FrontEnd, (SliceSize + BlockSize - 1) / BlockSize, SliceSize);
         const QByteArray index = par2::IndexBytes(set);

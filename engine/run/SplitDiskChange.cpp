@@ -1,6 +1,7 @@
 #include "engine/run/SplitRun.h"
 
 #include "engine/header/Crc32.h"
+#include "engine/medium/PieceHeaderRead.h"
 #include "engine/run/OperationSteps.h"
 #include "engine/run/PieceCount.h"
 #include "engine/run/PieceSet.h"

@@ -3,6 +3,7 @@
 #include "platform/files/HostPaths.h"
 #include "platform/files/MountTable.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -26,28 +27,34 @@ bool IsFolder(const QString& path) {
 QString WhyNotReady(const Drive& drive) {
     switch (drive.kind) {
         case DriveKind::Fixed:
-            return QStringLiteral("フォルダ %1 がありません").arg(drive.hostRoot);
+            return QCoreApplication::translate("DriveReport", "フォルダ %1 がありません")
+                .arg(drive.hostRoot);
         case DriveKind::Removable:
             if (drive.hostRoot.isEmpty()) {
                 QStringList bases;
                 for (const fs::path& base : RemovableMountBases()) {
                     bases << detail::FromHost(base);
                 }
-                return QStringLiteral("%1 の下にディスクがマウントされていません")
-                    .arg(bases.join(QStringLiteral("、")));
+                return QCoreApplication::translate("DriveReport",
+                                                   "%1 の下にディスクがマウントされていません")
+                    .arg(bases.join(QCoreApplication::translate("DriveReport", "、")));
             }
             if (!IsFolder(drive.hostRoot)) {
-                return QStringLiteral("フォルダ %1 がありません").arg(drive.hostRoot);
+                return QCoreApplication::translate("DriveReport", "フォルダ %1 がありません")
+                    .arg(drive.hostRoot);
             }
-            return QStringLiteral("%1 にディスクがマウントされていません").arg(drive.hostRoot);
+            return QCoreApplication::translate("DriveReport",
+                                               "%1 にディスクがマウントされていません")
+                .arg(drive.hostRoot);
         case DriveKind::Simulated:
             break;
     }
-    return QStringLiteral("ディスクが入っていません");
+    return QCoreApplication::translate("DriveReport", "ディスクが入っていません");
 }
 
 QString Where(const SettingsLine& line) {
-    return QStringLiteral("%1 行目「%2」").arg(QString::number(line.number), line.text);
+    return QCoreApplication::translate("DriveReport", "%1 行目「%2」")
+        .arg(QString::number(line.number), line.text);
 }
 
 // Each unusable line with what is wrong with it, by its number in the file.
@@ -55,8 +62,9 @@ void AddUnusable(const DriveTable& table, std::vector<std::pair<int, QString>>& 
                  QString& file) {
     for (const UnusableLine& unusable : table.unusableLines()) {
         file = unusable.line.file;
-        reasons.emplace_back(unusable.line.number,
-                             Where(unusable.line) + QStringLiteral("：") + unusable.why);
+        reasons.emplace_back(
+            unusable.line.number,
+            Where(unusable.line) + QCoreApplication::translate("DriveReport", "：") + unusable.why);
     }
 }
 
@@ -74,7 +82,8 @@ QStringList InFileOrder(std::vector<std::pair<int, QString>> reasons) {
 
 QString UnusableLinesText(const DriveTable& table) {
     if (const std::optional<UnreadableFile>& unreadable = table.unreadableFile()) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+                   "DriveReport",
                    "ドライブの設定ファイル %1 は読めないため、使いませんでした（%2）。\n"
                    "直してから、ポルカノを起動し直してください。")
             .arg(unreadable->file, unreadable->why);
@@ -85,7 +94,8 @@ QString UnusableLinesText(const DriveTable& table) {
     if (reasons.empty()) {
         return {};
     }
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "DriveReport",
                "ドライブの設定ファイル %1 の次の行は使えないため、読み飛ばしました。\n"
                "直してから、ポルカノを起動し直してください。\n\n")
                .arg(file) +
@@ -111,8 +121,8 @@ QString NoReadyDriveText(const DriveTable& table) {
             where = Where(*line);
             order = line->number;
         }
-        reasons.emplace_back(order,
-                             where + QStringLiteral("：") + WhyNotReady(*table.find(letter)));
+        reasons.emplace_back(order, where + QCoreApplication::translate("DriveReport", "：") +
+                                        WhyNotReady(*table.find(letter)));
     }
     AddUnusable(table, reasons, file);
     const QStringList lines = InFileOrder(std::move(reasons));
@@ -120,15 +130,16 @@ QString NoReadyDriveText(const DriveTable& table) {
         file = DriveTable::settingsPath();
     }
     if (lines.isEmpty()) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+                   "DriveReport",
                    "使用できるドライブがありません。\n"
                    "ドライブの設定ファイル %1 を確かめてから、ポルカノを起動し直してください。")
             .arg(file);
     }
-    return QStringLiteral(
-               "使用できるドライブがありません。\n"
-               "ドライブの設定ファイル %1 の次の行を直してから、"
-               "ポルカノを起動し直してください。\n\n")
+    return QCoreApplication::translate("DriveReport",
+                                       "使用できるドライブがありません。\n"
+                                       "ドライブの設定ファイル %1 の次の行を直してから、"
+                                       "ポルカノを起動し直してください。\n\n")
                .arg(file) +
            lines.join(QLatin1Char('\n'));
 }

@@ -6,6 +6,7 @@
 #include "platform/files/MountTable.h"
 #include "platform/files/RegularFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,7 +85,7 @@ QString DosDir(const QStringList& components) {
 std::optional<Drive> ParseDriveLine(QChar letter, const QString& value, QString* why) {
     const qsizetype colon = value.indexOf(QLatin1Char(':'));
     if (colon < 0) {
-        *why = QStringLiteral("「種類:フォルダ」の形で書かれていません");
+        *why = QCoreApplication::translate("DriveTable", "「種類:フォルダ」の形で書かれていません");
         return std::nullopt;
     }
     const QString kind = value.left(colon).trimmed().toLower();
@@ -95,19 +96,22 @@ std::optional<Drive> ParseDriveLine(QChar letter, const QString& value, QString*
     } else if (kind == QLatin1String("removable")) {
         drive.kind = DriveKind::Removable;
     } else {
-        *why = QStringLiteral("ドライブの種類 %1 はありません（fixed か removable です）")
+        *why = QCoreApplication::translate(
+                   "DriveTable", "ドライブの種類 %1 はありません（fixed か removable です）")
                    .arg(value.left(colon).trimmed());
         return std::nullopt;
     }
     if (path.isEmpty()) {
         if (drive.kind == DriveKind::Fixed) {
-            *why = QStringLiteral("fixed の後にフォルダが書かれていません");
+            *why =
+                QCoreApplication::translate("DriveTable", "fixed の後にフォルダが書かれていません");
             return std::nullopt;
         }
         return drive;
     }
     if (!QDir::isAbsolutePath(path)) {
-        *why = QStringLiteral("フォルダ %1 が / から始まっていません").arg(path);
+        *why = QCoreApplication::translate("DriveTable", "フォルダ %1 が / から始まっていません")
+                   .arg(path);
         return std::nullopt;
     }
     drive.hostRoot = QDir::cleanPath(path);
@@ -216,7 +220,8 @@ bool DriveTable::loadSettings(const QString& iniPath) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals < 0) {
             unusable.push_back(
-                {where, QStringLiteral("「文字 = 種類:フォルダ」の形で書かれていません")});
+                {where, QCoreApplication::translate(
+                            "DriveTable", "「文字 = 種類:フォルダ」の形で書かれていません")});
             continue;
         }
         QString key = line.left(equals).trimmed();
@@ -225,8 +230,9 @@ bool DriveTable::loadSettings(const QString& iniPath) {
         }
         if (key.size() != 1 || !IsDriveLetter(key[0])) {
             unusable.push_back(
-                {where,
-                 QStringLiteral("ドライブ名 %1 は A から Z の1文字ではありません").arg(key)});
+                {where, QCoreApplication::translate(
+                            "DriveTable", "ドライブ名 %1 は A から Z の1文字ではありません")
+                            .arg(key)});
             continue;
         }
         const QChar letter = key[0].toUpper();

@@ -1,5 +1,6 @@
 #include "platform/files/FileError.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -9,44 +10,51 @@ namespace porukano::platform {
 QString ErrorText(int number) {
     switch (number) {
         case ErrDivisionByZero:
-            return QStringLiteral("0 で除算しました");
+            return QCoreApplication::translate("FileError", "0 で除算しました");
         case ErrBadFileNameOrNumber:
-            return QStringLiteral("ファイル名またはファイル番号が正しくありません");
+            return QCoreApplication::translate("FileError",
+                                               "ファイル名またはファイル番号が正しくありません");
         case ErrFileNotFound:
-            return QStringLiteral("ファイルが見つかりません");
+            return QCoreApplication::translate("FileError", "ファイルが見つかりません");
         case ErrDeviceIO:
-            return QStringLiteral("デバイス入出力エラーです");
+            return QCoreApplication::translate("FileError", "デバイス入出力エラーです");
         case ErrFileAlreadyExists:
-            return QStringLiteral("同じ名前のファイルが既にあります");
+            return QCoreApplication::translate("FileError", "同じ名前のファイルが既にあります");
         case ErrDiskFull:
-            return QStringLiteral("ディスクの空き容量が足りません");
+            return QCoreApplication::translate("FileError", "ディスクの空き容量が足りません");
         case ErrInputPastEnd:
-            return QStringLiteral("ファイルの終わりを越えて読み込もうとしました");
+            return QCoreApplication::translate("FileError",
+                                               "ファイルの終わりを越えて読み込もうとしました");
         case ErrBadFileName:
-            return QStringLiteral("ファイル名が正しくありません");
+            return QCoreApplication::translate("FileError", "ファイル名が正しくありません");
         case ErrTooManyFiles:
-            return QStringLiteral("開いているファイルが多すぎます");
+            return QCoreApplication::translate("FileError", "開いているファイルが多すぎます");
         case ErrDeviceUnavailable:
-            return QStringLiteral("デバイスが使用できません");
+            return QCoreApplication::translate("FileError", "デバイスが使用できません");
         case ErrPermissionDenied:
-            return QStringLiteral("書き込みが禁止されているか、アクセスが拒否されました");
+            return QCoreApplication::translate(
+                "FileError", "書き込みが禁止されているか、アクセスが拒否されました");
         case ErrDiskNotReady:
-            return QStringLiteral("ディスクの準備ができていません");
+            return QCoreApplication::translate("FileError", "ディスクの準備ができていません");
         case ErrPathFileAccess:
-            return QStringLiteral("パスまたはファイルにアクセスできません");
+            return QCoreApplication::translate("FileError",
+                                               "パスまたはファイルにアクセスできません");
         case ErrPathNotFound:
-            return QStringLiteral("パスが見つかりません");
+            return QCoreApplication::translate("FileError", "パスが見つかりません");
         case ErrOther:
-            return QStringLiteral("ファイルの操作中に予期しないエラーが発生しました");
+            return QCoreApplication::translate("FileError",
+                                               "ファイルの操作中に予期しないエラーが発生しました");
         case ErrNotRegularFile:
-            return QStringLiteral("通常のファイルではないため読み書きできません");
+            return QCoreApplication::translate("FileError",
+                                               "通常のファイルではないため読み書きできません");
         default:
-            return QStringLiteral("エラーが発生しました（エラー番号 %1）").arg(number);
+            return QCoreApplication::translate("FileError", "エラーが発生しました（エラー番号 %1）")
+                .arg(number);
     }
 }
 
 QString AccessRefusedText() {
-    return QStringLiteral("ファイルへのアクセスが許可されていません");
+    return QCoreApplication::translate("FileError", "ファイルへのアクセスが許可されていません");
 }
 
 int ErrorNumberFromErrno(int err, Missing pathKind) {

@@ -97,7 +97,7 @@ BackupForm* theForm = nullptr;
 
 BackupForm::BackupForm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BackupForm"));
-    setWindowTitle(kApplicationTitle);
+    setWindowTitle(ApplicationTitle());
     setWindowIcon(QIcon(WindowIconPicture()));
     setFixedSize(TwipsToPixels(7470), TwipsToPixels(5535));
     move(TwipsToPixels(2565), TwipsToPixels(1845));

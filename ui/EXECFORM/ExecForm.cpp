@@ -105,7 +105,7 @@ bool FrameOver(const ExecForm& form) {
 
 ExecForm::ExecForm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ExecForm"));
-    setWindowTitle(kApplicationTitle);
+    setWindowTitle(ApplicationTitle());
     setFixedSize(TwipsToPixels(4950), TwipsToPixels(3375));
     move(TwipsToPixels(4890), TwipsToPixels(7665));
     KeepOnScreenWhenShown(this);

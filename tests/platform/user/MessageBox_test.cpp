@@ -1,9 +1,8 @@
-// The real message boxes: the application's title, the buttons of each style in Japanese (Qt's
-// own texts loaded as the program loads them, whatever the user's locale), and the answer each
-// button gives.
+// The real message boxes: the application's title, the buttons of each style in the program's
+// language (Qt's own texts loaded as the program loads them), and the answer each button gives.
 
-#include "platform/QtTexts.h"
 #include "platform/User.h"
+#include "texts/Language.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -63,10 +62,12 @@ struct Case {
 class MessageBoxStyle : public ::testing::TestWithParam<Case> {
   protected:
     static void SetUpTestSuite() {
-        // The user's locale says English; Qt's texts are Japanese all the same.
+        // Qt's own locale says English; the program's language decides the buttons all the same.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ASSERT_TRUE(LoadQtJapaneseTexts()) << "Qt's Japanese translations (qt6-translations-l10n)";
-        ASSERT_TRUE(LoadQtJapaneseTexts()) << "a second call keeps them";
+        ASSERT_TRUE(texts::InstallLanguage(texts::Language::Japanese))
+            << "Qt's Japanese translations (qt6-translations-l10n)";
+        ASSERT_TRUE(texts::InstallLanguage(texts::Language::Japanese))
+            << "a second call keeps them";
     }
     static void TearDownTestSuite() { QLocale::setDefault(QLocale::system()); }
 };
@@ -95,6 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
              IdCancel},
         Case{"Exclamation", MbExclamation, Press::Ok, "", QMessageBox::Warning, IdOk}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// In English, Qt's own English texts: the Japanese ones are gone, not left beside.
+TEST(MessageBoxInEnglish, OffersQtsEnglishButtons) {
+    ASSERT_TRUE(texts::InstallLanguage(texts::Language::English));
+    Seen seen;
+    EXPECT_EQ(ShowAndAnswer(MbOkCancel, Press::Cancel, &seen), IdCancel);
+    ASSERT_TRUE(texts::InstallLanguage(texts::Language::Japanese));
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.ok.toStdString(), "OK");
+    EXPECT_EQ(seen.cancel.toStdString(), "Cancel");
+}
 
 }  // namespace
 }  // namespace porukano::platform

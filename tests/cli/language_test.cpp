@@ -1,0 +1,107 @@
+// pkn in the user's language: the locale chooses English or the program's Japanese for its help,
+// its errors and the lines of a run, as it chooses for the window.
+
+#include "tests/cli/CliTest.h"
+#include "tests/support/TestDrives.h"
+
+#include <ostream>
+
+namespace porukano::testing {
+namespace {
+
+struct LocaleRow {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    const char* helpStart;   // how `pkn help` begins
+    const char* usageError;  // what pkn says to a command line with no command
+};
+
+void PrintTo(const LocaleRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const char* kEnglishHelp = "Usage: pkn COMMAND [OPTION]... ARGUMENT...\n";
+const char* kJapaneseHelp = "使い方: pkn コマンド [オプション] 引数…\n";
+const char* kEnglishError = "pkn: No command given\nRun pkn --help for usage\n";
+const char* kJapaneseError = "pkn: コマンドを指定してください\n使い方は pkn --help で表示します\n";
+
+class PknLanguage : public CliTest, public ::testing::WithParamInterface<LocaleRow> {
+  protected:
+    PknResult RunIn(const QStringList& arguments) const {
+        PknOptions options = InDir();
+        for (const auto& [name, value] : GetParam().environment) {
+            options.environment[name] = value;
+        }
+        return PknProcess::Run(arguments, {}, options);
+    }
+};
+
+TEST_P(PknLanguage, SpeaksTheLocalesLanguage) {
+    const LocaleRow& row = GetParam();
+    const PknResult help = RunIn({QStringLiteral("help")});
+    EXPECT_EQ(help.exitCode, 0) << Said(help);
+    EXPECT_TRUE(help.out.startsWith(QString::fromUtf8(row.helpStart))) << Said(help);
+    const PknResult wrong = RunIn({});
+    EXPECT_EQ(wrong.exitCode, 3) << Said(wrong);  // the exit codes do not change with the language
+    EXPECT_EQ(wrong.err.toStdString(), row.usageError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, PknLanguage,
+    ::testing::Values(
+        LocaleRow{"English", {{"LANG", "en_US.UTF-8"}}, kEnglishHelp, kEnglishError},
+        LocaleRow{"Japanese", {{"LANG", "ja_JP.UTF-8"}}, kJapaneseHelp, kJapaneseError},
+        LocaleRow{"CUtf8", {{"LANG", "C.UTF-8"}}, kJapaneseHelp, kJapaneseError},
+        // ASCII only: Japanese would be unreadable there.
+        LocaleRow{"PlainC", {{"LANG", "C"}}, kEnglishHelp, kEnglishError},
+        LocaleRow{"Untranslated", {{"LANG", "de_DE.UTF-8"}}, kJapaneseHelp, kJapaneseError},
+        LocaleRow{"LanguageList",
+                  {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "fr:en"}},
+                  kEnglishHelp,
+                  kEnglishError},
+        LocaleRow{"LcAllOverLang",
+                  {{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}},
+                  kEnglishHelp,
+                  kEnglishError}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class PknInEnglish : public CliTest {};
+
+// Every page of the help has its English, none is left Japanese.
+TEST_F(PknInEnglish, HelpPagesAreAllEnglish) {
+    for (const char* command : {"split", "assemble", "info", "verify"}) {
+        PknOptions options = InDir();
+        options.environment["LANG"] = "en_US.UTF-8";
+        const PknResult page =
+            PknProcess::Run({QStringLiteral("help"), QString::fromLatin1(command)}, {}, options);
+        EXPECT_EQ(page.exitCode, 0) << Said(page);
+        EXPECT_TRUE(page.out.startsWith(QStringLiteral("Usage: pkn %1 ").arg(command)))
+            << Said(page);
+        for (const QChar c : page.out) {
+            ASSERT_LT(c.unicode(), 0x80) << command << ": " << page.out.toStdString();
+        }
+    }
+}
+
+// A split cut by size, in English from the first line to the last; the pieces are the same as
+// the Japanese run's.
+TEST_F(PknInEnglish, SplitsInEnglish) {
+    Write(Dir() / "DATA.BIN", TestDrives::pattern(5000, 7));
+    PknOptions options = InDir();
+    options.environment["LANG"] = "en_US.UTF-8";
+    const PknResult split =
+        PknProcess::Run({QStringLiteral("split"), QStringLiteral("DATA.BIN"),
+                         QStringLiteral("parts"), QStringLiteral("--size"), QStringLiteral("2048")},
+                        {}, options);
+    ASSERT_EQ(split.exitCode, 0) << Said(split);
+    const QStringList lines = split.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << Said(split);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("DATA.BIN  5000 bytes  "))) << Said(split);
+    EXPECT_EQ(lines[1].toStdString(), "Splitting disk #1");
+    EXPECT_EQ(lines[4].toStdString(), "Splitting disk #4");
+    EXPECT_EQ(lines[5].toStdString(), "The file was split");
+    EXPECT_EQ(HeaderOf(Dir() / "parts" / "4" / "DATA.pkn").PieceNumber, 4);
+}
+
+}  // namespace
+}  // namespace porukano::testing
