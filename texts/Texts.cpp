@@ -131,7 +131,8 @@ QString SizeRoundedUp(qint64 bytes) {
 }
 
 QString TooManyPieces(qint64 leastPieceSize) {
-    return QStringLiteral("分割ファイルが %1 個を超えます（分割サイズを %2 以上にしてください）")
+    return QCoreApplication::translate(
+               "Texts", "分割ファイルが %1 個を超えます（分割サイズを %2 以上にしてください）")
         .arg(kMostPieces)
         .arg(SizeRoundedUp(leastPieceSize));
 }
@@ -202,7 +203,8 @@ std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& re
             return TooManyMissing(result.MissingDisks, result.RecoveryDisks);
         case OperationReason::TooManyPieces:
             return split ? TooManyPieces(result.LeastPieceSize)
-                         : QStringLiteral("分割ファイルが %1 個を超えるため組立てできません")
+                         : QCoreApplication::translate(
+                               "Texts", "分割ファイルが %1 個を超えるため組立てできません")
                                .arg(kMostPieces);
         case OperationReason::StreamDamaged:
             return DiskDamaged(result.Disk).section(QLatin1Char('\n'), 0, 0) +
