@@ -52,13 +52,33 @@ QString ProgramDirectory() {
     return platform::DosDirectoryOf(QCoreApplication::applicationDirPath());
 }
 
-QString HelpFileFor(const QString& executableDirectory) {
-    const QString name = QStringLiteral("Porukano.hlp");
-    const QDir here(executableDirectory);
+namespace {
+
+// Beside the executable, else where packaging/CMakeLists.txt installs it; "" when in neither.
+QString Found(const QDir& here, const QString& name) {
     if (QFileInfo::exists(here.filePath(name))) {
         return here.filePath(name);
     }
-    // Where packaging/CMakeLists.txt installs it.
+    const QString installed =
+        QDir::cleanPath(here.filePath(QStringLiteral("../share/porukano/") + name));
+    return QFileInfo::exists(installed) ? installed : QString();
+}
+
+}  // namespace
+
+QString HelpFileFor(const QString& executableDirectory, texts::Language language) {
+    const QString name = QStringLiteral("Porukano.hlp");
+    const QDir here(executableDirectory);
+    if (language == texts::Language::English) {
+        if (const QString english = Found(here, QStringLiteral("Porukano.en.hlp"));
+            !english.isEmpty()) {
+            return english;
+        }
+    }
+    if (const QString japanese = Found(here, name); !japanese.isEmpty()) {
+        return japanese;
+    }
+    // The place an installed tree keeps it, for the message that it is missing.
     return QDir::cleanPath(here.filePath(QStringLiteral("../share/porukano/") + name));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "texts/Language.h"
+
 #include <QString>
 
 namespace porukano {
@@ -14,7 +16,9 @@ QString ProgramDirectory();
 // The help file of the program in host folder `executableDirectory`, as a host path: beside the
 // executable when it is there (the build tree), else in the installed tree's data folder
 // (<prefix>/share/porukano for <prefix>/bin). Found by the program's own location, so the help
-// opens whatever the lettered drives map.
-QString HelpFileFor(const QString& executableDirectory);
+// opens whatever the lettered drives map. In English, the English help (Porukano.en.hlp) looked
+// for the same way, and the Japanese one when there is no English one.
+QString HelpFileFor(const QString& executableDirectory,
+                    texts::Language language = texts::InstalledLanguage());
 
 }  // namespace porukano

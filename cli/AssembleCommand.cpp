@@ -3,6 +3,7 @@
 #include "cli/AssembleOutput.h"
 #include "cli/AssemblePlan.h"
 #include "cli/Commands.h"
+#include "cli/FolderSiblings.h"
 #include "cli/GivenPieces.h"
 #include "cli/HostDrives.h"
 #include "cli/ScratchFolder.h"
@@ -54,6 +55,12 @@ int AssembleCommand(const CommandLine& line) {
     if (line.operands.isEmpty()) {
         return Usage(texts::NoPiecesGiven(line.command));
     }
+    // A rebuilt file is bytes, not text: on a terminal it would garble the screen (and could
+    // send it commands). Whoever means it says so with --force.
+    if (line.output == QLatin1String("-") && OutputIsTerminal() && !line.force) {
+        Complain(texts::NotOntoTerminal());
+        return ExitRefused;
+    }
     // Ctrl-C is the Stop button from the first byte read on, the checks before the run
     // included.
     InstallStopSignals();
@@ -64,13 +71,17 @@ int AssembleCommand(const CommandLine& line) {
     // With recovery files, what is missing or damaged is rebuilt first; the rebuilt pieces live
     // until the run is over.
     ScratchFolder scratch;
-    const std::optional<std::vector<PieceRead>> pieces =
-        ReadGivenPieces(line.operands, drives, scratch);
+    std::optional<std::vector<PieceRead>> pieces =
+        ReadGivenPieces(line.operands, drives, scratch, !line.quiet);
     if (StopSignalled()) {
         return StoppedBeforeTheRun(line.quiet);
     }
     if (!pieces) {
         return ExitRefused;
+    }
+    // One piece of a folder set brings the others from their folders.
+    if (pieces->size() == 1 && line.operands.size() == 1) {
+        pieces = WithFolderSiblings(pieces->front(), drives);
     }
     if (pieces->empty()) {
         return Usage(texts::NoPiecesGiven(line.command));

@@ -32,7 +32,8 @@ AssemblePlan OnePiecePlan(const PieceRead& piece, HostDrives& drives) {
 // Reasons a set given as several files cannot be assembled, each said; false when there are any.
 bool SetIsWhole(const std::vector<PieceRead>& pieces, const SetReport& report) {
     for (const Finding& finding : report.findings) {
-        Complain(texts::About(pieces[std::size_t(finding.piece)].path.argument, finding.reason));
+        Complain(
+            texts::About(pieces[std::size_t(finding.piece)].path.argument, finding.reason.message));
     }
     for (const qint16 disk : report.missing) {
         Complain(texts::DiskMissing(disk));

@@ -1,10 +1,8 @@
 #include "cli/CommandLine.h"
+#include "engine/run/PieceSizes.h"
 #include "texts/TerminalTexts.h"
 
 #include <QMap>
-#include <QRegularExpression>
-
-#include <limits>
 
 namespace porukano::cli {
 
@@ -18,7 +16,7 @@ const QMap<QString, QStringList>& Options() {
           QStringLiteral("-q")}},
         {QStringLiteral("assemble"),
          {QStringLiteral("-o"), QStringLiteral("--force"), QStringLiteral("-q")}},
-        {QStringLiteral("info"), {QStringLiteral("--json")}},
+        {QStringLiteral("info"), {QStringLiteral("--json"), QStringLiteral("-q")}},
         {QStringLiteral("verify"), {QStringLiteral("--json"), QStringLiteral("-q")}},
         {QStringLiteral("help"), {}},
     };
@@ -102,45 +100,7 @@ std::variant<CommandLine, QString> ParseCommandLine(const QStringList& arguments
 }
 
 std::optional<qint64> ParseSize(const QString& text) {
-    // Digits, a fraction perhaps, and a unit: "1440k", "1.44M", "1.2MB", "1440KiB", "700M".
-    static const QRegularExpression form(
-        QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:([kKmMgG])(iB|B)?)?$"));
-    const QRegularExpressionMatch match = form.match(text.trimmed());
-    if (!match.hasMatch()) {
-        return std::nullopt;
-    }
-    qint64 unit = 1;
-    if (match.hasCaptured(3)) {
-        const int power = QStringLiteral("kmg").indexOf(match.captured(3).toLower()) + 1;
-        // "KB", "kB", "MB", "GB" are decimal; "K", "KiB" … binary.
-        const qint64 base = match.captured(4) == QLatin1String("B") ? 1000 : 1024;
-        for (int i = 0; i < power; ++i) {
-            unit *= base;
-        }
-    }
-    // The whole part and the fraction, each times the unit, in whole numbers: no floating point
-    // rounding makes 1.2MB a byte short.
-    // Nine digits of a fraction are finer than a byte of any unit, and keep the product below
-    // 2⁶³.
-    const QString fraction = match.captured(2).left(9);
-    bool ok = false;
-    const qint64 whole = match.captured(1).toLongLong(&ok);
-    if (!ok || whole > std::numeric_limits<qint64>::max() / unit) {
-        return std::nullopt;
-    }
-    qint64 bytes = whole * unit;
-    if (!fraction.isEmpty()) {
-        qint64 scale = 1;
-        for (qsizetype i = 0; i < fraction.size(); ++i) {
-            scale *= 10;
-        }
-        const qint64 part = fraction.toLongLong() * unit / scale;
-        if (bytes > std::numeric_limits<qint64>::max() - part) {
-            return std::nullopt;
-        }
-        bytes += part;
-    }
-    return bytes;
+    return ReadSizeText(text);
 }
 
 }  // namespace porukano::cli

@@ -26,10 +26,8 @@ struct CommandLine {
 // The command line after the program's name, or why it cannot be used.
 std::variant<CommandLine, QString> ParseCommandLine(const QStringList& arguments);
 
-// A size as people write it: plain bytes, K/M/G or KiB/MiB/GiB (×1024, ×1024², ×1024³), KB/MB/GB
-// or kB (×1000 …), with a fraction if need be ("1.44M", "1.2MB"). A fraction that falls between
-// two bytes is taken down to the byte below, so that no piece exceeds the size asked for. Nothing
-// for anything else.
+// A size as people write it, as the window reads it too (engine/run/PieceSizes.h): "1440k",
+// "1.2MB", "700M", and "floppy" or "1.44M" for what a 1.44 MB floppy holds.
 std::optional<qint64> ParseSize(const QString& text);
 
 }  // namespace porukano::cli

@@ -8,7 +8,7 @@ namespace porukano::cli {
 
 std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operands,
                                                       const HostDrives& drives,
-                                                      ScratchFolder& scratch) {
+                                                      ScratchFolder& scratch, bool showProgress) {
     std::vector<NamedPath> pieceFiles;
     std::vector<NamedPath> recoveryFiles;
     for (const QString& argument : operands) {
@@ -22,7 +22,7 @@ std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operand
     }
     if (!recoveryFiles.empty()) {
         const std::optional<std::vector<NamedPath>> whole =
-            RebuildFromRecovery(pieceFiles, recoveryFiles, drives, scratch);
+            RebuildFromRecovery(pieceFiles, recoveryFiles, drives, scratch, showProgress);
         if (!whole) {
             return std::nullopt;
         }
@@ -37,7 +37,7 @@ std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operand
         }
         pieces.push_back(ReadPiece(named));
         if (!pieces.back().header) {
-            Complain(texts::About(named.argument, pieces.back().error));
+            Complain(texts::About(named.argument, pieces.back().error.message));
             return std::nullopt;
         }
     }

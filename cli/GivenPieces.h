@@ -16,9 +16,10 @@ namespace porukano::cli {
 // The pieces of `operands`, rebuilt ones placed in `scratch` (which outlives the run, and is made
 // only when a piece is to be rebuilt), or nothing
 // once the reason they cannot be used has been said, or once a stop is asked for (nothing said).
-// Empty when no piece is given.
+// Empty when no piece is given. `showProgress`: a rebuild shows its progress.
 std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operands,
                                                       const HostDrives& drives,
-                                                      ScratchFolder& scratch);
+                                                      ScratchFolder& scratch,
+                                                      bool showProgress = false);
 
 }  // namespace porukano::cli

@@ -1,4 +1,4 @@
-// pkn info PIECE ... [--json]
+// pkn info PIECE ... [--json] [-q]
 
 #include "cli/Commands.h"
 #include "cli/Listing.h"
@@ -87,11 +87,11 @@ int InfoCommand(const CommandLine& line) {
             piece.header ? CheckIntegrity(piece) : IntegrityState::NotChecked;
         if (!piece.header) {
             unreadable = true;
-            Complain(texts::About(piece.path.argument, piece.error));
+            Complain(texts::About(piece.path.argument, piece.error.message));
         }
         if (line.json) {
             array.append(PieceObject(piece, integrity));
-        } else if (piece.header) {
+        } else if (piece.header && !line.quiet) {
             if (i > 0) {
                 SayOutput({});
             }

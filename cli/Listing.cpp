@@ -21,7 +21,7 @@ std::vector<PieceRead> ReadNamedPieces(const QStringList& arguments) {
         } else {
             PieceRead unnamed;
             unnamed.path.argument = argument;
-            unnamed.error = why;
+            unnamed.error = {QStringLiteral("unusable-name"), why};
             pieces.push_back(unnamed);
         }
     }
@@ -34,14 +34,16 @@ QString DateTimeOf(const PieceHeader& header) {
                           : date + QLatin1Char(' ') + FormatTimeOf(header.FileTime);
 }
 
-QString ReasonsOf(const SetReport& report, int piece) {
-    QStringList reasons;
+Reason ReasonsOf(const SetReport& report, int piece) {
+    QStringList codes;
+    QStringList messages;
     for (const Finding& finding : report.findings) {
         if (finding.piece == piece) {
-            reasons << finding.reason;
+            codes << finding.reason.code;
+            messages << finding.reason.message;
         }
     }
-    return reasons.join(texts::ListSeparator());
+    return {codes.join(QLatin1Char(',')), messages.join(texts::ListSeparator())};
 }
 
 bool IsDiskOfTheSet(const SetReport& report, int piece) {

@@ -18,8 +18,8 @@ std::vector<PieceRead> ReadNamedPieces(const QStringList& arguments);
 // The header's date and time ("96/03/07 09:05:02"), or its text as stored when it cannot be read.
 QString DateTimeOf(const PieceHeader& header);
 
-// Every finding of one file, joined.
-QString ReasonsOf(const SetReport& report, int piece);
+// Every finding of one file, joined: their codes by ",", their messages as a line says them.
+Reason ReasonsOf(const SetReport& report, int piece);
 
 bool IsDiskOfTheSet(const SetReport& report, int piece);
 

@@ -88,7 +88,8 @@ void AddIntegrityFields(const HeaderBytes& bytes, QJsonObject& object) {
 QJsonObject PieceObject(const PieceRead& piece, IntegrityState integrity) {
     QJsonObject object{{QStringLiteral("file"), piece.path.argument}};
     if (!piece.header) {
-        object[QStringLiteral("error")] = piece.error;
+        object[QStringLiteral("reason")] = piece.error.code;
+        object[QStringLiteral("message")] = piece.error.message;
         return object;
     }
     const PieceHeader& h = *piece.header;
@@ -133,12 +134,13 @@ QJsonObject SetObject(const std::vector<PieceRead>& pieces, const SetReport& rep
             entry[QStringLiteral("state")] = QStringLiteral("missing");
         } else {
             const int index = there->second;
-            const QString reason = ReasonsOf(report, index);
+            const Reason reason = ReasonsOf(report, index);
             entry[QStringLiteral("file")] = pieces[std::size_t(index)].path.argument;
             entry[QStringLiteral("state")] =
                 reason.isEmpty() ? QStringLiteral("sound") : QStringLiteral("refused");
             if (!reason.isEmpty()) {
-                entry[QStringLiteral("reason")] = reason;
+                entry[QStringLiteral("reason")] = reason.code;
+                entry[QStringLiteral("message")] = reason.message;
             }
             entry[QStringLiteral("integrity")] =
                 QLatin1String(IntegrityWord(report.integrity[std::size_t(index)]));
@@ -149,8 +151,10 @@ QJsonObject SetObject(const std::vector<PieceRead>& pieces, const SetReport& rep
     QJsonArray others;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (!IsDiskOfTheSet(report, int(i))) {
+            const Reason reason = ReasonsOf(report, int(i));
             others.append(QJsonObject{{QStringLiteral("file"), pieces[i].path.argument},
-                                      {QStringLiteral("reason"), ReasonsOf(report, int(i))}});
+                                      {QStringLiteral("reason"), reason.code},
+                                      {QStringLiteral("message"), reason.message}});
         }
     }
     object[QStringLiteral("others")] = others;

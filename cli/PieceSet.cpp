@@ -53,19 +53,21 @@ int ChooseReference(const std::vector<PieceRead>& pieces) {
 }
 
 // What is wrong with a finished piece of the set by itself, or nothing.
-QString DamageOf(const PieceRead& piece, const PieceRead& reference) {
+Reason DamageOf(const PieceRead& piece, const PieceRead& reference) {
     const PieceHeader& header = *piece.header;
     if (header.FileName != reference.header->FileName || piece.fileSize != reference.fileSize) {
-        return texts::HeaderDiffers(Printable(header.FileName), piece.fileSize);
+        return {QStringLiteral("header-differs"),
+                texts::HeaderDiffers(Printable(header.FileName), piece.fileSize)};
     }
     const qint32 blocks = FileBlocks(piece.fileSize);
     if (!FitsItsFile(header, piece.fileSize)) {
-        return texts::BlocksDoNotFit(header.FirstBlock, header.LastBlock, blocks);
+        return {QStringLiteral("blocks-do-not-fit"),
+                texts::BlocksDoNotFit(header.FirstBlock, header.LastBlock, blocks)};
     }
     const qint64 wanted = DataBytes(header, piece.fileSize);
     const qint64 there = piece.length - kHeaderSize;
     if (there < wanted) {
-        return texts::DataShort(wanted, there);
+        return {QStringLiteral("data-short"), texts::DataShort(wanted, there)};
     }
     return {};
 }
@@ -84,20 +86,44 @@ void CheckWholeFile(const std::vector<PieceRead>& pieces, SetReport& report) {
     const int last = report.disks.at(*report.count);
     if (crc != ReadIntegrity(pieces[std::size_t(last)].bytes)->FileCrc) {
         report.findings.push_back(
-            {last, *report.count,
-             texts::WholeFileCrcDiffers(ReadIntegrity(pieces[std::size_t(last)].bytes)->FileCrc,
-                                        crc)});
+            {last,
+             *report.count,
+             {QStringLiteral("whole-file-crc-differs"),
+              texts::WholeFileCrcDiffers(ReadIntegrity(pieces[std::size_t(last)].bytes)->FileCrc,
+                                         crc)}});
     }
 }
 
 }  // namespace
+
+QString FileErrorCode(const platform::FileError& error) {
+    if (error.accessRefused()) {
+        return QStringLiteral("access-refused");
+    }
+    switch (error.number()) {
+        case platform::ErrFileNotFound:
+            return QStringLiteral("not-found");
+        case platform::ErrPathNotFound:
+            return QStringLiteral("path-not-found");
+        case platform::ErrPermissionDenied:
+            return QStringLiteral("permission-denied");
+        case platform::ErrDeviceIO:
+            return QStringLiteral("io-error");
+        case platform::ErrDiskNotReady:
+            return QStringLiteral("not-ready");
+        case platform::ErrNotRegularFile:
+            return QStringLiteral("not-a-regular-file");
+        default:
+            return QStringLiteral("file-error-%1").arg(error.number());
+    }
+}
 
 PieceRead ReadPiece(const NamedPath& path) {
     PieceRead piece;
     piece.path = path;
     try {
         if (platform::DirExists(path.dos)) {
-            piece.error = texts::IsAFolder();
+            piece.error = {QStringLiteral("is-directory"), texts::IsAFolder()};
             return piece;
         }
         File file = File::openRead(path.dos);
@@ -108,19 +134,22 @@ PieceRead ReadPiece(const NamedPath& path) {
         const std::optional<qint64> size = SplitFileSize(header, ReadIntegrity(piece.bytes));
         // A size of -1 is believed only from a sound version 2 block.
         if (!size) {
-            piece.error = texts::SizeNotReadableInHeader();
+            piece.error = {QStringLiteral("size-unreadable"), texts::SizeNotReadableInHeader()};
             return piece;
         }
         if (!IsPiece(header, *size)) {
-            piece.error = texts::HeaderNumbersDoNotHold(header.PieceNumber, header.FirstBlock,
-                                                        header.LastBlock, header.LastPiece, *size);
+            piece.error = {
+                QStringLiteral("not-a-piece"),
+                texts::HeaderNumbersDoNotHold(header.PieceNumber, header.FirstBlock,
+                                              header.LastBlock, header.LastPiece, *size)};
             return piece;
         }
         piece.header = header;
         piece.fileSize = *size;
     } catch (const FileError& error) {
-        piece.error =
-            error.number() == platform::ErrInputPastEnd ? texts::NoHeader() : error.text();
+        piece.error = error.number() == platform::ErrInputPastEnd
+                          ? Reason{QStringLiteral("no-header"), texts::NoHeader()}
+                          : Reason{FileErrorCode(error), error.text()};
     }
     return piece;
 }
@@ -164,7 +193,7 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
     SetReport report;
     report.integrity.assign(pieces.size(), IntegrityState::NotChecked);
     report.reference = ChooseReference(pieces);
-    const auto find = [&](int piece, const QString& reason) {
+    const auto find = [&](int piece, const Reason& reason) {
         const auto& header = pieces[std::size_t(piece)].header;
         report.findings.push_back({piece, header ? header->PieceNumber : qint16(0), reason});
     };
@@ -183,33 +212,35 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
         const PieceHeader& reference = *referencePiece.header;
         if (!SameSplit(header, reference)) {
             find(index,
-                 texts::OtherSplit(Printable(header.FileName), Printable(header.SplitStamp)));
+                 {QStringLiteral("other-split"),
+                  texts::OtherSplit(Printable(header.FileName), Printable(header.SplitStamp))});
             continue;
         }
         const auto taken = report.disks.find(header.PieceNumber);
         if (taken != report.disks.end()) {
-            find(index, texts::SameDiskAs(pieces[std::size_t(taken->second)].path.argument,
-                                          header.PieceNumber));
+            find(index, {QStringLiteral("same-disk"),
+                         texts::SameDiskAs(pieces[std::size_t(taken->second)].path.argument,
+                                           header.PieceNumber)});
             continue;
         }
         report.disks[header.PieceNumber] = index;
         if (!IsFinished(header)) {
-            find(index, texts::UnfinishedDisk());
+            find(index, {QStringLiteral("unfinished"), texts::UnfinishedDisk()});
             continue;
         }
-        QString damage = DamageOf(piece, referencePiece);
+        Reason damage = DamageOf(piece, referencePiece);
         if (damage.isEmpty() && readData) {
             report.integrity[i] = CheckIntegrity(piece);
             const PieceRead& first = pieces[std::size_t(report.reference)];
             const bool firstChecked =
                 first.header->PieceNumber == 1 && ReadIntegrity(first.bytes).has_value();
             if (ClaimsIntegrity(piece.bytes) && !ReadIntegrity(piece.bytes)) {
-                damage = texts::HeaderDamaged();
+                damage = {QStringLiteral("header-damaged"), texts::HeaderDamaged()};
             } else if (report.integrity[i] == IntegrityState::Damaged) {
-                damage = texts::DataDamaged();
+                damage = {QStringLiteral("data-damaged"), texts::DataDamaged()};
             } else if (report.integrity[i] == IntegrityState::Absent && firstChecked) {
                 // Every piece of a split carries its check once disk 1 does.
-                damage = texts::CheckMissing();
+                damage = {QStringLiteral("check-missing"), texts::CheckMissing()};
             }
         }
         if (!damage.isEmpty()) {
@@ -239,14 +270,15 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
     for (const auto& [disk, index] : report.disks) {
         const PieceHeader& header = *pieces[std::size_t(index)].header;
         if (report.count && disk > *report.count) {
-            find(index, texts::AfterLastDisk(*report.count));
+            find(index, {QStringLiteral("after-last-disk"), texts::AfterLastDisk(*report.count)});
             continue;
         }
         if (!IsFinished(header)) {
             continue;
         }
         if (disk == 1 && header.FirstBlock != 1) {
-            find(index, texts::FirstBlockNotOne(header.FirstBlock));
+            find(index, {QStringLiteral("first-block-not-one"),
+                         texts::FirstBlockNotOne(header.FirstBlock)});
             continue;
         }
         const auto before = report.disks.find(qint16(disk - 1));
@@ -256,8 +288,9 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
         const PieceHeader& previous = *pieces[std::size_t(before->second)].header;
         if (IsFinished(previous) &&
             !ContinuesAt(header, disk, previous.LastBlock + 1, previous.SplitStamp)) {
-            find(index, texts::DoesNotContinue(qint16(disk - 1), previous.LastBlock + 1,
-                                               header.FirstBlock));
+            find(index, {QStringLiteral("does-not-continue"),
+                         texts::DoesNotContinue(qint16(disk - 1), previous.LastBlock + 1,
+                                                header.FirstBlock)});
         }
     }
     if (readData && report.count && report.missing.empty() && report.findings.empty()) {

@@ -4,6 +4,7 @@
 
 #include "cli/HostDrives.h"
 #include "engine/header/PieceHeader.h"
+#include "platform/files/FileError.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -14,14 +15,26 @@
 
 namespace porukano::cli {
 
+// What is wrong with a file, twice: a stable English code for scripts (pkn's --json, "reason"),
+// and the text in the user's language ("message", and every line pkn writes).
+struct Reason {
+    QString code;  // "data-damaged"
+    QString message;
+    bool isEmpty() const { return code.isEmpty(); }
+};
+
 struct PieceRead {
     NamedPath path;
     std::optional<PieceHeader> header;  // nothing when the file cannot be read as a piece
     HeaderBytes bytes{};                // the header as it lies in the file
     qint64 length = 0;                  // of the whole file
     qint64 fileSize = 0;                // the split file's size, as the header gives it
-    QString error;                      // why there is no header
+    Reason error;                       // why there is no header
 };
+
+// The code of a failure of the file layer: "not-found", "permission-denied" ... and
+// "file-error-N" for the numbers that have none of their own.
+QString FileErrorCode(const platform::FileError& error);
 
 // Reads the header of one piece file; never throws. A file whose header numbers do not hold
 // together (IsPiece) is no piece: it gets an error and no header.
@@ -38,7 +51,7 @@ enum class IntegrityState {
 struct Finding {
     int piece = -1;   // index into the pieces; -1 for the set as a whole
     qint16 disk = 0;  // the disk it concerns, 0 when none
-    QString reason;
+    Reason reason;
 };
 
 struct SetReport {

@@ -14,6 +14,9 @@ enum ExitCode : int {
     ExitInterrupted = 1,  // interrupted or cancelled
     ExitRefused = 2,      // refused or failed: a wrong or damaged set, a read or write error
     ExitUsage = 3,        // a bad command line
+    // verify: the set is not whole, but the recovery files given with it rebuild what is missing
+    // or damaged
+    ExitRepairable = 4,
 };
 
 // Text as it is, UTF-8, on standard error / standard output.
@@ -26,6 +29,7 @@ void SayOutput(const QString& line);
 void Complain(const QString& line);
 
 bool ErrorIsTerminal();
+bool OutputIsTerminal();
 // The width of the terminal on standard error; 80 when it cannot be told.
 int ErrorColumns();
 

@@ -1,4 +1,4 @@
-// pkn verify PIECE ... [--json]
+// pkn verify PIECE ... [--json] [-q]
 
 #include "cli/Commands.h"
 #include "cli/HostDrives.h"
@@ -13,13 +13,15 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <optional>
 
 namespace porukano::cli {
 
 namespace {
 
-// What the recovery files given can do for the set: rebuild which disks, or not enough.
-void SayRecovery(const std::vector<PieceRead>& pieces, const QStringList& recoveryArguments) {
+// The recovery files given, matched against the pieces.
+RecoveryMatch MatchGiven(const std::vector<PieceRead>& pieces, const SetReport& report,
+                         const QStringList& recoveryArguments) {
     const bool userDrives =
         std::any_of(recoveryArguments.begin(), recoveryArguments.end(), HostDrives::IsDrivePath) ||
         std::any_of(pieces.begin(), pieces.end(),
@@ -39,9 +41,21 @@ void SayRecovery(const std::vector<PieceRead>& pieces, const QStringList& recove
             recovery.push_back(*named);
         }
     }
-    const RecoveryMatch match = MatchRecovery(given, recovery);
+    const QString stamp =
+        report.reference < 0 ? QString() : pieces[std::size_t(report.reference)].header->SplitStamp;
+    return MatchRecovery(given, recovery, stamp);
+}
+
+bool Rebuilds(const RecoveryMatch& match) {
+    return match.Found.Set && match.Unusable.isEmpty() && !match.Lost.empty() && match.CanRebuild();
+}
+
+// What the recovery files given can do for the set: rebuild which disks, or not enough.
+void SayRecovery(const RecoveryMatch& match) {
     if (!match.Found.Set) {
         SayOutput(texts::RecoveryNotDescribed());
+    } else if (!match.Unusable.isEmpty()) {
+        SayOutput(texts::RecoveryUnusable(match.Unusable));
     } else if (match.Lost.empty()) {
         SayOutput(texts::RecoveryAllSound(match.Found.Slices.size()));
     } else if (match.CanRebuild()) {
@@ -65,19 +79,27 @@ int VerifyCommand(const CommandLine& line) {
     }
     const std::vector<PieceRead> pieces = ReadNamedPieces(pieceArguments);
     const SetReport report = CheckSet(pieces, true);
-    const int exitCode = report.Complete() ? ExitDone : ExitRefused;
+    std::optional<RecoveryMatch> match;
+    if (!recoveryArguments.isEmpty()) {
+        match = MatchGiven(pieces, report, recoveryArguments);
+    }
+    const int exitCode = report.Complete()           ? ExitDone
+                         : match && Rebuilds(*match) ? ExitRepairable
+                                                     : ExitRefused;
     if (line.json) {
         WriteOutput(JsonForTerminal(QJsonDocument(SetObject(pieces, report)).toJson()));
         return exitCode;
     }
-    if (line.quiet) {
-        return exitCode;
+    // Quiet, a whole set says nothing; a set that is not whole still names what is wrong with it.
+    if (line.quiet && report.Complete()) {
+        return ExitDone;
     }
-    const auto reasonOf = [&](int piece) { return ReasonsOf(report, piece); };
+    const bool all = !line.quiet;
+    const auto reasonOf = [&](int piece) { return ReasonsOf(report, piece).message; };
 
     if (report.reference < 0) {
         SayOutput(texts::NoPieceFound());
-    } else {
+    } else if (all) {
         const PieceRead& reference = pieces[std::size_t(report.reference)];
         const PieceHeader& set = *reference.header;
         SayOutput(texts::SetLine(Printable(set.FileName), reference.fileSize, DateTimeOf(set),
@@ -94,6 +116,9 @@ int VerifyCommand(const CommandLine& line) {
         }
         const int index = there->second;
         const QString reason = reasonOf(index);
+        if (reason.isEmpty() && !all) {
+            continue;
+        }
         QString state = reason;
         if (reason.isEmpty()) {
             state = texts::DiskSound();
@@ -112,14 +137,16 @@ int VerifyCommand(const CommandLine& line) {
                       reasonOf(int(i)));
         }
     }
-    if (report.count) {
-        SayOutput(texts::DiskCount(*report.count));
-    } else if (report.reference >= 0) {
-        SayOutput(texts::DiskCountUnknown());
+    if (all) {
+        if (report.count) {
+            SayOutput(texts::DiskCount(*report.count));
+        } else if (report.reference >= 0) {
+            SayOutput(texts::DiskCountUnknown());
+        }
     }
     SayOutput(texts::SetComplete(report.Complete()));
-    if (!recoveryArguments.isEmpty()) {
-        SayRecovery(pieces, recoveryArguments);
+    if (match) {
+        SayRecovery(*match);
     }
     return exitCode;
 }

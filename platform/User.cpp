@@ -4,8 +4,6 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-#include <ctime>
-
 namespace porukano::platform {
 
 namespace {
@@ -65,18 +63,12 @@ void DesktopUser::doEvents() {
     // Asked once a block, so the clock read itself must cost next to nothing: the coarse
     // monotonic clock is a plain memory read, and its few milliseconds of grain do not matter
     // against 5 ms.
-    const auto now = CoarseNow();
+    const auto now = clock_.Now();
     if (now - lastYield_ < std::chrono::milliseconds(5)) {
         return;
     }
     QCoreApplication::processEvents();
-    lastYield_ = CoarseNow();
-}
-
-std::chrono::nanoseconds DesktopUser::CoarseNow() {
-    timespec at{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &at);
-    return std::chrono::seconds(at.tv_sec) + std::chrono::nanoseconds(at.tv_nsec);
+    lastYield_ = clock_.Now();
 }
 
 void SetUser(User* user) {

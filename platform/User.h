@@ -2,6 +2,8 @@
 // The user as the program meets them: modal message boxes, the beep, and the yield to the window
 // system. All three go through one replaceable object so tests can play the user.
 
+#include "platform/files/Clock.h"
+
 #include <QString>
 
 #include <chrono>
@@ -34,15 +36,16 @@ class User {
 };
 
 // The real user: QMessageBox titled "ポルカノ", modal to the application; QApplication::beep();
-// processEvents, at most once every 5 ms.
+// processEvents, at most once every 5 ms of `clock` (the coarse clock unless a test gives one).
 class DesktopUser : public User {
   public:
+    explicit DesktopUser(const Clock& clock = CoarseClock()) : clock_(clock) {}
     int msgBox(const QString& text, int style) override;
     void beep() override;
     void doEvents() override;
 
   private:
-    static std::chrono::nanoseconds CoarseNow();
+    const Clock& clock_;
     std::chrono::nanoseconds lastYield_{};
 };
 

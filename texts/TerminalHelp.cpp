@@ -30,7 +30,7 @@ QString TerminalHelp(const QString& command) {
             "  help [COMMAND]               このヘルプ、またはコマンドごとのヘルプを表示する\n"
             "  --version, -V                版を表示する\n"
             "\n"
-            "-q（--quiet）を付けると split、assemble、verify "
+            "-q（--quiet）を付けると split、assemble、verify、info "
             "はエラーと問いだけを出します。\n"
             "ベルはディスクを聞くときだけ鳴ります。\n"
             "\n"
@@ -48,6 +48,7 @@ QString TerminalHelp(const QString& command) {
             "  2  "
             "拒否した、または失敗した（そろっていない・壊れた分割ファイル、読み書きのエラーなど）\n"
             "  3  コマンドラインが正しくない\n"
+            "  4  verify: そろっていないか壊れているが、与えた回復ファイルで戻せる\n"
             "\n"
             "コマンドごとのくわしい説明は pkn help COMMAND で表示します。\n");
     }
@@ -86,8 +87,11 @@ QString TerminalHelp(const QString& command) {
             "               ×1024³）、KB・MB・GB または kB（×1000、×1000²、×1000³）を付けた数\n"
             "               で、小数も書けます（1440k、1440KiB、1.2MB、700M、4G）。byte "
             "に満たない\n"
-            "               端数は切り捨てます（1.44M は 1509949 byte、1.44MB の"
-            "フロッピーは 1440k）。\n"
+            "               端数は切り捨てます。floppy、1.44M、1.44MB は 1.44MB の"
+            "フロッピー\n"
+            "               （FAT12）にちょうど入る 1457664 byte で、ウィンドウ版の"
+            "「1.44MB」と同じです\n"
+            "               （1440k は 1474560 byte で、フロッピーには入りません）。\n"
             "               1024（ヘッダー 512 byte とブロック 1 つ）以上。\n"
             "  --force      前の分割ファイル（DIR、--size では DIR/1/、DIR/2/ … の同じ名前の\n"
             "               分割ファイル）があれば、それを消してから分割します（分割ファイルで\n"
@@ -154,6 +158,7 @@ QString TerminalHelp(const QString& command) {
             "ディレクトリ、新しい名前、ふつうのファイルのどれでもない（FIFO、デバイス、\n"
             "            リンクなど）ときは拒否します。\n"
             "  -o -      組み立てたファイルを標準出力に書きます。始める前の検査は同じです。\n"
+            "            標準出力が端末なら、--force を付けないかぎり拒否します。\n"
             "            中断・失敗のときは、それまでに書いた分だけの途中で切れた出力になります。\n"
             "  --force   同じ名前のふつうのファイルがあれば置き換えます（なければ拒否します）。\n"
             "  -q, --quiet  エラーとディスクの問いのほかは何も出しません。\n"
@@ -168,7 +173,7 @@ QString TerminalHelp(const QString& command) {
     if (command == QLatin1String("info")) {
         return QCoreApplication::translate(
             "TerminalHelp",
-            "使い方: pkn info PIECE … [--json]\n"
+            "使い方: pkn info PIECE … [--json] [-q]\n"
             "\n"
             "分割ファイルごとに、ヘッダーの内容を数行ずつ標準出力に出します: "
             "元のファイルの名前、サイズ、\n"
@@ -181,6 +186,7 @@ QString TerminalHelp(const QString& command) {
             "で出します。\n"
             "           日時はタイムゾーンのずれ付き、整合性ブロックの値（integrityMark、\n"
             "           integrityVersion、dataCrc、fileCrc、headerCrc）は 16 進です。\n"
+            "  -q, --quiet  読めないファイル、分割ファイルでないファイルだけを知らせます。\n"
             "\n"
             "読めないファイル、分割ファイルでないファイルがあれば、それを知らせて終了コード 2 "
             "で終わります。\n");
@@ -198,12 +204,14 @@ QString TerminalHelp(const QString& command) {
             "\n"
             "オプション:\n"
             "  --json       スクリプト向けに、ディスクごとの状態を JSON で出します。\n"
-            "  -q, --quiet  何も出さず、終了コードだけで知らせます。\n"
+            "  -q, --quiet  ないディスク、壊れたディスク、他の分割のディスクと、回復ファイルで\n"
+            "               戻せるかどうかだけを出します。そろっていれば何も出しません。\n"
             "\n"
             "回復ファイル（NAME.par2、NAME.vol…par2）もいっしょに与えると、ないディスクや壊れた\n"
             "ディスクを回復データで戻せるかどうかも出します。\n"
             "\n"
-            "終了コードは、そろっていて全部正常なときだけ 0、それ以外は 2 です。\n");
+            "終了コードは、そろっていて全部正常なときは 0、そろっていないか壊れているが、\n"
+            "いっしょに与えた回復ファイルで戻せるときは 4、それ以外は 2 です。\n");
     }
     return {};
 }

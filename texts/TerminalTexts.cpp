@@ -133,6 +133,13 @@ QString CannotWriteStandardOutput() {
     return QCoreApplication::translate("TerminalTexts", "標準出力に書けません");
 }
 
+QString NotOntoTerminal() {
+    return QCoreApplication::translate(
+        "TerminalTexts",
+        "組み立てたファイルを端末には書きません（-o - はパイプかファイルに向けてください。"
+        "それでも端末に書くなら --force）");
+}
+
 QString OutputNotAFile(const QString& argument) {
     return QCoreApplication::translate(
                "TerminalTexts",
@@ -305,6 +312,15 @@ QString RebuiltDisk(qint16 disk) {
         .arg(disk);
 }
 
+QString RecoveryChecking() {
+    return QCoreApplication::translate("TerminalTexts", "回復データで分割ファイルを確認中");
+}
+
+QString RebuildingDisks(const QString& disks) {
+    return QCoreApplication::translate("TerminalTexts", "ディスク %1 を回復データから作り直し中")
+        .arg(disks);
+}
+
 QString RecoveryNotDescribed() {
     return QCoreApplication::translate("TerminalTexts",
                                        "回復データ: 回復ファイルに回復データの説明がありません");
@@ -329,6 +345,30 @@ QString RecoveryCannotRebuild(qsizetype slices, const QString& disks) {
                                        "は戻せません（戻せるのは %n 枚までです）",
                                        nullptr, int(slices))
         .arg(disks);
+}
+
+QString RecoveryOfAnotherSplit() {
+    return QCoreApplication::translate("TerminalTexts", "回復データは別の分割のものです");
+}
+
+QString RecoveryNamesNotOurs() {
+    return QCoreApplication::translate(
+        "TerminalTexts", "回復データの分割ファイル名からディスクの番号がわかりません");
+}
+
+QString RecoverySliceNotTheSets() {
+    return QCoreApplication::translate(
+        "TerminalTexts", "回復スライスがこの組のものと合わないので使いませんでした");
+}
+
+QString RebuiltPiece(qint16 disk, const QString& files) {
+    return QCoreApplication::translate("TerminalTexts", "ディスク #%1（%2 から作り直したもの）")
+        .arg(disk)
+        .arg(files);
+}
+
+QString RecoveryUnusable(const QString& why) {
+    return QCoreApplication::translate("TerminalTexts", "回復データ: %1").arg(why);
 }
 
 QString InfoFileName(const QString& name) {

@@ -44,6 +44,8 @@ QString PieceFolderFull(const QString& dirArgument, qint16 disk);
 
 // pkn assemble's refusals before a run.
 QString CannotWriteStandardOutput();
+// -o - with standard output a terminal.
+QString NotOntoTerminal();
 QString OutputNotAFile(const QString& argument);
 QString OutputFolderNotAFolder(const QString& argument);
 QString FolderOfThatName(const QString& argument);
@@ -79,10 +81,21 @@ QString DiskInList(qint16 disk);  // "#2"
 QString NoRecoveryDescription(const QString& files);
 QString RebuiltDiffers(const QString& disks);
 QString RebuiltDisk(qint16 disk);
+// The progress line's status while the given pieces are checked against the recovery files, and
+// while the lost disks ("#2、#4") are rebuilt.
+QString RecoveryChecking();
+QString RebuildingDisks(const QString& disks);
 QString RecoveryNotDescribed();
 QString RecoveryAllSound(qsizetype slices);
 QString RecoveryCanRebuild(qsizetype slices, const QString& disks);
 QString RecoveryCannotRebuild(qsizetype slices, const QString& disks);
+QString RecoveryOfAnotherSplit();
+QString RecoveryNamesNotOurs();
+QString RecoverySliceNotTheSets();
+// How a message names a piece rebuilt from the recovery files `files`.
+QString RebuiltPiece(qint16 disk, const QString& files);
+// verify: why the recovery files given cannot serve the set.
+QString RecoveryUnusable(const QString& why);
 
 // pkn info: one piece's particulars, line by line.
 QString InfoFileName(const QString& name);

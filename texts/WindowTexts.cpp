@@ -119,8 +119,28 @@ QString PieceSizeDialogTitle() {
 }
 
 QString PieceSizeDialogLabel() {
-    return QCoreApplication::translate("WindowTexts",
-                                       "分割ファイルの大きさ（byte、1440k・100m・2g も可）");
+    return QCoreApplication::translate(
+        "WindowTexts",
+        "分割ファイルの大きさ（byte。1440k・1.2m・1200k・1.2MB・100m・2g も可。\n"
+        "k・m・g は 1024 倍、KB・MB・GB は 1000 倍、1.44MB はフロッピーの 1457664 byte）");
+}
+
+QString PieceSizeNotASize(const QString& typed) {
+    return QCoreApplication::translate(
+               "WindowTexts",
+               "「%1」は大きさとして読めません\n"
+               "1457664 のような byte 数か、1440k・1.2m・1200k・1.2MB のように単位を付けて"
+               "書いてください")
+        .arg(typed);
+}
+
+QString PieceSizeTooSmall(qint64 bytes, qint64 least) {
+    return QCoreApplication::translate(
+               "WindowTexts",
+               "%1 byte では小さすぎます\n"
+               "分割ファイルはヘッダーとブロック 1 つの %2 byte 以上にしてください")
+        .arg(bytes)
+        .arg(least);
 }
 
 QString RecoveryDiskChoice(qint16 count) {

@@ -53,6 +53,9 @@ QString PieceSizeOwn(qint64 bytes);
 // The dialog that asks for the user's own size.
 QString PieceSizeDialogTitle();
 QString PieceSizeDialogLabel();
+// Why the dialog refused what was typed: no size it can read, or a size below the least piece.
+QString PieceSizeNotASize(const QString& typed);
+QString PieceSizeTooSmall(qint64 bytes, qint64 least);
 
 // The recovery-disk choice: "回復ディスクなし", "回復ディスク 2 枚".
 QString RecoveryDiskChoice(qint16 count);

@@ -200,7 +200,7 @@ Correct these lines of the drive settings file %1, then start Porukano again.
   help [COMMAND]               このヘルプ、またはコマンドごとのヘルプを表示する
   --version, -V                版を表示する
 
--q（--quiet）を付けると split、assemble、verify はエラーと問いだけを出します。
+-q（--quiet）を付けると split、assemble、verify、info はエラーと問いだけを出します。
 ベルはディスクを聞くときだけ鳴ります。
 
 メッセージと進み具合は標準エラー出力に、info と verify の一覧は標準出力に出ます。進み具合の
@@ -213,6 +213,7 @@ Correct these lines of the drive settings file %1, then start Porukano again.
   1  中断した、またはディスクの問いに q（入力の終わり）で答えた
   2  拒否した、または失敗した（そろっていない・壊れた分割ファイル、読み書きのエラーなど）
   3  コマンドラインが正しくない
+  4  verify: そろっていないか壊れているが、与えた回復ファイルで戻せる
 
 コマンドごとのくわしい説明は pkn help COMMAND で表示します。
 </source>
@@ -234,7 +235,7 @@ Commands:
   help [COMMAND]               show this help, or the help of one command
   --version, -V                show the version
 
-With -q (--quiet), split, assemble and verify print only errors and questions.
+With -q (--quiet), split, assemble, verify and info print only errors and questions.
 The bell rings only when a disk is asked for.
 
 Messages and progress go to standard error; the listings of info and verify go to standard
@@ -247,6 +248,7 @@ Exit status:
   1  stopped, or a disk question was answered with q (or end of input)
   2  refused or failed (an incomplete or damaged set of pieces, a read or write error ...)
   3  the command line is wrong
+  4  verify: not complete or damaged, but the recovery files given restore it
 
 Run pkn help COMMAND for the details of each command.
 </translation>
@@ -276,7 +278,9 @@ DIR がふつうのディレクトリのとき: そこに書き、いっぱい�
                SIZE は byte 数か、K・M・G または KiB・MiB・GiB（×1024、×1024²、
                ×1024³）、KB・MB・GB または kB（×1000、×1000²、×1000³）を付けた数
                で、小数も書けます（1440k、1440KiB、1.2MB、700M、4G）。byte に満たない
-               端数は切り捨てます（1.44M は 1509949 byte、1.44MB のフロッピーは 1440k）。
+               端数は切り捨てます。floppy、1.44M、1.44MB は 1.44MB のフロッピー
+               （FAT12）にちょうど入る 1457664 byte で、ウィンドウ版の「1.44MB」と同じです
+               （1440k は 1474560 byte で、フロッピーには入りません）。
                1024（ヘッダー 512 byte とブロック 1 つ）以上。
   --force      前の分割ファイル（DIR、--size では DIR/1/、DIR/2/ … の同じ名前の
                分割ファイル）があれば、それを消してから分割します（分割ファイルで
@@ -316,8 +320,10 @@ Options:
                DIR is created when it is not there.
                SIZE is a number of bytes, or a number with K, M, G or KiB, MiB, GiB (x1024,
                x1024^2, x1024^3), or KB, MB, GB or kB (x1000, x1000^2, x1000^3); it may have
-               decimals (1440k, 1440KiB, 1.2MB, 700M, 4G). A fraction of a byte is dropped
-               (1.44M is 1509949 bytes; a 1.44MB floppy is 1440k).
+               decimals (1440k, 1440KiB, 1.2MB, 700M, 4G). A fraction of a byte is dropped.
+               floppy, 1.44M and 1.44MB are the 1457664 bytes a 1.44MB floppy (FAT12)
+               holds, the same as the window version&apos;s &quot;1.44MB&quot; (1440k is 1474560 bytes
+               and does not fit on a floppy).
                At least 1024 (the 512-byte header and one block).
   --force      Removes an earlier set of piece files (in DIR, or with --size the piece files
                of the same name in DIR/1/, DIR/2/ ...) before splitting (a file that is no
@@ -366,6 +372,7 @@ PIECE といっしょに与えると、ないディスクや壊れたディス�
             ディレクトリ、新しい名前、ふつうのファイルのどれでもない（FIFO、デバイス、
             リンクなど）ときは拒否します。
   -o -      組み立てたファイルを標準出力に書きます。始める前の検査は同じです。
+            標準出力が端末なら、--force を付けないかぎり拒否します。
             中断・失敗のときは、それまでに書いた分だけの途中で切れた出力になります。
   --force   同じ名前のふつうのファイルがあれば置き換えます（なければ拒否します）。
   -q, --quiet  エラーとディスクの問いのほかは何も出しません。
@@ -411,6 +418,7 @@ Options:
             name. pkn refuses an OUT that is not a directory, a new name or a regular file
             (a FIFO, a device, a link ...).
   -o -      Writes the assembled file to standard output, after the same checks.
+            Refused when standard output is a terminal, unless --force is given.
             When stopped or failed, the output is cut short after what was written so far.
   --force   Replaces a regular file of the same name (without it pkn refuses).
   -q, --quiet  Prints nothing but errors and disk questions.
@@ -424,7 +432,7 @@ half-made file there would keep the disk from being ejected; pkn refuses before 
 </translation>
     </message>
     <message>
-        <source>使い方: pkn info PIECE … [--json]
+        <source>使い方: pkn info PIECE … [--json] [-q]
 
 分割ファイルごとに、ヘッダーの内容を数行ずつ標準出力に出します: 元のファイルの名前、サイズ、
 日付、属性、ディスク番号、ブロック、最終ディスクかどうか、分割スタンプ、整合性ブロック
@@ -434,10 +442,11 @@ half-made file there would keep the disk from being ejected; pkn refuses before 
   --json   スクリプト向けに、分割ファイルごとのオブジェクトの配列を JSON で出します。
            日時はタイムゾーンのずれ付き、整合性ブロックの値（integrityMark、
            integrityVersion、dataCrc、fileCrc、headerCrc）は 16 進です。
+  -q, --quiet  読めないファイル、分割ファイルでないファイルだけを知らせます。
 
 読めないファイル、分割ファイルでないファイルがあれば、それを知らせて終了コード 2 で終わります。
 </source>
-        <translation>Usage: pkn info PIECE ... [--json]
+        <translation>Usage: pkn info PIECE ... [--json] [-q]
 
 Prints a few lines for each piece file&apos;s header to standard output: the original file&apos;s name,
 size, date, attributes, the disk number, the blocks, whether it is the last disk, the split
@@ -447,6 +456,7 @@ Options:
   --json   For scripts: prints a JSON array of one object per piece file. Times carry their
            time zone offset; the values of the integrity block (integrityMark,
            integrityVersion, dataCrc, fileCrc, headerCrc) are in hexadecimal.
+  -q, --quiet  Reports only the files that cannot be read or are no piece files.
 
 When a file cannot be read or is no piece file, pkn says so and ends with exit status 2.
 </translation>
@@ -460,12 +470,14 @@ When a file cannot be read or is no piece file, pkn says so and ends with exit s
 
 オプション:
   --json       スクリプト向けに、ディスクごとの状態を JSON で出します。
-  -q, --quiet  何も出さず、終了コードだけで知らせます。
+  -q, --quiet  ないディスク、壊れたディスク、他の分割のディスクと、回復ファイルで
+               戻せるかどうかだけを出します。そろっていれば何も出しません。
 
 回復ファイル（NAME.par2、NAME.vol…par2）もいっしょに与えると、ないディスクや壊れた
 ディスクを回復データで戻せるかどうかも出します。
 
-終了コードは、そろっていて全部正常なときだけ 0、それ以外は 2 です。
+終了コードは、そろっていて全部正常なときは 0、そろっていないか壊れているが、
+いっしょに与えた回復ファイルで戻せるときは 4、それ以外は 2 です。
 </source>
         <translation>Usage: pkn verify PIECE ... [--json] [-q]
 
@@ -476,12 +488,14 @@ are compared with the checksums too.
 
 Options:
   --json       For scripts: prints the state of each disk as JSON.
-  -q, --quiet  Prints nothing; the exit status tells.
+  -q, --quiet  Prints only the disks that are missing, damaged or of another split, and
+               whether the recovery files restore them; nothing for a complete set.
 
 When recovery files (NAME.par2, NAME.vol...par2) are given too, pkn also says whether the
 missing or damaged disks can be restored from the recovery data.
 
-The exit status is 0 only when the set is complete and every disk is sound; otherwise 2.
+The exit status is 0 when the set is complete and every disk is sound, 4 when it is not
+complete or damaged but the recovery files given with it restore it, and 2 otherwise.
 </translation>
     </message>
 </context>
@@ -690,6 +704,14 @@ The exit status is 0 only when the set is complete and every disk is sound; othe
         <translation>Rebuilt disk #%1 from the recovery data</translation>
     </message>
     <message>
+        <source>回復データで分割ファイルを確認中</source>
+        <translation>Checking the pieces against the recovery data</translation>
+    </message>
+    <message>
+        <source>ディスク %1 を回復データから作り直し中</source>
+        <translation>Rebuilding disk %1 from the recovery data</translation>
+    </message>
+    <message>
         <source>回復データ: 回復ファイルに回復データの説明がありません</source>
         <translation>Recovery data: the recovery files do not describe them</translation>
     </message>
@@ -872,6 +894,30 @@ The exit status is 0 only when the set is complete and every disk is sound; othe
     <message>
         <source>残り %1</source>
         <translation>%1 left</translation>
+    </message>
+    <message>
+        <source>組み立てたファイルを端末には書きません（-o - はパイプかファイルに向けてください。それでも端末に書くなら --force）</source>
+        <translation>The assembled file is not written to a terminal (send -o - to a pipe or a file, or add --force to write it to the terminal all the same)</translation>
+    </message>
+    <message>
+        <source>回復データは別の分割のものです</source>
+        <translation>The recovery data belong to another split</translation>
+    </message>
+    <message>
+        <source>回復データの分割ファイル名からディスクの番号がわかりません</source>
+        <translation>The piece names in the recovery data give no disk numbers</translation>
+    </message>
+    <message>
+        <source>回復スライスがこの組のものと合わないので使いませんでした</source>
+        <translation>The recovery slice does not fit this set and was not used</translation>
+    </message>
+    <message>
+        <source>ディスク #%1（%2 から作り直したもの）</source>
+        <translation>Disk #%1 (rebuilt from %2)</translation>
+    </message>
+    <message>
+        <source>回復データ: %1</source>
+        <translation>Recovery data: %1</translation>
     </message>
 </context>
 <context>
@@ -1235,10 +1281,6 @@ Assemble onto another drive or directory</translation>
         <translation>Piece Size</translation>
     </message>
     <message>
-        <source>分割ファイルの大きさ（byte、1440k・100m・2g も可）</source>
-        <translation>Size of each piece (bytes; 1440k, 100m, 2g also do)</translation>
-    </message>
-    <message>
         <source>回復ディスクなし</source>
         <translation>No recovery disks</translation>
     </message>
@@ -1264,6 +1306,24 @@ Disk #%1 will be rebuilt from the recovery disks at the end
     <message>
         <source>予期しないエラーが発生しました（%1）</source>
         <translation>An unexpected error occurred (%1)</translation>
+    </message>
+    <message>
+        <source>分割ファイルの大きさ（byte。1440k・1.2m・1200k・1.2MB・100m・2g も可。
+k・m・g は 1024 倍、KB・MB・GB は 1000 倍、1.44MB はフロッピーの 1457664 byte）</source>
+        <translation>Size of each piece file (bytes; 1440k, 1.2m, 1200k, 1.2MB, 100m, 2g also work.
+k, m, g are x1024, KB, MB, GB x1000; 1.44MB is the floppy&apos;s 1457664 bytes)</translation>
+    </message>
+    <message>
+        <source>「%1」は大きさとして読めません
+1457664 のような byte 数か、1440k・1.2m・1200k・1.2MB のように単位を付けて書いてください</source>
+        <translation>&quot;%1&quot; cannot be read as a size
+Write a number of bytes such as 1457664, or one with a unit such as 1440k, 1.2m, 1200k, 1.2MB</translation>
+    </message>
+    <message>
+        <source>%1 byte では小さすぎます
+分割ファイルはヘッダーとブロック 1 つの %2 byte 以上にしてください</source>
+        <translation>%1 bytes is too small
+A piece file must be at least %2 bytes: the header and one block</translation>
     </message>
 </context>
 </TS>

@@ -9,11 +9,12 @@
 
 namespace porukano {
 
-WriteBehind::WriteBehind(MediumWaiter& waiter, qint64 window)
+WriteBehind::WriteBehind(MediumWaiter& waiter, qint64 window, const platform::Clock& clock)
     : waiter_(waiter),
+      clock_(clock),
       fixed_(window > 0),
       window_(window > 0 ? window : LeastWriteBehind),
-      seen_(1, Seen{Clock::now(), 0}) {}
+      seen_(1, Seen{clock.Now(), 0}) {}
 
 void WriteBehind::Start() {
     started_ = 0;
@@ -21,7 +22,7 @@ void WriteBehind::Start() {
     if (learnAfresh_) {
         taken_ = 0;
         flushedAt_ = 0;
-        seen_.assign(1, Seen{Clock::now(), 0});
+        seen_.assign(1, Seen{clock_.Now(), 0});
         learnAfresh_ = false;
         if (!fixed_) {
             window_ = LeastWriteBehind;
@@ -48,7 +49,7 @@ void WriteBehind::Follow() {
     if (fixed_) {
         return;
     }
-    const Clock::time_point now = Clock::now();
+    const Time now = clock_.Now();
     seen_.push_back({now, taken_});
     // The newest wait older than the longer measure stays as where that measure starts.
     while (seen_.size() > 2 && seen_[1].when <= now - kTwoSpans) {
@@ -60,7 +61,7 @@ void WriteBehind::Follow() {
 
 // Between two waits the medium is taken to have gone at an even pace: a wait held up for a while
 // (a busy machine) then counts only the share of its bytes that fell in the time measured.
-qint64 WriteBehind::TakenSince(Clock::time_point since) const {
+qint64 WriteBehind::TakenSince(Time since) const {
     qint64 then = seen_.front().taken;
     for (std::size_t i = 1; i < seen_.size(); ++i) {
         const Seen& before = seen_[i - 1];

@@ -7,6 +7,7 @@
 #include "engine/header/PieceHeader.h"
 #include "engine/medium/MediumWaiter.h"
 #include "engine/medium/MediumWorker.h"
+#include "platform/files/Clock.h"
 #include "platform/files/File.h"
 
 #include <QString>
@@ -27,8 +28,10 @@ constexpr qint64 LeastWriteBehind = qint64(RunBlocks) * BlockSize;
 
 class WriteBehind {
   public:
-    // A `window` of 0 follows the medium; any other is kept whatever the medium does.
-    WriteBehind(MediumWaiter& waiter, qint64 window);
+    // A `window` of 0 follows the medium, its pace measured on `clock`; any other is kept
+    // whatever the medium does.
+    WriteBehind(MediumWaiter& waiter, qint64 window,
+                const platform::Clock& clock = platform::SteadyClock());
 
     // A new file: nothing of it is known to be on the medium. Beside a file left unsynced
     // (Beside) the medium is the same and its pace goes on; after a sync (a prompt may follow,
@@ -56,7 +59,7 @@ class WriteBehind {
     qint64 Window() const noexcept { return window_; }
 
   private:
-    using Clock = std::chrono::steady_clock;
+    using Time = std::chrono::nanoseconds;
     // A file left beside the one under way, and how many of its bytes the medium may still lack.
     struct Earlier {
         platform::MediumWait wait;
@@ -65,15 +68,16 @@ class WriteBehind {
     bool WaitForEarlier(qint64 aheadHere);
     // How many bytes the medium had taken at `when` (taken_), as the waits saw it.
     struct Seen {
-        Clock::time_point when;
+        Time when;
         qint64 taken;
     };
     void Follow();
-    qint64 TakenSince(Clock::time_point since) const;
+    qint64 TakenSince(Time since) const;
     void FlushBehind(platform::File& file);
     bool FlushesDone();
 
     MediumWaiter& waiter_;
+    const platform::Clock& clock_;
     bool fixed_;
     qint64 window_;
     qint64 started_ = 0;  // bytes [0, started_) of the file have been started for the medium

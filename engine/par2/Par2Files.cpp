@@ -7,13 +7,23 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace porukano::par2 {
 namespace {
 
-// A packet other than a slice is read whole; none this program writes comes near this.
-constexpr quint64 kLargestReadPacket = quint64(16) << 20;
+// A packet other than a slice is read whole. The largest this program writes is the main
+// packet of a set of 32767 pieces, half a MiB; a packet that claims more is none of ours.
+constexpr quint64 kLargestReadPacket = quint64(1) << 20;
 constexpr qint64 kScanChunk = qint64(1) << 20;
+// Packets are checked as one pass reads the file: every packet begun and not yet ended is hashed
+// beside the others. A file of this program's has at most two under way at once (a slice packet
+// and, by chance, a magic inside its data); more than this many are a file made to stall a
+// reader: of one more, the one that claims to reach farthest is given up. Each byte is hashed at
+// most this many times, whatever the file holds.
+constexpr std::size_t kMostPacketsUnderWay = 8;
+// A set numbers its pieces with 15 bits.
+constexpr std::size_t kMostFiles = 32767;
 
 QString BaseName(const QString& pieceName) {
     const qsizetype dot = pieceName.lastIndexOf(QLatin1Char('.'));
@@ -30,95 +40,146 @@ Input& InputOr(Input* given, DirectInput& direct) {
     return given ? *given : direct;
 }
 
-// Where the next packet's magic begins at or after `from`; the file's length when nowhere.
-qint64 NextMagic(Input& input, platform::File& file, qint64 from, qint64 length) {
-    const QByteArrayView magic(kMagic, sizeof kMagic);
-    QByteArray chunk(kScanChunk, '\0');
-    for (qint64 at = from; at + qint64(sizeof kMagic) <= length;
-         at += kScanChunk - qint64(sizeof kMagic) + 1) {
-        const qint64 got = ReadAt(input, file, at, chunk.data(), kScanChunk);
-        const qsizetype found = QByteArrayView(chunk.constData(), got).indexOf(magic);
-        if (found >= 0) {
-            return at + found;
-        }
-    }
-    return length;
-}
-
-// The MD5 of a slice packet, its data read in stripes; true when it matches its header.
-bool SlicePacketHolds(Input& input, platform::File& file, qint64 at, const PacketHeader& header,
-                      const char* headBytes) {
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    hash.addData(QByteArrayView(headBytes + 32, kPacketHeaderSize - 32));
-    QByteArray chunk(kScanChunk, '\0');
-    for (qint64 done = kPacketHeaderSize; done < qint64(header.Length);) {
-        const qint64 n = std::min<qint64>(kScanChunk, qint64(header.Length) - done);
-        if (ReadAt(input, file, at + done, chunk.data(), n) != n) {
-            return false;
-        }
-        hash.addData(QByteArrayView(chunk.constData(), n));
-        done += n;
-    }
-    return hash.result() == header.Md5;
-}
-
-struct Packets {
-    std::vector<std::pair<QByteArray, MainBody>> Mains;            // with the set id
-    std::map<std::pair<QByteArray, QByteArray>, InputFile> Files;  // by set id and file id
-    std::map<std::pair<QByteArray, QByteArray>, std::pair<QByteArray, quint32>> Checks;
-    std::vector<std::pair<QByteArray, FoundSlice>> Slices;
+// A packet whose MD5 held, as found in its file.
+struct SoundPacket {
+    qint64 At = 0;
+    qint64 End = 0;
+    PacketType Type = PacketType::Other;
+    QByteArray SetId;
+    QByteArray Body;  // a slice packet's: its exponent alone
 };
 
-void ReadPacketsOf(Input& input, const QString& dosPath, Packets& packets) {
+// A packet begun in the pass and not yet ended: its MD5 so far and, but for a slice, its body.
+struct PacketUnderWay {
+    qint64 At = 0;
+    PacketHeader Header;
+    QCryptographicHash Hash{QCryptographicHash::Md5};
+    QByteArray Body;
+    qint64 HashedTo = 0;
+    qint64 End() const { return At + qint64(Header.Length); }
+};
+
+// The header at `head` (kPacketHeaderSize bytes at `at` of a file of `length`), when it can begin
+// a packet this program reads.
+std::optional<PacketHeader> Plausible(const char* head, qint64 at, qint64 length) {
+    std::optional<PacketHeader> header = ReadPacketHeader(head);
+    if (!header || header->Length > quint64(length - at) || header->Type == PacketType::Other) {
+        return std::nullopt;
+    }
+    if (header->Type == PacketType::RecoverySlice ? header->Length < quint64(kRecoveryHeadSize)
+                                                  : header->Length > kLargestReadPacket) {
+        return std::nullopt;
+    }
+    return header;
+}
+
+// Every sound packet of the file in one pass from its start to its end. A packet found inside
+// another sound packet is part of that one's data (a slice may hold anything) and not kept.
+std::vector<SoundPacket> ScanFile(Input& input, const QString& dosPath) {
     platform::File file = platform::File::openRead(dosPath);
     const qint64 length = file.length();
-    char head[kPacketHeaderSize];
-    for (qint64 at = NextMagic(input, file, 0, length); at + kPacketHeaderSize <= length;) {
-        std::optional<PacketHeader> header;
-        if (ReadAt(input, file, at, head, kPacketHeaderSize) == kPacketHeaderSize) {
-            header = ReadPacketHeader(head);
+    std::vector<SoundPacket> sound;
+    std::vector<std::unique_ptr<PacketUnderWay>> underWay;
+    const QByteArrayView magic(kMagic, sizeof kMagic);
+    // The bytes in hand: from `windowAt`, the last kPacketHeaderSize - 1 bytes of the chunk
+    // before (a header may straddle two chunks) and the chunk just read.
+    QByteArray window;
+    qint64 windowAt = 0;
+    qint64 nextMagic = 0;  // the first offset not yet looked at for a magic
+    for (qint64 readTo = 0; readTo < length;) {
+        const qint64 keep = std::min<qint64>(window.size(), kPacketHeaderSize - 1);
+        window = window.right(keep);
+        windowAt = readTo - keep;
+        const qint64 want = std::min<qint64>(kScanChunk, length - readTo);
+        window.resize(keep + want);
+        const qint64 got = ReadAt(input, file, readTo, window.data() + keep, want);
+        if (got != want) {
+            break;  // the file got shorter under us: what was checked stands
         }
-        bool sound = header && header->Length <= quint64(length - at);
-        if (sound && header->Type == PacketType::RecoverySlice) {
-            sound = header->Length >= quint64(kRecoveryHeadSize) &&
-                    SlicePacketHolds(input, file, at, *header, head);
-            if (sound) {
-                char exponent[4];
-                ReadAt(input, file, at + kPacketHeaderSize, exponent, 4);
-                packets.Slices.emplace_back(
-                    header->SetId, FoundSlice{qFromLittleEndian<quint32>(exponent), dosPath,
-                                              at + kRecoveryHeadSize,
-                                              header->Length - quint64(kRecoveryHeadSize)});
+        readTo += got;
+        const qint64 windowEnd = readTo;
+        const QByteArrayView bytes(window.constData(), window.size());
+
+        // Each packet under way takes the bytes in hand up to `upTo`; one that ends there is
+        // checked and makes room for the next.
+        const auto advance = [&](qint64 upTo) {
+            for (auto it = underWay.begin(); it != underWay.end();) {
+                PacketUnderWay& packet = **it;
+                const qint64 to = std::min(packet.End(), upTo);
+                if (to > packet.HashedTo) {
+                    packet.Hash.addData(
+                        bytes.sliced(packet.HashedTo - windowAt, to - packet.HashedTo));
+                    const qint64 bodyAt = packet.At + kPacketHeaderSize;
+                    const qint64 bodyEnd =
+                        packet.Header.Type == PacketType::RecoverySlice ? bodyAt + 4 : packet.End();
+                    const qint64 from = std::max(packet.HashedTo, bodyAt);
+                    const qint64 until = std::min(to, bodyEnd);
+                    if (until > from) {
+                        packet.Body.append(bytes.sliced(from - windowAt, until - from));
+                    }
+                    packet.HashedTo = to;
+                }
+                if (packet.HashedTo < packet.End()) {
+                    ++it;
+                    continue;
+                }
+                if (packet.Hash.result() == packet.Header.Md5) {
+                    sound.push_back(SoundPacket{packet.At, packet.End(), packet.Header.Type,
+                                                packet.Header.SetId, std::move(packet.Body)});
+                }
+                it = underWay.erase(it);
             }
-        } else if (sound && header->Length <= kLargestReadPacket) {
-            QByteArray packet(qsizetype(header->Length), '\0');
-            ReadAt(input, file, at, packet.data(), packet.size());
-            sound = QCryptographicHash::hash(QByteArrayView(packet).sliced(32),
-                                             QCryptographicHash::Md5) == header->Md5;
-            const QByteArray body = packet.sliced(kPacketHeaderSize);
-            const QByteArray& set = header->SetId;
-            if (sound && header->Type == PacketType::Main) {
-                if (std::optional<MainBody> main = ReadMainBody(body)) {
-                    packets.Mains.emplace_back(set, *main);
-                }
-            } else if (sound && header->Type == PacketType::FileDescription) {
-                if (std::optional<FileDescriptionBody> description =
-                        ReadFileDescriptionBody(body)) {
-                    packets.Files[{set, description->FileId}] = description->File;
-                }
-            } else if (sound && header->Type == PacketType::SliceChecksums) {
-                std::optional<SliceChecksumBody> checks = ReadSliceChecksumBody(body);
-                // One slice per file is all this program writes or rebuilds.
-                if (checks && checks->Slices.size() == 1) {
-                    packets.Checks[{set, checks->FileId}] = checks->Slices.front();
-                }
+        };
+
+        // The packets that begin here, as long as their header is in hand.
+        qint64 at = nextMagic;
+        while (at + qint64(sizeof kMagic) <= windowEnd) {
+            const qsizetype found = bytes.sliced(at - windowAt, windowEnd - at).indexOf(magic);
+            if (found < 0) {
+                at = windowEnd - qint64(sizeof kMagic) + 1;
+                break;
             }
-        } else {
-            sound = false;
+            at += found;
+            if (at + kPacketHeaderSize > windowEnd) {
+                break;  // looked at again with the next chunk
+            }
+            advance(at);
+            const std::optional<PacketHeader> header =
+                Plausible(bytes.data() + (at - windowAt), at, length);
+            if (header) {
+                auto packet = std::make_unique<PacketUnderWay>();
+                packet->At = at;
+                packet->Header = *header;
+                packet->HashedTo = at + 32;  // the MD5 covers what follows it
+                underWay.push_back(std::move(packet));
+            }
+            if (underWay.size() > kMostPacketsUnderWay) {
+                // The one that claims to reach farthest goes: claims to the end of the file
+                // must not shut out the packets after them.
+                underWay.erase(std::max_element(
+                    underWay.begin(), underWay.end(),
+                    [](const auto& a, const auto& b) { return a->End() < b->End(); }));
+            }
+            ++at;
         }
-        at = sound ? at + qint64(header->Length) : NextMagic(input, file, at + 1, length);
+        nextMagic = at;
+        advance(windowEnd);
     }
+    std::sort(sound.begin(), sound.end(),
+              [](const SoundPacket& a, const SoundPacket& b) { return a.At < b.At; });
+    std::vector<SoundPacket> outermost;
+    for (SoundPacket& packet : sound) {
+        if (outermost.empty() || packet.At >= outermost.back().End) {
+            outermost.push_back(std::move(packet));
+        }
+    }
+    return outermost;
 }
+
+struct FilePackets {
+    QString Path;
+    std::vector<SoundPacket> Packets;
+};
 
 }  // namespace
 
@@ -132,7 +193,7 @@ QString VolumeFileName(const QString& pieceName, quint32 exponent) {
 }
 
 QByteArray IndexBytes(const Description& set) {
-    return CriticalPackets(set) + CreatorPacket(set.SetId());
+    return CriticalPackets(set) + CreatorPacket(set.SetId(), set.SplitStamp);
 }
 
 std::vector<QByteArray> PieceNames(const QString& pieceName, int pieces) {
@@ -143,9 +204,10 @@ std::vector<QByteArray> PieceNames(const QString& pieceName, int pieces) {
     return names;
 }
 
-qint64 IndexSize(const QString& pieceName, int pieces) {
+qint64 IndexSize(const std::vector<QByteArray>& names, const QString& splitStamp) {
     Description set;
-    for (const QByteArray& name : PieceNames(pieceName, pieces)) {
+    set.SplitStamp = splitStamp;
+    for (const QByteArray& name : names) {
         InputFile file;
         file.Name = name;
         file.Md5 = file.Md5Of16k = file.SliceMd5 = QByteArray(16, '\0');
@@ -179,44 +241,103 @@ void FinishVolume(platform::File& file, const Description& set, quint32 exponent
 FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, Input* given) {
     DirectInput direct;
     Input& input = InputOr(given, direct);
-    Packets packets;
+    std::vector<FilePackets> files;
     for (const QString& path : dosPaths) {
         try {
-            ReadPacketsOf(input, path, packets);
+            files.push_back({path, ScanFile(input, path)});
         } catch (const platform::FileError&) {
             // An unreadable recovery file is one recovery file fewer.
         }
     }
     FoundRecovery found;
-    if (packets.Mains.empty()) {
+    std::optional<MainBody> main;
+    QByteArray setId;
+    for (const FilePackets& file : files) {
+        for (const SoundPacket& packet : file.Packets) {
+            if (!main && packet.Type == PacketType::Main) {
+                main = ReadMainBody(packet.Body);
+                setId = packet.SetId;
+            }
+        }
+    }
+    if (!main || main->FileIds.empty() || main->FileIds.size() > kMostFiles) {
         return found;
     }
-    const auto& [setId, main] = packets.Mains.front();
+    // Only the files the main packet names are looked at, however many others a file describes.
+    std::map<QByteArray, std::optional<InputFile>> described;
+    std::map<QByteArray, std::optional<std::pair<QByteArray, quint32>>> checked;
+    QString stamp;
+    for (const QByteArray& id : main->FileIds) {
+        described[id];
+        checked[id];
+    }
+    if (described.size() != main->FileIds.size()) {
+        return found;  // a file named twice: no set of pieces is so
+    }
+    for (const FilePackets& file : files) {
+        for (const SoundPacket& packet : file.Packets) {
+            if (packet.SetId != setId) {
+                continue;
+            }
+            if (packet.Type == PacketType::FileDescription) {
+                std::optional<FileDescriptionBody> body = ReadFileDescriptionBody(packet.Body);
+                const auto at = body ? described.find(body->FileId) : described.end();
+                if (at != described.end() && !at->second) {
+                    at->second = body->File;
+                }
+            } else if (packet.Type == PacketType::SliceChecksums) {
+                std::optional<SliceChecksumBody> body = ReadSliceChecksumBody(packet.Body);
+                const auto at = body ? checked.find(body->FileId) : checked.end();
+                // One slice per file is all this program writes or rebuilds.
+                if (at != checked.end() && !at->second && body->Slices.size() == 1) {
+                    at->second = body->Slices.front();
+                }
+            } else if (packet.Type == PacketType::Creator && stamp.isEmpty()) {
+                stamp = StampOfCreator(packet.Body);
+            }
+        }
+    }
     Description set;
-    set.SliceSize = main.SliceSize;
-    for (const QByteArray& id : main.FileIds) {
-        const auto file = packets.Files.find({setId, id});
-        const auto checks = packets.Checks.find({setId, id});
-        if (file == packets.Files.end() || checks == packets.Checks.end()) {
+    set.SliceSize = main->SliceSize;
+    set.SplitStamp = stamp;
+    quint64 longest = 0;
+    for (const QByteArray& id : main->FileIds) {
+        const std::optional<InputFile>& file = described.at(id);
+        const std::optional<std::pair<QByteArray, quint32>>& checks = checked.at(id);
+        if (!file || !checks) {
             return found;
         }
-        InputFile described = file->second;
-        described.SliceMd5 = checks->second.first;
-        described.SliceCrc = checks->second.second;
-        // A set whose file is larger than its slice was not cut one slice a file.
-        if (described.Id() != id || described.Length > set.SliceSize) {
+        InputFile input = *file;
+        input.SliceMd5 = checks->first;
+        input.SliceCrc = checks->second;
+        if (input.Id() != id) {
             return found;
         }
-        set.Files.push_back(described);
+        longest = std::max(longest, input.Length);
+        set.Files.push_back(input);
+    }
+    // Cut one slice a file, a set's slice is its longest file rounded up to a multiple of 4: a
+    // larger one would be zeros in every slice, and a slice no file fills is no set of pieces.
+    if (set.SliceSize != (longest + 3) / 4 * 4) {
+        return found;
     }
     found.Set = set;
-    for (const auto& [sliceSet, slice] : packets.Slices) {
-        const quint32 exponent = slice.Exponent;
-        const bool known =
-            std::any_of(found.Slices.begin(), found.Slices.end(),
-                        [exponent](const FoundSlice& s) { return s.Exponent == exponent; });
-        if (sliceSet == setId && slice.Length == set.SliceSize && !known) {
-            found.Slices.push_back(slice);
+    for (const FilePackets& file : files) {
+        for (const SoundPacket& packet : file.Packets) {
+            if (packet.Type != PacketType::RecoverySlice || packet.SetId != setId ||
+                found.Slices.size() + found.Others.size() == kMostSlices) {
+                continue;
+            }
+            const quint32 exponent = qFromLittleEndian<quint32>(packet.Body.constData());
+            const quint64 sliceLength = quint64(packet.End - packet.At - kRecoveryHeadSize);
+            const bool known =
+                std::any_of(found.Slices.begin(), found.Slices.end(),
+                            [exponent](const FoundSlice& s) { return s.Exponent == exponent; });
+            if (sliceLength == set.SliceSize) {
+                (known ? found.Others : found.Slices)
+                    .push_back(FoundSlice{exponent, file.Path, packet.At + kRecoveryHeadSize,
+                                          sliceLength});
+            }
         }
     }
     return found;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -36,11 +37,12 @@ QByteArray IndexBytes(const Description& set);
 void FinishVolume(platform::File& file, const Description& set, quint32 exponent,
                   Input* input = nullptr);
 
-// The names a folder set gives its pieces: "1/REPORT.pkn", "2/REPORT.pkn" ...
+// The names a set in a folder per disk gives its pieces: "1/REPORT.pkn", "2/REPORT.pkn" ...
 std::vector<QByteArray> PieceNames(const QString& pieceName, int pieces);
-// The bytes of NAME.par2 for a set of `pieces` pieces; a volume holds as many beside its slice
-// packet (kRecoveryHeadSize and the slice): what room a recovery disk needs.
-qint64 IndexSize(const QString& pieceName, int pieces);
+// The bytes of NAME.par2 for a set whose pieces bear `names`, of a split stamped `splitStamp`; a
+// volume holds as many beside its slice packet (kRecoveryHeadSize and the slice): what room a
+// recovery disk needs.
+qint64 IndexSize(const std::vector<QByteArray>& names, const QString& splitStamp);
 
 struct FoundSlice {
     quint32 Exponent = 0;
@@ -54,12 +56,21 @@ struct FoundRecovery {
     std::optional<Description> Set;
     // The sound recovery slices of that set, one per exponent, each of the set's slice size.
     std::vector<FoundSlice> Slices;
+    // Further sound slices of the set, each of an exponent found before: only a rebuild tells
+    // which of two is right, and the first found must not shadow the other.
+    std::vector<FoundSlice> Others;
 };
 
-// Every packet of the files whose MD5 holds; a damaged packet is passed over and the rest of its
-// file still read. A file that cannot be opened is passed over as well. With an input, the files
-// are read through it (a recovery disk in the drive may be slow): what it throws, but for a
-// failed read, passes through.
+// The most recovery slices taken from the files given: this program writes two at most, and the
+// rebuild's work and memory grow with the slices it solves for.
+constexpr std::size_t kMostSlices = 16;
+
+// Every packet of the files whose MD5 holds, each file read once from its start to its end; a
+// damaged packet is passed over and the rest of its file still read. A file that cannot be
+// opened is passed over as well. What the packets claim is taken only as far as a set of pieces
+// can be so (one slice a file, no larger than its longest file, at most 32767 files). With an
+// input, the files are read through it (a recovery disk in the drive may be slow): what it
+// throws, but for a failed read, passes through.
 FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, Input* input = nullptr);
 
 }  // namespace porukano::par2

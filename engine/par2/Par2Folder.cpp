@@ -23,10 +23,13 @@ QString FolderOf(const QString& path) {
 // as the format pads a slice.
 class FolderReader {
   public:
-    explicit FolderReader(std::vector<QString> paths)
-        : paths_(std::move(paths)), files_(paths_.size()) {}
+    explicit FolderReader(std::vector<QString> paths, ReadWatch watch = {})
+        : paths_(std::move(paths)), files_(paths_.size()), watch_(std::move(watch)) {}
 
     void Read(int index, qint64 offset, char* into, qint64 n) {
+        if (watch_) {
+            watch_(n);
+        }
         std::optional<platform::File>& file = files_[std::size_t(index)];
         if (!file) {
             file = platform::File::openRead(paths_[std::size_t(index)]);
@@ -39,9 +42,13 @@ class FolderReader {
         std::memset(into + got, 0, std::size_t(n - got));
     }
 
+    // Done with that file: it is closed, so that a set of many pieces keeps few open.
+    void Done(int index) { files_[std::size_t(index)].reset(); }
+
   private:
     std::vector<QString> paths_;
     std::vector<std::optional<platform::File>> files_;
+    ReadWatch watch_;
 };
 
 InputReader ReaderOf(FolderReader& reader) {
@@ -103,24 +110,56 @@ QStringList FolderRecoveryFiles(const QString& dir, const QString& pieceName) {
     return found;
 }
 
-bool FileHolds(const Description& set, int index, const QString& dosPath) {
-    try {
-        if (!platform::FileExists(dosPath)) {
-            return false;
+std::vector<int> IdentifyFiles(const FoundRecovery& found, const std::vector<QString>& dosPaths,
+                               const ReadWatch& watch) {
+    std::vector<quint64> lengths;
+    for (const QString& path : dosPaths) {
+        try {
+            lengths.push_back(platform::FileExists(path) ? quint64(platform::FileLength(path)) : 0);
+        } catch (const platform::FileError&) {
+            lengths.push_back(0);  // a file that cannot be read is as good as missing
         }
-        std::vector<QString> paths(set.Files.size());
-        paths[std::size_t(index)] = dosPath;
-        FolderReader reader(paths);
-        return SliceHolds(set, index, quint64(platform::FileLength(dosPath)), ReaderOf(reader));
-    } catch (const platform::FileError&) {
-        return false;  // a file that cannot be read is as good as missing
     }
+    FolderReader reader(dosPaths, watch);
+    std::vector<bool> failed(dosPaths.size(), false);
+    quint64 backed = 0;
+    for (const FoundSlice& slice : found.Slices) {
+        backed += slice.Length;
+    }
+    int reading = -1;
+    std::vector<int> identified = IdentifyInputs(
+        *found.Set, lengths,
+        [&](int index, qint64 offset, char* into, qint64 n) {
+            if (index != reading && reading >= 0) {
+                reader.Done(reading);  // the inputs are read one after the other
+            }
+            reading = index;
+            try {
+                reader.Read(index, offset, into, n);
+            } catch (const platform::FileError&) {
+                failed[std::size_t(index)] = true;
+                std::memset(into, 0, std::size_t(n));
+            }
+        },
+        backed);
+    for (std::size_t i = 0; i < identified.size(); ++i) {
+        if (failed[i]) {
+            identified[i] = -1;
+        }
+    }
+    return identified;
 }
 
-std::vector<int> LostInFolder(const QString& dir, const Description& set) {
+std::vector<int> LostInFolder(const QString& dir, const FoundRecovery& found) {
+    const Description& set = *found.Set;
+    std::vector<QString> paths;
+    for (const InputFile& file : set.Files) {
+        paths.push_back(PathIn(dir, file.Name));
+    }
+    const std::vector<int> identified = IdentifyFiles(found, paths);
     std::vector<int> lost;
     for (std::size_t k = 0; k < set.Files.size(); ++k) {
-        if (!FileHolds(set, int(k), PathIn(dir, set.Files[k].Name))) {
+        if (identified[k] != int(k)) {
             lost.push_back(int(k));
         }
     }
@@ -128,7 +167,8 @@ std::vector<int> LostInFolder(const QString& dir, const Description& set) {
 }
 
 RebuildOutcome RebuildFiles(const FoundRecovery& found, const std::vector<QString>& paths,
-                            const std::vector<int>& lost, const std::vector<QString>& into) {
+                            const std::vector<int>& lost, const std::vector<QString>& into,
+                            const ReadWatch& watch) {
     std::vector<platform::File> rebuilt;
     for (const QString& path : into) {
         rebuilt.push_back(platform::File::create(path));
@@ -136,14 +176,14 @@ RebuildOutcome RebuildFiles(const FoundRecovery& found, const std::vector<QStrin
     std::vector<RecoveryInput> recovery;
     std::vector<std::unique_ptr<FolderReader>> volumes;
     for (const FoundSlice& slice : found.Slices) {
-        volumes.push_back(std::make_unique<FolderReader>(std::vector<QString>{slice.Path}));
+        volumes.push_back(std::make_unique<FolderReader>(std::vector<QString>{slice.Path}, watch));
         FolderReader* volume = volumes.back().get();
         const qint64 start = slice.DataOffset;
         recovery.push_back({slice.Exponent, [volume, start](qint64 offset, char* into, qint64 n) {
                                 volume->Read(0, start + offset, into, n);
                             }});
     }
-    FolderReader reader(paths);
+    FolderReader reader(paths, watch);
     const RebuildOutcome outcome = Rebuild(*found.Set, lost, recovery, ReaderOf(reader),
                                            [&](int j, qint64 offset, const char* data, qint64 n) {
                                                rebuilt[std::size_t(j)].seek(offset);

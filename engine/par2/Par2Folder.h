@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace porukano::par2 {
@@ -21,18 +22,25 @@ Description WriteFolderRecovery(const QString& dir, const QString& pieceName, in
 // DIR\NAME.par2 and DIR\NAME.vol*.par2, those that are there.
 QStringList FolderRecoveryFiles(const QString& dir, const QString& pieceName);
 
-// Whether the file at `dosPath` is file `index` of the set, its length and MD5 as described. A
-// file that cannot be read is not.
-bool FileHolds(const Description& set, int index, const QString& dosPath);
+// Told the length of each read as a step goes, its progress; what it throws ends the step (a
+// stop asked for).
+using ReadWatch = std::function<void(qint64 bytes)>;
+
+// Which file of the set each of the files at `dosPaths` is: an index into set.Files, or -1, as
+// IdentifyInputs tells (each file read once at most). A file that cannot be read is none.
+std::vector<int> IdentifyFiles(const FoundRecovery& found, const std::vector<QString>& dosPaths,
+                               const ReadWatch& watch = {});
 
 // Rebuilds the files `lost` (indices into set.Files) from the files at `paths` (one per index of
 // the set; the lost ones' are not read) and the slices found, into the files `into` (one DOS path
 // for each lost file, created). Only Rebuilt means they hold the set's bytes.
 RebuildOutcome RebuildFiles(const FoundRecovery& found, const std::vector<QString>& paths,
-                            const std::vector<int>& lost, const std::vector<QString>& into);
+                            const std::vector<int>& lost, const std::vector<QString>& into,
+                            const ReadWatch& watch = {});
 
-// The set's files (indices into set.Files) that are missing in DIR or not as described.
-std::vector<int> LostInFolder(const QString& dir, const Description& set);
+// The files of the set found (indices into set.Files) that are missing in DIR or not as
+// described; the recovery slices found bound what padding is hashed (IdentifyInputs).
+std::vector<int> LostInFolder(const QString& dir, const FoundRecovery& found);
 
 // Rebuilds the files `lost` into DIR from the others and the slices found, each under a
 // temporary name first and renamed into place only once the whole set of them has been rebuilt

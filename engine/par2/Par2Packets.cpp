@@ -9,6 +9,8 @@ namespace porukano::par2 {
 namespace {
 
 constexpr int kIdSize = 16;
+// The creator packet's text: this program's name, then a blank and the split's stamp.
+const QByteArray kCreator = QByteArrayLiteral("Porukano");
 
 // The 16-byte packet types, "PAR 2.0\0" and a name padded with zeros.
 QByteArray TypeBytes(const char* name) {
@@ -134,8 +136,21 @@ QByteArray CriticalPackets(const Description& set) {
     return packets;
 }
 
-QByteArray CreatorPacket(const QByteArray& setId) {
-    return Packet(setId, PacketType::Creator, Padded(QByteArrayLiteral("Porukano")));
+QByteArray CreatorPacket(const QByteArray& setId, const QString& splitStamp) {
+    QByteArray text = kCreator;
+    if (!splitStamp.isEmpty()) {
+        text += ' ' + splitStamp.toUtf8();
+    }
+    return Packet(setId, PacketType::Creator, Padded(text));
+}
+
+QString StampOfCreator(const QByteArray& body) {
+    const qsizetype end = body.indexOf('\0');
+    const QByteArray text = end < 0 ? body : body.left(end);
+    if (!text.startsWith(kCreator + ' ')) {
+        return {};
+    }
+    return QString::fromUtf8(text.mid(kCreator.size() + 1));
 }
 
 RecoveryPacketHash::RecoveryPacketHash(const QByteArray& setId, quint32 exponent)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -37,6 +38,10 @@ struct Description {
     quint64 SliceSize = 0;
     // In the order of their slices, which is the order of their ids (SortById).
     std::vector<InputFile> Files;
+    // The stamp of the split whose pieces the files are, which the creator packet carries beside
+    // this program's name: recovery files left by an earlier split of the same name must never
+    // be taken for this one's. Empty when the packet names none (another program's files).
+    QString SplitStamp;
 
     // MD5 of the main packet's body: the id every packet of the set carries.
     QByteArray SetId() const;
@@ -48,7 +53,10 @@ void SortById(std::vector<InputFile>& files);
 
 // The main packet, then each file's description and slice checksum packets.
 QByteArray CriticalPackets(const Description& set);
-QByteArray CreatorPacket(const QByteArray& setId);
+// "Porukano", and the split's stamp after it when there is one.
+QByteArray CreatorPacket(const QByteArray& setId, const QString& splitStamp);
+// The stamp a creator packet's body names; empty when it is not this program's or names none.
+QString StampOfCreator(const QByteArray& body);
 
 // The MD5 of a recovery slice packet grows with its data, which may not fit in memory: begin it
 // here, add the data as it is made, and RecoveryHead then gives the bytes that go before it.

@@ -1,6 +1,7 @@
 #include "engine/par2/Par2Stripes.h"
 
 #include "engine/header/Crc32.h"
+#include "engine/par2/HashPool.h"
 #include "engine/par2/Par2Field.h"
 
 #include <QCryptographicHash>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <optional>
 
 namespace porukano::par2 {
@@ -64,6 +66,12 @@ std::vector<quint16> Constants(std::size_t count) {
 
 qint64 StripeLength(quint64 sliceSize, qint64 offset) {
     return std::min<qint64>(kStripeSize, qint64(sliceSize) - offset);
+}
+
+// The buffers of a stripe: no larger than the slice, so that memory follows the bytes a set
+// really has, not the count of its slices.
+std::size_t StripeBuffer(quint64 sliceSize) {
+    return std::size_t(std::min<quint64>(quint64(kStripeSize), std::max<quint64>(sliceSize, 4)));
 }
 
 // The bytes of a stripe that lie inside a file of `length` bytes.
@@ -159,19 +167,64 @@ int SliceIndexOf(const Description& set, const QByteArray& name) {
     return -1;
 }
 
-bool SliceHolds(const Description& set, int index, quint64 length, const InputReader& read) {
-    const InputFile& file = set.Files[std::size_t(index)];
-    if (length != file.Length) {
-        return false;
+std::vector<int> IdentifyInputs(const Description& set, const std::vector<quint64>& lengths,
+                                const InputReader& read, quint64 backed) {
+    std::vector<int> identified(lengths.size(), -1);
+    quint64 paddingLeft = backed;
+    for (quint64 length : lengths) {
+        paddingLeft += std::min(length, set.SliceSize);
     }
-    std::vector<char> buffer(static_cast<std::size_t>(kStripeSize));
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    for (qint64 offset = 0; offset < qint64(set.SliceSize); offset += kStripeSize) {
-        const qint64 n = StripeLength(set.SliceSize, offset);
-        read(index, offset, buffer.data(), n);
-        hash.addData(QByteArrayView(buffer.data(), n));
+    std::multimap<quint64, int> byLength;
+    for (std::size_t k = 0; k < set.Files.size(); ++k) {
+        byLength.emplace(set.Files[k].Length, int(k));
     }
-    return hash.result() == file.SliceMd5;
+    std::vector<std::vector<int>> candidates(lengths.size());
+    HashPool pool(int(lengths.size()), kStripeSize);
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        const quint64 length = lengths[i];
+        const auto [from, to] = byLength.equal_range(length);
+        if (from == to || length > set.SliceSize || set.SliceSize - length > paddingLeft) {
+            continue;
+        }
+        std::vector<char> buffer = pool.Buffer();
+        const qint64 first = std::min<qint64>(kStripeSize, qint64(length));
+        read(int(i), 0, buffer.data(), first);
+        const QByteArray firstPart = QCryptographicHash::hash(
+            QByteArrayView(buffer.data(), std::min(first, kFirstPart)), QCryptographicHash::Md5);
+        for (auto it = from; it != to; ++it) {
+            if (set.Files[std::size_t(it->second)].Md5Of16k == firstPart) {
+                candidates[i].push_back(it->second);
+            }
+        }
+        if (candidates[i].empty()) {
+            continue;
+        }
+        pool.Add(int(i), std::move(buffer), first);
+        for (qint64 offset = first; offset < qint64(length);) {
+            const qint64 n = std::min<qint64>(kStripeSize, qint64(length) - offset);
+            std::vector<char> next = pool.Buffer();
+            read(int(i), offset, next.data(), n);
+            pool.Add(int(i), std::move(next), n);
+            offset += n;
+        }
+        paddingLeft -= set.SliceSize - length;
+        pool.AddZeros(int(i), qint64(set.SliceSize - length));
+    }
+    std::vector<bool> taken(set.Files.size(), false);
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        if (candidates[i].empty()) {
+            continue;
+        }
+        const QByteArray md5 = pool.Result(int(i));
+        for (int k : candidates[i]) {
+            if (!taken[std::size_t(k)] && set.Files[std::size_t(k)].SliceMd5 == md5) {
+                taken[std::size_t(k)] = true;
+                identified[i] = k;
+                break;
+            }
+        }
+    }
+    return identified;
 }
 
 RebuildOutcome Rebuild(const Description& set, const std::vector<int>& lost,
@@ -202,9 +255,10 @@ RebuildOutcome Rebuild(const Description& set, const std::vector<int>& lost,
     for (int index : lost) {
         isLost[std::size_t(index)] = true;
     }
-    std::vector<std::vector<char>> sums(k, std::vector<char>(std::size_t(kStripeSize)));
-    std::vector<std::vector<char>> rebuilt(k, std::vector<char>(std::size_t(kStripeSize)));
-    std::vector<char> buffer(static_cast<std::size_t>(kStripeSize));
+    const std::size_t stripe = StripeBuffer(set.SliceSize);
+    std::vector<std::vector<char>> sums(k, std::vector<char>(stripe));
+    std::vector<std::vector<char>> rebuilt(k, std::vector<char>(stripe));
+    std::vector<char> buffer(stripe);
     std::deque<QCryptographicHash> hashes;
     for (std::size_t j = 0; j < k; ++j) {
         hashes.emplace_back(QCryptographicHash::Md5);

@@ -38,9 +38,18 @@ Description Encode(const std::vector<InputName>& inputs, const std::vector<quint
 // Where set.Files holds the file of that name; -1 when none.
 int SliceIndexOf(const Description& set, const QByteArray& name);
 
-// Whether the `length` bytes that `read` gives for file `index` of the set are its slice: its
-// length and the MD5 of the slice hold.
-bool SliceHolds(const Description& set, int index, quint64 length, const InputReader& read);
+// The inputs given, of `lengths` and read by `read` by their index there, set against the files
+// of the set: for each input, the index in set.Files of the file it is, or -1. An input is taken
+// for a file whose length and MD5 of its first 16 KiB it has, and only once the MD5 of its whole
+// slice holds; a file is taken by one input at most, the first. Each input is read once at most,
+// and not at all when no file of the set has its length; its slice is hashed once, beside the
+// reading of the next, whatever the number of files. `read` is called from this thread only.
+// A slice's padding is zeros that cost time, not reading: all the padding hashed stays within
+// the bytes given (the inputs and `backed`, the recovery slices in hand), so that a description
+// claiming a slice far larger than any piece given costs nothing; an input whose padding would
+// pass that is not taken.
+std::vector<int> IdentifyInputs(const Description& set, const std::vector<quint64>& lengths,
+                                const InputReader& read, quint64 backed = 0);
 
 struct RecoveryInput {
     quint32 Exponent = 0;

@@ -126,10 +126,11 @@ void AssembleRun::PieceTaken() {
 // A disk may carry several pieces of the set (pieces of a chosen size, or pieces a medium cut at
 // the longest file it takes): before the next disk is asked for, the next piece is looked for in
 // the folder of the piece just read, by its header. The name the split gives it is tried first,
-// so that a disk of many pieces is not read over for each one. True when it was found and is in
-// hand.
+// so that a disk of many pieces is not read over for each one. After pieces gone without, the
+// next one beside is found the same way, its header telling it from the pieces before the gap.
+// True when it was found and is in hand.
 bool AssembleRun::TakeNextPieceBeside() {
-    if (DiskNumber < 2 || Rejoin || Request.PieceFile || !HaveParticulars || Gap > 0) {
+    if (DiskNumber < 2 || Rejoin || Request.PieceFile || !HaveParticulars) {
         return false;
     }
     const qsizetype cut = PieceName.lastIndexOf(QLatin1Char('\\'));

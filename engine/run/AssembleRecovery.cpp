@@ -7,6 +7,7 @@
 #include "engine/run/MediumInput.h"
 #include "engine/run/OperationSteps.h"
 #include "engine/run/PieceSet.h"
+#include "engine/run/RecoveryNames.h"
 #include "platform/files/FileSystem.h"
 
 #include <QCryptographicHash>
@@ -45,14 +46,6 @@ struct SliceInHand {
     qint64 DataOffset = 0;
     bool OnHost = false;
 };
-
-// "3/REPORT.pkn" is disk 3's; 0 for a name that is none of this program's.
-qint16 DiskOfName(const QByteArray& name) {
-    const qsizetype slash = name.indexOf('/');
-    bool number = false;
-    const int disk = slash > 0 ? name.left(slash).toInt(&number) : 0;
-    return number && disk > 0 && disk <= 0x7FFF ? qint16(disk) : 0;
-}
 
 qint64 ReadFully(MediumReader& reader, File& file, qint64 offset, char* into, qint64 n) {
     file.seek(offset);
@@ -210,15 +203,24 @@ class MissingRun {
     // every piece lies in the file and which are missing. Throws when more are missing than the
     // recovery disks make up for: that is certain from here on.
     bool Describe(const par2::Description& set) {
-        const std::size_t pieces = set.Files.size();
+        // The recovery files of another split of the same name say so before anything is read.
+        if (!set.SplitStamp.isEmpty() && !Job.Stamp.isEmpty() && set.SplitStamp != Job.Stamp) {
+            return false;
+        }
+        std::vector<QByteArray> names;
+        for (const par2::InputFile& file : set.Files) {
+            names.push_back(file.Name);
+        }
+        const std::optional<std::vector<qint16>> disks = DisksOfPieceNames(names);
+        if (!disks) {
+            return false;
+        }
         std::map<qint16, Place> places;
-        for (std::size_t i = 0; i < pieces; ++i) {
-            const qint16 disk = DiskOfName(set.Files[i].Name);
-            if (disk < 1 || std::size_t(disk) > pieces || places.count(disk) ||
-                set.Files[i].Length <= quint64(kHeaderSize)) {
+        for (std::size_t i = 0; i < set.Files.size(); ++i) {
+            if (set.Files[i].Length <= quint64(kHeaderSize)) {
                 return false;
             }
-            places[disk] = Place{int(i), 0, qint64(set.Files[i].Length) - kHeaderSize};
+            places[(*disks)[i]] = Place{int(i), 0, qint64(set.Files[i].Length) - kHeaderSize};
         }
         qint32 first = 1;
         qint64 total = 0;
@@ -241,6 +243,10 @@ class MissingRun {
         }
         Set = set;
         Places = places;
+        // With no piece in hand, the rebuilt ones must be of the split the recovery files name.
+        if (Job.Stamp.isEmpty()) {
+            Stamp = set.SplitStamp;
+        }
         for (const auto& [disk, place] : Places) {
             if (!Job.Kept.count(disk)) {
                 Lost.push_back(disk);

@@ -9,28 +9,29 @@ namespace porukano {
 namespace {
 
 // The blocks each piece of `capacity` keeps, 0 when it keeps none.
-qint64 BlocksKept(qint64 fileSize, qint64 capacity, qint16 recoveryDisks,
-                  const QString& pieceName) {
+qint64 BlocksKept(qint64 fileSize, qint64 capacity, qint16 recoveryDisks, const QString& pieceName,
+                  bool beside) {
     if (recoveryDisks == 0) {
         return std::max<qint64>(capacity - kHeaderSize, 0) / BlockSize;
     }
-    return splitting::BlocksLeavingRoom(pieceName, capacity, 0, BlocksOf(fileSize));
+    return splitting::BlocksLeavingRoom(pieceName, capacity, 0, BlocksOf(fileSize), beside);
 }
 
 // Whether pieces of `capacity` carry the file in at most kMostPieces pieces.
-bool Fits(qint64 fileSize, qint64 capacity, qint16 recoveryDisks, const QString& pieceName) {
-    const qint64 keep = BlocksKept(fileSize, capacity, recoveryDisks, pieceName);
+bool Fits(qint64 fileSize, qint64 capacity, qint16 recoveryDisks, const QString& pieceName,
+          bool beside) {
+    const qint64 keep = BlocksKept(fileSize, capacity, recoveryDisks, pieceName, beside);
     return keep > 0 && (BlocksOf(fileSize) + keep - 1) / keep <= kMostPieces;
 }
 
 }  // namespace
 
-bool TooManyPieces(qint64 fileSize, qint64 capacity, qint16 recoveryDisks,
-                   const QString& pieceName) {
+bool TooManyPieces(qint64 fileSize, qint64 capacity, qint16 recoveryDisks, const QString& pieceName,
+                   bool beside) {
     if (capacity <= 0 || fileSize <= 0) {
         return false;
     }
-    if (Fits(fileSize, capacity, recoveryDisks, pieceName)) {
+    if (Fits(fileSize, capacity, recoveryDisks, pieceName, beside)) {
         return false;
     }
     // With recovery disks a piece keeps no block either when the room the set's recovery files
@@ -38,29 +39,31 @@ bool TooManyPieces(qint64 fileSize, qint64 capacity, qint16 recoveryDisks,
     // most a header numbers.
     if (recoveryDisks > 0) {
         bool pastTheMost = false;
-        splitting::BlocksLeavingRoom(pieceName, capacity, 0, BlocksOf(fileSize), &pastTheMost);
+        splitting::BlocksLeavingRoom(pieceName, capacity, 0, BlocksOf(fileSize), beside,
+                                     &pastTheMost);
         return pastTheMost;
     }
     return capacity >= kHeaderSize + BlockSize;
 }
 
-qint64 LeastPieceSize(qint64 fileSize, qint16 recoveryDisks, const QString& pieceName) {
+qint64 LeastPieceSize(qint64 fileSize, qint16 recoveryDisks, const QString& pieceName,
+                      bool beside) {
     // One piece that carries the whole file always fits; the least size lies below it.
     qint64 high = kHeaderSize + qint64(BlocksOf(fileSize)) * BlockSize;
     if (recoveryDisks > 0) {
-        high += RecoveryRoom(pieceName, 2);
+        high += RecoveryRoom(pieceName, 2, beside);
     }
-    while (!Fits(fileSize, high, recoveryDisks, pieceName)) {
+    while (!Fits(fileSize, high, recoveryDisks, pieceName, beside)) {
         high *= 2;
     }
     qint64 low = kHeaderSize + BlockSize;  // the least that carries a block
-    if (Fits(fileSize, low, recoveryDisks, pieceName)) {
+    if (Fits(fileSize, low, recoveryDisks, pieceName, beside)) {
         return low;
     }
     // low does not fit, high does.
     while (high - low > 1) {
         const qint64 middle = low + (high - low) / 2;
-        (Fits(fileSize, middle, recoveryDisks, pieceName) ? high : low) = middle;
+        (Fits(fileSize, middle, recoveryDisks, pieceName, beside) ? high : low) = middle;
     }
     return high;
 }

@@ -6,6 +6,7 @@
 #include "engine/par2/Par2Stripes.h"
 #include "engine/run/MediumInput.h"
 #include "engine/run/OperationSteps.h"
+#include "engine/run/RecoveryNames.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -42,11 +43,13 @@ class RecoveryRun {
           FrontEnd(frontEnd),
           Behind(frontEnd, job.Request.WriteBehind),
           Medium(frontEnd) {
-        const std::vector<QByteArray> names =
-            par2::PieceNames(Job.Request.TargetFileName, int(Job.Pieces.size()));
+        const std::vector<QByteArray> names = Names();
         for (std::size_t i = 0; i < Job.Pieces.size(); ++i) {
             Inputs.push_back(
                 {names[i], quint64(kHeaderSize + DataBytes(Job.Pieces[i], Job.FileSize))});
+        }
+        if (!Job.Pieces.empty()) {
+            Stamp = DecodeHeader(Job.Pieces.front().Header).SplitStamp;
         }
         SliceSize = qint64(par2::SliceSizeFor(Inputs));
         // One pass reads the first part of every piece for the files' ids, then every slice.
@@ -67,8 +70,27 @@ class RecoveryRun {
     }
 
   private:
+    // In place, the pieces' names beside the recovery files: those they were written under,
+    // below the folder the recovery files go to.
+    std::vector<QByteArray> Names() const {
+        const QString& folder = Job.Request.TargetPath;
+        std::vector<QByteArray> names;
+        for (const WrittenPiece& piece : Job.Pieces) {
+            if (!Job.InPlace || !piece.Path.startsWith(folder) ||
+                piece.Path.size() == folder.size()) {
+                return par2::PieceNames(Job.Request.TargetFileName, int(Job.Pieces.size()));
+            }
+            names.push_back(piece.Path.mid(folder.size())
+                                .replace(QLatin1Char('\\'), QLatin1Char('/'))
+                                .toUtf8());
+        }
+        return names;
+    }
+
     RecoveryOutcome OneDisk(qint16 disk) {
-        bool ask = true;
+        // Where the pieces went without a prompt, their recovery files go too; after a failure
+        // the user is asked, as for a data disk.
+        bool ask = !Job.InPlace;
         for (;;) {
             if (ask) {
                 FrontEnd.ShowRecoveryStage(disk, DiskStage::Preparing);
@@ -131,7 +153,7 @@ class RecoveryRun {
         const quint32 exponent = quint32(disk - 1);
         File volume = File::create(VolumePath(disk));
         Behind.Start();
-        const par2::Description set = par2::Encode(
+        par2::Description set = par2::Encode(
             Inputs, {exponent},
             [this](int index, qint64 offset, char* into, qint64 n) {
                 ReadPiece(index, offset, into, n);
@@ -145,16 +167,43 @@ class RecoveryRun {
                     throw StopPressed{};
                 }
             });
+        set.SplitStamp = Stamp;
         MediumInput input(Medium);
         par2::FinishVolume(volume, set, exponent, &input);
         Land(volume);
         ShowProgress(FrontEnd, (SliceSize + BlockSize - 1) / BlockSize, SliceSize);
-        const QByteArray index = par2::IndexBytes(set);
+        WriteIndex(par2::IndexBytes(set));
+        SyncDirs();
+        // The disk is whole: a failure on the next one takes nothing of this one's.
+        IndexBegun = false;
+    }
+
+    // NAME.par2, unless it holds these bytes already: where every recovery disk is one folder,
+    // the file an earlier disk wrote is that disk's as much as this one's, and is not written
+    // again, let alone removed with what this disk began.
+    void WriteIndex(const QByteArray& index) {
+        if (Holds(IndexPath(), index)) {
+            return;
+        }
         IndexBegun = true;
         File indexFile = File::create(IndexPath());
         indexFile.write(index.constData(), index.size());
         Land(indexFile);
-        SyncDirs();
+    }
+
+    static bool Holds(const QString& path, const QByteArray& bytes) {
+        try {
+            if (!platform::FileExists(path) || platform::FileLength(path) != bytes.size()) {
+                return false;
+            }
+            File file = File::openRead(path);
+            QByteArray there(bytes.size(), '\0');
+            const qint64 got = file.read(there.data(), there.size());
+            file.close();
+            return got == bytes.size() && there == bytes;
+        } catch (const FileError&) {
+            return false;
+        }
     }
 
     // A file onto its medium and closed. A slow disk's sync lets the window answer meanwhile,
@@ -261,6 +310,7 @@ class RecoveryRun {
     // The source's runs and the slice read back off the recovery disk, either of them slow.
     MediumReader Medium;
     std::vector<par2::InputName> Inputs;
+    QString Stamp;  // the split's, named in the recovery files
     qint64 SliceSize = 0;
     qint64 ToRead = 0;        // bytes one disk's pass reads from the pieces
     qint64 Read = 0;          // of them, so far
@@ -269,9 +319,12 @@ class RecoveryRun {
 
 }  // namespace
 
-qint64 RecoveryRoom(const QString& pieceName, int pieces) {
-    // The slice is the largest piece rounded up to a multiple of 4.
-    return par2::kRecoveryHeadSize + 3 + 2 * par2::IndexSize(pieceName, pieces) + kSecondFileSlack;
+qint64 RecoveryRoom(const QString& pieceName, int pieces, bool beside) {
+    // The slice is the largest piece rounded up to a multiple of 4; a stamp is at most its
+    // field's width.
+    const qint64 index = par2::IndexSize(DescribedPieceNames(pieceName, pieces, beside),
+                                         QString(kSplitStampWidth, QLatin1Char('0')));
+    return par2::kRecoveryHeadSize + 3 + 2 * index + kSecondFileSlack;
 }
 
 RecoveryOutcome WriteRecoveryDisks(const RecoveryJob& job, OperationFrontEnd& frontEnd,

@@ -29,6 +29,7 @@ bool SplitRun::AskForDisk() {
         FrontEnd.ShowStage(DiskNumber, DiskStage::Preparing);
         const bool inPlace = Request.DiskOneInPlace && DiskNumber == 1 && !DiskOneAsked;
         DiskOneAsked = true;
+        Prompted |= !inPlace;
         const Answer answer = inPlace ? Answer::Ok : FrontEnd.AskForDisk(DiskNumber);
         if (answer != Answer::Ok) {
             Unavailable = answer == Answer::Unavailable;
@@ -181,8 +182,8 @@ bool SplitRun::SealPiece(qint64& limit) {
     }
     SealHeader(false);
     WriteHeader(PieceFile, CurrentHeader);
-    Pieces.push_back(
-        {EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock, CurrentHeader.LastBlock});
+    Pieces.push_back({EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock,
+                      CurrentHeader.LastBlock, PieceName});
     return true;
 }
 

@@ -51,13 +51,14 @@ bool SplitRun::SetUp() {
         PieceLimit = Request.PieceCapacity;
         // A set of more pieces than a header numbers could never be read back: refused before a
         // piece is written, with the size that fits.
-        if (TooManyPieces(FileSize, PieceLimit, Request.RecoveryDisks, Request.TargetFileName)) {
+        if (TooManyPieces(FileSize, PieceLimit, Request.RecoveryDisks, Request.TargetFileName,
+                          Request.DiskOneInPlace)) {
             RefuseTooManyPieces();
             return false;
         }
         if (PieceLimit > 0 && Request.RecoveryDisks > 0) {
-            const qint64 keep =
-                BlocksLeavingRoom(Request.TargetFileName, PieceLimit, 0, BlocksOf(FileSize));
+            const qint64 keep = BlocksLeavingRoom(Request.TargetFileName, PieceLimit, 0,
+                                                  BlocksOf(FileSize), Request.DiskOneInPlace);
             if (keep < 1) {
                 Refuse(OperationReason::NoRecoveryRoom);
                 return false;
@@ -194,7 +195,8 @@ bool SplitRun::MustProveRecoveryRoom() const {
 void SplitRun::ProveRecoveryRoom() {
     // Where the file's short last block ends, not where a whole one would.
     const qint64 end = PieceFile.position();
-    const QByteArray room(RecoveryRoom(Request.TargetFileName, int(Pieces.size()) + 1), '\0');
+    const QByteArray room(
+        RecoveryRoom(Request.TargetFileName, int(Pieces.size()) + 1, Request.DiskOneInPlace), '\0');
     PieceFile.seek(end);
     try {
         PieceFile.write(room.constData(), room.size());
@@ -351,7 +353,7 @@ void SplitRun::Ending() {
             if (finished) {
                 RequireSameSource();
                 Pieces.push_back({EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock,
-                                  CurrentHeader.LastBlock});
+                                  CurrentHeader.LastBlock, PieceName});
             }
         }
         if (!finished && PieceFile.isOpen()) {
@@ -388,7 +390,8 @@ void SplitRun::RefuseTooManyPieces() {
         }
     }
     OperationResult result = FailedFor(OperationReason::TooManyPieces);
-    result.LeastPieceSize = LeastPieceSize(FileSize, Request.RecoveryDisks, Request.TargetFileName);
+    result.LeastPieceSize = LeastPieceSize(FileSize, Request.RecoveryDisks, Request.TargetFileName,
+                                           Request.DiskOneInPlace);
     Fail(result);
 }
 

@@ -8,11 +8,11 @@
 namespace porukano::splitting {
 
 qint64 BlocksLeavingRoom(const QString& pieceName, qint64 capacity, qint64 piecesBefore,
-                         qint64 blocksFromHere, bool* pastTheMostPieces) {
+                         qint64 blocksFromHere, bool beside, bool* pastTheMostPieces) {
     qint64 pieces = piecesBefore + 1;
     for (;;) {
         const qint64 room =
-            RecoveryRoom(pieceName, int(std::min<qint64>(pieces + pieces / 8 + 1, 32768)));
+            RecoveryRoom(pieceName, int(std::min<qint64>(pieces + pieces / 8 + 1, 32768)), beside);
         const qint64 keep = (capacity - kHeaderSize - room) / BlockSize;
         // Each piece more makes the room larger: on a disk this small it never ends.
         if (keep < 1 || pieces >= 32768) {
@@ -36,8 +36,8 @@ qint64 BlocksLeavingRoom(const QString& pieceName, qint64 capacity, qint64 piece
 bool SplitRun::LeaveRecoveryRoom() {
     const qint64 blocksHere = BlockNumber - CurrentHeader.FirstBlock;
     const qint64 blocksFromHere = qint64(BlocksOf(FileSize)) - (CurrentHeader.FirstBlock - 1);
-    const qint64 keep =
-        BlocksLeavingRoom(Request.TargetFileName, PieceLength(), DiskNumber - 1, blocksFromHere);
+    const qint64 keep = BlocksLeavingRoom(Request.TargetFileName, PieceLength(), DiskNumber - 1,
+                                          blocksFromHere, Request.DiskOneInPlace);
     if (keep < 1) {
         return false;
     }
@@ -70,7 +70,9 @@ bool SplitRun::LeaveRecoveryRoom() {
 // After the last data disk, the recovery disks. False when they were not all written: the run
 // has ended, as interrupted or failed, its data disks whole all the same.
 bool SplitRun::WriteRecovery() {
-    const RecoveryJob job{Request, SourceFile, FileSize, Pieces};
+    // Pieces that all went where disk 1 was in place have their recovery files there too.
+    const RecoveryJob job{Request, SourceFile, FileSize, Pieces,
+                          Request.DiskOneInPlace && !Prompted};
     switch (WriteRecoveryDisks(job, FrontEnd, RecoveryDisk)) {
         case RecoveryOutcome::Written:
             return true;

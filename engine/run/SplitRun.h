@@ -46,12 +46,13 @@ struct SourceChanged {};
 // The blocks a piece of at most `capacity` bytes keeps so that a recovery disk of that capacity
 // holds its slice and the recovery files around it, `blocksFromHere` blocks of the file being
 // still to place from this piece on, behind `piecesBefore` pieces; 0 when no block would be kept.
+// `beside`: the recovery files may name the pieces by their names beside each other.
 // The room grows with the number of pieces, which is not known yet: it is taken as if every piece
 // to come kept as many blocks as this one, and an eighth more for pieces that keep fewer.
 // `pastTheMostPieces`, when given, is set on a 0 that came of needing more pieces than a header
 // numbers (not of a room larger than the piece).
 qint64 BlocksLeavingRoom(const QString& pieceName, qint64 capacity, qint64 piecesBefore,
-                         qint64 blocksFromHere, bool* pastTheMostPieces = nullptr);
+                         qint64 blocksFromHere, bool beside, bool* pastTheMostPieces = nullptr);
 
 class SplitRun : public OperationRun {
   public:
@@ -142,6 +143,7 @@ class SplitRun : public OperationRun {
     qint16 RecoveryDisk = 0;  // the recovery disk under way, once they have begun
     bool NeedDisk = true;
     bool DiskOneAsked = false;  // the prompt for disk 1 shown, or passed over once
+    bool Prompted = false;      // a disk was asked for: not every piece went where disk 1 was
     PhaseWord Phase = PhaseWord::None;
     bool Capped = false;  // the last write stopped at the piece's capacity, unrefused
     // The most bytes a piece may take: the chosen capacity, less the recovery room; 0 for none.

@@ -12,7 +12,7 @@ _pkn() {
     local command=${COMP_WORDS[1]}
     case $prev in
         --size)
-            COMPREPLY=($(compgen -W "1440k 720k 1.2MB 100M 700M 4G" -- "$cur"))
+            COMPREPLY=($(compgen -W "floppy 1440k 720k 1.2MB 100M 700M 4G" -- "$cur"))
             return
             ;;
         --recovery)
@@ -34,7 +34,7 @@ _pkn() {
         case $command in
             split) options="--size --recovery --force -q --quiet --help" ;;
             assemble) options="-o --force -q --quiet --help" ;;
-            info) options="--json --help" ;;
+            info) options="--json -q --quiet --help" ;;
             verify) options="--json -q --quiet --help" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

@@ -36,8 +36,21 @@ fs::path PknProcess::Binary() {
 }
 
 PknProcess::PknProcess(const QStringList& arguments, PknOptions options) {
-    int input[2], output[2], error[2] = {-1, -1};
-    if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
+    int input[2], output[2] = {-1, -1}, error[2] = {-1, -1};
+    if (::pipe2(input, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return;
+    }
+    if (options.outputTerminal) {
+        termios mode{};
+        cfmakeraw(&mode);
+        if (::openpty(&output[0], &output[1], nullptr, &mode, nullptr) != 0) {
+            ADD_FAILURE() << "openpty: " << std::strerror(errno);
+            return;
+        }
+        ::fcntl(output[0], F_SETFD, FD_CLOEXEC);
+        ::fcntl(output[1], F_SETFD, FD_CLOEXEC);
+    } else if (::pipe2(output, O_CLOEXEC) != 0) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return;
     }

@@ -35,6 +35,8 @@ struct PknOptions {
     // way of a longer one; 0 for no limit. SIGXFSZ is left as a shell leaves it: pkn must ignore
     // it itself.
     long long fileSizeLimit = 0;
+    // Standard output a terminal as well, as when nothing takes it from pkn.
+    bool outputTerminal = false;
 };
 
 class PknProcess {

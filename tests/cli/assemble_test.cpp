@@ -43,6 +43,10 @@ struct RefusedSet {
     QString message;
 };
 
+void PrintTo(const RefusedSet& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class AssembleRefuses : public AssembleTest, public ::testing::WithParamInterface<RefusedSet> {};
 
 TEST_P(AssembleRefuses, BeforeWritingAnything) {
@@ -219,6 +223,10 @@ struct OutCase {
     QStringList options;
     fs::path rebuilt;  // relative to Dir()
 };
+
+void PrintTo(const OutCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class AssembleOut : public AssembleTest, public ::testing::WithParamInterface<OutCase> {};
 

@@ -2,6 +2,7 @@
 // reason and exit code 3, before anything is read or written.
 
 #include "tests/cli/CliTest.h"
+#include "tests/support/RowName.h"
 #include "texts/TerminalTexts.h"
 
 namespace porukano::testing {
@@ -25,7 +26,8 @@ TEST_P(Help, GoesToStandardOutputAndExplainsItsCommand) {
 
 const QStringList kExitCodes = {QStringLiteral("0  終了した"), QStringLiteral("1  中断した"),
                                 QStringLiteral("2  拒否した、または失敗した"),
-                                QStringLiteral("3  コマンドラインが正しくない")};
+                                QStringLiteral("3  コマンドラインが正しくない"),
+                                QStringLiteral("4  verify: そろっていないか壊れているが")};
 
 INSTANTIATE_TEST_SUITE_P(
     Pkn, Help,
@@ -41,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{{QStringLiteral("help"), QStringLiteral("split")},
                  {QStringLiteral("ディスク #2 をセットしてください [Enter: OK / q: 中断]"),
                   QStringLiteral("--size SIZE"), QStringLiteral("DIR/1/NAME.pkn"),
-                  QStringLiteral("1440k"), QStringLiteral("A:")}},
+                  QStringLiteral("1440k"), QStringLiteral("A:"),
+                  QStringLiteral("floppy、1.44M、1.44MB"), QStringLiteral("1457664 byte")}},
         HelpCase{{QStringLiteral("split"), QStringLiteral("--help")},
                  {QStringLiteral("--size SIZE")}},
         HelpCase{{QStringLiteral("help"), QStringLiteral("assemble")},
@@ -52,7 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{{QStringLiteral("help"), QStringLiteral("info")},
                  {QStringLiteral("--json"), QStringLiteral("整合性ブロック")}},
         HelpCase{{QStringLiteral("help"), QStringLiteral("verify")},
-                 {QStringLiteral("何も書かずに"), QStringLiteral("全部正常なときだけ 0")}}));
+                 {QStringLiteral("何も書かずに"), QStringLiteral("全部正常なときは 0"),
+                  QStringLiteral("回復ファイルで戻せるときは 4")}}),
+    [](const auto& info) {
+        return RowName(QStringList{QStringLiteral("pkn")} + info.param.arguments);
+    });
 
 struct BadCase {
     QStringList arguments;
@@ -109,8 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("1k")},
                 texts::OptionNotForCommand(QStringLiteral("assemble"), QStringLiteral("--size"))},
         BadCase{{QStringLiteral("info")}, texts::NoPiecesGiven(QStringLiteral("info"))},
-        BadCase{{QStringLiteral("info"), QStringLiteral("-q"), QStringLiteral("X.pkn")},
-                QStringLiteral("info では使えないオプションです: -q")}));
+        BadCase{{QStringLiteral("info"), QStringLiteral("--force"), QStringLiteral("X.pkn")},
+                QStringLiteral("info では使えないオプションです: --force")}),
+    [](const auto& info) {
+        return RowName(QStringList{QStringLiteral("pkn")} + info.param.arguments);
+    });
 
 }  // namespace
 }  // namespace porukano::testing

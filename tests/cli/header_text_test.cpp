@@ -31,6 +31,10 @@ struct NotAPiece {
     std::function<void(PieceHeader&)> change;
 };
 
+void PrintTo(const NotAPiece& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class NoPiece : public HeaderText, public ::testing::WithParamInterface<NotAPiece> {};
 
 TEST_P(NoPiece, IsRefusedByEveryCommandWithExit2) {

@@ -127,14 +127,49 @@ TEST_P(Interrupt, WhileAssemblingARebuiltSetLeavesNoRebuiltPiece) {
     EXPECT_TRUE(Listing(Dir() / "tmp").isEmpty()) << Listing(Dir() / "tmp").join(' ').toStdString();
 }
 
+// The rebuild from recovery files shows what it does and takes the stop at its next read, a
+// stripe of a piece: it ends as interrupted with nothing written and nothing said rebuilt.
+TEST_P(Interrupt, WhileRebuildingFromRecoveryFiles) {
+    MakeLarge(Dir() / "LARGE.BIN");
+    fs::create_directories(Dir() / "set");
+    const PknResult cut =
+        Pkn({QStringLiteral("split"), QStringLiteral("LARGE.BIN"), QStringLiteral("set"),
+             QStringLiteral("--size"), QStringLiteral("16m"), QStringLiteral("--recovery"),
+             QStringLiteral("1")});
+    ASSERT_EQ(cut.exitCode, 0) << Said(cut);
+    fs::create_directories(Dir() / "out");
+    QStringList arguments{QStringLiteral("assemble"), QStringLiteral("-o"), QStringLiteral("out")};
+    for (int disk = 1; fs::exists(Dir() / "set" / std::to_string(disk)); ++disk) {
+        if (disk != 2) {
+            arguments << Arg(Dir() / "set" / std::to_string(disk) / "LARGE.pkn");
+        }
+    }
+    arguments << QStringLiteral("set/LARGE.par2") << QStringLiteral("set/LARGE.vol00+01.par2");
+    PknProcess pkn(arguments, InDir());
+    ASSERT_TRUE(pkn.WaitForError(QStringLiteral("ディスク #2 を回復データから作り直し中")))
+        << pkn.ErrorSoFar().toStdString();
+    pkn.Signal(GetParam());
+    const PknResult result = pkn.Finish();
+    EXPECT_EQ(result.exitCode, 1) << Said(result);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("回復データで分割ファイルを確認中\n")))
+        << Said(result);
+    EXPECT_TRUE(result.err.endsWith(QStringLiteral("ファイルの組立てを中断しました\n")))
+        << Said(result);
+    EXPECT_FALSE(result.err.contains(QStringLiteral("作り直しました"))) << Said(result);
+    EXPECT_TRUE(Listing(Dir() / "out").isEmpty()) << Listing(Dir() / "out").join(' ').toStdString();
+}
+
 // Blocked in the read of its answer, pkn wakes up and cancels.
 TEST_P(Interrupt, AtAnAssemblePrompt) {
     Write(Dir() / "REPORT.DOC", TestDrives::pattern(5000, 1));
     const std::vector<fs::path> set =
         CutBySize(QStringLiteral("REPORT.DOC"), QStringLiteral("2k"), QStringLiteral("set"));
     fs::remove(Dir() / "REPORT.DOC");
-    // Disk 2 given alone: disk 1 must be put in its place first.
-    PknProcess pkn({QStringLiteral("assemble"), Arg(set[1])}, InDir());
+    // Disk 2 given alone, in a folder that is no numbered folder of a set: disk 1 must be put in
+    // its place first.
+    fs::create_directories(Dir() / "disk2");
+    fs::copy_file(set[1], Dir() / "disk2" / "REPORT.pkn");
+    PknProcess pkn({QStringLiteral("assemble"), QStringLiteral("disk2/REPORT.pkn")}, InDir());
     ASSERT_TRUE(
         pkn.WaitForError(QStringLiteral("ディスク #1 をセットしてください [Enter: OK / q: 中断] ")))
         << pkn.ErrorSoFar().toStdString();
@@ -144,7 +179,8 @@ TEST_P(Interrupt, AtAnAssemblePrompt) {
     EXPECT_TRUE(result.err.endsWith(QStringLiteral("ファイルの組立てを中断しました\n")))
         << Said(result);
     EXPECT_EQ(Listing(Dir()),
-              (QStringList{QStringLiteral("set"), QStringLiteral("set/1"),
+              (QStringList{QStringLiteral("disk2"), QStringLiteral("disk2/REPORT.pkn"),
+                           QStringLiteral("set"), QStringLiteral("set/1"),
                            QStringLiteral("set/1/REPORT.pkn"), QStringLiteral("set/2"),
                            QStringLiteral("set/2/REPORT.pkn"), QStringLiteral("set/3"),
                            QStringLiteral("set/3/REPORT.pkn"), QStringLiteral("set/4"),
@@ -243,15 +279,23 @@ struct AnswerCase {
     QByteArray input;
 };
 
+void PrintTo(const AnswerCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class CancelAtPrompt : public CliTest, public ::testing::WithParamInterface<AnswerCase> {};
 
-// Disk 3 given alone in a folder: every answer but q finds disk 1 missing and is asked again.
+// Disk 3 given alone in a folder (no numbered folder of a set): every answer but q finds disk 1
+// missing and is asked again.
 TEST_P(CancelAtPrompt, IsAnInterruption) {
     Write(Dir() / "REPORT.DOC", TestDrives::pattern(5000, 1));
     const std::vector<fs::path> set =
         CutBySize(QStringLiteral("REPORT.DOC"), QStringLiteral("2k"), QStringLiteral("set"));
     fs::remove(Dir() / "REPORT.DOC");
-    const PknResult result = Pkn({QStringLiteral("assemble"), Arg(set[2])}, GetParam().input);
+    fs::create_directories(Dir() / "disk3");
+    fs::copy_file(set[2], Dir() / "disk3" / "REPORT.pkn");
+    const PknResult result =
+        Pkn({QStringLiteral("assemble"), QStringLiteral("disk3/REPORT.pkn")}, GetParam().input);
     EXPECT_EQ(result.exitCode, 1) << Said(result);
     EXPECT_TRUE(result.err.endsWith(QStringLiteral("ファイルの組立てを中断しました\n")))
         << Said(result);

@@ -2,7 +2,12 @@
 // its errors and the lines of a run, as it chooses for the window.
 
 #include "tests/cli/CliTest.h"
+#include "tests/cli/DiskRig.h"
 #include "tests/support/TestDrives.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <ostream>
 
@@ -101,6 +106,69 @@ TEST_F(PknInEnglish, SplitsInEnglish) {
     EXPECT_EQ(lines[4].toStdString(), "Splitting disk #4");
     EXPECT_EQ(lines[5].toStdString(), "The file was split");
     EXPECT_EQ(HeaderOf(Dir() / "parts" / "4" / "DATA.pkn").PieceNumber, 4);
+}
+
+// The disk prompt and its answers in English; a disk not changed and a stop said so too.
+TEST_F(PknInEnglish, AsksForTheNextDiskInEnglish) {
+    DiskRig rig(2, 64 * 1024);
+    if (!rig.Failure().isEmpty()) {
+        GTEST_SKIP() << rig.Failure().toStdString();
+    }
+    Write(rig.Work() / "SMALL.BIN", TestDrives::pattern(100000, 5));
+    rig.Insert(1);
+    const QString prompt = QStringLiteral("\aInsert disk #2 [Enter: OK / q: stop] ");
+    PknProcess pkn({QStringLiteral("split"), QStringLiteral("SMALL.BIN"), Arg(rig.Drive())},
+                   {rig.Work(), false, {{"LANG", "en_US.UTF-8"}}});
+    ASSERT_TRUE(pkn.WaitForError(prompt)) << pkn.ErrorSoFar().toStdString();
+    pkn.Type({});  // disk 1 still in
+    ASSERT_TRUE(pkn.WaitForError(prompt, 2)) << pkn.ErrorSoFar().toStdString();
+    EXPECT_TRUE(pkn.ErrorSoFar().contains(
+        QStringLiteral("The disk was not changed (disk #1 is still in)")));
+    pkn.Type(QStringLiteral("q"));
+    const PknResult result = pkn.Finish();
+    EXPECT_EQ(result.exitCode, 1) << Said(result);
+    EXPECT_TRUE(result.err.endsWith(QStringLiteral("Splitting the file was stopped\n")))
+        << Said(result);
+}
+
+// --json keeps its codes in every language; only the message beside them is translated.
+TEST_F(PknInEnglish, VerifyInJsonGivesTheSameCodesInEveryLanguage) {
+    Write(Dir() / "DATA.BIN", TestDrives::pattern(5000, 9));
+    const std::vector<std::filesystem::path> pieces =
+        CutBySize(QStringLiteral("DATA.BIN"), QStringLiteral("2048"), QStringLiteral("parts"));
+    ASSERT_EQ(pieces.size(), 4u);
+    Seal(pieces);
+    Damage(pieces[1], 10);
+    Write(Dir() / "NOTES.TXT", "notes");
+    QStringList arguments = {QStringLiteral("verify"), QStringLiteral("--json"),
+                             QStringLiteral("NOTES.TXT")};
+    for (const auto& piece : pieces) {
+        arguments << Arg(piece);
+    }
+    std::map<std::string, QJsonObject> said;
+    for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+        PknOptions options = InDir();
+        options.environment["LANG"] = lang;
+        const PknResult verify = PknProcess::Run(arguments, {}, options);
+        EXPECT_EQ(verify.exitCode, 2) << Said(verify);
+        said[lang] = QJsonDocument::fromJson(verify.out.toUtf8()).object();
+    }
+    const auto disk2 = [&](const char* lang) {
+        return said[lang][QStringLiteral("disks")].toArray()[1].toObject();
+    };
+    const auto other = [&](const char* lang) {
+        return said[lang][QStringLiteral("others")].toArray()[0].toObject();
+    };
+    for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+        EXPECT_EQ(disk2(lang)[QStringLiteral("reason")].toString().toStdString(), "data-damaged");
+        EXPECT_EQ(other(lang)[QStringLiteral("reason")].toString().toStdString(), "no-header");
+    }
+    EXPECT_EQ(disk2("en_US.UTF-8")[QStringLiteral("message")].toString().toStdString(),
+              "Damaged data (the checksum does not match)");
+    EXPECT_EQ(disk2("ja_JP.UTF-8")[QStringLiteral("message")].toString().toStdString(),
+              "データが壊れています（検査値が合いません）");
+    EXPECT_EQ(other("en_US.UTF-8")[QStringLiteral("message")].toString().toStdString(),
+              "Not a piece file (no 512-byte header)");
 }
 
 }  // namespace

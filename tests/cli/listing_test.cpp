@@ -98,8 +98,10 @@ TEST_F(SetOfFour, InfoInJsonForScripts) {
     EXPECT_EQ(last[QStringLiteral("integrity")].toString(),
               SoundIntegrity(pieces[3]) == QStringLiteral("なし") ? QStringLiteral("absent")
                                                                   : QStringLiteral("valid"));
-    EXPECT_EQ(array[2].toObject()[QStringLiteral("error")].toString(),
-              QStringLiteral("ファイルが見つかりません"));
+    // A stable code for scripts, beside the text in the user's language.
+    EXPECT_EQ(array[2].toObject()[QStringLiteral("reason")].toString().toStdString(), "not-found");
+    EXPECT_EQ(array[2].toObject()[QStringLiteral("message")].toString().toStdString(),
+              "ファイルが見つかりません");
 }
 
 // info --json gives the integrity block's fields as they lie in the header, CRCs in hex, and
@@ -171,8 +173,10 @@ TEST_F(SetOfFour, VerifyInJsonForScripts) {
     }
     EXPECT_EQ(disks[0].toObject()[QStringLiteral("file")].toString(), Piece(1));
     EXPECT_EQ(disks[0].toObject()[QStringLiteral("integrity")].toString(), QStringLiteral("valid"));
-    EXPECT_EQ(disks[2].toObject()[QStringLiteral("reason")].toString(),
-              QStringLiteral("データが壊れています（検査値が合いません）"));
+    EXPECT_EQ(disks[2].toObject()[QStringLiteral("reason")].toString().toStdString(),
+              "data-damaged");
+    EXPECT_EQ(disks[2].toObject()[QStringLiteral("message")].toString().toStdString(),
+              "データが壊れています（検査値が合いません）");
     const QJsonArray others = set[QStringLiteral("others")].toArray();
     ASSERT_EQ(others.size(), 1);
     EXPECT_EQ(others[0].toObject()[QStringLiteral("file")].toString(), QStringLiteral("NOTES.TXT"));
@@ -206,6 +210,10 @@ struct VerifyCase {
     int exitCode;
     QStringList lines;  // lines of the listing, in this order among others
 };
+
+void PrintTo(const VerifyCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class Verify : public SetOfFour, public ::testing::WithParamInterface<VerifyCase> {};
 

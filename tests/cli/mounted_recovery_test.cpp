@@ -26,6 +26,10 @@ struct MissingCase {
     const char* said;  // what pkn says at the end
 };
 
+void PrintTo(const MissingCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class MountedRecovery : public CliTest, public ::testing::WithParamInterface<MissingCase> {
   protected:
     // REPORT.DOC cut by pkn into pieces of 64 KiB with `recovery` recovery files; each piece and

@@ -95,6 +95,10 @@ struct SpecialOut {
     bool atTheHeaderName;  // in the -o folder under the header's name, rather than -o itself
 };
 
+void PrintTo(const SpecialOut& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class SpecialOutput : public OutputTest, public ::testing::WithParamInterface<SpecialOut> {};
 
 // Refused before anything is written, with or without --force; what was there stays as it was.

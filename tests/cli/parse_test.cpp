@@ -2,6 +2,7 @@
 // malformed one is refused with (the program itself adds "pkn: " and the pointer to --help).
 
 #include "cli/CommandLine.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("A.pkn")},
                  std::nullopt,
                  kDir,
-                 true}));
+                 true}),
+    [](const auto& info) { return RowName(info.param.arguments); });
 
 struct RefusedRow {
     QStringList arguments;
@@ -87,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  QStringLiteral("split では使えないオプションです: -o")},
                       RefusedRow{
                           {kAssemble, QStringLiteral("A.pkn"), QStringLiteral("--force=yes")},
-                          QStringLiteral("--force は値をとりません")}));
+                          QStringLiteral("--force は値をとりません")}),
+    [](const auto& info) { return RowName(info.param.arguments); });
 
 }  // namespace
 }  // namespace porukano::testing

@@ -73,9 +73,6 @@ struct CraftedRow {
     const char* name;
     bool lastPiece;  // the header numbered 32767 is the set's last piece
     int verifyExit;
-    // The last piece given alone asks for disk 1 (and the end of input stops it); a piece that
-    // is none is refused.
-    int assembleExit;
     const char* said;  // in what verify prints
 };
 
@@ -104,14 +101,15 @@ TEST_P(CraftedHighest, IsReadInBoundedTimeAndMemory) {
 
     fs::create_directories(Dir() / "out");
     const PknResult assembled = Pkn({"assemble", "-o", "out", Arg(piece)});
-    EXPECT_EQ(assembled.exitCode, row.assembleExit) << Said(assembled).substr(0, 2000);
+    EXPECT_EQ(assembled.exitCode, 2) << Said(assembled).substr(0, 2000);
+    EXPECT_LE(assembled.err.count(QLatin1Char('\n')), kMostPieces + 10);
     EXPECT_TRUE(Listing(Dir() / "out").isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pkn, CraftedHighest,
-    ::testing::Values(CraftedRow{"TheLastPiece", true, 2, 1, "ディスク #32766  ありません"},
-                      CraftedRow{"NotTheLastPiece", false, 2, 2,
+    ::testing::Values(CraftedRow{"TheLastPiece", true, 2, "ディスク #32766  ありません"},
+                      CraftedRow{"NotTheLastPiece", false, 2,
                                  "ヘッダーの番号が合いません: ディスク 32767"}),
     [](const ::testing::TestParamInfo<CraftedRow>& info) { return std::string(info.param.name); });
 

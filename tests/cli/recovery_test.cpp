@@ -127,6 +127,10 @@ struct Loss {
     bool Rebuilt;              // whether the assemble can make the file
 };
 
+void PrintTo(const Loss& row, std::ostream* out) {
+    *out << row.Name;
+}
+
 class AssembleWithRecovery : public CliTest, public ::testing::WithParamInterface<Loss> {};
 
 TEST_P(AssembleWithRecovery, RebuildsWhatIsLostOrRefusesBeforeWriting) {
@@ -193,16 +197,37 @@ TEST_F(SplitWithRecovery, VerifySaysWhichDisksTheRecoveryFilesCanRebuild) {
         QStringLiteral("回復データ: 回復スライス 1 個、どのディスクも回復データと合っています")))
         << Said(whole);
 
+    // Not whole, but the recovery files make it whole: an exit code of its own.
     const PknResult oneLost = verify({1, 2, 4, 5, 6});
-    EXPECT_EQ(oneLost.exitCode, 2) << Said(oneLost);
+    EXPECT_EQ(oneLost.exitCode, 4) << Said(oneLost);
     EXPECT_TRUE(oneLost.out.contains(QStringLiteral("ディスク #3  ありません"))) << Said(oneLost);
     EXPECT_TRUE(oneLost.out.contains(
         QStringLiteral("回復データ: 回復スライス 1 個、ディスク #3 を戻せます")))
         << Said(oneLost);
     const PknResult twoLost = verify({1, 4, 5, 6});
+    EXPECT_EQ(twoLost.exitCode, 2) << Said(twoLost);
     EXPECT_TRUE(twoLost.out.contains(QStringLiteral(
         "回復データ: 回復スライス 1 個、ディスク #2、#3 は戻せません（戻せるのは 1 枚までです）")))
         << Said(twoLost);
+
+    // Quiet, the repairable set still names what is missing and what the recovery files can do,
+    // and a whole one says nothing.
+    const PknResult quietLost =
+        Pkn(QStringList{"verify", "-q", "SET/1/REPORT.pkn", "SET/2/REPORT.pkn", "SET/4/REPORT.pkn",
+                        "SET/5/REPORT.pkn", "SET/6/REPORT.pkn"} +
+            recovery);
+    EXPECT_EQ(quietLost.exitCode, 4) << Said(quietLost);
+    EXPECT_TRUE(quietLost.out.contains(QStringLiteral("ディスク #3  ありません")))
+        << Said(quietLost);
+    EXPECT_FALSE(quietLost.out.contains(QStringLiteral("ディスク #1"))) << Said(quietLost);
+    EXPECT_TRUE(quietLost.out.contains(QStringLiteral("ディスク #3 を戻せます")))
+        << Said(quietLost);
+    const PknResult quietWhole =
+        Pkn(QStringList{"verify", "-q", "SET/1/REPORT.pkn", "SET/2/REPORT.pkn", "SET/3/REPORT.pkn",
+                        "SET/4/REPORT.pkn", "SET/5/REPORT.pkn", "SET/6/REPORT.pkn"} +
+            recovery);
+    EXPECT_EQ(quietWhole.exitCode, 0) << Said(quietWhole);
+    EXPECT_TRUE(quietWhole.out.isEmpty() && quietWhole.err.isEmpty()) << Said(quietWhole);
 }
 
 INSTANTIATE_TEST_SUITE_P(Losses, AssembleWithRecovery,

@@ -3,6 +3,7 @@
 
 #include "cli/PieceSet.h"
 #include "engine/run/PieceSet.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,13 @@ struct SetRow {
     std::vector<PieceRead> pieces;
     bool complete;
     std::vector<qint16> missing;
-    const char* finding;  // the start of the one finding, nullptr for none
+    const char* finding;         // the start of the one finding, nullptr for none
+    const char* code = nullptr;  // its code for scripts
 };
+
+void PrintTo(const SetRow& row, std::ostream* out) {
+    *out << row.what;
+}
 
 class SetCheck : public ::testing::TestWithParam<SetRow> {};
 
@@ -57,8 +63,10 @@ TEST_P(SetCheck, NamesWhatTheSetLacksOrCarriesWrong) {
         EXPECT_TRUE(report.findings.empty()) << row.what;
     } else {
         ASSERT_EQ(report.findings.size(), 1u) << row.what;
-        EXPECT_TRUE(report.findings.front().reason.startsWith(QString::fromUtf8(row.finding)))
-            << row.what << ": " << report.findings.front().reason.toStdString();
+        const cli::Reason& reason = report.findings.front().reason;
+        EXPECT_TRUE(reason.message.startsWith(QString::fromUtf8(row.finding)))
+            << row.what << ": " << reason.message.toStdString();
+        EXPECT_EQ(reason.code.toStdString(), row.code) << row.what;
     }
 }
 
@@ -74,28 +82,34 @@ INSTANTIATE_TEST_SUITE_P(
                {Piece(1, 1, 6, false), Piece(2, 7, 0, false)},
                false,
                {},
-               "分割が終わっていないディスクです"},
+               "分割が終わっていないディスクです",
+               "unfinished"},
         SetRow{"another split's disk",
                {Piece(1, 1, 6, false), Piece(2, 7, 10, true),
                 Piece(3, 1, 10, true, QStringLiteral("19960601123457"))},
                false,
                {},
-               "他の分割のディスクです"},
+               "他の分割のディスクです",
+               "other-split"},
         SetRow{"a gap between two disks",
                {Piece(1, 1, 5, false), Piece(2, 7, 10, true)},
                false,
                {},
-               "ディスク #1 の続きではありません"},
+               "ディスク #1 の続きではありません",
+               "does-not-continue"},
         SetRow{"a last disk that stops short of the file",
                {Piece(1, 1, 6, false), Piece(2, 7, 9, true)},
                false,
                {},
-               "ブロック番号がファイルに合いません"},
+               "ブロック番号がファイルに合いません",
+               "blocks-do-not-fit"},
         SetRow{"the same disk twice",
                {Piece(1, 1, 6, false), Piece(1, 1, 6, false), Piece(2, 7, 10, true)},
                false,
                {},
-               "DISK1.pkn と同じディスク #1 です"}));
+               "DISK1.pkn と同じディスク #1 です",
+               "same-disk"}),
+    [](const auto& info) { return RowName(std::string(info.param.what)); });
 
 TEST(SetCheck, APieceShorterThanItsHeaderSaysIsShort) {
     std::vector<PieceRead> pieces = {Piece(1, 1, 6, false), Piece(2, 7, 10, true)};
@@ -104,8 +118,9 @@ TEST(SetCheck, APieceShorterThanItsHeaderSaysIsShort) {
     EXPECT_FALSE(report.Complete());
     ASSERT_EQ(report.findings.size(), 1u);
     EXPECT_EQ(report.findings.front().piece, 1);
-    EXPECT_EQ(report.findings.front().reason,
-              QStringLiteral("データが足りません（1928 byte のうち 1828 byte）"));
+    EXPECT_EQ(report.findings.front().reason.message.toStdString(),
+              "データが足りません（1928 byte のうち 1828 byte）");
+    EXPECT_EQ(report.findings.front().reason.code.toStdString(), "data-short");
 }
 
 }  // namespace

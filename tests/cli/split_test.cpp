@@ -5,6 +5,7 @@
 #include "platform/files/FileError.h"
 #include "tests/cli/CliTest.h"
 #include "tests/cli/DiskRig.h"
+#include "tests/support/RowName.h"
 #include "tests/support/TestDrives.h"
 #include "texts/TerminalTexts.h"
 #include "texts/Texts.h"
@@ -183,14 +184,18 @@ INSTANTIATE_TEST_SUITE_P(Pkn, SplitBySize,
                                            SizeCase{QStringLiteral("2K"), 2048, 10000, 7},
                                            SizeCase{QStringLiteral("1024"), 1024, 1537, 4},
                                            SizeCase{QStringLiteral("1m"), 1048576, 1048576, 2},
-                                           SizeCase{QStringLiteral("1g"), qint64(1) << 30, 700,
-                                                    1}));
+                                           SizeCase{QStringLiteral("1g"), qint64(1) << 30, 700, 1}),
+                         [](const auto& info) { return RowName(info.param.size); });
 
 struct RefusalCase {
     const char* name;
     QStringList arguments;
     QString message;
 };
+
+void PrintTo(const RefusalCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class SplitRefuses : public CliTest, public ::testing::WithParamInterface<RefusalCase> {};
 

@@ -53,6 +53,7 @@ bool WaitUntil(const std::function<bool()>& seen) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
+        // Waits for: the next look at what pkn's process shows in /proc.
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
@@ -72,6 +73,10 @@ struct QuietCase {
     QStringList flags;
     QString said;  // all of standard error
 };
+
+void PrintTo(const QuietCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class StuckDisk : public CliTest, public ::testing::WithParamInterface<QuietCase> {};
 

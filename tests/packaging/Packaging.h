@@ -20,6 +20,7 @@ inline QStringList InstalledFiles() {
     QStringList files = {
         QStringLiteral("bin/porukano"),
         QStringLiteral("share/porukano/Porukano.hlp"),
+        QStringLiteral("share/porukano/Porukano.en.hlp"),
         QStringLiteral("share/applications/%1.desktop").arg(kAppId),
         QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId),
         QStringLiteral("share/man/man1/porukano.1.gz"),

@@ -1,9 +1,11 @@
-// scripts/run as a newcomer meets it: it builds the window program and nothing of the tests, and
-// on a machine without a display it says so at once instead of starting a window nobody sees.
+// scripts/run as a newcomer meets it: it builds the window program and nothing of the tests, on a
+// machine without a display it says so at once instead of starting a window nobody sees, and it
+// starts the program where it was called from.
 
 #include "tests/support/Command.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -54,6 +56,45 @@ TEST(ScriptsRun, WithoutADisplaySaysSoAndFails) {
     EXPECT_EQ(ran.status, 1) << ran.said();
     EXPECT_TRUE(ran.err.contains(QStringLiteral("no display"))) << ran.said();
     EXPECT_EQ(ran.out, QString()) << ran.said();
+}
+
+// The script itself, in a tree of its own whose setup and build do nothing and whose "program"
+// says where it was started and with what: the program starts in the caller's folder, so a file
+// named relative to it is the caller's file.
+TEST(ScriptsRun, StartsTheProgramInTheCallersFolder) {
+    QTemporaryDir tree;
+    QTemporaryDir caller;
+    ASSERT_TRUE(tree.isValid() && caller.isValid());
+    ASSERT_TRUE(QDir(tree.path()).mkpath(QStringLiteral("scripts")));
+    ASSERT_TRUE(QDir(tree.path()).mkpath(QStringLiteral("build")));
+    ASSERT_TRUE(QFile::copy(kSource + QStringLiteral("/scripts/run"),
+                            tree.path() + QStringLiteral("/scripts/run")));
+    const auto writeScript = [&](const QString& path, const QByteArray& body) {
+        QFile file(tree.path() + path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/usr/bin/env bash\n" + body);
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ExeOwner);
+    };
+    writeScript(QStringLiteral("/scripts/setup"), "exit 0\n");
+    writeScript(QStringLiteral("/scripts/build"), "exit 0\n");
+    writeScript(QStringLiteral("/build/porukano"),
+                "echo \"started in $PWD with $*\"; test -f \"$1\" && echo \"$1 is there\"\n");
+    QFile given(caller.path() + QStringLiteral("/REPORT.pkn"));
+    ASSERT_TRUE(given.open(QIODevice::WriteOnly));
+    given.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99"));
+    const Ran ran = RunCommand(tree.path() + QStringLiteral("/scripts/run"),
+                               {QStringLiteral("REPORT.pkn")}, caller.path(), environment, 30);
+    ASSERT_TRUE(ran.finished) << ran.said();
+    EXPECT_EQ(ran.status, 0) << ran.said();
+    const QString where = QDir(caller.path()).canonicalPath();
+    EXPECT_EQ(ran.out,
+              QStringLiteral("started in %1 with REPORT.pkn\nREPORT.pkn is there\n").arg(where))
+        << ran.said();
 }
 
 }  // namespace

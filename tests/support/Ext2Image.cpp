@@ -68,6 +68,7 @@ Ext2Image::~Ext2Image() {
                     .empty()) {
                 break;
             }
+            // Waits for: a wait left to end alone to close its file on the mount.
             ::usleep(100000);
         }
     }

@@ -51,8 +51,8 @@ void Restore(const fs::path& file, const std::string& bytes) {
 }
 }  // namespace
 
-SimulatedDisk::SimulatedDisk(fs::path root, qint64 capacity)
-    : root_(std::move(root)), capacity_(capacity) {}
+SimulatedDisk::SimulatedDisk(fs::path root, qint64 capacity, const Clock& clock)
+    : root_(std::move(root)), capacity_(capacity), clock_(clock), mediumSince_(clock.Now()) {}
 
 qint64 SimulatedDisk::used() const {
     qint64 total = 0;
@@ -144,10 +144,13 @@ void SimulatedDisk::allSynced() {
 }
 
 void SimulatedDisk::setMediumRate(qint64 bytesPerSecond) {
-    const std::lock_guard lock(mediumLock_);
-    mediumHeld_ = onMediumLocked(std::chrono::steady_clock::now());
-    mediumSince_ = std::chrono::steady_clock::now();
-    mediumRate_ = bytesPerSecond;
+    {
+        const std::lock_guard lock(mediumLock_);
+        mediumHeld_ = onMediumLocked(clock_.Now());
+        mediumSince_ = clock_.Now();
+        mediumRate_ = bytesPerSecond;
+    }
+    released_.notify_all();
 }
 
 qint64 SimulatedDisk::mediumRate() const {
@@ -155,17 +158,45 @@ qint64 SimulatedDisk::mediumRate() const {
     return mediumRate_;
 }
 
-qint64 SimulatedDisk::onMediumLocked(std::chrono::steady_clock::time_point now) const {
+qint64 SimulatedDisk::onMediumLocked(std::chrono::nanoseconds now) const {
     if (mediumRate_ <= 0) {
         return mediumQueued_;
+    }
+    if (held_) {
+        return mediumHeld_;
     }
     const double seconds = std::chrono::duration<double>(now - mediumSince_).count();
     return std::min(mediumQueued_, mediumHeld_ + qint64(seconds * double(mediumRate_)));
 }
 
+void SimulatedDisk::hold() {
+    const std::lock_guard lock(mediumLock_);
+    mediumHeld_ = onMediumLocked(clock_.Now());
+    held_ = true;
+}
+
+bool SimulatedDisk::held() const {
+    const std::lock_guard lock(mediumLock_);
+    return held_;
+}
+
+int SimulatedDisk::waitsForMedium() const {
+    const std::lock_guard lock(mediumLock_);
+    return readsWaiting_ + writesWaiting_;
+}
+
+void SimulatedDisk::release() {
+    {
+        const std::lock_guard lock(mediumLock_);
+        held_ = false;
+        mediumSince_ = clock_.Now();
+    }
+    released_.notify_all();
+}
+
 qint64 SimulatedDisk::bytesOnMedium() const {
     const std::lock_guard lock(mediumLock_);
-    return onMediumLocked(std::chrono::steady_clock::now());
+    return onMediumLocked(clock_.Now());
 }
 
 qint64 SimulatedDisk::bytesWritten() const {
@@ -175,7 +206,7 @@ qint64 SimulatedDisk::bytesWritten() const {
 
 qint64 SimulatedDisk::queue(qint64 n) {
     const std::lock_guard lock(mediumLock_);
-    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::nanoseconds now = clock_.Now();
     // An idle medium starts on these bytes now, not when it last had something to take.
     mediumHeld_ = onMediumLocked(now);
     mediumSince_ = now;
@@ -184,27 +215,42 @@ qint64 SimulatedDisk::queue(qint64 n) {
 }
 
 void SimulatedDisk::waitOnMedium(qint64 taken) const {
+    {
+        const std::lock_guard lock(mediumLock_);
+        ++writesWaiting_;
+    }
+    struct Done {
+        const SimulatedDisk& disk;
+        ~Done() {
+            const std::lock_guard lock(disk.mediumLock_);
+            --disk.writesWaiting_;
+        }
+    } done{*this};
     for (;;) {
         qint64 missing = 0;
         qint64 rate = 0;
         {
-            const std::lock_guard lock(mediumLock_);
-            missing =
-                std::min(taken, mediumQueued_) - onMediumLocked(std::chrono::steady_clock::now());
+            std::unique_lock lock(mediumLock_);
+            released_.wait(lock, [&] { return !held_ || mediumRate_ <= 0; });
+            missing = std::min(taken, mediumQueued_) - onMediumLocked(clock_.Now());
             rate = mediumRate_;
         }
         if (missing <= 0 || rate <= 0) {
             return;
         }
-        // A few milliseconds at most, so that a rate changed meanwhile is seen.
-        std::this_thread::sleep_for(
+        // The medium's own pace, a few milliseconds at most, so that a rate changed or a hold
+        // begun meanwhile is seen.
+        clock_.SleepFor(
             std::chrono::microseconds(std::clamp<qint64>(missing * 1000000 / rate, 100, 5000)));
     }
 }
 
 void SimulatedDisk::setReadRate(qint64 bytesPerSecond) {
-    const std::lock_guard lock(mediumLock_);
-    readRate_ = bytesPerSecond;
+    {
+        const std::lock_guard lock(mediumLock_);
+        readRate_ = bytesPerSecond;
+    }
+    released_.notify_all();
 }
 
 qint64 SimulatedDisk::readRate() const {
@@ -212,17 +258,27 @@ qint64 SimulatedDisk::readRate() const {
     return readRate_;
 }
 
+// The bytes come at the rate of each moment of the clock, in steps of 5 ms, and none while the
+// medium is held.
 void SimulatedDisk::readOffMedium(qint64 n) const {
     constexpr auto kStep = std::chrono::milliseconds(5);
     countWaitingRead(1);
     double read = 0;
     for (;;) {
-        const qint64 rate = readRate();
-        if (rate <= 0 || read >= double(n)) {
-            break;
+        {
+            std::unique_lock lock(mediumLock_);
+            released_.wait(lock, [&] { return !held_ || readRate_ <= 0; });
+            if (readRate_ <= 0 || read >= double(n)) {
+                break;
+            }
         }
-        std::this_thread::sleep_for(kStep);
-        read += double(rate) * std::chrono::duration<double>(kStep).count();
+        const std::chrono::nanoseconds before = clock_.Now();
+        clock_.SleepFor(kStep);
+        const std::chrono::nanoseconds after = clock_.Now();
+        const std::lock_guard lock(mediumLock_);
+        if (!held_) {
+            read += double(readRate_) * std::chrono::duration<double>(after - before).count();
+        }
     }
     countWaitingRead(-1);
 }
@@ -254,7 +310,8 @@ void SimulatedDisk::loseUnsynced() {
     unsyncedNames_.clear();
 }
 
-SimulatedDrive::SimulatedDrive(fs::path workDir) : workDir_(std::move(workDir)) {}
+SimulatedDrive::SimulatedDrive(fs::path workDir, const Clock& clock)
+    : workDir_(std::move(workDir)), clock_(clock) {}
 
 int SimulatedDrive::addDisk(qint64 capacity) {
     const int index = diskCount();
@@ -263,7 +320,7 @@ int SimulatedDrive::addDisk(qint64 capacity) {
     if (!fs::create_directory(root)) {
         throw std::logic_error("simulated disk directory already exists: " + root.string());
     }
-    disks_.push_back(std::make_shared<SimulatedDisk>(std::move(root), capacity));
+    disks_.push_back(std::make_shared<SimulatedDisk>(std::move(root), capacity, clock_));
     disks_.back()->volatileCache_ = volatileCache_;
     disks_.back()->setMediumRate(mediumRate_);
     return index;

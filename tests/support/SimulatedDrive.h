@@ -2,14 +2,17 @@
 // A removable drive made of host temporary directories, for tests: numbered disks with a
 // capacity, a write-protect tab and an empty slot, one-shot injected faults, (when asked for) a
 // page cache whose unsynced writes a disk loses when it leaves the slot, and (when asked for) a
-// medium slower than the host's disk. It joins the file layer through its seam.
+// medium slower than the host's disk, paced on a clock it is given. It joins the file layer
+// through its seam.
 
+#include "platform/files/Clock.h"
 #include "platform/files/DriveSeam.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -26,7 +29,8 @@ using SimOp = FileOp;
 
 class SimulatedDisk {
   public:
-    SimulatedDisk(std::filesystem::path root, qint64 capacity);
+    // The medium's pace is measured, and its waits are spent, on `clock`.
+    SimulatedDisk(std::filesystem::path root, qint64 capacity, const Clock& clock = SteadyClock());
     const std::filesystem::path& root() const noexcept { return root_; }
     qint64 capacity() const noexcept { return capacity_; }
     // Bytes in use: every file's length rounded up to whole 512-byte clusters.
@@ -79,10 +83,19 @@ class SimulatedDisk {
     // How many reads are waiting for the medium now: a test tells by it that the run is held by
     // this disk's read, not by some other wait.
     int readsWaiting() const;
+    // Holds the medium: from now until release() it takes no byte written and gives no byte
+    // read, whatever its rates, so a run that waits for it waits exactly until the test lets go.
+    // (A medium with no rate set is not held: it takes and gives everything at once.)
+    void hold();
+    void release();
+    bool held() const;
+    // How many waits for the medium (reads, and waits for written bytes to be on it) are under
+    // way now.
+    int waitsForMedium() const;
 
   private:
     friend class SimulatedDrive;
-    qint64 onMediumLocked(std::chrono::steady_clock::time_point now) const;
+    qint64 onMediumLocked(std::chrono::nanoseconds now) const;
     void countWaitingRead(int n) const;
     // The disk leaves the slot: every file goes back to its synced bytes, every unsynced name
     // disappears (a directory with everything in it).
@@ -90,6 +103,7 @@ class SimulatedDisk {
 
     std::filesystem::path root_;
     qint64 capacity_;
+    const Clock& clock_;
     bool volatileCache_ = false;
     // Files changed since their last sync, with their bytes as of that sync.
     std::map<std::filesystem::path, std::string> synced_;
@@ -101,15 +115,19 @@ class SimulatedDisk {
     qint64 mediumRate_ = 0;
     qint64 mediumQueued_ = 0;
     qint64 mediumHeld_ = 0;
-    std::chrono::steady_clock::time_point mediumSince_;
+    std::chrono::nanoseconds mediumSince_{};
     qint64 readRate_ = 0;
     mutable int readsWaiting_ = 0;
+    mutable int writesWaiting_ = 0;
+    bool held_ = false;
+    mutable std::condition_variable released_;
 };
 
 class SimulatedDrive final : public DriveSeam, public std::enable_shared_from_this<SimulatedDrive> {
   public:
-    // Disks live in directories below `workDir` (which must exist), one per disk.
-    explicit SimulatedDrive(std::filesystem::path workDir);
+    // Disks live in directories below `workDir` (which must exist), one per disk; their media
+    // are paced on `clock`.
+    explicit SimulatedDrive(std::filesystem::path workDir, const Clock& clock = SteadyClock());
 
     // Makes a new blank disk and returns its index (0, 1, 2 ...). It is not inserted.
     int addDisk(qint64 capacity);
@@ -156,6 +174,7 @@ class SimulatedDrive final : public DriveSeam, public std::enable_shared_from_th
 
   private:
     std::filesystem::path workDir_;
+    const Clock& clock_;
     std::vector<std::shared_ptr<SimulatedDisk>> disks_;
     std::optional<int> inserted_;
     bool volatileCache_ = false;

@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -86,6 +88,16 @@ int TestDrives::openDescriptors() {
         ++n;
     }
     return n;
+}
+
+int TestDrives::descriptorsOnceBackTo(int expected) {
+    int open = openDescriptors();
+    for (int i = 0; i < 100 && open != expected; ++i) {
+        // Waits for: the worker of a wait left behind to close its descriptor (see the header).
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        open = openDescriptors();
+    }
+    return open;
 }
 
 }  // namespace porukano::testing

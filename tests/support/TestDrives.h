@@ -38,6 +38,11 @@ class TestDrives {
 
     // Open file descriptors of this process right now.
     static int openDescriptors();
+    // How many descriptors the process has open once it is back to `expected`, or after two
+    // seconds at most. A wait a run left behind at a Stop (a sync, a read of a slow disk) ends on
+    // its worker and closes its own descriptor only once the disk is done with it; nothing tells
+    // the test that moment, so this looks again until then.
+    static int descriptorsOnceBackTo(int expected);
 
   private:
     QTemporaryDir tmp_;

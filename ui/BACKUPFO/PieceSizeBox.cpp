@@ -1,12 +1,12 @@
 #include "ui/BACKUPFO/PieceSizeBox.h"
 
 #include "engine/header/PieceHeader.h"
+#include "engine/run/PieceSizes.h"
+#include "platform/User.h"
 #include "texts/WindowTexts.h"
 
 #include <QInputDialog>
 #include <QMouseEvent>
-
-#include <limits>
 
 namespace porukano {
 
@@ -42,26 +42,8 @@ void PieceSizeBox::setChoice(qint64 bytes) {
 }
 
 qint64 PieceSizeBox::ParseOwnSize(const QString& text) {
-    QString digits = text.trimmed().toLower();
-    qint64 unit = 1;
-    if (digits.endsWith(QLatin1Char('k'))) {
-        unit = qint64(1) << 10;
-    } else if (digits.endsWith(QLatin1Char('m'))) {
-        unit = qint64(1) << 20;
-    } else if (digits.endsWith(QLatin1Char('g'))) {
-        unit = qint64(1) << 30;
-    }
-    if (unit > 1) {
-        digits.chop(1);
-    }
-    bool ok = false;
-    const qint64 count = digits.toLongLong(&ok);
-    if (!ok || count <= 0 || digits.startsWith(QLatin1Char('+')) ||
-        count > std::numeric_limits<qint64>::max() / unit) {
-        return 0;
-    }
-    const qint64 bytes = count * unit;
-    return bytes >= kHeaderSize + BlockSize ? bytes : 0;
+    const SizeReading reading = ReadPieceSize(text);
+    return reading.refusal ? 0 : reading.bytes;
 }
 
 void PieceSizeBox::mouseMoveEvent(QMouseEvent* event) {
@@ -69,21 +51,31 @@ void PieceSizeBox::mouseMoveEvent(QMouseEvent* event) {
     QComboBox::mouseMoveEvent(event);
 }
 
-// The user's own size is asked for each time it is picked; a Cancel or a text that is no size
-// leaves the choice as it was.
+// The user's own size is asked for each time it is picked. A text that is no size is refused
+// with the reason and asked for again, as typed; a Cancel leaves the choice as it was.
 void PieceSizeBox::Picked(int index) {
     setCurrentIndex(index);
     if (index == kOwnIndex) {
-        bool ok = false;
-        const QString text = QInputDialog::getText(
-            this, texts::PieceSizeDialogTitle(), texts::PieceSizeDialogLabel(), QLineEdit::Normal,
-            own_ > 0 ? QString::number(own_) : QString(), &ok);
-        const qint64 bytes = ok ? ParseOwnSize(text) : 0;
-        if (bytes == 0) {
-            setCurrentIndex(shown_);
-            return;
+        QString text = own_ > 0 ? QString::number(own_) : QString();
+        for (;;) {
+            bool ok = false;
+            text =
+                QInputDialog::getText(this, texts::PieceSizeDialogTitle(),
+                                      texts::PieceSizeDialogLabel(), QLineEdit::Normal, text, &ok);
+            if (!ok) {
+                setCurrentIndex(shown_);
+                return;
+            }
+            const SizeReading reading = ReadPieceSize(text);
+            if (!reading.refusal) {
+                ShowOwn(reading.bytes);
+                break;
+            }
+            platform::MsgBox(*reading.refusal == SizeRefusal::TooSmall
+                                 ? texts::PieceSizeTooSmall(reading.bytes, kLeastPieceBytes)
+                                 : texts::PieceSizeNotASize(text.trimmed()),
+                             platform::MbExclamation);
         }
-        ShowOwn(bytes);
     } else {
         shown_ = index;
     }

@@ -3,6 +3,8 @@
 // worth, 4 GiB - 1 for a FAT32 stick, or a size of the user's own. It sits in the toolbar's free
 // end, so the controls the window always had stay where they are.
 
+#include "engine/run/PieceSizes.h"
+
 #include <QComboBox>
 #include <QtGlobal>
 
@@ -12,16 +14,17 @@ class PieceSizeBox : public QComboBox {
     Q_OBJECT
   public:
     static constexpr qint64 kDiskFull = 0;
-    static constexpr qint64 kFloppy = 1457664;      // what a FAT12 floppy of 1.44 MB holds
-    static constexpr qint64 kFat32 = 4294967295LL;  // the longest file FAT32 takes
+    static constexpr qint64 kFloppy = kFloppyPieceBytes;  // what a FAT12 1.44 MB floppy holds
+    static constexpr qint64 kFat32 = 4294967295LL;        // the longest file FAT32 takes
 
     explicit PieceSizeBox(QWidget* parent = nullptr);
     // The piece size chosen: 0 for as much as the disk takes, else the most bytes of a piece.
     qint64 choice() const;
     // Shows `bytes` as the choice: one of the sizes offered, or the user's own.
     void setChoice(qint64 bytes);
-    // The user's own size from text such as "1457664", "1440k", "100m" or "2g" (binary units);
-    // 0 when the text is no size a piece can have (less than a header and one block).
+    // The user's own size from text as pkn's --size reads it: "1457664", "1440k", "1.2m",
+    // "1200k", "1.2MB", "100m", "floppy"; 0 when the text is no size a piece can have (less than
+    // a header and one block).
     static qint64 ParseOwnSize(const QString& text);
 
   signals:

@@ -57,7 +57,7 @@ ExecForm* theForm = nullptr;
 namespace {
 
 // One frame of the screen, 1/30 s.
-constexpr qint64 kFrameMs = 33;
+constexpr std::chrono::milliseconds kFrame(33);
 
 // Setting a caption or a geometry asks for a paint at the next yield; a held widget keeps it
 // off the screen until it is let go. One whose updates somebody else turned off stays so.
@@ -86,7 +86,7 @@ void DrawProgress(ExecForm& form, bool percentChanged, bool barChanged) {
     if (!percentChanged && !barChanged) {
         return;
     }
-    form.LastDrawn.start();
+    form.LastDrawn = form.FrameClock->Now();
     if (percentChanged) {
         form.ProcessLabel->update();
     }
@@ -97,8 +97,33 @@ void DrawProgress(ExecForm& form, bool percentChanged, bool barChanged) {
     (barChanged ? static_cast<QWidget*>(form.ProcessShape) : form.ProcessLabel)->repaint();
 }
 
+// How long the frame under way still lasts; none when the last drawing is a frame old.
+std::chrono::nanoseconds FrameLeft(const ExecForm& form) {
+    if (!form.LastDrawn) {
+        return {};
+    }
+    return std::max(std::chrono::nanoseconds(kFrame) - (form.FrameClock->Now() - *form.LastDrawn),
+                    std::chrono::nanoseconds(0));
+}
+
 bool FrameOver(const ExecForm& form) {
-    return !form.LastDrawn.isValid() || form.LastDrawn.elapsed() >= kFrameMs;
+    return FrameLeft(form) == std::chrono::nanoseconds(0);
+}
+
+// The frame's end in whole milliseconds of the timer, rounded up so that it never fires early.
+int FrameLeftMs(const ExecForm& form) {
+    return int(std::chrono::ceil<std::chrono::milliseconds>(FrameLeft(form)).count());
+}
+
+// FrameEnd fired: what is held is drawn when the frame is over on the window's clock, and the
+// timer waits out the rest of the frame otherwise (a timer may fire before its clock's frame
+// ends, as it does on a clock a test moves).
+void EndFrame(ExecForm& form) {
+    if (FrameOver(form)) {
+        DrawProgress(form, false, false);
+    } else {
+        form.FrameEnd.start(std::max(FrameLeftMs(form), 1));
+    }
 }
 
 }  // namespace
@@ -153,7 +178,7 @@ ExecForm::ExecForm(QWidget* parent) : QWidget(parent) {
 
     FrameEnd.setSingleShot(true);
     FrameEnd.setTimerType(Qt::PreciseTimer);
-    connect(&FrameEnd, &QTimer::timeout, this, [this] { DrawProgress(*this, false, false); });
+    connect(&FrameEnd, &QTimer::timeout, this, [this] { EndFrame(*this); });
 
     SetDefaultAndCancel(this, StopCommand, StopCommand);
     StopCommand->setFocus();
@@ -215,7 +240,7 @@ void ProgressReset() {
     form.ProcessShape->refresh();
     form.LastPercent = 0;
     form.LastWidth = 0;
-    form.LastDrawn.invalidate();
+    form.LastDrawn.reset();
 }
 
 void ProgressUpdate(qint64 blocks, qint64 total) {
@@ -262,7 +287,7 @@ void ProgressUpdate(qint64 blocks, qint64 total) {
     if (now) {
         DrawProgress(form, percentChanged, barMoves);
     } else if ((form.PercentHeld || form.BarHeld) && !form.FrameEnd.isActive()) {
-        form.FrameEnd.start(int(kFrameMs - form.LastDrawn.elapsed()));
+        form.FrameEnd.start(FrameLeftMs(form));
     }
 }
 

@@ -7,9 +7,13 @@
 #include "platform/controls/SSPanel.h"
 #include "platform/controls/Shape.h"
 
-#include <QElapsedTimer>
+#include "platform/files/Clock.h"
+
 #include <QTimer>
 #include <QWidget>
+
+#include <chrono>
+#include <optional>
 
 namespace porukano {
 
@@ -35,9 +39,12 @@ class ExecForm : public QWidget {
     // How often the label and the bar were changed since the window was created (tests, bench).
     int LabelChanges = 0;
     int WidthChanges = 0;
-    // When the progress was last drawn. A change within a frame of it is held off the screen
-    // (PercentHeld, BarHeld) and drawn when FrameEnd fires.
-    QElapsedTimer LastDrawn;
+    // The clock the frames are measured on (a test gives one of its own), and when on it the
+    // progress was last drawn. A change within a frame of it is held off the screen (PercentHeld,
+    // BarHeld) and drawn at the frame's end: FrameEnd fires then, and draws once the clock says
+    // the frame is over.
+    const platform::Clock* FrameClock = &platform::SteadyClock();
+    std::optional<std::chrono::nanoseconds> LastDrawn;
     QTimer FrameEnd;
     bool PercentHeld = false;
     bool BarHeld = false;

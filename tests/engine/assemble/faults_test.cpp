@@ -38,6 +38,10 @@ struct ReadFault {
     const char* text;  // nullptr: the standard text of the number
 };
 
+void PrintTo(const ReadFault& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class AssembleReadFault : public AssembleTest, public ::testing::WithParamInterface<ReadFault> {};
 
 TEST_P(AssembleReadFault, EndsWithItsMessageAndLeavesTheOlderFileAsItWas) {
@@ -83,6 +87,10 @@ struct WriteFault {
     const char* text;  // nullptr: the standard text of the number
     int number;
 };
+
+void PrintTo(const WriteFault& row, std::ostream* out) {
+    *out << row.name;
+}
 
 // B: a second simulated drive holding the target directory.
 class TargetOnDriveB : public AssembleTest {
@@ -213,6 +221,10 @@ struct Mismatch {
     int lastBlock;     // of the one piece, which is the last
     qint64 dataBytes;  // what the piece carries behind its header
 };
+
+void PrintTo(const Mismatch& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class AssembleMismatch : public AssembleTest, public ::testing::WithParamInterface<Mismatch> {};
 

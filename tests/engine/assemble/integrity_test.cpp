@@ -61,6 +61,10 @@ struct Damage {
     bool short_;  // the piece is cut there instead
 };
 
+void PrintTo(const Damage& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class AssembleDamaged : public DamagedDiskTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(AssembleDamaged, IsNoticedAndAGoodCopyFinishesTheFile) {
@@ -166,6 +170,10 @@ struct HeaderDamage {
     int at;          // the header byte changed, or -1: the piece's block replaced by zeros
     bool flipsData;  // a data byte of that piece changed as well
 };
+
+void PrintTo(const HeaderDamage& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class AssembleDamagedHeader : public DamagedDiskTest,
                               public ::testing::WithParamInterface<HeaderDamage> {};

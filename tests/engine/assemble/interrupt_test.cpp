@@ -84,6 +84,10 @@ struct Removal {
     Back first;
 };
 
+void PrintTo(const Removal& row, std::ostream* out) {
+    *out << row.name;
+}
+
 constexpr qint32 kSize = 2400 * 512 - 100;
 
 class AssembleDiskRemoved : public AssembleTest, public ::testing::WithParamInterface<Removal> {};

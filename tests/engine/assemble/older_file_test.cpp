@@ -19,6 +19,10 @@ struct Early {
     std::function<void(AssembleTest&, const std::vector<int>& set)> script;
 };
 
+void PrintTo(const Early& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class AssembleEndsEarly : public AssembleTest, public ::testing::WithParamInterface<Early> {};
 
 TEST_P(AssembleEndsEarly, LeavesTheOlderFileOfTheSameNameAsItWas) {

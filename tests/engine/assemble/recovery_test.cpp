@@ -164,6 +164,10 @@ struct LostCase {
     std::set<int> damaged;
 };
 
+void PrintTo(const LostCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class LostDisks : public AssembleRecovery, public ::testing::WithParamInterface<LostCase> {};
 
 TEST_P(LostDisks, AreRebuiltFromTheRecoveryDisksByteForByte) {
@@ -301,10 +305,7 @@ TEST_F(AssembleRecovery,
     EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを中断しました"));
     ExpectOnlyTheOlderFile();
     // The read left behind holds its descriptor only until the disk has given its bytes.
-    for (int i = 0; i < 100 && TestDrives::openDescriptors() != descriptors; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_EQ(TestDrives::openDescriptors(), descriptors);
+    EXPECT_EQ(TestDrives::descriptorsOnceBackTo(descriptors), descriptors);
 }
 
 TEST_F(AssembleRecovery, ARecoveryDiskPulledDuringTheRebuildIsAskedForAgain) {

@@ -83,6 +83,10 @@ struct WrongDisk {
     const char* reason;
 };
 
+void PrintTo(const WrongDisk& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class AssembleRefuses : public AssembleTest, public ::testing::WithParamInterface<WrongDisk> {};
 
 TEST_P(AssembleRefuses, AtThePromptForDiskTwoAndAsksAgain) {
@@ -189,6 +193,10 @@ struct BadName {
     const char* name;
     const char* text;
 };
+
+void PrintTo(const BadName& row, std::ostream* out) {
+    *out << row.name;
+}
 
 const BadName kBadNames[] = {
     {"ClimbsUp", "..\\..\\x"}, {"HostRoot", "/etc/x"}, {"OtherDrive", "C:x"}, {"Empty", ""},

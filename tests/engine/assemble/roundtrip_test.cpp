@@ -20,6 +20,10 @@ struct Trip {
     std::vector<qint64> capacities;  // the split fills exactly these disks
 };
 
+void PrintTo(const Trip& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class AssembleRoundTrip : public AssembleTest, public ::testing::WithParamInterface<Trip> {};
 
 TEST_P(AssembleRoundTrip, RebuildsTheFileThatWasSplit) {

@@ -58,10 +58,7 @@ TEST_F(AssembleTest, AStopWhileADiskKeepsItsReadWaitingKeepsTheOlderFile) {
     EXPECT_EQ(run.BlocksDone(), 2048);
     ExpectOnlyTheOlderFile();
     // The read left behind keeps its own descriptor only until its disk has given the bytes.
-    for (int i = 0; i < 100 && TestDrives::openDescriptors() != descriptors; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_EQ(TestDrives::openDescriptors(), descriptors);
+    EXPECT_EQ(TestDrives::descriptorsOnceBackTo(descriptors), descriptors);
 }
 
 }  // namespace

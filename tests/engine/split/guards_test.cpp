@@ -79,6 +79,10 @@ struct Change {
     bool diskOneKept;  // disk 1 keeps its finished piece
 };
 
+void PrintTo(const Change& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class SplitOfAChangingSource : public SplitTest, public ::testing::WithParamInterface<Change> {};
 
 TEST_P(SplitOfAChangingSource, FailsWithItsMessageAndLeavesNoPieceUnderWay) {

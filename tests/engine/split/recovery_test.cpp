@@ -93,7 +93,7 @@ TEST_F(SplitRecovery, TwoRecoveryDisksFollowAndATooSmallOneIsAskedForAgain) {
         par2::ReadRecoveryFiles(par2::FolderRecoveryFiles(dir, QStringLiteral("REPORT.pkn")));
     ASSERT_TRUE(found.Set);
     ASSERT_EQ(found.Slices.size(), 2u);
-    EXPECT_EQ(par2::RepairFolder(dir, found, par2::LostInFolder(dir, *found.Set)),
+    EXPECT_EQ(par2::RepairFolder(dir, found, par2::LostInFolder(dir, found)),
               par2::RebuildOutcome::Rebuilt);
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "SET" / "1" / "REPORT.pkn") == first);
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "SET" / "3" / "REPORT.pkn") == third);
@@ -175,7 +175,10 @@ TEST_P(LastPieceRoom, LeavesTheRoomOnItsDiskToo) {
     EXPECT_TRUE(fs::exists(drives.diskRoot(pieces) / "REPORT.vol00+01.par2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LastPieceRoom, ::testing::Values(90000, 130000, int(kDisk) - 1000));
+INSTANTIATE_TEST_SUITE_P(Sizes, LastPieceRoom, ::testing::Values(90000, 130000, int(kDisk) - 1000),
+                         [](const auto& info) {
+                             return "Of" + std::to_string(info.param) + "Bytes";
+                         });
 
 }  // namespace
 }  // namespace porukano::testing
@@ -217,6 +220,50 @@ TEST_F(SplitRecovery, TheRecoveryDisksBarNeverLeadsItsMediumByMoreThanTheWindow)
     EXPECT_EQ(drives.a().disk(2)->bytesOnMedium(), drives.a().disk(2)->bytesWritten());
     // Once it is all there, the bar is full.
     EXPECT_GE(qint64(run.BlocksDone()) * 512, run.Total());
+}
+
+}  // namespace
+}  // namespace porukano::testing
+
+namespace porukano::testing {
+namespace {
+
+// Into a folder on a fixed drive there is no disk to set: both recovery disks' files go beside
+// the pieces without a prompt. A Stop while the second one's volume is being made takes that
+// volume away, and leaves what the first one wrote, NAME.par2 among it, whole.
+TEST_F(SplitRecovery, AStopOnTheSecondRecoveryDiskInAFolderKeepsWhatTheFirstWrote) {
+    const QByteArray source = MakeSource(150000);
+    fs::create_directories(drives.cRoot() / "SET");
+    TargetPath = QStringLiteral("C:\\SET\\");
+    PieceSize = 64 * 1024;
+    RecoveryDiskCount = 2;
+    const fs::path set = drives.cRoot() / "SET";
+    // Were a recovery disk asked for all the same, the folder is the disk.
+    user.setFallback([](const QString&, int) { return int(platform::IdOk); });
+    user.onYield = [this, &set] {
+        if (fs::exists(set / "REPORT.vol01+01.par2")) {
+            PressStop();
+        }
+    };
+    Run();
+
+    EXPECT_TRUE(Prompts().isEmpty()) << user.transcript().join('\n').toStdString();
+    EXPECT_TRUE(user.events().back().text.contains(QStringLiteral("中断")))
+        << user.transcript().join('\n').toStdString();
+    EXPECT_FALSE(fs::exists(set / "REPORT.vol01+01.par2"));
+    ASSERT_TRUE(fs::exists(set / "REPORT.par2"));
+    const par2::FoundRecovery found = par2::ReadRecoveryFiles(
+        {QStringLiteral("C:\\SET\\REPORT.par2"), QStringLiteral("C:\\SET\\REPORT.vol00+01.par2")});
+    ASSERT_TRUE(found.Set);
+    EXPECT_EQ(found.Set->Files.size(), 3u);
+    ASSERT_EQ(found.Slices.size(), 1u);
+    EXPECT_EQ(found.Slices.front().Exponent, 0u);
+    // They name the pieces as they lie beside them, and the split they are of.
+    EXPECT_GE(par2::SliceIndexOf(*found.Set, "REPORT_00002.pkn"), 0);
+    HeaderBytes first{};
+    const QByteArray piece = TestDrives::readHostFile(set / "REPORT.pkn");
+    std::copy_n(piece.constData(), kHeaderSize, first.begin());
+    EXPECT_EQ(found.Set->SplitStamp, DecodeHeader(first).SplitStamp);
 }
 
 }  // namespace

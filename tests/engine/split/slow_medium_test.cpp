@@ -162,10 +162,7 @@ TEST_F(SlowDisk, AStopWhileTheLastOfThePieceGoesOntoTheDiskEndsAsInterrupted) {
               }));
     EXPECT_FALSE(fs::exists(drives.diskRoot(0) / "REPORT.pkn"));
     // The sync left behind keeps its own descriptor only until the disk has taken the bytes.
-    for (int i = 0; i < 100 && TestDrives::openDescriptors() != descriptors; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_EQ(TestDrives::openDescriptors(), descriptors);
+    EXPECT_EQ(TestDrives::descriptorsOnceBackTo(descriptors), descriptors);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/files/FileError.h"
 #include "tests/support/OperationCall.h"
 #include "tests/support/RecordingFrontEnd.h"
+#include "tests/support/RowName.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/SimulatedDrive.h"
 #include "tests/support/TestDrives.h"
@@ -551,11 +552,19 @@ const SplitRow kSplitRows[] = {
      true},
 };
 
-TEST(SplitFaults, EveryFailureEndsOrRecoversAsItsRowSays) {
-    for (const SplitRow& row : kSplitRows) {
-        RunSplitRow(row);
-    }
+void PrintTo(const SplitRow& row, std::ostream* out) {
+    *out << row.name;
 }
+
+class SplitFault : public ::testing::TestWithParam<SplitRow> {};
+
+TEST_P(SplitFault, EndsOrRecoversAsItsRowSays) {
+    RunSplitRow(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SplitFault, ::testing::ValuesIn(kSplitRows), [](const auto& info) {
+    return testing::RowName(std::string(info.param.name));
+});
 
 // The source rewritten in place while disk 2 is written: the split fails saying so, and the
 // piece under way goes.
@@ -786,11 +795,20 @@ const AssembleRow kAssembleRows[] = {
      2},
 };
 
-TEST(AssembleFaults, EveryFailureEndsOrRecoversAsItsRowSays) {
-    for (const AssembleRow& row : kAssembleRows) {
-        RunAssembleRow(row);
-    }
+void PrintTo(const AssembleRow& row, std::ostream* out) {
+    *out << row.name;
 }
+
+class AssembleFault : public ::testing::TestWithParam<AssembleRow> {};
+
+TEST_P(AssembleFault, EndsOrRecoversAsItsRowSays) {
+    RunAssembleRow(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AssembleFault, ::testing::ValuesIn(kAssembleRows),
+                         [](const auto& info) {
+                             return testing::RowName(std::string(info.param.name));
+                         });
 
 TEST(AssembleFaults, TargetDiskRunningFullEndsWithItsMessage) {
     RunAssembleRow(

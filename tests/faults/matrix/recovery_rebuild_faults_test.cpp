@@ -64,6 +64,10 @@ struct Row {
     QString told{};       // a box the run shows on the way (or, failing, its last)
 };
 
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
 QString RecoveryPrompt() {
     return QStringLiteral("回復ディスク #1 をセットしてください");
 }
@@ -229,9 +233,7 @@ TEST_P(RecoveryRebuildFaults, EndsOrAsksAgainAsItsRowSays) {
     const OperationResult result = RunAssemble(run, std::nullopt);
     // A sync left behind at a Stop keeps its own descriptor only until the disk has the bytes.
     b->setMediumRate(0);
-    for (int i = 0; i < 100 && TestDrives::openDescriptors() != descriptors; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    EXPECT_EQ(TestDrives::descriptorsOnceBackTo(descriptors), descriptors);
     testing::ExpectIdle(descriptors);
 
     const QString said = user.transcript().join(QLatin1Char('\n'));

@@ -39,6 +39,10 @@ struct Row {
     bool rebuilt;  // the file comes back; else refused with nothing written
 };
 
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class RecoveryUseFaults : public ::testing::TestWithParam<Row> {
   protected:
     fs::path Dir() const { return fs::path(dir.path().toStdString()); }

@@ -55,6 +55,10 @@ struct Row {
     int takenBy;  // the spare (0, 1 ...) that holds the recovery files at the end; -1 none
 };
 
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
 QString RecoveryPrompt() {
     return QStringLiteral("回復ディスク #1 をセットしてください");
 }
@@ -177,9 +181,7 @@ TEST_P(RecoveryWriteFaults, EndsOrRecoversAsItsRowSays) {
     const OperationResult result = RunSplit(run);
     // A sync left behind at a Stop keeps its own descriptor only until the disk has the bytes.
     drives.a().setMediumRate(0);
-    for (int i = 0; i < 100 && TestDrives::openDescriptors() != descriptors; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    EXPECT_EQ(TestDrives::descriptorsOnceBackTo(descriptors), descriptors);
     testing::ExpectIdle(descriptors);
 
     const End end = result.Outcome == OperationOutcome::Finished      ? End::Finished

@@ -354,7 +354,7 @@ class SoakRun {
         ASSERT_TRUE(found.Set) << "no sound description of the set on its recovery disks";
         EXPECT_EQ(int(found.Set->Files.size()), pieces);
         EXPECT_EQ(int(found.Slices.size()), int(recovery_));
-        EXPECT_EQ(par2::RepairFolder(dir, found, par2::LostInFolder(dir, *found.Set)),
+        EXPECT_EQ(par2::RepairFolder(dir, found, par2::LostInFolder(dir, found)),
                   par2::RebuildOutcome::Rebuilt);
         for (const auto& [n, bytes] : lost) {
             EXPECT_EQ(TestDrives::readHostFile(set / std::to_string(n) / "DATA.pkn"), bytes)

@@ -36,6 +36,10 @@ struct KeyCase {
     int exits;
 };
 
+void PrintTo(const KeyCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class DefaultAndCancel : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(DefaultAndCancel, KeyPressesItsButtonWhereverTheFocusIs) {

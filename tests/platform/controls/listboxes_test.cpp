@@ -8,6 +8,7 @@
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "tests/platform/controls/UserInput.h"
+#include "tests/support/RowName.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
 
@@ -87,15 +88,18 @@ TEST_P(DirMoves, SetPathTakesFullRelativeAndDrivePaths) {
     EXPECT_EQ(dir.entryPath(dir.currentPathRow()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, DirMoves,
-                         ::testing::Values(Move{"C:\\", "C:\\DATA\\SUB", "C:\\DATA\\SUB"},
-                                           Move{"C:\\DATA", "SUB", "C:\\DATA\\SUB"},
-                                           Move{"C:\\DATA\\SUB", "..", "C:\\DATA"},
-                                           Move{"C:\\DATA\\SUB", "..\\..\\TOOLS", "C:\\TOOLS"},
-                                           Move{"C:\\DATA\\SUB", "\\TOOLS", "C:\\TOOLS"},
-                                           Move{"C:\\DATA",
-                                                "c:", "C:\\"},  // the drive's current directory
-                                           Move{"C:\\DATA", "C:\\DATA", "C:\\DATA"}));
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DirMoves,
+    ::testing::Values(Move{"C:\\", "C:\\DATA\\SUB", "C:\\DATA\\SUB"},
+                      Move{"C:\\DATA", "SUB", "C:\\DATA\\SUB"},
+                      Move{"C:\\DATA\\SUB", "..", "C:\\DATA"},
+                      Move{"C:\\DATA\\SUB", "..\\..\\TOOLS", "C:\\TOOLS"},
+                      Move{"C:\\DATA\\SUB", "\\TOOLS", "C:\\TOOLS"},
+                      Move{"C:\\DATA", "c:", "C:\\"},  // the drive's current directory
+                      Move{"C:\\DATA", "C:\\DATA", "C:\\DATA"}),
+    [](const auto& info) {
+        return testing::RowName(std::string(info.param.from) + " to " + info.param.to);
+    });
 
 TEST_F(Lists, DriveAloneMeansThatDrivesCurrentDirectoryWhichTheListLeavesAlone) {
     const int disk = drives.a().addDisk(1440 * 1024);

@@ -157,6 +157,7 @@ TEST(FileStates, ARewriteInPlaceChangesTheState) {
     EXPECT_EQ(before.length, 10);
     EXPECT_EQ(StateOf(QStringLiteral("C:\\SRC")), before);
     // File times come from the kernel's coarse clock: a rewrite within its tick would look alike.
+    // Waits for: the next tick of the kernel's coarse clock (a few milliseconds).
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     TestDrives::writeHostFile(drives.cRoot() / "SRC", "0123456789");
     EXPECT_NE(StateOf(QStringLiteral("C:\\SRC")), before);

@@ -6,6 +6,7 @@
 #include "platform/controls/Twips.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
+#include "texts/Language.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -118,6 +119,10 @@ struct BadFile {
     const char* says;  // what the message must contain besides the file's name
 };
 
+void PrintTo(const BadFile& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class HelpFileFault : public Help, public ::testing::WithParamInterface<BadFile> {
   protected:
     void SetUp() override {
@@ -174,6 +179,45 @@ TEST_F(Help, NoHelpFileSetIsReportedToo) {
     EXPECT_FALSE(WinHelp(nullptr, QString(), HelpContents, 0));
     EXPECT_EQ(user.boxes(), 1);
     EXPECT_FALSE(HelpViewerVisible());
+}
+
+// The English help has every page of the Japanese one, each reached by the same topic number, and
+// the viewer's own words in English when the program speaks it.
+TEST_F(Help, TheEnglishHelpHasEveryTopicOfTheJapanese) {
+    QFile file(QStringLiteral(PORUKANO_SOURCE_DIR "/help/Porukano.en.hlp"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TestDrives::writeHostFile(Host("TOOLS/Porukano.en.hlp"), file.readAll());
+    const QString english = HostText("TOOLS/Porukano.en.hlp");
+    // A viewer closed by an earlier test goes at the next turn of the event loop; a new one
+    // takes the language of its time.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(texts::InstallLanguage(texts::Language::English));
+    ASSERT_TRUE(WinHelp(nullptr, english, HelpContents, 0));
+    EXPECT_TRUE(HelpViewerText().contains(QStringLiteral("Porukano Help: Contents")));
+    bool titled = false;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        titled =
+            titled || (top->isVisible() && top->windowTitle() == QStringLiteral("Porukano Help"));
+    }
+    EXPECT_TRUE(titled);
+    for (int topic : {1000, 3000, 4000, 5000, 6000, 6100, 7000, 8000, 9000}) {
+        ASSERT_TRUE(WinHelp(nullptr, english, HelpContext, topic));
+        EXPECT_EQ(HelpViewerTopic(), topic);
+        const QString page = HelpViewerText();
+        EXPECT_FALSE(page.isEmpty()) << topic;
+        for (const QChar c : page) {
+            // The arrows and the multiplication sign of the toolbar's pictures are all it shares.
+            if (c.unicode() >= 0x3000) {
+                ADD_FAILURE() << "Japanese in English topic " << topic << ": "
+                              << page.toStdString();
+                break;
+            }
+        }
+        ASSERT_TRUE(WinHelp(nullptr, helpPath, HelpContext, topic));
+        EXPECT_EQ(HelpViewerTopic(), topic) << "the Japanese help has topic " << topic;
+    }
+    EXPECT_TRUE(WinHelp(nullptr, english, HelpQuit, 0));
+    ASSERT_TRUE(texts::InstallLanguage(texts::Language::Japanese));
 }
 
 }  // namespace
