@@ -86,6 +86,8 @@ int SplitCommand(const CommandLine& line) {
     request.TargetPath = targetPath;
     request.TargetFileName = PieceFileName(request.SourceFileName);
     request.RecoveryDisks = settings->recoveryDisks;
+    // A folder of this machine is in place, for the pieces and for their recovery files.
+    request.DiskOneInPlace = where->fixed;
     const QString pieceName = request.TargetFileName;
 
     if (capacity > 0) {

@@ -511,7 +511,7 @@ complete or damaged but the recovery files given with it restore it, and 2 other
     </message>
     <message>
         <source>%1 では使えないオプションです: %2</source>
-        <translation>Not an option of %1: %2</translation>
+        <translation>Not an option for %1: %2</translation>
     </message>
     <message>
         <source>%1 には値を指定してください</source>
@@ -553,7 +553,7 @@ complete or damaged but the recovery files given with it restore it, and 2 other
     </message>
     <message>
         <source>ドライブ %1: がありません: %2</source>
-        <translation>There is no drive %1: for %2</translation>
+        <translation>Drive %1: does not exist: %2</translation>
     </message>
     <message>
         <source>「\」を含む名前は扱えません: %1</source>
@@ -577,11 +577,11 @@ complete or damaged but the recovery files given with it restore it, and 2 other
     </message>
     <message>
         <source>分割ファイルの名前のファイルがありますが、分割ファイルではありません: %1</source>
-        <translation>A file has the piece file&apos;s name but is no piece file: %1</translation>
+        <translation>Not a piece file, though it has the piece file&apos;s name: %1</translation>
     </message>
     <message>
         <source>前の分割ファイルがあります（消して分割するときは --force）: %1</source>
-        <translation>An earlier piece file is there (--force removes it and splits): %1</translation>
+        <translation>An earlier piece file is in the way (use --force to remove it): %1</translation>
     </message>
     <message>
         <source>前の分割ファイルを消せません: %1</source>
@@ -605,7 +605,7 @@ complete or damaged but the recovery files given with it restore it, and 2 other
     </message>
     <message>
         <source>同じ名前のファイルが既にあります（置き換えるときは --force）: %1</source>
-        <translation>A file of that name already exists (--force replaces it): %1</translation>
+        <translation>A file of that name already exists (use --force to replace it): %1</translation>
     </message>
     <message>
         <source>作業用のディレクトリが作れません: %1</source>
@@ -1043,7 +1043,7 @@ Insert another copy, or the same disk again</translation>
     </message>
     <message>
         <source>このディスクは別の番号のディスクです</source>
-        <translation>This is another disk of the set</translation>
+        <translation>This disk has a different number</translation>
     </message>
     <message>
         <source>このディスクは別の分割のディスクです</source>

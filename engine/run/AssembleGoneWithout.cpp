@@ -88,7 +88,7 @@ bool AssembleRun::RebuildMissing() {
         Kept,
         HighestAsked,
         SetRecoveryDisks,
-        HaveParticulars ? DiskOneStamp : QString(),
+        SetStamp(),
         HaveParticulars ? FileSize : -1};
     MissingResult result;
     try {
@@ -122,6 +122,15 @@ bool AssembleRun::RebuildMissing() {
     DiskNumber =
         std::max(Kept.empty() ? qint16(0) : Kept.rbegin()->first, result.Rebuilt.rbegin()->first);
     return true;
+}
+
+// The split the set is of: disk 1's, else that of the piece the user chose, so that recovery disks
+// of another split are refused even when every data disk was gone without.
+QString AssembleRun::SetStamp() const {
+    if (HaveParticulars) {
+        return DiskOneStamp;
+    }
+    return Request.ChosenHeader ? Request.ChosenHeader->SplitStamp : QString();
 }
 
 void AssembleRun::RefuseMissing(const std::vector<qint16>& disks) {

@@ -59,6 +59,7 @@ class AssembleRun : public OperationRun {
     void LearnRecoveryDisks(qint16 count);
     void PieceTaken();
     bool RebuildMissing();
+    QString SetStamp() const;
     void RefuseMissing(const std::vector<qint16>& disks);
     void ForgetCopies();
     bool TakeNextPieceBeside();

@@ -58,7 +58,7 @@ bool SplitRun::SetUp() {
         }
         if (PieceLimit > 0 && Request.RecoveryDisks > 0) {
             const qint64 keep = BlocksLeavingRoom(Request.TargetFileName, PieceLimit, 0,
-                                                  BlocksOf(FileSize), Request.DiskOneInPlace);
+                                                  BlocksOf(FileSize), MayLieBeside());
             if (keep < 1) {
                 Refuse(OperationReason::NoRecoveryRoom);
                 return false;
@@ -196,7 +196,7 @@ void SplitRun::ProveRecoveryRoom() {
     // Where the file's short last block ends, not where a whole one would.
     const qint64 end = PieceFile.position();
     const QByteArray room(
-        RecoveryRoom(Request.TargetFileName, int(Pieces.size()) + 1, Request.DiskOneInPlace), '\0');
+        RecoveryRoom(Request.TargetFileName, int(Pieces.size()) + 1, MayLieBeside()), '\0');
     PieceFile.seek(end);
     try {
         PieceFile.write(room.constData(), room.size());
@@ -207,6 +207,12 @@ void SplitRun::ProveRecoveryRoom() {
     }
     PieceFile.truncate(end);
     PieceFile.seek(end);
+}
+
+// Pieces written where disk 1 is in place, in no folder of their own, may lie beside each other
+// where their recovery files go, which then name them by their longer names there.
+bool SplitRun::MayLieBeside() const {
+    return Request.DiskOneInPlace && !Request.PieceDirectory;
 }
 
 // The yield between two runs; true once the whole file is read or a stop has been asked for.

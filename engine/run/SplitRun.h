@@ -96,6 +96,7 @@ class SplitRun : public OperationRun {
     Continuation NextPieceOnThisDisk();
     bool SyncEarlierPieces();
     bool MustProveRecoveryRoom() const;
+    bool MayLieBeside() const;
     void ProveRecoveryRoom();
     bool SealPiece(qint64& limit);
     void KeepForTheEnd();
