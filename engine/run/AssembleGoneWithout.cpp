@@ -89,7 +89,8 @@ bool AssembleRun::RebuildMissing() {
         HighestAsked,
         SetRecoveryDisks,
         SetStamp(),
-        HaveParticulars ? FileSize : -1};
+        HaveParticulars ? FileSize : -1,
+        Request.SourceFileName};
     MissingResult result;
     try {
         result = RebuildMissingDisks(job, FrontEnd);

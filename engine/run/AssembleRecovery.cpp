@@ -3,6 +3,7 @@
 #include "engine/header/Crc32.h"
 #include "engine/medium/MediumReader.h"
 #include "engine/par2/Par2Files.h"
+#include "engine/par2/Par2Folder.h"
 #include "engine/par2/Par2Stripes.h"
 #include "engine/run/MediumInput.h"
 #include "engine/run/OperationSteps.h"
@@ -142,10 +143,12 @@ class MissingRun {
     std::optional<SliceInHand> Take(qint16 disk) {
         par2::FoundRecovery found;
         try {
-            QStringList paths;
-            for (const QString& name :
-                 platform::Files(Job.RecoveryFolder, QStringLiteral("*.par2"))) {
-                paths << Job.RecoveryFolder + name;
+            QStringList paths = par2::FolderRecoveryFiles(Job.RecoveryFolder, Job.PieceName);
+            if (paths.isEmpty()) {
+                for (const QString& name :
+                     platform::Files(Job.RecoveryFolder, QStringLiteral("*.par2"))) {
+                    paths << Job.RecoveryFolder + name;
+                }
             }
             if (paths.isEmpty()) {
                 FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::NoPiece);
@@ -174,7 +177,7 @@ class MissingRun {
                 FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::OtherSet);
                 return std::nullopt;
             }
-        } else if (found.Set->SetId() != Set->SetId()) {
+        } else if (found.Set->SetId() != Set->SetId() || found.Set->SplitStamp != Set->SplitStamp) {
             FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::OtherSet);
             return std::nullopt;
         }

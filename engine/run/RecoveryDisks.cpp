@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace porukano {
@@ -25,8 +26,6 @@ using platform::FileError;
 
 // Allocation units up to 4 KiB (a floppy's are 512 bytes, a stick's a few KiB).
 constexpr qint64 kSecondFileSlack = 2 * 4096;
-// The first bytes of every piece, which its id in the PAR 2.0 files covers.
-constexpr qint64 kIdPart = 16384;
 
 // A Stop pressed while a recovery disk is being written.
 struct StopPressed {};
@@ -52,10 +51,6 @@ class RecoveryRun {
             Stamp = DecodeHeader(Job.Pieces.front().Header).SplitStamp;
         }
         SliceSize = qint64(par2::SliceSizeFor(Inputs));
-        // One pass reads the first part of every piece for the files' ids, then every slice.
-        for (const par2::InputName& input : Inputs) {
-            ToRead += std::min<qint64>(kIdPart, qint64(input.Length)) + SliceSize;
-        }
     }
 
     RecoveryOutcome Run(qint16& reached) {
@@ -148,6 +143,9 @@ class RecoveryRun {
 
     void Write(qint16 disk) {
         Read = 0;
+        // The first pass reads the first part of every piece for the files' ids, then every
+        // slice; the passes after it only the slices, the pieces' hashes known from the first.
+        ToRead = par2::EncodeReads(Inputs, Known.has_value());
         ShowProgress(FrontEnd, 0, SliceSize);
         MakeDirs();
         const quint32 exponent = quint32(disk - 1);
@@ -166,8 +164,10 @@ class RecoveryRun {
                 if (!Behind.Written(volume, at, at + n) || FrontEnd.Yield()) {
                     throw StopPressed{};
                 }
-            });
+            },
+            Known ? &*Known : nullptr);
         set.SplitStamp = Stamp;
+        Known = set;
         MediumInput input(Medium);
         par2::FinishVolume(volume, set, exponent, &input);
         Land(volume);
@@ -315,6 +315,8 @@ class RecoveryRun {
     qint64 ToRead = 0;        // bytes one disk's pass reads from the pieces
     qint64 Read = 0;          // of them, so far
     bool IndexBegun = false;  // this disk's NAME.par2 has been created
+    // The pieces' description from the first pass, which the later disks' passes reuse.
+    std::optional<par2::Description> Known;
 };
 
 }  // namespace
