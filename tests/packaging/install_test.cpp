@@ -324,10 +324,10 @@ TEST_F(InstalledTree, CompletesPknInBashAndZsh) {
                      QStringLiteral("assemble"), QStringLiteral("help"), QStringLiteral("info"),
                      QStringLiteral("split"), QStringLiteral("verify")}));
     EXPECT_EQ(complete({pkn, QStringLiteral("as")}), QStringList{QStringLiteral("assemble")});
-    EXPECT_EQ(
-        complete({pkn, QStringLiteral("split"), QStringLiteral("F"), QStringLiteral("--")}),
-        (QStringList{QStringLiteral("--force"), QStringLiteral("--help"), QStringLiteral("--quiet"),
-                     QStringLiteral("--recovery"), QStringLiteral("--size")}));
+    EXPECT_EQ(complete({pkn, QStringLiteral("split"), QStringLiteral("F"), QStringLiteral("--")}),
+              (QStringList{QStringLiteral("--eject"), QStringLiteral("--force"),
+                           QStringLiteral("--help"), QStringLiteral("--quiet"),
+                           QStringLiteral("--recovery"), QStringLiteral("--size")}));
     EXPECT_EQ(complete({pkn, QStringLiteral("split"), QStringLiteral("F"), QStringLiteral("D"),
                         QStringLiteral("--recovery"), QString()}),
               (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
