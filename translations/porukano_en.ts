@@ -321,113 +321,6 @@ complete or damaged but the recovery files given with it restore it, and 2 other
 </translation>
     </message>
     <message>
-        <source>使い方: pkn split FILE DIR [--recovery N] [--force] [--eject] [-q]
-        pkn split FILE DIR --size SIZE [--recovery N] [--force] [-q]
-
-FILE を分割ファイル NAME.pkn に分けて書きます（NAME は FILE の名前の最初の「.」より前）。
-どの分割ファイルも同じ名前で、ヘッダーのディスク番号で区別されます。
-
-DIR がディスクのマウントポイントのとき: いま入っているディスクを 1 枚目にして書き、ディスクが
-いっぱいになるたびに
-  ディスク #2 をセットしてください [Enter: OK / q: 中断]
-と聞きます（ベルが鳴ります）。ディスクを外して（umount）次のディスクを DIR にマウントし、
-Enter を押してください。q か入力の終わりで中断します。何もマウントされていなければ、同じ
-ディスクをもう一度聞きます。前のディスクのまま Enter を押したときも、もう一度聞きます。
-DIR をドライブ名（A:、A:\DATA）で書くと、ドライブ設定ファイルのドライブを使います
-（~/.config/porukano/drives.ini、man porukano の「DRIVES」）。
-リムーバブルディスク（USB メモリーなど）は、差し込んだものを使います: 問いの間に
-差し込んだディスクは Enter を待たずに使い（デスクトップがマウントしていなければ
-マウントします）、この分割で書き終わったディスクは次のディスクにしません。
-どのディスクか分からない（何枚も差してある）ときは、ラベルを出して聞くか拒否します:
-  pkn: リムーバブルディスクが 2 枚あります: ARCHIVE, STICK_A
-問いにはディスクのパスも入力できます。どのディスクに書くかは 1 行目に出します。
-DIR がふつうのディレクトリのとき: そこに書き、いっぱいになったら同じように聞きます（書き
-終わった分割ファイルをよそへ移してから Enter を押してください）。
-
-オプション:
-  --size SIZE  ディスクを聞かずに、SIZE byte（ヘッダーを含む）までの分割ファイルを
-               DIR/1/NAME.pkn、DIR/2/NAME.pkn … に書きます。そのままディスクやディスク
-               イメージにコピーできます。DIR がなければ作ります。
-               SIZE は byte 数か、K・M・G または KiB・MiB・GiB（×1024、×1024²、
-               ×1024³）、KB・MB・GB または kB（×1000、×1000²、×1000³）を付けた数
-               で、小数も書けます（1440k、1440KiB、1.2MB、700M、4G）。byte に満たない
-               端数は切り捨てます。floppy、1.44M、1.44MB は 1.44MB のフロッピー
-               （FAT12）にちょうど入る 1457664 byte で、ウィンドウ版の「1.44MB」と同じです
-               （1440k は 1474560 byte で、フロッピーには入りません）。
-               1024（ヘッダー 512 byte とブロック 1 つ）以上。
-  --force      前の分割ファイル（DIR、--size では DIR/1/、DIR/2/ … の同じ名前の
-               分割ファイル）があれば、それを消してから分割します（分割ファイルで
-               ないファイルは消しません）。付けなければ拒否します。
-  --eject      書き終わったディスクをそのつど安全に取り出せるようにします（アンマウント
-               して電源を切ります）。次の問いは
-                 ディスク #1 を取り出して、ディスク #2 をセットしてください
-               になります。使用中で取り外せないときは、その理由を出します。
-  -q, --quiet  エラーとディスクの問いのほかは何も出しません。
-  --recovery N 最後のディスクのあとに回復ディスクを N 枚（0、1、2）作ります:
-                 回復ディスク #1 をセットしてください [Enter: OK / q: 中断]
-               回復ディスクには PAR 2.0 形式のファイル NAME.par2 と NAME.volE+01.par2 が
-               入り、ディスクが N 枚までなくなったり壊れたりしても元に戻せます。そのため
-               どの分割ファイルも回復データの分だけディスクに空きを残します。--size のときは
-               回復ファイルを DIR にじかに書きます（par2 verify/repair NAME.par2 がそのまま
-               使えます）。
-
-FILE がない・ディレクトリ・空・1TB 以上のとき、DIR がない・書き込めないときは、何も書かずに
-終了コード 2 で終わります。
-</source>
-        <translation>Usage: pkn split FILE DIR [--recovery N] [--force] [--eject] [-q]
-       pkn split FILE DIR --size SIZE [--recovery N] [--force] [-q]
-
-Splits FILE into piece files NAME.pkn (NAME is FILE&apos;s name up to its first &quot;.&quot;). Every piece
-file has the same name; the disk number in its header tells them apart.
-
-When DIR is the mount point of a disk: the disk in it now becomes disk 1, and each time a disk
-is full pkn asks
-  Insert disk #2 [Enter: OK / q: stop]
-(the bell rings). Unmount the disk, mount the next one at DIR and press Enter. q or the end of
-input stops. When nothing is mounted, pkn asks for the same disk again; so it does when Enter
-is pressed with the previous disk still in.
-When DIR names a drive (A:, A:\DATA), the drive comes from the drive settings file
-(~/.config/porukano/drives.ini, see &quot;DRIVES&quot; in man porukano).
-A removable disk (a USB stick, say) is the one put in: a disk put in while pkn asks is taken
-without waiting for Enter (mounted first when the desktop did not mount it), and a disk already
-written in this split is never taken for the next one. When it cannot tell which disk is meant
-(several are in), pkn names them by label and asks, or refuses:
-  pkn: 2 removable disks are in: ARCHIVE, STICK_A
-A disk&apos;s path may also be typed at the question. The first line says which disk pkn writes to.
-When DIR is an ordinary directory: pkn writes there and, when it is full, asks the same way
-(move the finished piece file elsewhere before pressing Enter).
-
-Options:
-  --size SIZE  Asks for no disks: writes piece files of at most SIZE bytes (header included)
-               to DIR/1/NAME.pkn, DIR/2/NAME.pkn ..., ready to copy to disks or disk images.
-               DIR is created when it is not there.
-               SIZE is a number of bytes, or a number with K, M, G or KiB, MiB, GiB (x1024,
-               x1024^2, x1024^3), or KB, MB, GB or kB (x1000, x1000^2, x1000^3); it may have
-               decimals (1440k, 1440KiB, 1.2MB, 700M, 4G). A fraction of a byte is dropped.
-               floppy, 1.44M and 1.44MB are the 1457664 bytes a 1.44MB floppy (FAT12)
-               holds, the same as the window version&apos;s &quot;1.44MB&quot; (1440k is 1474560 bytes
-               and does not fit on a floppy).
-               At least 1024 (the 512-byte header and one block).
-  --force      Removes an earlier set of piece files (in DIR, or with --size the piece files
-               of the same name in DIR/1/, DIR/2/ ...) before splitting (a file that is no
-               piece file is never removed). Without it pkn refuses.
-  --eject      Makes each finished disk safe to take out (unmounts it and powers it off).
-               The next question is then
-                 Take out disk #1 and insert disk #2
-               A disk still in use is not taken out; pkn says why.
-  -q, --quiet  Prints nothing but errors and disk questions.
-  --recovery N After the last disk, writes N recovery disks (0, 1 or 2):
-                 Insert recovery disk #1 [Enter: OK / q: stop]
-               A recovery disk holds PAR 2.0 files NAME.par2 and NAME.volE+01.par2, from which
-               up to N missing or damaged disks can be rebuilt. Every piece file therefore
-               leaves room on its disk for the recovery data. With --size the recovery files
-               go straight into DIR (par2 verify/repair NAME.par2 works on them as they are).
-
-When FILE is missing, a directory, empty or 1 TB or larger, or DIR is missing or not writable,
-pkn writes nothing and ends with exit status 2.
-</translation>
-    </message>
-    <message>
         <source>使い方: pkn assemble PIECE [PIECE …] [-o OUT|-o -] [--force] [--eject] [-q]
 
 分割ファイルから元のファイルを組み立てます。ファイルの名前は分割ファイルのヘッダーにある
@@ -518,6 +411,115 @@ same name stays as it was. The assembled file gets the modification time of the 
 kept in the header.
 When assembling with disk questions, pkn does not assemble onto the disks being swapped (a
 half-made file there would keep the disk from being ejected; pkn refuses before starting).
+</translation>
+    </message>
+    <message>
+        <source>使い方: pkn split FILE DIR [--recovery N] [--force] [--eject] [-q]
+        pkn split FILE DIR --size SIZE [--recovery N] [--force] [-q]
+
+FILE を分割ファイル NAME.pkn に分けて書きます（NAME は FILE の名前の最初の「.」より前）。
+どの分割ファイルも同じ名前で、ヘッダーのディスク番号で区別されます。
+
+DIR がディスクのマウントポイントのとき: いま入っているディスクを 1 枚目にして書き、ディスクが
+いっぱいになるたびに
+  ディスク #2 をセットしてください [Enter: OK / q: 中断]
+と聞きます（ベルが鳴ります）。ディスクを外して（umount）次のディスクを DIR にマウントし、
+Enter を押してください。q か入力の終わりで中断します。何もマウントされていなければ、同じ
+ディスクをもう一度聞きます。前のディスクのまま Enter を押したときも、もう一度聞きます。
+DIR をドライブ名（A:、A:\DATA）で書くと、ドライブ設定ファイルのドライブを使います
+（~/.config/porukano/drives.ini、man porukano の「DRIVES」）。
+リムーバブルディスク（USB メモリーなど）は、差し込んだものを使います: 問いの間に
+差し込んだディスクは Enter を待たずに使い（デスクトップがマウントしていなければ
+マウントします）、この分割で書き終わったディスクは次のディスクにしません。
+どのディスクか分からない（何枚も差してある）ときは、ラベルを出して聞くか拒否します:
+  pkn: リムーバブルディスクが 2 枚あります: ARCHIVE, STICK_A
+問いにはディスクのパスも入力できます。どのディスクに書くかは 1 行目に出します。
+DIR がふつうのディレクトリのとき: そこに書き、いっぱいになったら同じように聞きます（書き
+終わった分割ファイルをよそへ移してから Enter を押してください）。
+
+オプション:
+  --size SIZE  ディスクを聞かずに、SIZE byte（ヘッダーを含む）までの分割ファイルを
+               DIR/1/NAME.pkn、DIR/2/NAME.pkn … に書きます。そのままディスクやディスク
+               イメージにコピーできます。DIR がなければ作ります。
+               SIZE は byte 数か、K・M・G または KiB・MiB・GiB（×1024、×1024²、
+               ×1024³）、KB・MB・GB または kB（×1000、×1000²、×1000³）を付けた数
+               で、小数も書けます（1440k、1440KiB、1.2MB、700M、4G）。byte に満たない
+               端数は切り捨てます。floppy、1.44M、1.44MB は 1.44MB のフロッピー
+               （FAT12）にちょうど入る 1457664 byte で、ウィンドウ版の「1.44MB」と同じです
+               （1440k は 1474560 byte で、フロッピーには入りません）。
+               1024（ヘッダー 512 byte とブロック 1 つ）以上。
+  --force      前の分割ファイル（DIR、--size では DIR/1/、DIR/2/ … の同じ名前の
+               分割ファイル）があれば、それを消してから分割します（分割ファイルで
+               ないファイルは消しません）。付けなければ拒否します。
+  --eject      書き終わったディスクをそのつど安全に取り出せるようにします（アンマウント
+               して電源を切ります）。次の問いは
+                 ディスク #1 を取り出して、ディスク #2 をセットしてください
+               になります。使用中で取り外せないときは、その理由を出します。
+  -q, --quiet  エラーとディスクの問いのほかは何も出しません。
+  --recovery N 最後のディスクのあとに回復ディスクを N 枚（0、1、2）作ります:
+                 回復ディスク #1 をセットしてください [Enter: OK / q: 中断]
+               回復ディスクには PAR 2.0 形式のファイル NAME.par2 と NAME.volE+01.par2 が
+               入り、ディスクが N 枚までなくなったり壊れたりしても元に戻せます。そのため
+               どの分割ファイルも回復データの分だけディスクに空きを残します。--size のときや
+               DIR がマウントポイントでないフォルダのときは、回復ディスクを問わずに
+               回復ファイルを DIR にじかに書きます（par2 verify/repair NAME.par2 がそのまま
+               使えます）。
+
+FILE がない・ディレクトリ・空・1TB 以上のとき、DIR がない・書き込めないときは、何も書かずに
+終了コード 2 で終わります。
+</source>
+        <translation>Usage: pkn split FILE DIR [--recovery N] [--force] [--eject] [-q]
+       pkn split FILE DIR --size SIZE [--recovery N] [--force] [-q]
+
+Splits FILE into piece files NAME.pkn (NAME is FILE&apos;s name up to its first &quot;.&quot;). Every piece
+file has the same name; the disk number in its header tells them apart.
+
+When DIR is the mount point of a disk: the disk in it now becomes disk 1, and each time a disk
+is full pkn asks
+  Insert disk #2 [Enter: OK / q: stop]
+(the bell rings). Unmount the disk, mount the next one at DIR and press Enter. q or the end of
+input stops. When nothing is mounted, pkn asks for the same disk again; so it does when Enter
+is pressed with the previous disk still in.
+When DIR names a drive (A:, A:\DATA), the drive comes from the drive settings file
+(~/.config/porukano/drives.ini, see &quot;DRIVES&quot; in man porukano).
+A removable disk (a USB stick, say) is the one put in: a disk put in while pkn asks is taken
+without waiting for Enter (mounted first when the desktop did not mount it), and a disk already
+written in this split is never taken for the next one. When it cannot tell which disk is meant
+(several are in), pkn names them by label and asks, or refuses:
+  pkn: 2 removable disks are in: ARCHIVE, STICK_A
+A disk&apos;s path may also be typed at the question. The first line says which disk pkn writes to.
+When DIR is an ordinary directory: pkn writes there and, when it is full, asks the same way
+(move the finished piece file elsewhere before pressing Enter).
+
+Options:
+  --size SIZE  Asks for no disks: writes piece files of at most SIZE bytes (header included)
+               to DIR/1/NAME.pkn, DIR/2/NAME.pkn ..., ready to copy to disks or disk images.
+               DIR is created when it is not there.
+               SIZE is a number of bytes, or a number with K, M, G or KiB, MiB, GiB (x1024,
+               x1024^2, x1024^3), or KB, MB, GB or kB (x1000, x1000^2, x1000^3); it may have
+               decimals (1440k, 1440KiB, 1.2MB, 700M, 4G). A fraction of a byte is dropped.
+               floppy, 1.44M and 1.44MB are the 1457664 bytes a 1.44MB floppy (FAT12)
+               holds, the same as the window version&apos;s &quot;1.44MB&quot; (1440k is 1474560 bytes
+               and does not fit on a floppy).
+               At least 1024 (the 512-byte header and one block).
+  --force      Removes an earlier set of piece files (in DIR, or with --size the piece files
+               of the same name in DIR/1/, DIR/2/ ...) before splitting (a file that is no
+               piece file is never removed). Without it pkn refuses.
+  --eject      Makes each finished disk safe to take out (unmounts it and powers it off).
+               The next question is then
+                 Take out disk #1 and insert disk #2
+               A disk still in use is not taken out; pkn says why.
+  -q, --quiet  Prints nothing but errors and disk questions.
+  --recovery N After the last disk, writes N recovery disks (0, 1 or 2):
+                 Insert recovery disk #1 [Enter: OK / q: stop]
+               A recovery disk holds PAR 2.0 files NAME.par2 and NAME.volE+01.par2, from which
+               up to N missing or damaged disks can be rebuilt. Every piece file therefore
+               leaves room on its disk for the recovery data. With --size, or when DIR is a
+               folder that is no mount point, no recovery disk is asked for: the recovery files
+               go straight into DIR (par2 verify/repair NAME.par2 works on them as they are).
+
+When FILE is missing, a directory, empty or 1 TB or larger, or DIR is missing or not writable,
+pkn writes nothing and ends with exit status 2.
 </translation>
     </message>
 </context>

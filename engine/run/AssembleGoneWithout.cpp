@@ -24,7 +24,7 @@ void AssembleRun::GoWithout() {
     // A piece found damaged whose header is sound tells whether it ends the set.
     const bool lastOfSet = Rejoin && CurrentHeader.LastPiece > 0;
     if (Rejoin) {
-        Phase = PhaseWord::DataWrite;
+        Phase = StepKind::DataWrite;
         TargetFile.truncate(qint64(RejoinFirst - 1) * BlockSize);
         Behind.CutTo(qint64(RejoinFirst - 1) * BlockSize);
         BlockNumber = RejoinFirst;
@@ -102,7 +102,7 @@ bool AssembleRun::RebuildMissing() {
         }
         return false;
     } catch (const MissingFileError& failure) {
-        Phase = failure.Writing ? PhaseWord::DataWrite : PhaseWord::InfoRead;
+        Phase = failure.Writing ? StepKind::DataWrite : StepKind::InfoRead;
         HandleFailure(failure.Error, false);
         return false;
     }

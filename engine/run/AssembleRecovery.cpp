@@ -27,7 +27,6 @@ using platform::FileError;
 // The part of a file the second MD5 of its description covers.
 constexpr qint64 kFirstPart = 16384;
 
-struct StopPressed {};
 // The recovery disk read during the rebuild went out of the drive.
 struct DriveGone {};
 
@@ -61,8 +60,8 @@ class MissingRun {
     MissingResult Run() {
         try {
             return RunPasses();
-        } catch (const ReadStopped&) {
-            // A recovery disk (or the partial file's disk) kept a read waiting until the stop.
+        } catch (const RunStopped&) {
+            // A stop while a recovery disk (or the partial file's disk) kept a read waiting.
             return MissingResult{MissingOutcome::Stopped, {}};
         }
     }
@@ -83,7 +82,7 @@ class MissingRun {
                 // written over by the next pass.
                 FrontEnd.Beep();
                 InHand.pop_back();
-            } catch (const StopPressed&) {
+            } catch (const RunStopped&) {
                 result.Outcome = MissingOutcome::Stopped;
                 return result;
             }
@@ -115,7 +114,7 @@ class MissingRun {
                 } catch (const DriveGone&) {
                     FrontEnd.Beep();
                     continue;
-                } catch (const StopPressed&) {
+                } catch (const RunStopped&) {
                     result.Outcome = MissingOutcome::Stopped;
                     return false;
                 }
@@ -300,7 +299,7 @@ class MissingRun {
             }
             done += n;
             if (FrontEnd.Yield()) {
-                throw StopPressed{};
+                throw RunStopped{};
             }
         }
         try {
@@ -412,7 +411,7 @@ class MissingRun {
             [&](int slice, qint64 offset, char* into, qint64 n) {
                 ReadKept(diskOfSlice.at(slice), offset, into, n);
                 if (FrontEnd.Yield()) {
-                    throw StopPressed{};
+                    throw RunStopped{};
                 }
             },
             [&](int j, qint64 offset, const char* data, qint64 n) {

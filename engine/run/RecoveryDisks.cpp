@@ -27,9 +27,6 @@ using platform::FileError;
 // Allocation units up to 4 KiB (a floppy's are 512 bytes, a stick's a few KiB).
 constexpr qint64 kSecondFileSlack = 2 * 4096;
 
-// A Stop pressed while a recovery disk is being written.
-struct StopPressed {};
-
 qint64 DataBytes(const WrittenPiece& piece, qint64 fileSize) {
     const qint64 first = qint64(piece.FirstBlock - 1) * BlockSize;
     return std::min<qint64>(qint64(piece.LastBlock) * BlockSize, fileSize) - first;
@@ -100,10 +97,7 @@ class RecoveryRun {
             try {
                 Write(disk);
                 return RecoveryOutcome::Written;
-            } catch (const StopPressed&) {
-                Clear(disk);
-                return RecoveryOutcome::Stopped;
-            } catch (const ReadStopped&) {
+            } catch (const RunStopped&) {
                 Clear(disk);
                 return RecoveryOutcome::Stopped;
             } catch (const FileError& error) {
@@ -162,7 +156,7 @@ class RecoveryRun {
                 volume.write(data, n);
                 // Behind the medium by a window at most, so that the bar is too.
                 if (!Behind.Written(volume, at, at + n) || FrontEnd.Yield()) {
-                    throw StopPressed{};
+                    throw RunStopped{};
                 }
             },
             Known ? &*Known : nullptr);
@@ -211,7 +205,7 @@ class RecoveryRun {
     void Land(File& file) {
         Behind.Start();
         if (!Behind.Sync(file)) {
-            throw StopPressed{};
+            throw RunStopped{};
         }
         file.close();
     }
@@ -225,7 +219,7 @@ class RecoveryRun {
         const qint64 made = std::min(qint64(share * double(SliceSize)), onMedium + Behind.Window());
         ShowProgress(FrontEnd, (made + BlockSize - 1) / BlockSize, SliceSize);
         if (FrontEnd.Yield()) {
-            throw StopPressed{};
+            throw RunStopped{};
         }
     }
 

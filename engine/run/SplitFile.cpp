@@ -20,7 +20,7 @@ bool SplitRun::SetUp() {
     RunData.assign(std::size_t(RunBlocks) * std::size_t(BlockSize), 0);
     try {
         FrontEnd.Begin(OperationKind::Split);
-        Phase = PhaseWord::InfoRead;
+        Phase = StepKind::InfoRead;
         // Creating the piece would empty the source while it is being read.
         if (NameTheSameFile(PieceName, SourceName)) {
             Refuse(OperationReason::OntoItself);
@@ -95,11 +95,11 @@ bool SplitRun::Copy() {
     try {
         for (;;) {
             Next next = TakeDisk();
-            if (next == Next::Go) {
+            if (next == Next::StepDone) {
                 next = FillDisk();
             }
             switch (next) {
-                case Next::Go:
+                case Next::StepDone:
                 case Next::Endings:
                     return true;
                 case Next::AskForDisk:
@@ -120,14 +120,14 @@ bool SplitRun::Copy() {
 Next SplitRun::TakeDisk() {
     if (!AskForDisk()) {
         FrontEnd.Stop();
-        return Next::Go;
+        return Next::StepDone;
     }
     // Each disk's piece is checked once its disk is in: a piece in a folder of its own (or on a
     // disk that is the source's folder under another letter) may be the source.
     bool ontoItself = false;
     Next next =
         Attempt([this, &ontoItself] { ontoItself = NameTheSameFile(PieceName, SourceName); });
-    if (next != Next::Go) {
+    if (next != Next::StepDone) {
         return next;
     }
     if (ontoItself) {
@@ -135,7 +135,7 @@ Next SplitRun::TakeDisk() {
         return Next::Ended;
     }
     next = Attempt([this] { MakeTargetDirs(); });
-    if (next == Next::Go) {
+    if (next == Next::StepDone) {
         next = CreatePiece();
     }
     return next;
@@ -148,7 +148,7 @@ Next SplitRun::CreatePiece() {
         // Nothing of the new file is on its medium yet, whatever the pieces before reached.
         Behind.Start();
     });
-    if (next == Next::Go) {
+    if (next == Next::StepDone) {
         next = Attempt([this] { WriteHeader(PieceFile, CurrentHeader); });
     }
     return next;
@@ -164,17 +164,17 @@ Next SplitRun::FillDisk() {
         // What waits of the run goes into the new piece before anything else.
         if (next == Next::NextPiece) {
             next = CreatePiece();
-            if (next == Next::Go) {
+            if (next == Next::StepDone) {
                 continue;
             }
         }
-        if (next != Next::Go) {
+        if (next != Next::StepDone) {
             return next;
         }
         NeedDisk = false;
         if (TimeToLeave()) {
             if (SourceRead < FileSize || FrontEnd.StopAsked() || !MustProveRecoveryRoom()) {
-                return Next::Go;
+                return Next::StepDone;
             }
             // A disk without the room hands the piece's last blocks on, as a full one does.
             return Attempt([this] { ProveRecoveryRoom(); });
@@ -231,12 +231,12 @@ Next SplitRun::Attempt(Step step, Again again) {
                 again();
             }
             step();
-            return Next::Go;
+            return Next::StepDone;
         } catch (const FileError& error) {
             switch (HandleError(error)) {
-                case Continuation::FailedStep:
+                case Continuation::RetryStep:
                     continue;
-                case Continuation::ResumePoint:
+                case Continuation::AskForDiskAgain:
                     return Next::AskForDisk;
                 case Continuation::NextPiece:
                     return Next::NextPiece;
@@ -287,18 +287,18 @@ void SplitRun::EndSourceChanged() {
 Continuation SplitRun::HandleError(const FileError& error) {
     const int number = error.number();
     switch (Phase) {
-        case PhaseWord::None:
+        case StepKind::None:
             return Continuation::CommonEnd;
 
-        case PhaseWord::InfoRead:
-        case PhaseWord::DataRead:
+        case StepKind::InfoRead:
+        case StepKind::DataRead:
             DropAll();
             FrontEnd.Beep();
             Tell(ReadFailure(error));
             return Continuation::CommonEnd;
 
-        case PhaseWord::InfoWrite:
-        case PhaseWord::DataWrite:
+        case StepKind::InfoWrite:
+        case StepKind::DataWrite:
             break;
     }
 
@@ -331,7 +331,7 @@ Continuation SplitRun::RetryWrite() {
     FrontEnd.Beep();
     const Answer answer = FrontEnd.AskRetryWrite();
     if (answer == Answer::Ok) {
-        return Continuation::FailedStep;
+        return Continuation::RetryStep;
     }
     Drop(SourceFile);
     Unavailable = answer == Answer::Unavailable;
@@ -348,7 +348,7 @@ bool SplitRun::FinishLastPiece() {
     if (Request.SyncAtEnd) {
         return SyncEveryVolume();
     }
-    return SyncEarlierPieces() && SyncPiece() == Landed::Yes;
+    return SyncEarlierPieces() && SyncPiece() == Landed::OnMedium;
 }
 
 void SplitRun::Ending() {
