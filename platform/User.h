@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 class QWidget;
 
@@ -27,10 +28,23 @@ enum MsgBoxAnswer : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 // The title of every window and message box of the program, in the program's language.
 QString ApplicationTitle();
 
+// What may answer a disk prompt in the user's place: a medium put in. `fd` becomes ready (in
+// poll's terms, `events`) when the removable media change; `arrived()` then says whether the disk
+// asked for has come, as pressing OK would.
+struct MediumArrival {
+    int fd = -1;
+    short events = 0;
+    std::function<bool()> arrived;
+};
+
 class User {
   public:
     virtual ~User() = default;
     virtual int msgBox(const QString& text, int style) = 0;
+    // A disk prompt (OK and Cancel) that a medium put in answers as OK.
+    virtual int diskPrompt(const QString& text, const MediumArrival&) {
+        return msgBox(text, MbOkCancel);
+    }
     virtual void beep() = 0;
     virtual void doEvents() = 0;
 };
@@ -41,6 +55,7 @@ class DesktopUser : public User {
   public:
     explicit DesktopUser(const Clock& clock = CoarseClock()) : clock_(clock) {}
     int msgBox(const QString& text, int style) override;
+    int diskPrompt(const QString& text, const MediumArrival& arrival) override;
     void beep() override;
     void doEvents() override;
 
@@ -55,6 +70,9 @@ User& CurrentUser();
 
 inline int MsgBox(const QString& text, int style = MbOkOnly) {
     return CurrentUser().msgBox(text, style);
+}
+inline int DiskPromptBox(const QString& text, const MediumArrival& arrival) {
+    return CurrentUser().diskPrompt(text, arrival);
 }
 inline void Beep() {
     CurrentUser().beep();

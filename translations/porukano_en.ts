@@ -1381,5 +1381,9 @@ Write a number of bytes such as 1457664, or one with a unit such as 1440k, 1.2m,
         <translation>%1 bytes is too small
 A piece file must be at least %2 bytes: the header and one block</translation>
     </message>
+    <message>
+        <source>最後にセットされた %1 を使います</source>
+        <translation>Using %1, the one put in last</translation>
+    </message>
 </context>
 </TS>

@@ -6,7 +6,10 @@
 #include "engine/header/PieceHeader.h"
 #include "engine/run/Operation.h"
 
+#include <QString>
+
 #include <optional>
+#include <set>
 
 namespace porukano {
 
@@ -37,11 +40,16 @@ class WindowFrontEnd : public OperationFrontEnd {
 
   private:
     Answer Ask(const QString& text);
+    // A disk prompt on a drive that follows the medium: a medium put in answers it, and with
+    // several candidates at OK the one mounted last is taken, and that is said.
+    Answer AskForDiskOn(QChar letter, qint16 disk, const QString& text);
     // Message styles: 0 a plain message with OK, 48 a failure with the exclamation icon.
     void Message(const QString& text, int style);
 
     OperationKind kind_ = OperationKind::Split;
-    QString refusal_;  // why the last disk was refused, for the prompt that asks again
+    QString refusal_;            // why the last disk was refused, for the prompt that asks again
+    std::set<QString> done_;     // the volumes of the disks this run has finished with
+    qint16 finishedBefore_ = 0;  // the disk whose first prompt marked the one before done
 };
 
 // The user asks the running operation to stop (the progress window's Stop, the main window's
