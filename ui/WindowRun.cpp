@@ -98,6 +98,7 @@ void ShowStatus(const QString& text, DiskStage stage) {
 }  // namespace
 
 void WindowFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
+    lastDisk_ = disk;
     ShowStatus(texts::DiskStatus(kind_, disk, stage), stage);
 }
 
@@ -113,28 +114,44 @@ void WindowFrontEnd::ShowProgress(qint64 blocks, qint64 total) {
 Answer WindowFrontEnd::AskForDisk(qint16 disk) {
     const QString prompt = texts::DiskPrompt(disk);
     const QString refused = std::exchange(refusal_, QString());
-    const QString text = refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt;
     // The disks go in the target drive of a split and the source drive of an assemble.
     const QString& path = kind_ == OperationKind::Split ? TargetPath : SourcePath;
     if (path.size() >= 2 && platform::DriveTable::instance().followsMedium(path[0])) {
-        return AskForDiskOn(path[0], disk, text);
+        return AskForDiskOn(path[0], disk, refused);
     }
-    return Ask(text);
+    return Ask(refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt);
 }
 
-Answer WindowFrontEnd::AskForDiskOn(QChar letter, qint16 disk, const QString& text) {
+bool WindowFrontEnd::TakeOut(QChar letter, qint16 disk) {
+    const auto volume = platform::DriveTable::instance().volumeOf(letter);
+    if (!volume || !TakesDisksOut(letter)) {
+        return false;
+    }
+    const platform::TakeOut out = platform::Media().takeOut(volume->id, volume->canTakeOut);
+    if (!out.why.isEmpty()) {
+        Message(texts::CannotTakeOut(disk, out.why, out.busy), platform::MbExclamation);
+    }
+    return out.unmounted;
+}
+
+Answer WindowFrontEnd::AskForDiskOn(QChar letter, qint16 disk, const QString& refused) {
     platform::DriveTable& table = platform::DriveTable::instance();
-    // The disk before is finished with the first time the next one is asked for; it is never
-    // taken for a later one.
+    if (ExitPending()) {
+        return Answer::Cancel;
+    }
+    // The disk before is finished with the first time the next one is asked for: it is never
+    // taken for a later one, and it is taken out when the settings say so for this drive.
     if (disk > 1 && disk != finishedBefore_) {
         finishedBefore_ = disk;
         if (const auto volume = table.volumeOf(letter)) {
             done_.insert(volume->id);
         }
+        tookOut_ = TakeOut(letter, qint16(disk - 1));
     }
-    if (ExitPending()) {
-        return Answer::Cancel;
-    }
+    const QString prompt = tookOut_ && disk == finishedBefore_
+                               ? texts::TakeOutAndInsertPrompt(qint16(disk - 1), disk)
+                               : texts::DiskPrompt(disk);
+    const QString text = refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt;
     ProgressFlush();
     platform::RemovableMedia& media = platform::Media();
     const quint64 since = platform::LatestArrival(media.volumes());
@@ -233,6 +250,12 @@ void WindowFrontEnd::Beep() {
 }
 
 void WindowFrontEnd::Ended(const OperationResult& result) {
+    // The last disk is taken out as the others were, once everything is on it.
+    const QString& path = kind_ == OperationKind::Split ? TargetPath : SourcePath;
+    if (result.Outcome == OperationOutcome::Finished && path.size() >= 2 &&
+        platform::DriveTable::instance().followsMedium(path[0]) && !ExitPending()) {
+        TakeOut(path[0], lastDisk_);
+    }
     if (const std::optional<QString> text = texts::OutcomeText(kind_, result)) {
         Message(*text, result.Outcome == OperationOutcome::Failed ? platform::MbExclamation
                                                                   : platform::MbOkOnly);

@@ -42,7 +42,10 @@ class WindowFrontEnd : public OperationFrontEnd {
     Answer Ask(const QString& text);
     // A disk prompt on a drive that follows the medium: a medium put in answers it, and with
     // several candidates at OK the one mounted last is taken, and that is said.
-    Answer AskForDiskOn(QChar letter, qint16 disk, const QString& text);
+    Answer AskForDiskOn(QChar letter, qint16 disk, const QString& refused);
+    // Takes the volume in drive `letter` (disk `disk`) out when the settings say so for that
+    // drive; whether it was unmounted. A failure is said.
+    bool TakeOut(QChar letter, qint16 disk);
     // Message styles: 0 a plain message with OK, 48 a failure with the exclamation icon.
     void Message(const QString& text, int style);
 
@@ -50,6 +53,8 @@ class WindowFrontEnd : public OperationFrontEnd {
     QString refusal_;            // why the last disk was refused, for the prompt that asks again
     std::set<QString> done_;     // the volumes of the disks this run has finished with
     qint16 finishedBefore_ = 0;  // the disk whose first prompt marked the one before done
+    bool tookOut_ = false;       // and took it out
+    qint16 lastDisk_ = 0;        // the disk under way
 };
 
 // The user asks the running operation to stop (the progress window's Stop, the main window's
