@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace porukano::platform {
 
@@ -16,10 +17,29 @@ QString ApplicationTitle() {
 }
 
 int DesktopUser::msgBox(const QString& text, int style) {
+    return msgBoxWith(text, style, {});
+}
+
+int DesktopUser::msgBoxWith(const QString& text, int style, const BoxExtras& extras) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(ApplicationTitle());
     box.setText(text);
+    if (!extras.detail.isEmpty()) {
+        box.setInformativeText(extras.detail);
+    }
     box.setWindowModality(Qt::ApplicationModal);
+    if (style == MbOkOtherCancel) {
+        QPushButton* ok = box.addButton(QMessageBox::Ok);
+        QPushButton* other = box.addButton(extras.otherButton, QMessageBox::ActionRole);
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == ok) {
+            return IdOk;
+        }
+        return box.clickedButton() == other ? IdOther : IdCancel;
+    }
     if (style == MbExclamation) {
         box.setIcon(QMessageBox::Warning);
     }

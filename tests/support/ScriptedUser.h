@@ -19,6 +19,7 @@ struct UserEvent {
     QString text;    // the box's text
     int style = 0;   // the box's style
     QString status;  // what statusProbe returned at that moment (e.g. the progress status line)
+    platform::BoxExtras extras;  // the box's particulars and the caption of its own button
 };
 
 class ScriptedUser : public platform::User {
@@ -49,11 +50,14 @@ class ScriptedUser : public platform::User {
     bool processRealEvents = true;
 
     int msgBox(const QString& text, int style) override;
+    int msgBoxWith(const QString& text, int style, const platform::BoxExtras& extras) override;
     void beep() override;
     void doEvents() override;
 
     const std::vector<UserEvent>& events() const { return events_; }
     QStringList boxTexts() const;
+    // The particulars under each box's text, one for every box ("" for a box without).
+    QStringList boxDetails() const;
     // Each event as one line: "box 1 ディスク #1 をセットしてください [status]" / "beep [status]".
     QStringList transcript() const;
     int beeps() const;
