@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -24,8 +25,13 @@ int DesktopUser::msgBoxWith(const QString& text, int style, const BoxExtras& ext
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(ApplicationTitle());
     box.setText(text);
+    // The particulars keep their own lines: a count cut between its number and its word
+    // ("1 / 枚") reads badly, and a longer detail says where its lines break.
     if (!extras.detail.isEmpty()) {
         box.setInformativeText(extras.detail);
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            label->setWordWrap(false);
+        }
     }
     box.setWindowModality(Qt::ApplicationModal);
     if (style == MbOkOtherCancel) {
