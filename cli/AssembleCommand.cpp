@@ -11,6 +11,7 @@
 #include "engine/header/PlainName.h"
 #include "engine/run/AssembleFile.h"
 #include "engine/run/Operation.h"
+#include "platform/files/DriveTable.h"
 #include "texts/TerminalTexts.h"
 #include "texts/Texts.h"
 
@@ -102,6 +103,13 @@ int AssembleCommand(const CommandLine& line) {
     }
 
     run.plan.Quiet = line.quiet;
+    // One piece on a removable drive: the next disks are put in that drive.
+    if (!run.plan.AnswersItself && run.request.SourcePath.size() >= 2 &&
+        run.request.SourcePath[1] == QLatin1Char(':') &&
+        platform::DriveTable::instance().find(run.request.SourcePath[0])->kind ==
+            platform::DriveKind::Removable) {
+        run.plan.Disk = std::make_shared<FollowedDisk>(run.request.SourcePath[0], line.eject);
+    }
     if (streaming) {
         return ToStandardOutput(run.request, run.plan, run.naming.FileName);
     }

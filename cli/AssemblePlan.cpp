@@ -1,6 +1,7 @@
 #include "cli/AssemblePlan.h"
 
 #include "platform/files/MountTable.h"
+#include "platform/files/RemovableMedia.h"
 #include "texts/TerminalTexts.h"
 #include "texts/Texts.h"
 
@@ -16,7 +17,9 @@ AssemblePlan OnePiecePlan(const PieceRead& piece, HostDrives& drives) {
     out.naming = *piece.header;
     const std::filesystem::path folder = piece.path.host.parent_path();
     // On a disk mounted there, the next disks are swapped in at the same place.
-    if (!HostDrives::IsDrivePath(piece.path.argument) && platform::IsMountPoint(folder)) {
+    if (!HostDrives::IsDrivePath(piece.path.argument) &&
+        (platform::IsMountPoint(folder) ||
+         platform::VolumeAt(platform::Media().volumes(), folder))) {
         out.request.SourcePath = drives.AddRemovable(folder);
     } else {
         out.request.SourcePath = DosDirectory(piece.path.dos);

@@ -13,9 +13,10 @@ const QMap<QString, QStringList>& Options() {
     static const QMap<QString, QStringList> options{
         {QStringLiteral("split"),
          {QStringLiteral("--size"), QStringLiteral("--recovery"), QStringLiteral("--force"),
-          QStringLiteral("-q")}},
+          QStringLiteral("--eject"), QStringLiteral("-q")}},
         {QStringLiteral("assemble"),
-         {QStringLiteral("-o"), QStringLiteral("--force"), QStringLiteral("-q")}},
+         {QStringLiteral("-o"), QStringLiteral("--force"), QStringLiteral("--eject"),
+          QStringLiteral("-q")}},
         {QStringLiteral("info"), {QStringLiteral("--json"), QStringLiteral("-q")}},
         {QStringLiteral("verify"), {QStringLiteral("--json"), QStringLiteral("-q")}},
         {QStringLiteral("help"), {}},
@@ -90,6 +91,8 @@ std::variant<CommandLine, QString> ParseCommandLine(const QStringList& arguments
             line.output = value;
         } else if (argument == QLatin1String("--force")) {
             line.force = true;
+        } else if (argument == QLatin1String("--eject")) {
+            line.eject = true;
         } else if (argument == QLatin1String("--json")) {
             line.json = true;
         } else if (argument == QLatin1String("-q")) {

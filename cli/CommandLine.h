@@ -17,6 +17,7 @@ struct CommandLine {
     std::optional<QString> recovery;  // --recovery
     std::optional<QString> output;    // -o
     bool force = false;               // --force
+    bool eject = false;               // --eject
     bool json = false;                // --json
     bool help = false;                // --help, -h
     bool version = false;             // --version, -V

@@ -99,9 +99,17 @@ std::optional<NamedPath> HostDrives::Name(const QString& argument, QString* why)
 
 QString HostDrives::AddRemovable(const std::filesystem::path& mountPoint) {
     const QChar letter = FreeLetter(QStringLiteral("ABDEFGHIJKLMNOPQRSTUVWXYZ"));
-    DriveTable::instance().addDrive({letter, DriveKind::Removable,
-                                     QFile::decodeName(mountPoint.c_str()), QString(kSeparator),
-                                     nullptr});
+    // A removable volume the system knows of follows the medium from there on, as a drive
+    // letter does: the next disk may be mounted anywhere.
+    if (const auto volume = platform::VolumeAt(platform::Media().volumes(), mountPoint)) {
+        DriveTable::instance().addDrive(
+            {letter, DriveKind::Removable, QString(), QString(kSeparator), nullptr});
+        DriveTable::instance().followVolume(letter, volume->id);
+    } else {
+        DriveTable::instance().addDrive({letter, DriveKind::Removable,
+                                         QFile::decodeName(mountPoint.c_str()), QString(kSeparator),
+                                         nullptr});
+    }
     return letter + QStringLiteral(":\\");
 }
 

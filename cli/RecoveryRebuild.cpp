@@ -100,7 +100,7 @@ class StopInput final : public par2::Input {
   public:
     qint64 ReadAll(platform::File& file, char* buffer, qint64 n) override {
         if (StopSignalled()) {
-            throw ReadStopped{};
+            throw RunStopped{};
         }
         return direct_.ReadAll(file, buffer, n);
     }
@@ -142,7 +142,7 @@ void RebuildWatch::Begin(const QString& status, qint64 total) {
 void RebuildWatch::Read(qint64 bytes) {
     // Ctrl-C is answered at the next read, a stripe of a piece at most.
     if (StopSignalled()) {
-        throw ReadStopped{};
+        throw RunStopped{};
     }
     done_ = std::min(done_ + bytes, total_);
     Draw(false);
@@ -258,7 +258,7 @@ std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<Name
     RecoveryMatch match;
     try {
         match = MatchRecovery(pieces, recovery, StampOfPieces(pieces), &watch);
-    } catch (const ReadStopped&) {
+    } catch (const RunStopped&) {
         return std::nullopt;  // the caller sees the stop and ends as interrupted
     }
     if (!match.Unusable.isEmpty()) {
@@ -312,7 +312,7 @@ std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<Name
             Complain(texts::RebuiltDiffers(DiskList(lostDisks)));
             return std::nullopt;
         }
-    } catch (const ReadStopped&) {
+    } catch (const RunStopped&) {
         return std::nullopt;
     } catch (const platform::FileError& error) {
         watch.End();

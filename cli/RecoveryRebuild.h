@@ -21,7 +21,7 @@ namespace porukano::cli {
 bool IsRecoveryFileName(const QString& argument);
 
 // What a rebuild shows while it reads: a progress line on a terminal (when asked to show it), and
-// a Ctrl-C or TERM taken at the next read (ReadStopped thrown).
+// a Ctrl-C or TERM taken at the next read (RunStopped thrown).
 class RebuildWatch {
   public:
     explicit RebuildWatch(bool show);
@@ -62,7 +62,7 @@ struct RecoveryMatch {
     bool CanRebuild() const { return Unusable.isEmpty() && Lost.size() <= Found.Slices.size(); }
 };
 // Each piece is read once. `stamp`: the split the pieces given are of, "" when none of them has a
-// header to say it. With a watch, its reads are shown and a stop throws ReadStopped.
+// header to say it. With a watch, its reads are shown and a stop throws RunStopped.
 RecoveryMatch MatchRecovery(const std::vector<NamedPath>& pieces,
                             const std::vector<NamedPath>& recovery, const QString& stamp,
                             RebuildWatch* watch = nullptr);

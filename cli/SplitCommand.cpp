@@ -69,6 +69,18 @@ int SplitCommand(const CommandLine& line) {
         Complain(why);
         return ExitRefused;
     }
+    // A drive that follows the medium never picks one of several volumes silently: a path
+    // names the one meant.
+    if (capacity == 0 && HostDrives::IsDrivePath(dirArgument)) {
+        const QChar letter = dirArgument[0].toUpper();
+        platform::DriveTable& table = platform::DriveTable::instance();
+        const platform::VolumeChoice choice = table.follow(letter, {}, std::nullopt);
+        if (!choice.candidates.empty()) {
+            Complain(texts::SeveralRemovableDisks(int(choice.candidates.size()),
+                                                  platform::LabelList(choice.candidates)));
+            return ExitRefused;
+        }
+    }
 
     const std::optional<SplitTarget> where =
         ChooseSplitTarget(drives, dirArgument, *target, capacity);
@@ -78,6 +90,11 @@ int SplitCommand(const CommandLine& line) {
     const QString& targetPath = where->path;
     FrontEndPlan plan;
     plan.DiskOneInPlace = where->diskOneInPlace;
+    const QChar targetDrive = targetPath[0];
+    if (capacity == 0 && platform::DriveTable::instance().find(targetDrive)->kind ==
+                             platform::DriveKind::Removable) {
+        plan.Disk = std::make_shared<FollowedDisk>(targetDrive, line.eject);
+    }
 
     OperationRequest request;
     request.SourcePath = DosDirectory(source->dos);
@@ -85,6 +102,8 @@ int SplitCommand(const CommandLine& line) {
     request.TargetPath = targetPath;
     request.TargetFileName = PieceFileName(request.SourceFileName);
     request.RecoveryDisks = settings->recoveryDisks;
+    // A folder of this machine is in place, for the pieces and for their recovery files.
+    request.DiskOneInPlace = where->fixed;
     const QString pieceName = request.TargetFileName;
 
     if (capacity > 0) {
@@ -147,6 +166,13 @@ int SplitCommand(const CommandLine& line) {
     }
 
     plan.Quiet = line.quiet;
+    // Where it writes comes first, before anything is written there.
+    if (plan.Disk && plan.DiskOneInPlace && !plan.Quiet) {
+        if (const auto volume = plan.Disk->Volume()) {
+            SayError(
+                texts::DiskIsAt(1, QFile::decodeName(volume->mountPoint.c_str()), volume->label));
+        }
+    }
     InstallStopSignals();
     TerminalFrontEnd frontEnd(plan);
     return ExitOf(SplitFile(request, frontEnd));

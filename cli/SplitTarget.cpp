@@ -1,6 +1,7 @@
 #include "cli/SplitTarget.h"
 
 #include "cli/Terminal.h"
+#include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/MountTable.h"
 #include "texts/TerminalTexts.h"
@@ -35,6 +36,9 @@ std::optional<SplitTarget> ChooseSplitTarget(HostDrives& drives, const QString& 
             target.dos.endsWith(QLatin1Char('\\')) ? target.dos : target.dos + QLatin1Char('\\');
         // A drive with no disk in it asks for disk 1 as the window does.
         result.diskOneInPlace = !target.host.empty();
+        const platform::Drive* drive =
+            platform::DriveTable::instance().find(result.path.front().toUpper());
+        result.fixed = drive != nullptr && drive->kind == platform::DriveKind::Fixed;
         if (capacity > 0 && target.host.empty()) {
             Complain(platform::ErrorText(platform::ErrDiskNotReady) + QStringLiteral(": ") +
                      dirArgument);
@@ -56,9 +60,9 @@ std::optional<SplitTarget> ChooseSplitTarget(HostDrives& drives, const QString& 
         }
         result.diskOneInPlace = true;
         // Not ready while nothing is mounted there: the disks are swapped at the prompts.
-        result.path = capacity == 0 && platform::IsMountPoint(target.host)
-                          ? drives.AddRemovable(target.host)
-                          : target.dos + QLatin1Char('\\');
+        result.fixed = capacity > 0 || !platform::IsMountPoint(target.host);
+        result.path =
+            result.fixed ? target.dos + QLatin1Char('\\') : drives.AddRemovable(target.host);
     }
     // The disk in the drive now is disk 1: one that takes nothing is refused before it is asked
     // to (on a terminal the retry question would only come back).

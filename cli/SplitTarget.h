@@ -14,6 +14,8 @@ struct SplitTarget {
     QString path;          // the directory every piece goes to, or the one their folders are in
     bool makeDir = false;  // a split by size into a folder that is not there yet
     bool diskOneInPlace = false;  // no prompt for disk 1: the disk is in the drive already
+    // Nothing is swapped there (a folder of this machine): recovery disks are not asked for.
+    bool fixed = false;
 };
 
 // The target of `dirArgument`, named `target` by `drives`, for pieces of `capacity` (0: one a

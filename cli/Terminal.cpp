@@ -1,5 +1,6 @@
 #include "cli/Terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -14,9 +15,17 @@ namespace porukano::cli {
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
+// Written by the handler: a wait wakes whichever of the program's threads the signal went to.
+int stopPipe[2] = {-1, -1};
 
 extern "C" void OnStopSignal(int) {
     stopSignal = 1;
+    if (stopPipe[1] >= 0) {
+        const int saved = errno;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
+        errno = saved;
+    }
 }
 
 void WriteTo(std::FILE* stream, const QString& text) {
@@ -84,6 +93,9 @@ int ErrorColumns() {
 }
 
 void InstallStopSignals() {
+    if (stopPipe[0] < 0 && ::pipe2(stopPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        stopPipe[0] = stopPipe[1] = -1;
+    }
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -98,18 +110,32 @@ bool StopSignalled() {
 }
 
 std::optional<QString> ReadAnswer() {
+    return ReadAnswerOr(-1, 0).line;
+}
+
+Heard ReadAnswerOr(int wake, short events) {
     const HeldStopSignals held;
-    std::string line;
+    // What was typed of a line when a wake cut the last read short.
+    static std::string line;
     for (;;) {
         if (stopSignal != 0) {
-            return std::nullopt;
+            return {};
         }
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        if (::ppoll(&input, 1, nullptr, &held.before()) < 0) {
+        // A stop signal taken by another thread after the test above is seen on the pipe.
+        pollfd watched[3] = {
+            {STDIN_FILENO, POLLIN, 0}, {stopPipe[0], POLLIN, 0}, {wake, events, 0}};
+        if (::ppoll(watched, wake >= 0 ? 3 : 2, nullptr, &held.before()) < 0) {
             if (errno == EINTR) {
                 continue;  // a stop signal ends the wait at the test above; any other goes on
             }
-            return std::nullopt;
+            return {};
+        }
+        if (watched[1].revents != 0) {
+            continue;
+        }
+        if (wake >= 0 && (watched[2].revents & (events | POLLERR)) != 0 &&
+            (watched[0].revents & (POLLIN | POLLHUP)) == 0) {
+            return {std::nullopt, true};
         }
         char c = 0;
         const ssize_t n = ::read(STDIN_FILENO, &c, 1);
@@ -117,10 +143,13 @@ std::optional<QString> ReadAnswer() {
             continue;
         }
         if (n <= 0) {
-            return std::nullopt;
+            line.clear();
+            return {};
         }
         if (c == '\n') {
-            return QString::fromUtf8(line.data(), qsizetype(line.size()));
+            Heard heard{QString::fromUtf8(line.data(), qsizetype(line.size())), false};
+            line.clear();
+            return heard;
         }
         line += c;
     }

@@ -42,4 +42,13 @@ bool StopSignalled();
 // error, or when a stop is asked for while waiting (also when one was asked for before).
 std::optional<QString> ReadAnswer();
 
+// What a wait for an answer that something else may cut short came to.
+struct Heard {
+    std::optional<QString> line;  // as ReadAnswer's, when a line came (or nothing: the end)
+    bool woken = false;           // `wake` became ready before a whole line came
+};
+// As ReadAnswer, but also ends when descriptor `wake` is ready for `events` (poll's); a line
+// begun then is kept for the next read.
+Heard ReadAnswerOr(int wake, short events);
+
 }  // namespace porukano::cli

@@ -5,6 +5,8 @@
 #include "cli/Terminal.h"
 
 #include "texts/TerminalTexts.h"
+
+#include <QFile>
 #include "texts/Texts.h"
 
 #include <algorithm>
@@ -51,6 +53,7 @@ void TerminalFrontEnd::ShowFileTime(const QString& time) {
 // A disk is under way from here; its other stages add nothing to the bar's line.
 void TerminalFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
     tally_.Stage(disk, stage);
+    lastDisk_ = disk;
     if (stage != DiskStage::Working) {
         return;
     }
@@ -111,11 +114,44 @@ Answer TerminalFrontEnd::AskForDisk(qint16 disk) {
         SayError(plan_.AskedAgain(disk));
     }
     // OK with the finished disk still in the drive would write the next piece over it.
-    const Reply reply = AskForAnotherDisk(texts::DiskPrompt(disk), mayBeMissing_, disk > 1);
+    const Reply reply = AskForAnotherDisk(DiskPromptText(disk, again), mayBeMissing_, disk > 1);
     if (reply != Reply::Ok) {
         return reply == Reply::Missing ? Answer::Missing : Answer::Cancel;
     }
+    SayWhereDiskIs(disk);
     return Answer::Ok;
+}
+
+QString TerminalFrontEnd::DiskPromptText(qint16 disk, bool again) {
+    if (!plan_.Disk) {
+        return texts::DiskPrompt(disk);
+    }
+    // The disk before is finished with the first time the next one is asked for.
+    if (disk > 1 && !again && disk != finishedBefore_) {
+        finishedBefore_ = disk;
+        if (const auto out = plan_.Disk->Finished()) {
+            tookOut_ = out->unmounted;
+            if (!out->why.isEmpty()) {
+                Complain(texts::CannotTakeOut(qint16(disk - 1), out->why, out->busy));
+            }
+        } else {
+            tookOut_ = false;
+        }
+    }
+    plan_.Disk->PromptStarts();
+    return tookOut_ && disk == finishedBefore_
+               ? texts::TakeOutAndInsertPrompt(qint16(disk - 1), disk)
+               : texts::DiskPrompt(disk);
+}
+
+void TerminalFrontEnd::SayWhereDiskIs(qint16 disk) {
+    if (!plan_.Disk || plan_.Quiet) {
+        return;
+    }
+    if (const auto volume = plan_.Disk->Volume()) {
+        SayError(
+            texts::DiskIsAt(disk, QFile::decodeName(volume->mountPoint.c_str()), volume->label));
+    }
 }
 
 Answer TerminalFrontEnd::AskForRecoveryDisk(qint16 disk) {
@@ -138,7 +174,7 @@ TerminalFrontEnd::Reply TerminalFrontEnd::AskForAnotherDisk(const QString& text,
     const std::optional<PieceHeader> before =
         mustChange && plan_.PieceInDrive ? plan_.PieceInDrive() : std::nullopt;
     for (;;) {
-        const Reply reply = AskUser(text, missingKey);
+        const Reply reply = AskForDiskIn(text, missingKey);
         if (reply != Reply::Ok || !before || plan_.PieceInDrive() != before) {
             return reply;
         }
@@ -234,7 +270,68 @@ TerminalFrontEnd::Reply TerminalFrontEnd::AskUser(const QString& text, bool miss
     }
 }
 
+TerminalFrontEnd::Reply TerminalFrontEnd::AskForDiskIn(const QString& text, bool missingKey) {
+    if (!plan_.Disk) {
+        return AskUser(text, missingKey);
+    }
+    const QString answers =
+        missingKey ? texts::TerminalAnswersWithMissing() : texts::TerminalAnswers();
+    WriteError(QStringLiteral("\a") + text + answers);
+    for (;;) {
+        const Heard heard = ReadAnswerOr(plan_.Disk->WakeFd(), plan_.Disk->WakeEvents());
+        if (heard.woken) {
+            QString label, why;
+            const bool arrived = plan_.Disk->Arrived(&label, &why);
+            if (!why.isEmpty()) {
+                WriteError(QStringLiteral("\n"));
+                Complain(texts::CannotMountMedium(label, why));
+                WriteError(text + answers);
+            }
+            if (arrived) {
+                WriteError(QStringLiteral("\n"));
+                SayError(texts::MediumArrived(label));
+                return Reply::Ok;
+            }
+            continue;
+        }
+        if (!heard.line) {
+            WriteError(QStringLiteral("\n"));
+            return Reply::Quit;
+        }
+        const QString word = heard.line->trimmed();
+        if (word.compare(QLatin1String("q"), Qt::CaseInsensitive) == 0) {
+            return Reply::Quit;
+        }
+        if (missingKey && word.compare(QLatin1String("s"), Qt::CaseInsensitive) == 0) {
+            return Reply::Missing;
+        }
+        if (!word.isEmpty()) {
+            QString why;
+            if (plan_.Disk->TakePath(word, &why)) {
+                return Reply::Ok;
+            }
+            Complain(why);
+            WriteError(text + answers);
+            continue;
+        }
+        const std::vector<platform::Volume> several = plan_.Disk->ChooseAtOk();
+        if (several.empty()) {
+            return Reply::Ok;
+        }
+        Complain(texts::SeveralRemovableDisks(int(several.size()), platform::LabelList(several)));
+        SayError(texts::TypeTheDisksPath());
+        WriteError(text + answers);
+    }
+}
+
 void TerminalFrontEnd::Ended(const OperationResult& result) {
+    // The last disk is finished too, and taken out as the others were.
+    if (plan_.Disk && result.Outcome == OperationOutcome::Finished) {
+        if (const auto out = plan_.Disk->Finished(); out && !out->why.isEmpty()) {
+            EndBar();
+            Complain(texts::CannotTakeOut(lastDisk_, out->why, out->busy));
+        }
+    }
     const std::optional<QString> text = texts::OutcomeText(kind_, result);
     if (!text) {
         return;

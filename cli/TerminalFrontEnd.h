@@ -3,6 +3,7 @@
 // a progress bar when standard error is a terminal (one line per disk otherwise), and Ctrl-C as
 // the Stop button.
 
+#include "cli/FollowedDisk.h"
 #include "engine/header/PieceHeader.h"
 #include "engine/run/Operation.h"
 #include "texts/Texts.h"
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace porukano::cli {
@@ -33,6 +35,9 @@ struct FrontEndPlan {
     std::function<std::optional<PieceHeader>()> PieceInDrive;
     // -q: failures, refusals and the questions only; no particulars, progress or closing words.
     bool Quiet = false;
+    // The drive the disks are put in, when they are: at a prompt a medium put in answers it, a
+    // path may be typed, and a finished disk is taken out when so asked.
+    std::shared_ptr<FollowedDisk> Disk;
 };
 
 class TerminalFrontEnd : public OperationFrontEnd {
@@ -70,6 +75,11 @@ class TerminalFrontEnd : public OperationFrontEnd {
     // `missingKey`: s (this disk is missing) is among the answers.
     Reply AskUser(const QString& text, bool missingKey);
     Reply AskForAnotherDisk(const QString& text, bool missingKey, bool mustChange);
+    // A disk prompt: as AskUser, and a medium put in, or a path typed, answers it as OK.
+    Reply AskForDiskIn(const QString& text, bool missingKey);
+    // The prompt for `disk` (after the one before was finished with, when it was): its words.
+    QString DiskPromptText(qint16 disk, bool again);
+    void SayWhereDiskIs(qint16 disk);
     void DrawBar(bool force, bool final = false);
     void EndBar();
     // A new bar line for `status`; its speed counts from `doneBefore` bytes.
@@ -79,6 +89,9 @@ class TerminalFrontEnd : public OperationFrontEnd {
     const bool terminal_;
     OperationKind kind_ = OperationKind::Split;
     bool cancelled_ = false;
+    qint16 lastDisk_ = 0;        // the disk under way
+    qint16 finishedBefore_ = 0;  // the disk whose prompt took the one before it out
+    bool tookOut_ = false;
     qint16 lastPrompt_ = 0;  // the disk of the prompt before, while nothing has moved since
     bool firstPrompt_ = true;
     qint16 refusalTold_ = 0;         // the disk whose refusal was just said in its own words

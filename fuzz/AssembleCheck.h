@@ -11,6 +11,7 @@
 #include "fuzz/FuzzUser.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
+#include "platform/files/RemovableMedia.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
@@ -255,6 +256,9 @@ inline std::string CheckAssembleInput(const std::uint8_t* data, std::size_t size
         return int(platform::IdOk);
     };
 
+    // The removable media the drive lists ask for are the program's own for its lifetime,
+    // made once on first use; only what a run leaves open counts.
+    platform::Media();
     const int descriptors = OpenDescriptors();
     PressStart(2);
     RunAssemble();

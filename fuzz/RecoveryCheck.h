@@ -6,6 +6,7 @@
 
 #include "engine/par2/Par2Files.h"
 #include "engine/par2/Par2Stripes.h"
+#include "engine/run/RecoveryNames.h"
 #include "fuzz/FuzzDrives.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
@@ -13,8 +14,10 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace porukano::fuzzcheck {
 
@@ -42,6 +45,18 @@ inline std::string CheckRecoveryInput(const std::uint8_t* data, std::size_t size
     for (const par2::InputFile& file : set.Files) {
         if (file.Length > set.SliceSize) {
             return "a file longer than the set's slice";
+        }
+    }
+    // The names give each file its disk, once each from 1, or no disks at all.
+    std::vector<QByteArray> names;
+    for (const par2::InputFile& file : set.Files) {
+        names.push_back(file.Name);
+    }
+    if (const std::optional<std::vector<qint16>> disks = DisksOfPieceNames(names)) {
+        const std::set<qint16> distinct(disks->begin(), disks->end());
+        if (disks->size() != names.size() || distinct.size() != disks->size() ||
+            *distinct.begin() != 1 || *distinct.rbegin() != qint16(disks->size())) {
+            return "disks of the names that are not 1 to their count once each";
         }
     }
     std::set<quint32> exponents;

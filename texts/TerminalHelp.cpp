@@ -55,7 +55,7 @@ QString TerminalHelp(const QString& command) {
     if (command == QLatin1String("split")) {
         return QCoreApplication::translate(
             "TerminalHelp",
-            "使い方: pkn split FILE DIR [--recovery N] [--force] [-q]\n"
+            "使い方: pkn split FILE DIR [--recovery N] [--force] [--eject] [-q]\n"
             "        pkn split FILE DIR --size SIZE [--recovery N] [--force] [-q]\n"
             "\n"
             "FILE を分割ファイル NAME.pkn に分けて書きます（NAME は FILE "
@@ -74,6 +74,12 @@ QString TerminalHelp(const QString& command) {
             "を押したときも、もう一度聞きます。\n"
             "DIR をドライブ名（A:、A:\\DATA）で書くと、ドライブ設定ファイルのドライブを使います\n"
             "（~/.config/porukano/drives.ini、man porukano の「DRIVES」）。\n"
+            "リムーバブルディスク（USB メモリーなど）は、差し込んだものを使います: 問いの間に\n"
+            "差し込んだディスクは Enter を待たずに使い（デスクトップがマウントしていなければ\n"
+            "マウントします）、この分割で書き終わったディスクは次のディスクにしません。\n"
+            "どのディスクか分からない（何枚も差してある）ときは、ラベルを出して聞くか拒否します:\n"
+            "  pkn: リムーバブルディスクが 2 枚あります: ARCHIVE, STICK_A\n"
+            "問いにはディスクのパスも入力できます。どのディスクに書くかは 1 行目に出します。\n"
             "DIR がふつうのディレクトリのとき: "
             "そこに書き、いっぱいになったら同じように聞きます（書き\n"
             "終わった分割ファイルをよそへ移してから Enter を押してください）。\n"
@@ -96,6 +102,11 @@ QString TerminalHelp(const QString& command) {
             "  --force      前の分割ファイル（DIR、--size では DIR/1/、DIR/2/ … の同じ名前の\n"
             "               分割ファイル）があれば、それを消してから分割します（分割ファイルで\n"
             "               ないファイルは消しません）。付けなければ拒否します。\n"
+            "  --eject      "
+            "書き終わったディスクをそのつど安全に取り出せるようにします（アンマウント\n"
+            "               して電源を切ります）。次の問いは\n"
+            "                 ディスク #1 を取り出して、ディスク #2 をセットしてください\n"
+            "               になります。使用中で取り外せないときは、その理由を出します。\n"
             "  -q, --quiet  エラーとディスクの問いのほかは何も出しません。\n"
             "  --recovery N 最後のディスクのあとに回復ディスクを N 枚（0、1、2）作ります:\n"
             "                 回復ディスク #1 をセットしてください [Enter: OK / q: 中断]\n"
@@ -104,7 +115,8 @@ QString TerminalHelp(const QString& command) {
             "               入り、ディスクが N 枚までなくなったり壊れたりしても元に戻せます。"
             "そのため\n"
             "               どの分割ファイルも回復データの分だけディスクに空きを残します。"
-            "--size のときは\n"
+            "--size のときや\n"
+            "               DIR がマウントポイントでないフォルダのときは、回復ディスクを問わずに\n"
             "               回復ファイルを DIR にじかに書きます（par2 verify/repair NAME.par2 "
             "がそのまま\n"
             "               使えます）。\n"
@@ -116,7 +128,7 @@ QString TerminalHelp(const QString& command) {
     if (command == QLatin1String("assemble")) {
         return QCoreApplication::translate(
             "TerminalHelp",
-            "使い方: pkn assemble PIECE [PIECE …] [-o OUT|-o -] [--force] [-q]\n"
+            "使い方: pkn assemble PIECE [PIECE …] [-o OUT|-o -] [--force] [--eject] [-q]\n"
             "\n"
             "分割ファイルから元のファイルを組み立てます。ファイルの名前は分割ファイルのヘッダーにあ"
             "る\n"
@@ -161,6 +173,8 @@ QString TerminalHelp(const QString& command) {
             "            標準出力が端末なら、--force を付けないかぎり拒否します。\n"
             "            中断・失敗のときは、それまでに書いた分だけの途中で切れた出力になります。\n"
             "  --force   同じ名前のふつうのファイルがあれば置き換えます（なければ拒否します）。\n"
+            "  --eject   読み終わったディスクをそのつど安全に取り出せるようにします（split "
+            "と同じ）。\n"
             "  -q, --quiet  エラーとディスクの問いのほかは何も出しません。\n"
             "\n"
             "組み立て中は同じディレクトリの「~名前.pkn-part」に書き、でき上がって検査が済んで\n"

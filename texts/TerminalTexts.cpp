@@ -101,6 +101,10 @@ QString CannotSplitFolder(const QString& argument) {
         .arg(argument);
 }
 
+QString TypeTheDisksPath() {
+    return QCoreApplication::translate("TerminalTexts", "使うディスクのパスを入力してください");
+}
+
 QString NotAFolder(const QString& argument) {
     return QCoreApplication::translate("TerminalTexts", "ディレクトリではありません: %1")
         .arg(argument);

@@ -33,6 +33,9 @@ QString BackslashInName(const QString& argument);
 QString CannotWriteTo(const QString& argument);
 QString CannotMakeFolder(const QString& argument);
 
+// At a prompt where several removable disks could be meant.
+QString TypeTheDisksPath();
+
 // pkn split's refusals before a run.
 QString CannotSplitFolder(const QString& argument);
 QString NotAFolder(const QString& argument);

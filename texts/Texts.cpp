@@ -103,6 +103,45 @@ QString DiskPrompt(qint16 disk) {
     return QCoreApplication::translate("Texts", "ディスク #%1 をセットしてください").arg(disk);
 }
 
+QString TakeOutAndInsertPrompt(qint16 finished, qint16 disk) {
+    return QCoreApplication::translate(
+               "Texts", "ディスク #%1 を取り出して、ディスク #%2 をセットしてください")
+        .arg(finished)
+        .arg(disk);
+}
+
+QString CannotTakeOut(qint16 disk, const QString& why, bool busy) {
+    if (busy) {
+        return QCoreApplication::translate("Texts",
+                                           "ディスク #%1 は使用中のため取り出せません（%2）")
+            .arg(disk)
+            .arg(why);
+    }
+    return QCoreApplication::translate("Texts", "ディスク #%1 を取り出せません（%2）")
+        .arg(disk)
+        .arg(why);
+}
+
+QString SeveralRemovableDisks(int count, const QString& labels) {
+    return QCoreApplication::translate("Texts", "リムーバブルディスクが %1 枚あります: %2")
+        .arg(count)
+        .arg(labels);
+}
+
+QString DiskIsAt(qint16 disk, const QString& mountPoint, const QString& label) {
+    return QCoreApplication::translate("Texts", "ディスク #%1: %2 [%3]")
+        .arg(disk)
+        .arg(mountPoint, label);
+}
+
+QString MediumArrived(const QString& label) {
+    return QCoreApplication::translate("Texts", "%1 がセットされました").arg(label);
+}
+
+QString CannotMountMedium(const QString& label, const QString& why) {
+    return QCoreApplication::translate("Texts", "%1 をマウントできません（%2）").arg(label, why);
+}
+
 QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage) {
     return RecoveryStageText(kind, stage).arg(disk);
 }

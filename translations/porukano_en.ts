@@ -254,184 +254,6 @@ Run pkn help COMMAND for the details of each command.
 </translation>
     </message>
     <message>
-        <source>使い方: pkn split FILE DIR [--recovery N] [--force] [-q]
-        pkn split FILE DIR --size SIZE [--recovery N] [--force] [-q]
-
-FILE を分割ファイル NAME.pkn に分けて書きます（NAME は FILE の名前の最初の「.」より前）。
-どの分割ファイルも同じ名前で、ヘッダーのディスク番号で区別されます。
-
-DIR がディスクのマウントポイントのとき: いま入っているディスクを 1 枚目にして書き、ディスクが
-いっぱいになるたびに
-  ディスク #2 をセットしてください [Enter: OK / q: 中断]
-と聞きます（ベルが鳴ります）。ディスクを外して（umount）次のディスクを DIR にマウントし、
-Enter を押してください。q か入力の終わりで中断します。何もマウントされていなければ、同じ
-ディスクをもう一度聞きます。前のディスクのまま Enter を押したときも、もう一度聞きます。
-DIR をドライブ名（A:、A:\DATA）で書くと、ドライブ設定ファイルのドライブを使います
-（~/.config/porukano/drives.ini、man porukano の「DRIVES」）。
-DIR がふつうのディレクトリのとき: そこに書き、いっぱいになったら同じように聞きます（書き
-終わった分割ファイルをよそへ移してから Enter を押してください）。
-
-オプション:
-  --size SIZE  ディスクを聞かずに、SIZE byte（ヘッダーを含む）までの分割ファイルを
-               DIR/1/NAME.pkn、DIR/2/NAME.pkn … に書きます。そのままディスクやディスク
-               イメージにコピーできます。DIR がなければ作ります。
-               SIZE は byte 数か、K・M・G または KiB・MiB・GiB（×1024、×1024²、
-               ×1024³）、KB・MB・GB または kB（×1000、×1000²、×1000³）を付けた数
-               で、小数も書けます（1440k、1440KiB、1.2MB、700M、4G）。byte に満たない
-               端数は切り捨てます。floppy、1.44M、1.44MB は 1.44MB のフロッピー
-               （FAT12）にちょうど入る 1457664 byte で、ウィンドウ版の「1.44MB」と同じです
-               （1440k は 1474560 byte で、フロッピーには入りません）。
-               1024（ヘッダー 512 byte とブロック 1 つ）以上。
-  --force      前の分割ファイル（DIR、--size では DIR/1/、DIR/2/ … の同じ名前の
-               分割ファイル）があれば、それを消してから分割します（分割ファイルで
-               ないファイルは消しません）。付けなければ拒否します。
-  -q, --quiet  エラーとディスクの問いのほかは何も出しません。
-  --recovery N 最後のディスクのあとに回復ディスクを N 枚（0、1、2）作ります:
-                 回復ディスク #1 をセットしてください [Enter: OK / q: 中断]
-               回復ディスクには PAR 2.0 形式のファイル NAME.par2 と NAME.volE+01.par2 が
-               入り、ディスクが N 枚までなくなったり壊れたりしても元に戻せます。そのため
-               どの分割ファイルも回復データの分だけディスクに空きを残します。--size のときは
-               回復ファイルを DIR にじかに書きます（par2 verify/repair NAME.par2 がそのまま
-               使えます）。
-
-FILE がない・ディレクトリ・空・1TB 以上のとき、DIR がない・書き込めないときは、何も書かずに
-終了コード 2 で終わります。
-</source>
-        <translation>Usage: pkn split FILE DIR [--recovery N] [--force] [-q]
-       pkn split FILE DIR --size SIZE [--recovery N] [--force] [-q]
-
-Splits FILE into piece files NAME.pkn (NAME is FILE&apos;s name up to its first &quot;.&quot;). Every piece
-file has the same name; the disk number in its header tells them apart.
-
-When DIR is the mount point of a disk: the disk in it now becomes disk 1, and each time a disk
-is full pkn asks
-  Insert disk #2 [Enter: OK / q: stop]
-(the bell rings). Unmount the disk, mount the next one at DIR and press Enter. q or the end of
-input stops. When nothing is mounted, pkn asks for the same disk again; so it does when Enter
-is pressed with the previous disk still in.
-When DIR names a drive (A:, A:\DATA), the drive comes from the drive settings file
-(~/.config/porukano/drives.ini, see &quot;DRIVES&quot; in man porukano).
-When DIR is an ordinary directory: pkn writes there and, when it is full, asks the same way
-(move the finished piece file elsewhere before pressing Enter).
-
-Options:
-  --size SIZE  Asks for no disks: writes piece files of at most SIZE bytes (header included)
-               to DIR/1/NAME.pkn, DIR/2/NAME.pkn ..., ready to copy to disks or disk images.
-               DIR is created when it is not there.
-               SIZE is a number of bytes, or a number with K, M, G or KiB, MiB, GiB (x1024,
-               x1024^2, x1024^3), or KB, MB, GB or kB (x1000, x1000^2, x1000^3); it may have
-               decimals (1440k, 1440KiB, 1.2MB, 700M, 4G). A fraction of a byte is dropped.
-               floppy, 1.44M and 1.44MB are the 1457664 bytes a 1.44MB floppy (FAT12)
-               holds, the same as the window version&apos;s &quot;1.44MB&quot; (1440k is 1474560 bytes
-               and does not fit on a floppy).
-               At least 1024 (the 512-byte header and one block).
-  --force      Removes an earlier set of piece files (in DIR, or with --size the piece files
-               of the same name in DIR/1/, DIR/2/ ...) before splitting (a file that is no
-               piece file is never removed). Without it pkn refuses.
-  -q, --quiet  Prints nothing but errors and disk questions.
-  --recovery N After the last disk, writes N recovery disks (0, 1 or 2):
-                 Insert recovery disk #1 [Enter: OK / q: stop]
-               A recovery disk holds PAR 2.0 files NAME.par2 and NAME.volE+01.par2, from which
-               up to N missing or damaged disks can be rebuilt. Every piece file therefore
-               leaves room on its disk for the recovery data. With --size the recovery files
-               go straight into DIR (par2 verify/repair NAME.par2 works on them as they are).
-
-When FILE is missing, a directory, empty or 1 TB or larger, or DIR is missing or not writable,
-pkn writes nothing and ends with exit status 2.
-</translation>
-    </message>
-    <message>
-        <source>使い方: pkn assemble PIECE [PIECE …] [-o OUT|-o -] [--force] [-q]
-
-分割ファイルから元のファイルを組み立てます。ファイルの名前は分割ファイルのヘッダーにある
-名前です。
-
-PIECE が 1 つのとき: ディスク #1 から順に同じ場所で読み、次のディスクが要るたびに
-  ディスク #2 をセットしてください [Enter: OK / q: 中断]
-と聞きます。PIECE がディスク #1 ならすぐに読み始めます。続きでないディスク（番号が違う、
-他の分割のもの、分割が終わっていないもの）は読まずに、同じディスクをもう一度聞きます。
-回復ディスクのある分割なら [Enter: OK / s: ない / q: 中断] と聞き、手元にないディスク
-に s と答えると次のディスクへ進みます。最後のディスクのあとに、ないディスクの枚数だけ
-回復ディスクを同じ場所で聞き、ないディスクを作り直して検査してから名前を付けます。
-
-PIECE がいくつもあるとき（ディスクからフォルダーにコピーした分割ファイルなど）: 何も聞かずに、
-ヘッダーのディスク番号の順に組み立てます。与える順番は問いません。ファイルの名前がそれぞれ
-違ってもかまいません。始める前に全部のヘッダーを調べ、ないディスク、同じ番号のディスク、
-他の分割のディスク、分割が終わっていないディスク、最終ディスクより後のディスク、前の
-ディスクの続きでないディスクがあれば、そのファイルと理由を出して何も書かずに終了コード 2 で
-終わります。
-
-回復ファイル（NAME.par2、NAME.vol00+01.par2 …、split --recovery が書くもの）も
-PIECE といっしょに与えると、ないディスクや壊れたディスクを回復データから作り直して
-から組み立てます。戻せるのは回復ディスクの枚数までで、それより多ければ、そのディスク
-を出して何も書かずに終了コード 2 で終わります。
-
-オプション:
-  -o OUT    組み立てるファイル。OUT がディレクトリならその中にヘッダーの名前で作ります。
-            省略すると、いまのディレクトリにヘッダーの名前で作ります。OUT が
-            ディレクトリ、新しい名前、ふつうのファイルのどれでもない（FIFO、デバイス、
-            リンクなど）ときは拒否します。
-  -o -      組み立てたファイルを標準出力に書きます。始める前の検査は同じです。
-            標準出力が端末なら、--force を付けないかぎり拒否します。
-            中断・失敗のときは、それまでに書いた分だけの途中で切れた出力になります。
-  --force   同じ名前のふつうのファイルがあれば置き換えます（なければ拒否します）。
-  -q, --quiet  エラーとディスクの問いのほかは何も出しません。
-
-組み立て中は同じディレクトリの「~名前.pkn-part」に書き、でき上がって検査が済んで
-から名前を付け替えます。中断・失敗のときはそれを消すので、前からあった同じ名前の
-ファイルはそのまま残ります。でき上がったファイルの更新日時は、ヘッダーにある元の
-ファイルの日時になります。
-ディスクを聞きながら組み立てるときは、入れ替えるディスクの上には組み立てません
-（作りかけのファイルがあるとディスクを取り出せないため、始める前に拒否します）。
-</source>
-        <translation>Usage: pkn assemble PIECE [PIECE ...] [-o OUT|-o -] [--force] [-q]
-
-Assembles the original file from its piece files. The file gets the name in the piece files&apos;
-headers.
-
-With one PIECE: pkn reads disk #1 onwards at the same place, asking each time the next disk is
-needed
-  Insert disk #2 [Enter: OK / q: stop]
-When PIECE is disk #1, reading starts at once. A disk that does not continue the set (another
-number, another split, a split that did not finish) is not read; the same disk is asked for
-again.
-For a set with recovery disks the question is [Enter: OK / s: missing / q: stop]; answering s
-for a disk you do not have goes on to the next disk. After the last disk, pkn asks at the same
-place for as many recovery disks as disks are missing, rebuilds the missing disks, checks the
-file and only then gives it its name.
-
-With several PIECEs (piece files copied from the disks to a folder, say): pkn asks nothing and
-assembles them in the order of the disk numbers in their headers, whatever order they are given
-in, whatever their names. All headers are checked first: a missing disk, two disks of the same
-number, a disk of another split, a split that did not finish, a disk after the last disk, or a
-disk that does not continue the one before is reported with its file and reason, and pkn ends
-with exit status 2 having written nothing.
-
-When recovery files (NAME.par2, NAME.vol00+01.par2 ..., as split --recovery writes them) are
-given beside the PIECEs, missing or damaged disks are rebuilt from the recovery data before the
-file is assembled. Only as many disks as there are recovery disks can be rebuilt; with more,
-pkn names those disks and ends with exit status 2 having written nothing.
-
-Options:
-  -o OUT    The file to assemble. When OUT is a directory, the file is made in it under the
-            name in the headers. Without -o, it is made in the current directory under that
-            name. pkn refuses an OUT that is not a directory, a new name or a regular file
-            (a FIFO, a device, a link ...).
-  -o -      Writes the assembled file to standard output, after the same checks.
-            Refused when standard output is a terminal, unless --force is given.
-            When stopped or failed, the output is cut short after what was written so far.
-  --force   Replaces a regular file of the same name (without it pkn refuses).
-  -q, --quiet  Prints nothing but errors and disk questions.
-
-While assembling, pkn writes &quot;~NAME.pkn-part&quot; in the same directory and renames it only when it
-is whole and checked. When stopped or failed, it removes that file, so an earlier file of the
-same name stays as it was. The assembled file gets the modification time of the original file,
-kept in the header.
-When assembling with disk questions, pkn does not assemble onto the disks being swapped (a
-half-made file there would keep the disk from being ejected; pkn refuses before starting).
-</translation>
-    </message>
-    <message>
         <source>使い方: pkn info PIECE … [--json] [-q]
 
 分割ファイルごとに、ヘッダーの内容を数行ずつ標準出力に出します: 元のファイルの名前、サイズ、
@@ -498,6 +320,208 @@ The exit status is 0 when the set is complete and every disk is sound, 4 when it
 complete or damaged but the recovery files given with it restore it, and 2 otherwise.
 </translation>
     </message>
+    <message>
+        <source>使い方: pkn assemble PIECE [PIECE …] [-o OUT|-o -] [--force] [--eject] [-q]
+
+分割ファイルから元のファイルを組み立てます。ファイルの名前は分割ファイルのヘッダーにある
+名前です。
+
+PIECE が 1 つのとき: ディスク #1 から順に同じ場所で読み、次のディスクが要るたびに
+  ディスク #2 をセットしてください [Enter: OK / q: 中断]
+と聞きます。PIECE がディスク #1 ならすぐに読み始めます。続きでないディスク（番号が違う、
+他の分割のもの、分割が終わっていないもの）は読まずに、同じディスクをもう一度聞きます。
+回復ディスクのある分割なら [Enter: OK / s: ない / q: 中断] と聞き、手元にないディスク
+に s と答えると次のディスクへ進みます。最後のディスクのあとに、ないディスクの枚数だけ
+回復ディスクを同じ場所で聞き、ないディスクを作り直して検査してから名前を付けます。
+
+PIECE がいくつもあるとき（ディスクからフォルダーにコピーした分割ファイルなど）: 何も聞かずに、
+ヘッダーのディスク番号の順に組み立てます。与える順番は問いません。ファイルの名前がそれぞれ
+違ってもかまいません。始める前に全部のヘッダーを調べ、ないディスク、同じ番号のディスク、
+他の分割のディスク、分割が終わっていないディスク、最終ディスクより後のディスク、前の
+ディスクの続きでないディスクがあれば、そのファイルと理由を出して何も書かずに終了コード 2 で
+終わります。
+
+回復ファイル（NAME.par2、NAME.vol00+01.par2 …、split --recovery が書くもの）も
+PIECE といっしょに与えると、ないディスクや壊れたディスクを回復データから作り直して
+から組み立てます。戻せるのは回復ディスクの枚数までで、それより多ければ、そのディスク
+を出して何も書かずに終了コード 2 で終わります。
+
+オプション:
+  -o OUT    組み立てるファイル。OUT がディレクトリならその中にヘッダーの名前で作ります。
+            省略すると、いまのディレクトリにヘッダーの名前で作ります。OUT が
+            ディレクトリ、新しい名前、ふつうのファイルのどれでもない（FIFO、デバイス、
+            リンクなど）ときは拒否します。
+  -o -      組み立てたファイルを標準出力に書きます。始める前の検査は同じです。
+            標準出力が端末なら、--force を付けないかぎり拒否します。
+            中断・失敗のときは、それまでに書いた分だけの途中で切れた出力になります。
+  --force   同じ名前のふつうのファイルがあれば置き換えます（なければ拒否します）。
+  --eject   読み終わったディスクをそのつど安全に取り出せるようにします（split と同じ）。
+  -q, --quiet  エラーとディスクの問いのほかは何も出しません。
+
+組み立て中は同じディレクトリの「~名前.pkn-part」に書き、でき上がって検査が済んで
+から名前を付け替えます。中断・失敗のときはそれを消すので、前からあった同じ名前の
+ファイルはそのまま残ります。でき上がったファイルの更新日時は、ヘッダーにある元の
+ファイルの日時になります。
+ディスクを聞きながら組み立てるときは、入れ替えるディスクの上には組み立てません
+（作りかけのファイルがあるとディスクを取り出せないため、始める前に拒否します）。
+</source>
+        <translation>Usage: pkn assemble PIECE [PIECE ...] [-o OUT|-o -] [--force] [--eject] [-q]
+
+Assembles the original file from its piece files. The file gets the name in the piece files&apos;
+headers.
+
+With one PIECE: pkn reads disk #1 onwards at the same place, asking each time the next disk is
+needed
+  Insert disk #2 [Enter: OK / q: stop]
+When PIECE is disk #1, reading starts at once. A disk that does not continue the set (another
+number, another split, a split that did not finish) is not read; the same disk is asked for
+again.
+For a set with recovery disks the question is [Enter: OK / s: missing / q: stop]; answering s
+for a disk you do not have goes on to the next disk. After the last disk, pkn asks at the same
+place for as many recovery disks as disks are missing, rebuilds the missing disks, checks the
+file and only then gives it its name.
+
+With several PIECEs (piece files copied from the disks to a folder, say): pkn asks nothing and
+assembles them in the order of the disk numbers in their headers, whatever order they are given
+in, whatever their names. All headers are checked first: a missing disk, two disks of the same
+number, a disk of another split, a split that did not finish, a disk after the last disk, or a
+disk that does not continue the one before is reported with its file and reason, and pkn ends
+with exit status 2 having written nothing.
+
+When recovery files (NAME.par2, NAME.vol00+01.par2 ..., as split --recovery writes them) are
+given beside the PIECEs, missing or damaged disks are rebuilt from the recovery data before the
+file is assembled. Only as many disks as there are recovery disks can be rebuilt; with more,
+pkn names those disks and ends with exit status 2 having written nothing.
+
+Options:
+  -o OUT    The file to assemble. When OUT is a directory, the file is made in it under the
+            name in the headers. Without -o, it is made in the current directory under that
+            name. pkn refuses an OUT that is not a directory, a new name or a regular file
+            (a FIFO, a device, a link ...).
+  -o -      Writes the assembled file to standard output, after the same checks.
+            Refused when standard output is a terminal, unless --force is given.
+            When stopped or failed, the output is cut short after what was written so far.
+  --force   Replaces a regular file of the same name (without it pkn refuses).
+  --eject   Makes each disk read safe to take out, as split does.
+  -q, --quiet  Prints nothing but errors and disk questions.
+
+While assembling, pkn writes &quot;~NAME.pkn-part&quot; in the same directory and renames it only when it
+is whole and checked. When stopped or failed, it removes that file, so an earlier file of the
+same name stays as it was. The assembled file gets the modification time of the original file,
+kept in the header.
+When assembling with disk questions, pkn does not assemble onto the disks being swapped (a
+half-made file there would keep the disk from being ejected; pkn refuses before starting).
+</translation>
+    </message>
+    <message>
+        <source>使い方: pkn split FILE DIR [--recovery N] [--force] [--eject] [-q]
+        pkn split FILE DIR --size SIZE [--recovery N] [--force] [-q]
+
+FILE を分割ファイル NAME.pkn に分けて書きます（NAME は FILE の名前の最初の「.」より前）。
+どの分割ファイルも同じ名前で、ヘッダーのディスク番号で区別されます。
+
+DIR がディスクのマウントポイントのとき: いま入っているディスクを 1 枚目にして書き、ディスクが
+いっぱいになるたびに
+  ディスク #2 をセットしてください [Enter: OK / q: 中断]
+と聞きます（ベルが鳴ります）。ディスクを外して（umount）次のディスクを DIR にマウントし、
+Enter を押してください。q か入力の終わりで中断します。何もマウントされていなければ、同じ
+ディスクをもう一度聞きます。前のディスクのまま Enter を押したときも、もう一度聞きます。
+DIR をドライブ名（A:、A:\DATA）で書くと、ドライブ設定ファイルのドライブを使います
+（~/.config/porukano/drives.ini、man porukano の「DRIVES」）。
+リムーバブルディスク（USB メモリーなど）は、差し込んだものを使います: 問いの間に
+差し込んだディスクは Enter を待たずに使い（デスクトップがマウントしていなければ
+マウントします）、この分割で書き終わったディスクは次のディスクにしません。
+どのディスクか分からない（何枚も差してある）ときは、ラベルを出して聞くか拒否します:
+  pkn: リムーバブルディスクが 2 枚あります: ARCHIVE, STICK_A
+問いにはディスクのパスも入力できます。どのディスクに書くかは 1 行目に出します。
+DIR がふつうのディレクトリのとき: そこに書き、いっぱいになったら同じように聞きます（書き
+終わった分割ファイルをよそへ移してから Enter を押してください）。
+
+オプション:
+  --size SIZE  ディスクを聞かずに、SIZE byte（ヘッダーを含む）までの分割ファイルを
+               DIR/1/NAME.pkn、DIR/2/NAME.pkn … に書きます。そのままディスクやディスク
+               イメージにコピーできます。DIR がなければ作ります。
+               SIZE は byte 数か、K・M・G または KiB・MiB・GiB（×1024、×1024²、
+               ×1024³）、KB・MB・GB または kB（×1000、×1000²、×1000³）を付けた数
+               で、小数も書けます（1440k、1440KiB、1.2MB、700M、4G）。byte に満たない
+               端数は切り捨てます。floppy、1.44M、1.44MB は 1.44MB のフロッピー
+               （FAT12）にちょうど入る 1457664 byte で、ウィンドウ版の「1.44MB」と同じです
+               （1440k は 1474560 byte で、フロッピーには入りません）。
+               1024（ヘッダー 512 byte とブロック 1 つ）以上。
+  --force      前の分割ファイル（DIR、--size では DIR/1/、DIR/2/ … の同じ名前の
+               分割ファイル）があれば、それを消してから分割します（分割ファイルで
+               ないファイルは消しません）。付けなければ拒否します。
+  --eject      書き終わったディスクをそのつど安全に取り出せるようにします（アンマウント
+               して電源を切ります）。次の問いは
+                 ディスク #1 を取り出して、ディスク #2 をセットしてください
+               になります。使用中で取り外せないときは、その理由を出します。
+  -q, --quiet  エラーとディスクの問いのほかは何も出しません。
+  --recovery N 最後のディスクのあとに回復ディスクを N 枚（0、1、2）作ります:
+                 回復ディスク #1 をセットしてください [Enter: OK / q: 中断]
+               回復ディスクには PAR 2.0 形式のファイル NAME.par2 と NAME.volE+01.par2 が
+               入り、ディスクが N 枚までなくなったり壊れたりしても元に戻せます。そのため
+               どの分割ファイルも回復データの分だけディスクに空きを残します。--size のときや
+               DIR がマウントポイントでないフォルダのときは、回復ディスクを問わずに
+               回復ファイルを DIR にじかに書きます（par2 verify/repair NAME.par2 がそのまま
+               使えます）。
+
+FILE がない・ディレクトリ・空・1TB 以上のとき、DIR がない・書き込めないときは、何も書かずに
+終了コード 2 で終わります。
+</source>
+        <translation>Usage: pkn split FILE DIR [--recovery N] [--force] [--eject] [-q]
+       pkn split FILE DIR --size SIZE [--recovery N] [--force] [-q]
+
+Splits FILE into piece files NAME.pkn (NAME is FILE&apos;s name up to its first &quot;.&quot;). Every piece
+file has the same name; the disk number in its header tells them apart.
+
+When DIR is the mount point of a disk: the disk in it now becomes disk 1, and each time a disk
+is full pkn asks
+  Insert disk #2 [Enter: OK / q: stop]
+(the bell rings). Unmount the disk, mount the next one at DIR and press Enter. q or the end of
+input stops. When nothing is mounted, pkn asks for the same disk again; so it does when Enter
+is pressed with the previous disk still in.
+When DIR names a drive (A:, A:\DATA), the drive comes from the drive settings file
+(~/.config/porukano/drives.ini, see &quot;DRIVES&quot; in man porukano).
+A removable disk (a USB stick, say) is the one put in: a disk put in while pkn asks is taken
+without waiting for Enter (mounted first when the desktop did not mount it), and a disk already
+written in this split is never taken for the next one. When it cannot tell which disk is meant
+(several are in), pkn names them by label and asks, or refuses:
+  pkn: 2 removable disks are in: ARCHIVE, STICK_A
+A disk&apos;s path may also be typed at the question. The first line says which disk pkn writes to.
+When DIR is an ordinary directory: pkn writes there and, when it is full, asks the same way
+(move the finished piece file elsewhere before pressing Enter).
+
+Options:
+  --size SIZE  Asks for no disks: writes piece files of at most SIZE bytes (header included)
+               to DIR/1/NAME.pkn, DIR/2/NAME.pkn ..., ready to copy to disks or disk images.
+               DIR is created when it is not there.
+               SIZE is a number of bytes, or a number with K, M, G or KiB, MiB, GiB (x1024,
+               x1024^2, x1024^3), or KB, MB, GB or kB (x1000, x1000^2, x1000^3); it may have
+               decimals (1440k, 1440KiB, 1.2MB, 700M, 4G). A fraction of a byte is dropped.
+               floppy, 1.44M and 1.44MB are the 1457664 bytes a 1.44MB floppy (FAT12)
+               holds, the same as the window version&apos;s &quot;1.44MB&quot; (1440k is 1474560 bytes
+               and does not fit on a floppy).
+               At least 1024 (the 512-byte header and one block).
+  --force      Removes an earlier set of piece files (in DIR, or with --size the piece files
+               of the same name in DIR/1/, DIR/2/ ...) before splitting (a file that is no
+               piece file is never removed). Without it pkn refuses.
+  --eject      Makes each finished disk safe to take out (unmounts it and powers it off).
+               The next question is then
+                 Take out disk #1 and insert disk #2
+               A disk still in use is not taken out; pkn says why.
+  -q, --quiet  Prints nothing but errors and disk questions.
+  --recovery N After the last disk, writes N recovery disks (0, 1 or 2):
+                 Insert recovery disk #1 [Enter: OK / q: stop]
+               A recovery disk holds PAR 2.0 files NAME.par2 and NAME.volE+01.par2, from which
+               up to N missing or damaged disks can be rebuilt. Every piece file therefore
+               leaves room on its disk for the recovery data. With --size, or when DIR is a
+               folder that is no mount point, no recovery disk is asked for: the recovery files
+               go straight into DIR (par2 verify/repair NAME.par2 works on them as they are).
+
+When FILE is missing, a directory, empty or 1 TB or larger, or DIR is missing or not writable,
+pkn writes nothing and ends with exit status 2.
+</translation>
+    </message>
 </context>
 <context>
     <name>TerminalTexts</name>
@@ -511,7 +535,7 @@ complete or damaged but the recovery files given with it restore it, and 2 other
     </message>
     <message>
         <source>%1 では使えないオプションです: %2</source>
-        <translation>Not an option of %1: %2</translation>
+        <translation>Not an option for %1: %2</translation>
     </message>
     <message>
         <source>%1 には値を指定してください</source>
@@ -553,7 +577,7 @@ complete or damaged but the recovery files given with it restore it, and 2 other
     </message>
     <message>
         <source>ドライブ %1: がありません: %2</source>
-        <translation>There is no drive %1: for %2</translation>
+        <translation>Drive %1: does not exist: %2</translation>
     </message>
     <message>
         <source>「\」を含む名前は扱えません: %1</source>
@@ -577,11 +601,11 @@ complete or damaged but the recovery files given with it restore it, and 2 other
     </message>
     <message>
         <source>分割ファイルの名前のファイルがありますが、分割ファイルではありません: %1</source>
-        <translation>A file has the piece file&apos;s name but is no piece file: %1</translation>
+        <translation>Not a piece file, though it has the piece file&apos;s name: %1</translation>
     </message>
     <message>
         <source>前の分割ファイルがあります（消して分割するときは --force）: %1</source>
-        <translation>An earlier piece file is there (--force removes it and splits): %1</translation>
+        <translation>An earlier piece file is in the way (use --force to remove it): %1</translation>
     </message>
     <message>
         <source>前の分割ファイルを消せません: %1</source>
@@ -605,7 +629,7 @@ complete or damaged but the recovery files given with it restore it, and 2 other
     </message>
     <message>
         <source>同じ名前のファイルが既にあります（置き換えるときは --force）: %1</source>
-        <translation>A file of that name already exists (--force replaces it): %1</translation>
+        <translation>A file of that name already exists (use --force to replace it): %1</translation>
     </message>
     <message>
         <source>作業用のディレクトリが作れません: %1</source>
@@ -923,6 +947,10 @@ complete or damaged but the recovery files given with it restore it, and 2 other
         <source>%1（%2）</source>
         <translation>%1 (%2)</translation>
     </message>
+    <message>
+        <source>使うディスクのパスを入力してください</source>
+        <translation>Type the path of the disk to use</translation>
+    </message>
 </context>
 <context>
     <name>Texts</name>
@@ -1047,7 +1075,7 @@ Insert another copy, or the same disk again</translation>
     </message>
     <message>
         <source>このディスクは別の番号のディスクです</source>
-        <translation>This is another disk of the set</translation>
+        <translation>This disk has a different number</translation>
     </message>
     <message>
         <source>このディスクは別の分割のディスクです</source>
@@ -1160,6 +1188,34 @@ Assemble onto another drive or directory</translation>
     <message>
         <source>、%1 は回復データから作り直しました</source>
         <translation>, %1 rebuilt from the recovery data</translation>
+    </message>
+    <message>
+        <source>ディスク #%1 を取り出して、ディスク #%2 をセットしてください</source>
+        <translation>Take out disk #%1 and insert disk #%2</translation>
+    </message>
+    <message>
+        <source>ディスク #%1 は使用中のため取り出せません（%2）</source>
+        <translation>Disk #%1 is in use and cannot be taken out (%2)</translation>
+    </message>
+    <message>
+        <source>ディスク #%1 を取り出せません（%2）</source>
+        <translation>Disk #%1 cannot be taken out (%2)</translation>
+    </message>
+    <message>
+        <source>リムーバブルディスクが %1 枚あります: %2</source>
+        <translation>%1 removable disks are in: %2</translation>
+    </message>
+    <message>
+        <source>ディスク #%1: %2 [%3]</source>
+        <translation>Disk #%1: %2 [%3]</translation>
+    </message>
+    <message>
+        <source>%1 がセットされました</source>
+        <translation>%1 was put in</translation>
+    </message>
+    <message>
+        <source>%1 をマウントできません（%2）</source>
+        <translation>%1 cannot be mounted (%2)</translation>
     </message>
 </context>
 <context>

@@ -31,7 +31,7 @@ std::optional<HeaderBytes> WaitForPieceHeader(const QString& path,
     MediumReader reader(waiter);
     try {
         return ReadPieceHeaderBytes(path, reader);
-    } catch (const ReadStopped&) {
+    } catch (const RunStopped&) {
         return std::nullopt;
     }
 }

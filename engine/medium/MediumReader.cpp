@@ -21,7 +21,7 @@ qint64 MediumReader::ReadAll(platform::File& file, char* buffer, qint64 n) {
     while (got < n) {
         const std::optional<qint64> now = Read(file, buffer + got, n - got);
         if (!now) {
-            throw ReadStopped{};
+            throw RunStopped{};
         }
         if (*now <= 0) {
             break;

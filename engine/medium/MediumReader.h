@@ -15,10 +15,6 @@
 
 namespace porukano {
 
-// A stop came while a read waited for its medium: the run is to end, and what it was reading
-// is not in hand.
-struct ReadStopped {};
-
 class MediumReader {
   public:
     explicit MediumReader(MediumWaiter& waiter) : waiter_(waiter) {}
@@ -29,7 +25,7 @@ class MediumReader {
     // throws as File::read does.
     std::optional<qint64> Read(platform::File& file, char* buffer, qint64 n);
     // Reads n bytes at the file's position and returns how many: fewer only where the file
-    // ends. For the reads deep in a step, which a stop leaves by throwing ReadStopped.
+    // ends. For the reads deep in a step, which a stop leaves by throwing RunStopped.
     qint64 ReadAll(platform::File& file, char* buffer, qint64 n);
 
   private:

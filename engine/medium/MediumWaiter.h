@@ -4,6 +4,11 @@
 
 namespace porukano {
 
+// The one way a stop leaves the steps of a run: a Stop press, a cancelled prompt or a closed
+// window came while the run waited for its medium or worked, so the run is to end, and what it
+// was reading or writing is not done. Thrown deep in a step, caught where the run winds down.
+struct RunStopped {};
+
 class MediumWaiter {
   public:
     virtual ~MediumWaiter() = default;

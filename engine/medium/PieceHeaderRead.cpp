@@ -10,7 +10,7 @@ HeaderBytes ReadHeaderBytes(platform::File& file, MediumReader& reader) {
     file.seek(0);
     const std::optional<qint64> got = reader.Read(file, bytes.data(), kHeaderSize);
     if (!got) {
-        throw ReadStopped{};
+        throw RunStopped{};
     }
     return WholeHeader(bytes, *got, file);
 }

@@ -11,7 +11,7 @@ namespace porukano {
 class MediumReader;
 
 // The header's bytes from byte 0 of the open file, through `reader`; the position is then 512. A
-// stop while the disk keeps the read waiting throws ReadStopped; a file shorter than a header
+// stop while the disk keeps the read waiting throws RunStopped; a file shorter than a header
 // throws FileError 62 (input past end of file), as ReadHeaderBytes does.
 HeaderBytes ReadHeaderBytes(platform::File& file, MediumReader& reader);
 

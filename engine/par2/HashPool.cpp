@@ -9,7 +9,7 @@ namespace {
 // read of many pieces, and a machine shared with other runs keeps the rest.
 int ThreadsFor(int streams) {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    return std::clamp(std::min(cores - 1, 6), 1, std::max(streams, 1));
+    return std::clamp(std::min(cores - 1, 4), 1, std::max(streams, 1));
 }
 
 }  // namespace
@@ -17,8 +17,8 @@ int ThreadsFor(int streams) {
 HashPool::HashPool(int streams, qint64 bufferSize)
     : bufferSize_(bufferSize), hashes_(std::size_t(std::max(streams, 0))) {
     const int threads = ThreadsFor(streams);
-    // Two buffers a thread: one hashed, one waiting, while the caller fills a third.
-    mostBuffers_ = 2 * threads + 1;
+    // One buffer a thread being hashed, and two for the caller to fill meanwhile.
+    mostBuffers_ = threads + 2;
     for (int t = 0; t < threads; ++t) {
         workers_.push_back(std::make_unique<Worker>());
     }
@@ -71,6 +71,20 @@ void HashPool::AddZeros(int stream, qint64 n) {
 QByteArray HashPool::Result(int stream) {
     Drain();
     return hashes_[std::size_t(stream)].Result();
+}
+
+std::pair<QByteArray, QByteArray> HashPool::ResultAndPadded(int stream, qint64 zeros) {
+    Drain();
+    const Md5& hash = hashes_[std::size_t(stream)];
+    Md5 padded(hash);
+    std::vector<char> block(std::size_t(std::min<qint64>(std::max<qint64>(zeros, 0), bufferSize_)),
+                            0);
+    for (qint64 done = 0; done < zeros;) {
+        const qint64 part = std::min<qint64>(zeros - done, qint64(block.size()));
+        padded.Add(block.data(), part);
+        done += part;
+    }
+    return {hash.Result(), padded.Result()};
 }
 
 void HashPool::Post(int stream, Work work) {

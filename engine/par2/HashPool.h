@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace porukano::par2 {
@@ -35,6 +36,9 @@ class HashPool {
     void AddZeros(int stream, qint64 n);
     // Waits until everything handed over is hashed; then the MD5 of each stream so far.
     QByteArray Result(int stream);
+    // The same, and the MD5 of the stream gone on with `zeros` zero bytes (a file's, and its
+    // padded slice's).
+    std::pair<QByteArray, QByteArray> ResultAndPadded(int stream, qint64 zeros);
 
   private:
     struct Work {

@@ -1,5 +1,6 @@
 #include "engine/par2/Par2Files.h"
 
+#include "engine/par2/Md5.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 
@@ -53,7 +54,7 @@ struct SoundPacket {
 struct PacketUnderWay {
     qint64 At = 0;
     PacketHeader Header;
-    QCryptographicHash Hash{QCryptographicHash::Md5};
+    Md5 Hash;
     QByteArray Body;
     qint64 HashedTo = 0;
     qint64 End() const { return At + qint64(Header.Length); }
@@ -107,8 +108,9 @@ std::vector<SoundPacket> ScanFile(Input& input, const QString& dosPath) {
                 PacketUnderWay& packet = **it;
                 const qint64 to = std::min(packet.End(), upTo);
                 if (to > packet.HashedTo) {
-                    packet.Hash.addData(
-                        bytes.sliced(packet.HashedTo - windowAt, to - packet.HashedTo));
+                    const QByteArrayView part =
+                        bytes.sliced(packet.HashedTo - windowAt, to - packet.HashedTo);
+                    packet.Hash.Add(part.data(), part.size());
                     const qint64 bodyAt = packet.At + kPacketHeaderSize;
                     const qint64 bodyEnd =
                         packet.Header.Type == PacketType::RecoverySlice ? bodyAt + 4 : packet.End();
@@ -123,7 +125,7 @@ std::vector<SoundPacket> ScanFile(Input& input, const QString& dosPath) {
                     ++it;
                     continue;
                 }
-                if (packet.Hash.result() == packet.Header.Md5) {
+                if (packet.Hash.Result() == packet.Header.Md5) {
                     sound.push_back(SoundPacket{packet.At, packet.End(), packet.Header.Type,
                                                 packet.Header.SetId, std::move(packet.Body)});
                 }

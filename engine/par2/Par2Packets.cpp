@@ -157,13 +157,13 @@ RecoveryPacketHash::RecoveryPacketHash(const QByteArray& setId, quint32 exponent
     : setId_(setId), exponent_(exponent) {
     QByteArray start = setId + TypeOf(PacketType::RecoverySlice);
     Append32(start, exponent);
-    hash_.addData(start);
+    hash_.Add(start.constData(), start.size());
 }
 
 QByteArray RecoveryPacketHash::RecoveryHead(quint64 sliceSize) {
     QByteArray head(kMagic, sizeof kMagic);
     Append64(head, quint64(kRecoveryHeadSize) + sliceSize);
-    head += hash_.result();
+    head += hash_.Result();
     head += setId_ + TypeOf(PacketType::RecoverySlice);
     Append32(head, exponent_);
     return head;

@@ -5,6 +5,8 @@
 // type) and a body; every number little-endian, every length a multiple of 4.
 
 #include <QByteArray>
+#include "engine/par2/Md5.h"
+
 #include <QCryptographicHash>
 #include <QString>
 #include <QtGlobal>
@@ -63,13 +65,13 @@ QString StampOfCreator(const QByteArray& body);
 class RecoveryPacketHash {
   public:
     RecoveryPacketHash(const QByteArray& setId, quint32 exponent);
-    void Add(const char* data, qint64 n) { hash_.addData(QByteArrayView(data, n)); }
+    void Add(const char* data, qint64 n) { hash_.Add(data, n); }
     QByteArray RecoveryHead(quint64 sliceSize);
 
   private:
     QByteArray setId_;
     quint32 exponent_;
-    QCryptographicHash hash_{QCryptographicHash::Md5};
+    Md5 hash_;
 };
 
 // A packet header as read: its fields, before the MD5 has been checked.

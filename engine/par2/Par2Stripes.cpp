@@ -16,6 +16,8 @@ namespace porukano::par2 {
 namespace {
 
 constexpr qint64 kFirstPart = 16384;  // the part of a file its second MD5 covers
+// The first parts kept between the ids and the first stripe: 2048 pieces' worth.
+constexpr qint64 kMostFirstPartsKept = qint64(32) << 20;
 
 using Matrix = std::vector<std::vector<quint16>>;
 
@@ -90,44 +92,60 @@ quint64 SliceSizeFor(const std::vector<InputName>& inputs) {
 }
 
 Description Encode(const std::vector<InputName>& inputs, const std::vector<quint32>& exponents,
-                   const InputReader& read, const StripeSink& sink) {
+                   const InputReader& read, const StripeSink& sink, const Description* known) {
     Description set;
     set.SliceSize = SliceSizeFor(inputs);
-    std::vector<char> buffer(static_cast<std::size_t>(kStripeSize));
-
-    // The order of the slices follows the files' ids, which need the first 16 KiB of each.
-    std::vector<InputFile> files(inputs.size());
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        files[i].Name = inputs[i].Name;
-        files[i].Length = inputs[i].Length;
-        const qint64 n = std::min<qint64>(kFirstPart, qint64(inputs[i].Length));
-        read(int(i), 0, buffer.data(), n);
-        files[i].Md5Of16k =
-            QCryptographicHash::hash(QByteArrayView(buffer.data(), n), QCryptographicHash::Md5);
-    }
-    set.Files = files;
-    SortById(set.Files);
     std::vector<int> order;  // order[k]: the input that is slice k
-    for (const InputFile& file : set.Files) {
-        const auto at = std::find_if(files.begin(), files.end(),
-                                     [&](const InputFile& f) { return f.Name == file.Name; });
-        order.push_back(int(at - files.begin()));
+    // The first part of each input, read for the ids and kept for the first stripe while the
+    // set is small enough, so that every byte of an input is read once.
+    std::vector<QByteArray> firstParts(inputs.size());
+    if (known) {
+        set = *known;
+        for (const InputFile& file : set.Files) {
+            const auto at = std::find_if(inputs.begin(), inputs.end(),
+                                         [&](const InputName& i) { return i.Name == file.Name; });
+            order.push_back(int(at - inputs.begin()));
+        }
+    } else {
+        // The order of the slices follows the files' ids, which need the first 16 KiB of each.
+        std::vector<InputFile> files(inputs.size());
+        qint64 kept = 0;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            files[i].Name = inputs[i].Name;
+            files[i].Length = inputs[i].Length;
+            const qint64 n = std::min<qint64>(kFirstPart, qint64(inputs[i].Length));
+            QByteArray part(n, '\0');
+            read(int(i), 0, part.data(), n);
+            files[i].Md5Of16k = QCryptographicHash::hash(part, QCryptographicHash::Md5);
+            if (kept + n <= kMostFirstPartsKept) {
+                kept += n;
+                firstParts[i] = std::move(part);
+            }
+        }
+        set.Files = files;
+        SortById(set.Files);
+        for (const InputFile& file : set.Files) {
+            const auto at = std::find_if(files.begin(), files.end(),
+                                         [&](const InputFile& f) { return f.Name == file.Name; });
+            order.push_back(int(at - files.begin()));
+        }
     }
 
-    const std::vector<quint16> constants = Constants(files.size());
+    const std::vector<quint16> constants = Constants(order.size());
     std::vector<std::vector<quint16>> factors(exponents.size());
     for (std::size_t e = 0; e < exponents.size(); ++e) {
         for (quint16 constant : constants) {
             factors[e].push_back(Power(constant, exponents[e]));
         }
     }
-    std::deque<QCryptographicHash> wholeHashes;
-    std::deque<QCryptographicHash> sliceHashes;
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        wholeHashes.emplace_back(QCryptographicHash::Md5);
-        sliceHashes.emplace_back(QCryptographicHash::Md5);
+    // The MD5s go on beside the reading and the multiplying, one per file: its slice's MD5 is
+    // its file's gone on with the zeros of its padding.
+    std::optional<HashPool> hashes;
+    if (!known) {
+        hashes.emplace(int(order.size()), kStripeSize);
     }
-    std::vector<quint32> crcs(files.size(), 0);
+    std::vector<char> ownBuffer(known ? std::size_t(kStripeSize) : 0);
+    std::vector<quint32> crcs(order.size(), 0);
     std::vector<std::vector<char>> sums(exponents.size(),
                                         std::vector<char>(std::size_t(kStripeSize)));
 
@@ -137,25 +155,60 @@ Description Encode(const std::vector<InputName>& inputs, const std::vector<quint
             std::memset(sum.data(), 0, std::size_t(n));
         }
         for (std::size_t k = 0; k < order.size(); ++k) {
-            read(order[k], offset, buffer.data(), n);
-            const QByteArrayView stripe(buffer.data(), n);
-            wholeHashes[k].addData(stripe.first(InsideFile(set.Files[k].Length, offset, n)));
-            sliceHashes[k].addData(stripe);
-            crcs[k] = Crc32(crcs[k], buffer.data(), n);
+            const int input = order[k];
+            std::vector<char> buffer = hashes ? hashes->Buffer() : std::move(ownBuffer);
+            const QByteArray& first = firstParts[std::size_t(input)];
+            const qint64 cached = offset == 0 ? std::min<qint64>(first.size(), n) : 0;
+            std::memcpy(buffer.data(), first.constData(), std::size_t(cached));
+            if (cached < n) {
+                read(input, offset + cached, buffer.data() + cached, n - cached);
+            }
+            if (!known) {
+                crcs[k] = Crc32(crcs[k], buffer.data(), n);
+            }
             for (std::size_t e = 0; e < exponents.size(); ++e) {
                 MultiplyAdd(sums[e].data(), buffer.data(), factors[e][k], n);
             }
+            if (hashes) {
+                hashes->Add(int(k), std::move(buffer), InsideFile(set.Files[k].Length, offset, n));
+            } else {
+                ownBuffer = std::move(buffer);
+            }
+        }
+        if (offset == 0) {
+            firstParts = {};
         }
         for (std::size_t e = 0; e < exponents.size(); ++e) {
             sink(int(e), offset, sums[e].data(), n);
         }
     }
-    for (std::size_t k = 0; k < set.Files.size(); ++k) {
-        set.Files[k].Md5 = wholeHashes[k].result();
-        set.Files[k].SliceMd5 = sliceHashes[k].result();
-        set.Files[k].SliceCrc = crcs[k];
+    if (hashes) {
+        for (std::size_t k = 0; k < set.Files.size(); ++k) {
+            auto [file, slice] =
+                hashes->ResultAndPadded(int(k), qint64(set.SliceSize - set.Files[k].Length));
+            set.Files[k].Md5 = file;
+            set.Files[k].SliceMd5 = slice;
+            set.Files[k].SliceCrc = crcs[k];
+        }
     }
     return set;
+}
+
+qint64 EncodeReads(const std::vector<InputName>& inputs, bool known) {
+    const qint64 slice = qint64(SliceSizeFor(inputs));
+    qint64 reads = 0;
+    qint64 kept = 0;
+    for (const InputName& input : inputs) {
+        const qint64 first = std::min<qint64>(kFirstPart, qint64(input.Length));
+        reads += slice;
+        if (!known) {
+            // The first part is read for the id, and again with the first stripe unless kept.
+            const bool keep = kept + first <= kMostFirstPartsKept;
+            kept += keep ? first : 0;
+            reads += keep ? 0 : first;
+        }
+    }
+    return reads;
 }
 
 int SliceIndexOf(const Description& set, const QByteArray& name) {
@@ -259,10 +312,7 @@ RebuildOutcome Rebuild(const Description& set, const std::vector<int>& lost,
     std::vector<std::vector<char>> sums(k, std::vector<char>(stripe));
     std::vector<std::vector<char>> rebuilt(k, std::vector<char>(stripe));
     std::vector<char> buffer(stripe);
-    std::deque<QCryptographicHash> hashes;
-    for (std::size_t j = 0; j < k; ++j) {
-        hashes.emplace_back(QCryptographicHash::Md5);
-    }
+    std::vector<Md5> hashes(k);
 
     for (qint64 offset = 0; offset < qint64(set.SliceSize); offset += kStripeSize) {
         const qint64 n = StripeLength(set.SliceSize, offset);
@@ -284,7 +334,7 @@ RebuildOutcome Rebuild(const Description& set, const std::vector<int>& lost,
             for (std::size_t r = 0; r < k; ++r) {
                 MultiplyAdd(rebuilt[j].data(), sums[r].data(), (*solution)[j][r], n);
             }
-            hashes[j].addData(QByteArrayView(rebuilt[j].data(), n));
+            hashes[j].Add(rebuilt[j].data(), n);
             const quint64 length = set.Files[std::size_t(lost[j])].Length;
             const qint64 inside = InsideFile(length, offset, n);
             if (inside > 0) {
@@ -293,7 +343,7 @@ RebuildOutcome Rebuild(const Description& set, const std::vector<int>& lost,
         }
     }
     for (std::size_t j = 0; j < k; ++j) {
-        if (hashes[j].result() != set.Files[std::size_t(lost[j])].SliceMd5) {
+        if (hashes[j].Result() != set.Files[std::size_t(lost[j])].SliceMd5) {
             return RebuildOutcome::WrongData;
         }
     }

@@ -30,10 +30,14 @@ struct InputName {
 quint64 SliceSizeFor(const std::vector<InputName>& inputs);
 
 // One pass over the inputs: their description, and the recovery slice of each of `exponents`,
-// given to `sink` (output i for exponents[i]). `read` is asked by the index in `inputs`; the
-// description lists the files in the format's order.
+// given to `sink` (output i for exponents[i]). `read` is asked by the index in `inputs`, each
+// byte of an input once (but for the first 16 KiB of each of a set of more than 2048 inputs);
+// the description lists the files in the format's order. Each file is hashed once, on threads
+// beside the reading. With `known`, the description of these inputs from an earlier pass, none
+// is hashed again: the pass only makes the recovery slices, and returns `known`.
 Description Encode(const std::vector<InputName>& inputs, const std::vector<quint32>& exponents,
-                   const InputReader& read, const StripeSink& sink);
+                   const InputReader& read, const StripeSink& sink,
+                   const Description* known = nullptr);
 
 // Where set.Files holds the file of that name; -1 when none.
 int SliceIndexOf(const Description& set, const QByteArray& name);
@@ -50,6 +54,9 @@ int SliceIndexOf(const Description& set, const QByteArray& name);
 // pass that is not taken.
 std::vector<int> IdentifyInputs(const Description& set, const std::vector<quint64>& lengths,
                                 const InputReader& read, quint64 backed = 0);
+
+// The bytes Encode asks `read` for over these inputs, with a known description or without.
+qint64 EncodeReads(const std::vector<InputName>& inputs, bool known);
 
 struct RecoveryInput {
     quint32 Exponent = 0;

@@ -10,7 +10,7 @@ namespace porukano::assembling {
 
 // Copies block BlockNumber. True when it completed the last piece.
 bool AssembleRun::BlockStep() {
-    Phase = PhaseWord::DataRead;
+    Phase = StepKind::DataRead;
     if (RunDone == RunInHand) {
         switch (ReadRun()) {
             case RunRead::Whole:
@@ -25,7 +25,7 @@ bool AssembleRun::BlockStep() {
         // The run goes out before its blocks are shown, so the progress is never further
         // ahead of the medium than the write-behind window. A stop during the wait ends the run
         // with them not shown (seen by the yield at the top of the loop).
-        Phase = PhaseWord::DataWrite;
+        Phase = StepKind::DataWrite;
         const qint64 at = qint64(BlockNumber - 1) * BlockSize;
         TargetFile.write(RunData.data(), RunBytes);
         // A stream has no medium of its own to wait for: its reader sets the pace.
@@ -34,7 +34,7 @@ bool AssembleRun::BlockStep() {
         }
     }
 
-    Phase = PhaseWord::DataWrite;
+    Phase = StepKind::DataWrite;
     ++RunDone;
     // The blocks of disks gone without are not counted until they are rebuilt.
     ShowProgress(FrontEnd, BlockNumber - LeftOutBlocks, FileSize);
@@ -43,7 +43,7 @@ bool AssembleRun::BlockStep() {
     const qint64 written = BlockNumber - 1;
     const bool setComplete = written >= CurrentHeader.LastBlock && CurrentHeader.LastPiece > 0;
     if (!EndsTogether(CurrentHeader, written, FileBlocks)) {
-        Phase = PhaseWord::DataRead;
+        Phase = StepKind::DataRead;
         throw FileError(platform::ErrDeviceIO, QStringLiteral("the set does not fit its file"));
     }
     if (written < CurrentHeader.LastBlock) {
@@ -109,7 +109,7 @@ void AssembleRun::PieceDamaged() {
     }
     FrontEnd.Beep();
     FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
-    Phase = PhaseWord::DataWrite;
+    Phase = StepKind::DataWrite;
     TargetFile.truncate(qint64(CurrentHeader.FirstBlock - 1) * BlockSize);
     Behind.CutTo(qint64(CurrentHeader.FirstBlock - 1) * BlockSize);
     FileCrc = FileCrcAtPieceStart;

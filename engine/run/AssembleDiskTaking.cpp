@@ -45,7 +45,7 @@ bool AssembleRun::DiskStep() {
         }
         FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
         PieceName = PieceNameOf(DiskNumber);
-        Phase = PhaseWord::InfoRead;
+        Phase = StepKind::InfoRead;
         PieceFile = File::openRead(PieceName);
         const HeaderBytes bytes = ReadHeaderBytes(PieceFile, Reader);
         CurrentBytes = bytes;
@@ -117,7 +117,7 @@ void AssembleRun::PieceTaken() {
     if (Gap > 0) {
         LeftOutBlocks += CurrentHeader.FirstBlock - BlockNumber;
         BlockNumber = CurrentHeader.FirstBlock;
-        Phase = PhaseWord::DataWrite;
+        Phase = StepKind::DataWrite;
         TargetFile.seek(qint64(BlockNumber - 1) * BlockSize);
         Gap = 0;
     }
@@ -180,7 +180,7 @@ bool AssembleRun::IsNextPieceAt(const QString& path) {
         }
         FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
         PieceName = path;
-        Phase = PhaseWord::InfoRead;
+        Phase = StepKind::InfoRead;
         return true;
     } catch (const FileError&) {
         // No such file, one too short for a header, or one that cannot be read: not the piece.

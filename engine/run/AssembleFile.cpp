@@ -15,7 +15,7 @@ namespace {
 
 // Where a pass of the loop begins: at its top (the yield and the stop test), or straight at the
 // disk step, when a disk has just been refused by a failure or was not ready.
-enum class Entry { Top, DiskStep };
+enum class PassStart { WithTheYield, AtTheDiskStep };
 
 }  // namespace
 
@@ -36,7 +36,7 @@ bool AssembleRun::SetUp() {
             Refuse(OperationReason::BadName);
             return false;
         }
-        Phase = PhaseWord::InfoWrite;
+        Phase = StepKind::InfoWrite;
         if (Streaming()) {
             TargetFile = File::adopt(Request.TargetStream, QStringLiteral("standard output"));
             return true;
@@ -70,15 +70,15 @@ bool AssembleRun::SetUp() {
 
 // Runs passes until the loop is left. False when the assemble ended on the way.
 bool AssembleRun::Copy() {
-    Entry entry = Entry::Top;
+    PassStart entry = PassStart::WithTheYield;
     for (;;) {
         try {
-            if (entry == Entry::Top) {
+            if (entry == PassStart::WithTheYield) {
                 if (FrontEnd.Yield()) {
                     return true;
                 }
             }
-            entry = Entry::Top;
+            entry = PassStart::WithTheYield;
             if (NeedDisk && !DiskStep()) {
                 return false;
             }
@@ -96,7 +96,7 @@ bool AssembleRun::Copy() {
             if (HandleFailure(error) == Continuation::CommonEnd) {
                 return false;
             }
-            entry = Entry::DiskStep;
+            entry = PassStart::AtTheDiskStep;
         } catch (const SetFailure& failure) {
             if (failure.reason == OperationReason::TooManyMissing) {
                 RefuseMissing(failure.missing);
@@ -104,10 +104,10 @@ bool AssembleRun::Copy() {
                 Refuse(failure.reason);
             }
             return false;
-        } catch (const ReadStopped&) {
+        } catch (const RunStopped&) {
             // A header or a whole piece read off a disk just given: the yield sees the stop.
             Drop(PieceFile);
-            entry = Entry::Top;
+            entry = PassStart::WithTheYield;
         }
     }
 }
@@ -115,12 +115,12 @@ bool AssembleRun::Copy() {
 Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain) {
     const int number = error.number();
     switch (Phase) {
-        case PhaseWord::None:
+        case StepKind::None:
             return Continuation::CommonEnd;
 
-        case PhaseWord::InfoRead:
-        case PhaseWord::DataRead:
-            if (canAskAgain && Phase == PhaseWord::InfoRead &&
+        case StepKind::InfoRead:
+        case StepKind::DataRead:
+            if (canAskAgain && Phase == StepKind::InfoRead &&
                 (number == platform::ErrFileNotFound || number == platform::ErrPathNotFound ||
                  number == platform::ErrInputPastEnd)) {
                 // No piece file on this disk, or one too short to hold a header: a disk that
@@ -132,7 +132,7 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
             if (canAskAgain && number == platform::ErrDiskNotReady) {
                 Drop(PieceFile);
                 FrontEnd.Beep();
-                if (Phase == PhaseWord::DataRead) {
+                if (Phase == StepKind::DataRead) {
                     Rejoin = true;
                     RejoinFirst = CurrentHeader.FirstBlock;
                     RejoinLast = CurrentHeader.LastBlock;
@@ -144,8 +144,8 @@ Continuation AssembleRun::HandleFailure(const FileError& error, bool canAskAgain
             Fail(ReadFailure(error));
             return Continuation::CommonEnd;
 
-        case PhaseWord::InfoWrite:
-        case PhaseWord::DataWrite:
+        case StepKind::InfoWrite:
+        case StepKind::DataWrite:
             DropAll();
             ForgetRebuilt();
             if (number == platform::ErrDiskFull) {
@@ -167,7 +167,7 @@ void AssembleRun::Ending() {
         if (finished) {
             // Only a file whose last bytes reached the disk is rebuilt; a failed close can mean
             // they did not. Whatever fails from here on is a failed write of the rebuilt file.
-            Phase = PhaseWord::DataWrite;
+            Phase = StepKind::DataWrite;
             if (!Streaming()) {
                 // The window still on its way to the disk; a stop meanwhile is an interrupted
                 // end.

@@ -23,7 +23,7 @@ void AssembleRun::GoWithout() {
     // A piece found damaged whose header is sound tells whether it ends the set.
     const bool lastOfSet = Rejoin && CurrentHeader.LastPiece > 0;
     if (Rejoin) {
-        Phase = PhaseWord::DataWrite;
+        Phase = StepKind::DataWrite;
         TargetFile.truncate(qint64(RejoinFirst - 1) * BlockSize);
         Behind.CutTo(qint64(RejoinFirst - 1) * BlockSize);
         BlockNumber = RejoinFirst;
@@ -82,8 +82,9 @@ bool AssembleRun::RebuildMissing() {
         Kept,
         HighestAsked,
         SetRecoveryDisks,
-        HaveParticulars ? DiskOneStamp : QString(),
-        HaveParticulars ? FileSize : -1};
+        SetStamp(),
+        HaveParticulars ? FileSize : -1,
+        Request.SourceFileName};
     MissingResult result;
     try {
         result = RebuildMissingDisks(job, FrontEnd);
@@ -95,7 +96,7 @@ bool AssembleRun::RebuildMissing() {
         }
         return false;
     } catch (const MissingFileError& failure) {
-        Phase = failure.Writing ? PhaseWord::DataWrite : PhaseWord::InfoRead;
+        Phase = failure.Writing ? StepKind::DataWrite : StepKind::InfoRead;
         HandleFailure(failure.Error, false);
         return false;
     }
@@ -116,6 +117,15 @@ bool AssembleRun::RebuildMissing() {
     DiskNumber =
         std::max(Kept.empty() ? qint16(0) : Kept.rbegin()->first, result.Rebuilt.rbegin()->first);
     return true;
+}
+
+// The split the set is of: disk 1's, else that of the piece the user chose, so that recovery disks
+// of another split are refused even when every data disk was gone without.
+QString AssembleRun::SetStamp() const {
+    if (HaveParticulars) {
+        return DiskOneStamp;
+    }
+    return Request.ChosenHeader ? Request.ChosenHeader->SplitStamp : QString();
 }
 
 void AssembleRun::RefuseMissing(const std::vector<qint16>& disks) {

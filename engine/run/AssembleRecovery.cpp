@@ -3,6 +3,7 @@
 #include "engine/header/Crc32.h"
 #include "engine/medium/MediumReader.h"
 #include "engine/par2/Par2Files.h"
+#include "engine/par2/Par2Folder.h"
 #include "engine/par2/Par2Stripes.h"
 #include "engine/run/MediumInput.h"
 #include "engine/run/OperationSteps.h"
@@ -26,7 +27,6 @@ using platform::FileError;
 // The part of a file the second MD5 of its description covers.
 constexpr qint64 kFirstPart = 16384;
 
-struct StopPressed {};
 // The recovery disk read during the rebuild went out of the drive.
 struct DriveGone {};
 
@@ -60,8 +60,8 @@ class MissingRun {
     MissingResult Run() {
         try {
             return RunPasses();
-        } catch (const ReadStopped&) {
-            // A recovery disk (or the partial file's disk) kept a read waiting until the stop.
+        } catch (const RunStopped&) {
+            // A stop while a recovery disk (or the partial file's disk) kept a read waiting.
             return MissingResult{MissingOutcome::Stopped, {}};
         }
     }
@@ -82,7 +82,7 @@ class MissingRun {
                 // written over by the next pass.
                 FrontEnd.Beep();
                 InHand.pop_back();
-            } catch (const StopPressed&) {
+            } catch (const RunStopped&) {
                 result.Outcome = MissingOutcome::Stopped;
                 return result;
             }
@@ -114,7 +114,7 @@ class MissingRun {
                 } catch (const DriveGone&) {
                     FrontEnd.Beep();
                     continue;
-                } catch (const StopPressed&) {
+                } catch (const RunStopped&) {
                     result.Outcome = MissingOutcome::Stopped;
                     return false;
                 }
@@ -142,10 +142,12 @@ class MissingRun {
     std::optional<SliceInHand> Take(qint16 disk) {
         par2::FoundRecovery found;
         try {
-            QStringList paths;
-            for (const QString& name :
-                 platform::Files(Job.RecoveryFolder, QStringLiteral("*.par2"))) {
-                paths << Job.RecoveryFolder + name;
+            QStringList paths = par2::FolderRecoveryFiles(Job.RecoveryFolder, Job.PieceName);
+            if (paths.isEmpty()) {
+                for (const QString& name :
+                     platform::Files(Job.RecoveryFolder, QStringLiteral("*.par2"))) {
+                    paths << Job.RecoveryFolder + name;
+                }
             }
             if (paths.isEmpty()) {
                 FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::NoPiece);
@@ -174,7 +176,7 @@ class MissingRun {
                 FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::OtherSet);
                 return std::nullopt;
             }
-        } else if (found.Set->SetId() != Set->SetId()) {
+        } else if (found.Set->SetId() != Set->SetId() || found.Set->SplitStamp != Set->SplitStamp) {
             FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::OtherSet);
             return std::nullopt;
         }
@@ -297,7 +299,7 @@ class MissingRun {
             }
             done += n;
             if (FrontEnd.Yield()) {
-                throw StopPressed{};
+                throw RunStopped{};
             }
         }
         try {
@@ -409,7 +411,7 @@ class MissingRun {
             [&](int slice, qint64 offset, char* into, qint64 n) {
                 ReadKept(diskOfSlice.at(slice), offset, into, n);
                 if (FrontEnd.Yield()) {
-                    throw StopPressed{};
+                    throw RunStopped{};
                 }
             },
             [&](int j, qint64 offset, const char* data, qint64 n) {

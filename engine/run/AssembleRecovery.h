@@ -38,8 +38,11 @@ struct MissingDisksJob {
     const std::map<qint16, KeptPiece>& Kept;
     qint16 HighestAsked = 0;  // the highest disk asked for
     qint16 RecoveryDisks = 0;
-    QString Stamp;         // of the set; "" when no piece has been read
+    QString Stamp;         // of the set, by disk 1 or the piece chosen; "" when neither says it
     qint64 FileSize = -1;  // of the file; -1 when no piece has been read
+    // The pieces' name (REPORT.pkn): in a folder of several sets, the recovery files of that
+    // name are this set's; others are read only when there are none of it.
+    QString PieceName;
 };
 
 enum class MissingOutcome { Rebuilt, Stopped, Unavailable };

@@ -24,8 +24,9 @@ namespace porukano::assembling {
 using platform::File;
 using platform::FileError;
 
-// The kind of step under way; it alone decides how a failure is handled.
-enum class PhaseWord { None, InfoWrite, InfoRead, DataRead, DataWrite };
+// The kind of step under way: with the failure's error number, it decides how a failure is
+// handled (HandleError).
+enum class StepKind { None, InfoWrite, InfoRead, DataRead, DataWrite };
 
 // How the failure handling lets the assemble go on.
 enum class Continuation { CommonEnd, DiskStep };
@@ -59,6 +60,7 @@ class AssembleRun : public OperationRun {
     void LearnRecoveryDisks(qint16 count);
     void PieceTaken();
     bool RebuildMissing();
+    QString SetStamp() const;
     void RefuseMissing(const std::vector<qint16>& disks);
     void ForgetCopies();
     bool TakeNextPieceBeside();
@@ -112,7 +114,7 @@ class AssembleRun : public OperationRun {
     quint32 PieceCrc = 0;
     quint32 FileCrc = 0;
     quint32 FileCrcAtPieceStart = 0;
-    PhaseWord Phase = PhaseWord::None;
+    StepKind Phase = StepKind::None;
     bool NeedDisk = true;
     QString DiskOneStamp;
     QString DiskOneTime;          // the file's time as disk 1's header gives it

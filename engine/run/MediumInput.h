@@ -1,6 +1,6 @@
 #pragma once
 // The recovery files read through a run's medium reader: a recovery disk in the drive may be
-// slow, and a stop while it keeps a read waiting throws ReadStopped out of the PAR 2.0 code.
+// slow, and a stop while it keeps a read waiting throws RunStopped out of the PAR 2.0 code.
 
 #include "engine/medium/MediumReader.h"
 #include "engine/par2/Par2Input.h"

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace porukano {
@@ -25,11 +26,6 @@ using platform::FileError;
 
 // Allocation units up to 4 KiB (a floppy's are 512 bytes, a stick's a few KiB).
 constexpr qint64 kSecondFileSlack = 2 * 4096;
-// The first bytes of every piece, which its id in the PAR 2.0 files covers.
-constexpr qint64 kIdPart = 16384;
-
-// A Stop pressed while a recovery disk is being written.
-struct StopPressed {};
 
 qint64 DataBytes(const WrittenPiece& piece, qint64 fileSize) {
     const qint64 first = qint64(piece.FirstBlock - 1) * BlockSize;
@@ -52,10 +48,6 @@ class RecoveryRun {
             Stamp = DecodeHeader(Job.Pieces.front().Header).SplitStamp;
         }
         SliceSize = qint64(par2::SliceSizeFor(Inputs));
-        // One pass reads the first part of every piece for the files' ids, then every slice.
-        for (const par2::InputName& input : Inputs) {
-            ToRead += std::min<qint64>(kIdPart, qint64(input.Length)) + SliceSize;
-        }
     }
 
     RecoveryOutcome Run(qint16& reached) {
@@ -105,10 +97,7 @@ class RecoveryRun {
             try {
                 Write(disk);
                 return RecoveryOutcome::Written;
-            } catch (const StopPressed&) {
-                Clear(disk);
-                return RecoveryOutcome::Stopped;
-            } catch (const ReadStopped&) {
+            } catch (const RunStopped&) {
                 Clear(disk);
                 return RecoveryOutcome::Stopped;
             } catch (const FileError& error) {
@@ -148,6 +137,9 @@ class RecoveryRun {
 
     void Write(qint16 disk) {
         Read = 0;
+        // The first pass reads the first part of every piece for the files' ids, then every
+        // slice; the passes after it only the slices, the pieces' hashes known from the first.
+        ToRead = par2::EncodeReads(Inputs, Known.has_value());
         ShowProgress(FrontEnd, 0, SliceSize);
         MakeDirs();
         const quint32 exponent = quint32(disk - 1);
@@ -164,10 +156,12 @@ class RecoveryRun {
                 volume.write(data, n);
                 // Behind the medium by a window at most, so that the bar is too.
                 if (!Behind.Written(volume, at, at + n) || FrontEnd.Yield()) {
-                    throw StopPressed{};
+                    throw RunStopped{};
                 }
-            });
+            },
+            Known ? &*Known : nullptr);
         set.SplitStamp = Stamp;
+        Known = set;
         MediumInput input(Medium);
         par2::FinishVolume(volume, set, exponent, &input);
         Land(volume);
@@ -211,7 +205,7 @@ class RecoveryRun {
     void Land(File& file) {
         Behind.Start();
         if (!Behind.Sync(file)) {
-            throw StopPressed{};
+            throw RunStopped{};
         }
         file.close();
     }
@@ -225,7 +219,7 @@ class RecoveryRun {
         const qint64 made = std::min(qint64(share * double(SliceSize)), onMedium + Behind.Window());
         ShowProgress(FrontEnd, (made + BlockSize - 1) / BlockSize, SliceSize);
         if (FrontEnd.Yield()) {
-            throw StopPressed{};
+            throw RunStopped{};
         }
     }
 
@@ -315,6 +309,8 @@ class RecoveryRun {
     qint64 ToRead = 0;        // bytes one disk's pass reads from the pieces
     qint64 Read = 0;          // of them, so far
     bool IndexBegun = false;  // this disk's NAME.par2 has been created
+    // The pieces' description from the first pass, which the later disks' passes reuse.
+    std::optional<par2::Description> Known;
 };
 
 }  // namespace

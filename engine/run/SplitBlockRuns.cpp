@@ -15,14 +15,14 @@ void SplitRun::WriteNextRun() {
         return;
     }
     if (!RunPending) {
-        Phase = PhaseWord::DataRead;
+        Phase = StepKind::DataRead;
         // A stop during the read is seen by the yield that follows.
         if (!ReadRun()) {
             return;
         }
         RunPending = true;
     }
-    Phase = PhaseWord::DataWrite;
+    Phase = StepKind::DataWrite;
     WriteRun();
 }
 

@@ -41,7 +41,7 @@ bool SplitRun::AskForDisk() {
         qint16 held = 0;
         try {
             held = FinishedPieceInTheDrive();
-        } catch (const ReadStopped&) {
+        } catch (const RunStopped&) {
             // The disk given kept its header waiting until the stop: nothing is on it yet.
             return false;
         }
@@ -59,7 +59,7 @@ bool SplitRun::AskForDisk() {
 
 // The header made ready for piece DiskNumber, from block BlockNumber on.
 void SplitRun::StartPiece() {
-    Phase = PhaseWord::InfoWrite;
+    Phase = StepKind::InfoWrite;
     CurrentHeader.PieceNumber = DiskNumber;
     CurrentHeader.FirstBlock = qint32(BlockNumber);
     CurrentHeader.LastBlock = 0;
@@ -137,7 +137,7 @@ Continuation SplitRun::DiskChange() {
                 platform::DeleteFile(PieceName);
             }
         }
-    } catch (const ReadStopped&) {
+    } catch (const RunStopped&) {
         // Stopped while the blocks given back were read again: the piece under way goes.
         return Continuation::Endings;
     } catch (const FileError& error) {
@@ -154,7 +154,7 @@ Continuation SplitRun::DiskChange() {
     }
     NeedDisk = true;
     FrontEnd.Beep();
-    return Continuation::ResumePoint;
+    return Continuation::AskForDiskAgain;
 }
 
 // The piece under way ends where its blocks end. With recovery disks to come it first gives back
@@ -208,7 +208,7 @@ Continuation SplitRun::NextPieceOnThisDisk() {
         }
         // On the medium before the disk leaves the drive, or before the closing message.
         KeepForTheEnd();
-    } catch (const ReadStopped&) {
+    } catch (const RunStopped&) {
         return Continuation::Endings;
     } catch (const FileError& error) {
         Fail(error);
@@ -262,7 +262,7 @@ Landed SplitRun::SyncPiece() {
     }
     FoldersToSync.insert(FolderOf(PieceName));
     SyncWhatTheRunMade();
-    return Landed::Yes;
+    return Landed::OnMedium;
 }
 
 // Deepest first, so that a folder's entries are down before the name that leads to it.
@@ -286,13 +286,13 @@ Continuation SplitRun::PieceLost(bool writeAgain) {
             return Continuation::CommonEnd;
         }
     }
-    return Continuation::ResumePoint;
+    return Continuation::AskForDiskAgain;
 }
 
 // A disk that went away in the middle of its piece may hold anything up to the failed write, so
 // the piece is written again from its first block, on the disk given at the next prompt.
 void SplitRun::WritePieceAgain() {
-    Phase = PhaseWord::DataRead;
+    Phase = StepKind::DataRead;
     BlockNumber = CurrentHeader.FirstBlock;
     RunPending = false;
     RunLength = 0;

@@ -19,7 +19,7 @@ bool SplitRun::SetUp() {
     RunData.assign(std::size_t(RunBlocks) * std::size_t(BlockSize), 0);
     try {
         FrontEnd.Begin(OperationKind::Split);
-        Phase = PhaseWord::InfoRead;
+        Phase = StepKind::InfoRead;
         // Creating the piece would empty the source while it is being read.
         if (NameTheSameFile(PieceName, SourceName)) {
             Refuse(OperationReason::OntoItself);
@@ -50,7 +50,7 @@ bool SplitRun::SetUp() {
         PieceLimit = Request.PieceCapacity;
         if (PieceLimit > 0 && Request.RecoveryDisks > 0) {
             const qint64 keep = BlocksLeavingRoom(Request.TargetFileName, PieceLimit, 0,
-                                                  BlocksOf(FileSize), Request.DiskOneInPlace);
+                                                  BlocksOf(FileSize), MayLieBeside());
             if (keep < 1) {
                 Refuse(OperationReason::NoRecoveryRoom);
                 return false;
@@ -87,11 +87,11 @@ bool SplitRun::Copy() {
     try {
         for (;;) {
             Next next = TakeDisk();
-            if (next == Next::Go) {
+            if (next == Next::StepDone) {
                 next = FillDisk();
             }
             switch (next) {
-                case Next::Go:
+                case Next::StepDone:
                 case Next::Endings:
                     return true;
                 case Next::AskForDisk:
@@ -112,14 +112,14 @@ bool SplitRun::Copy() {
 Next SplitRun::TakeDisk() {
     if (!AskForDisk()) {
         FrontEnd.Stop();
-        return Next::Go;
+        return Next::StepDone;
     }
     // Each disk's piece is checked once its disk is in: a piece in a folder of its own (or on a
     // disk that is the source's folder under another letter) may be the source.
     bool ontoItself = false;
     Next next =
         Attempt([this, &ontoItself] { ontoItself = NameTheSameFile(PieceName, SourceName); });
-    if (next != Next::Go) {
+    if (next != Next::StepDone) {
         return next;
     }
     if (ontoItself) {
@@ -127,7 +127,7 @@ Next SplitRun::TakeDisk() {
         return Next::Ended;
     }
     next = Attempt([this] { MakeTargetDirs(); });
-    if (next == Next::Go) {
+    if (next == Next::StepDone) {
         next = CreatePiece();
     }
     return next;
@@ -140,7 +140,7 @@ Next SplitRun::CreatePiece() {
         // Nothing of the new file is on its medium yet, whatever the pieces before reached.
         Behind.Start();
     });
-    if (next == Next::Go) {
+    if (next == Next::StepDone) {
         next = Attempt([this] { WriteHeader(PieceFile, CurrentHeader); });
     }
     return next;
@@ -156,17 +156,17 @@ Next SplitRun::FillDisk() {
         // What waits of the run goes into the new piece before anything else.
         if (next == Next::NextPiece) {
             next = CreatePiece();
-            if (next == Next::Go) {
+            if (next == Next::StepDone) {
                 continue;
             }
         }
-        if (next != Next::Go) {
+        if (next != Next::StepDone) {
             return next;
         }
         NeedDisk = false;
         if (TimeToLeave()) {
             if (SourceRead < FileSize || FrontEnd.StopAsked() || !MustProveRecoveryRoom()) {
-                return Next::Go;
+                return Next::StepDone;
             }
             // A disk without the room hands the piece's last blocks on, as a full one does.
             return Attempt([this] { ProveRecoveryRoom(); });
@@ -188,7 +188,7 @@ void SplitRun::ProveRecoveryRoom() {
     // Where the file's short last block ends, not where a whole one would.
     const qint64 end = PieceFile.position();
     const QByteArray room(
-        RecoveryRoom(Request.TargetFileName, int(Pieces.size()) + 1, Request.DiskOneInPlace), '\0');
+        RecoveryRoom(Request.TargetFileName, int(Pieces.size()) + 1, MayLieBeside()), '\0');
     PieceFile.seek(end);
     try {
         PieceFile.write(room.constData(), room.size());
@@ -199,6 +199,12 @@ void SplitRun::ProveRecoveryRoom() {
     }
     PieceFile.truncate(end);
     PieceFile.seek(end);
+}
+
+// Pieces written where disk 1 is in place, in no folder of their own, may lie beside each other
+// where their recovery files go, which then name them by their longer names there.
+bool SplitRun::MayLieBeside() const {
+    return Request.DiskOneInPlace && !Request.PieceDirectory;
 }
 
 // The yield between two runs; true once the whole file is read or a stop has been asked for.
@@ -217,12 +223,12 @@ Next SplitRun::Attempt(Step step, Again again) {
                 again();
             }
             step();
-            return Next::Go;
+            return Next::StepDone;
         } catch (const FileError& error) {
             switch (HandleError(error)) {
-                case Continuation::FailedStep:
+                case Continuation::RetryStep:
                     continue;
-                case Continuation::ResumePoint:
+                case Continuation::AskForDiskAgain:
                     return Next::AskForDisk;
                 case Continuation::NextPiece:
                     return Next::NextPiece;
@@ -273,18 +279,18 @@ void SplitRun::EndSourceChanged() {
 Continuation SplitRun::HandleError(const FileError& error) {
     const int number = error.number();
     switch (Phase) {
-        case PhaseWord::None:
+        case StepKind::None:
             return Continuation::CommonEnd;
 
-        case PhaseWord::InfoRead:
-        case PhaseWord::DataRead:
+        case StepKind::InfoRead:
+        case StepKind::DataRead:
             DropAll();
             FrontEnd.Beep();
             Tell(ReadFailure(error));
             return Continuation::CommonEnd;
 
-        case PhaseWord::InfoWrite:
-        case PhaseWord::DataWrite:
+        case StepKind::InfoWrite:
+        case StepKind::DataWrite:
             break;
     }
 
@@ -317,7 +323,7 @@ Continuation SplitRun::RetryWrite() {
     FrontEnd.Beep();
     const Answer answer = FrontEnd.AskRetryWrite();
     if (answer == Answer::Ok) {
-        return Continuation::FailedStep;
+        return Continuation::RetryStep;
     }
     Drop(SourceFile);
     Unavailable = answer == Answer::Unavailable;
@@ -334,7 +340,7 @@ bool SplitRun::FinishLastPiece() {
     if (Request.SyncAtEnd) {
         return SyncEveryVolume();
     }
-    return SyncEarlierPieces() && SyncPiece() == Landed::Yes;
+    return SyncEarlierPieces() && SyncPiece() == Landed::OnMedium;
 }
 
 void SplitRun::Ending() {

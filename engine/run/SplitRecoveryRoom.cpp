@@ -34,7 +34,7 @@ bool SplitRun::LeaveRecoveryRoom() {
     const qint64 blocksHere = BlockNumber - CurrentHeader.FirstBlock;
     const qint64 blocksFromHere = qint64(BlocksOf(FileSize)) - (CurrentHeader.FirstBlock - 1);
     const qint64 keep = BlocksLeavingRoom(Request.TargetFileName, PieceLength(), DiskNumber - 1,
-                                          blocksFromHere, Request.DiskOneInPlace);
+                                          blocksFromHere, MayLieBeside());
     if (keep < 1) {
         return false;
     }

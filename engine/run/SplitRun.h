@@ -24,21 +24,23 @@ namespace porukano::splitting {
 using platform::File;
 using platform::FileError;
 
-// The kind of step under way; it alone decides how a failure is handled.
-enum class PhaseWord { None, InfoRead, InfoWrite, DataRead, DataWrite };
+// The kind of step under way: with the failure's error number, it decides how a failure is
+// handled (HandleError).
+enum class StepKind { None, InfoRead, InfoWrite, DataRead, DataWrite };
 
-// What a step of the split leaves it to do: go on, ask for a disk (the next one after a full
-// disk, the same one again after a disk that went away), start the next piece beside the last on
-// the same disk, go to the endings, or nothing more (it has ended, its message shown).
-enum class Next { Go, AskForDisk, NextPiece, Endings, Ended };
+// What a step of the split leaves it to do: go on with the next step (StepDone), ask for a disk
+// (the next one after a full disk, the same one again after a disk that went away), start the
+// next piece beside the last on the same disk, go to the endings, or nothing more (it has ended,
+// its message shown).
+enum class Next { StepDone, AskForDisk, NextPiece, Endings, Ended };
 
 // How the error handling lets the split go on: to the common end, to the endings (a stop came
-// while a piece went onto its disk), to the resume point, to the failed step, or to the next
-// piece on the same disk.
-enum class Continuation { CommonEnd, Endings, ResumePoint, FailedStep, NextPiece };
+// while a piece went onto its disk), to the prompt for a disk again, to the failed step once
+// more, or to the next piece on the same disk.
+enum class Continuation { CommonEnd, Endings, AskForDiskAgain, RetryStep, NextPiece };
 
 // How putting a piece on its medium went.
-enum class Landed { Yes, Stopped };
+enum class Landed { OnMedium, Stopped };
 
 // The source is not the file it was when the split began: the set would match neither version.
 struct SourceChanged {};
@@ -93,6 +95,7 @@ class SplitRun : public OperationRun {
     Continuation NextPieceOnThisDisk();
     bool SyncEarlierPieces();
     bool MustProveRecoveryRoom() const;
+    bool MayLieBeside() const;
     void ProveRecoveryRoom();
     bool SealPiece(qint64& limit);
     void KeepForTheEnd();
@@ -141,7 +144,7 @@ class SplitRun : public OperationRun {
     bool NeedDisk = true;
     bool DiskOneAsked = false;  // the prompt for disk 1 shown, or passed over once
     bool Prompted = false;      // a disk was asked for: not every piece went where disk 1 was
-    PhaseWord Phase = PhaseWord::None;
+    StepKind Phase = StepKind::None;
     bool Capped = false;  // the last write stopped at the piece's capacity, unrefused
     // The most bytes a piece may take: the chosen capacity, less the recovery room; 0 for none.
     // A piece that reaches it is followed by the next beside it.

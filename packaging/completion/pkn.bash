@@ -32,8 +32,8 @@ _pkn() {
     if [[ $cur == -* ]]; then
         local options=""
         case $command in
-            split) options="--size --recovery --force -q --quiet --help" ;;
-            assemble) options="-o --force -q --quiet --help" ;;
+            split) options="--size --recovery --force --eject -q --quiet --help" ;;
+            assemble) options="-o --force --eject -q --quiet --help" ;;
             info) options="--json -q --quiet --help" ;;
             verify) options="--json -q --quiet --help" ;;
         esac

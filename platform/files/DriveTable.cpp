@@ -31,33 +31,6 @@ bool IsDriveLetter(QChar c) {
     return u >= u'A' && u <= u'Z';
 }
 
-// The host directory a drive stands for right now, or nothing when it is not ready.
-std::optional<fs::path> LiveRoot(const Drive& drive) {
-    switch (drive.kind) {
-        case DriveKind::Fixed: {
-            // A folder that is not there (a typo, a disk not mounted below it) holds nothing,
-            // as a removable drive with no volume does.
-            std::error_code ec;
-            fs::path root = detail::ToHost(drive.hostRoot);
-            if (fs::is_directory(root, ec)) {
-                return root;
-            }
-            return std::nullopt;
-        }
-        case DriveKind::Removable:
-            if (drive.hostRoot.isEmpty()) {
-                return FirstMountedVolume(RemovableMountBases());
-            }
-            if (IsMountPoint(detail::ToHost(drive.hostRoot))) {
-                return detail::ToHost(drive.hostRoot);
-            }
-            return std::nullopt;
-        case DriveKind::Simulated:
-            return drive.seam ? drive.seam->root() : std::nullopt;
-    }
-    return std::nullopt;
-}
-
 // Applies "." and ".." to a list of names; ".." at the root stays at the root.
 QStringList Normalized(const QStringList& components) {
     QStringList out;
@@ -119,6 +92,50 @@ std::optional<Drive> ParseDriveLine(QChar letter, const QString& value, QString*
 }
 
 }  // namespace
+
+// Where the volume a drive follows is mounted. A drive whose volume went away takes the one
+// mounted now, the latest when there are several (the front ends say so before a run writes).
+std::optional<fs::path> DriveTable::followedRoot(const Drive& drive) const {
+    const std::vector<Volume> volumes = Media().volumes();
+    for (const Volume& volume : volumes) {
+        if (volume.id == followed_[drive.letter] && !volume.mountPoint.empty()) {
+            return volume.mountPoint;
+        }
+    }
+    const VolumeChoice choice = ChooseVolume(volumes, {}, std::nullopt);
+    if (!choice.volume) {
+        return std::nullopt;
+    }
+    followed_[drive.letter] = choice.volume->id;
+    return choice.volume->mountPoint;
+}
+
+// The host directory a drive stands for right now, or nothing when it is not ready.
+std::optional<fs::path> DriveTable::liveRoot(const Drive& drive) const {
+    switch (drive.kind) {
+        case DriveKind::Fixed: {
+            // A folder that is not there (a typo, a disk not mounted below it) holds nothing,
+            // as a removable drive with no volume does.
+            std::error_code ec;
+            fs::path root = detail::ToHost(drive.hostRoot);
+            if (fs::is_directory(root, ec)) {
+                return root;
+            }
+            return std::nullopt;
+        }
+        case DriveKind::Removable:
+            if (drive.hostRoot.isEmpty()) {
+                return followedRoot(drive);
+            }
+            if (IsMountPoint(detail::ToHost(drive.hostRoot))) {
+                return detail::ToHost(drive.hostRoot);
+            }
+            return std::nullopt;
+        case DriveKind::Simulated:
+            return drive.seam ? drive.seam->root() : std::nullopt;
+    }
+    return std::nullopt;
+}
 
 DriveTable& DriveTable::instance() {
     static DriveTable table = [] {
@@ -261,7 +278,7 @@ const SettingsLine* DriveTable::settingsLineOf(QChar letter) const {
 
 bool DriveTable::isReady(QChar letter) const {
     const Drive* drive = find(letter);
-    return drive != nullptr && LiveRoot(*drive).has_value();
+    return drive != nullptr && liveRoot(*drive).has_value();
 }
 
 QList<QChar> DriveTable::letters() const {
@@ -290,7 +307,7 @@ DriveTable::WorkingDirMatch DriveTable::workingDirMatch() const {
         return best;
     }
     for (const auto& [letter, drive] : drives_) {
-        const auto root = LiveRoot(drive);
+        const auto root = liveRoot(drive);
         if (!root) {
             continue;
         }
@@ -337,12 +354,12 @@ QChar DriveTable::currentDrive() const {
     // A drive that can be read is a better place to start the lists than one that cannot.
     for (const bool mustBeReady : {true, false}) {
         for (const auto& [letter, drive] : drives_) {
-            if (drive.kind == DriveKind::Fixed && (!mustBeReady || LiveRoot(drive))) {
+            if (drive.kind == DriveKind::Fixed && (!mustBeReady || liveRoot(drive))) {
                 return letter;
             }
         }
         for (const auto& [letter, drive] : drives_) {
-            if (!mustBeReady || LiveRoot(drive)) {
+            if (!mustBeReady || liveRoot(drive)) {
                 return letter;
             }
         }
@@ -369,7 +386,7 @@ void DriveTable::setCurrentDir(QChar letter, const QString& dir) {
     if (workingDirMatch().letter != drive->letter) {
         return;
     }
-    if (const auto root = LiveRoot(*drive)) {
+    if (const auto root = liveRoot(*drive)) {
         fs::path target = *root;
         for (const QString& name : components) {
             target /= detail::ToHost(name);
@@ -384,7 +401,7 @@ fs::path DriveTable::hostRootOf(QChar letter) const {
     if (!drive) {
         throw FileError(ErrDeviceUnavailable, QStringLiteral("no drive %1:").arg(letter));
     }
-    const auto root = LiveRoot(*drive);
+    const auto root = liveRoot(*drive);
     if (!root) {
         throw FileError(ErrDiskNotReady, QStringLiteral("drive %1: is not ready").arg(letter));
     }
@@ -440,9 +457,12 @@ QString DriveTable::displayName(QChar letter) const {
     if (!drive || drive->kind == DriveKind::Simulated) {
         return name;
     }
-    const auto root = LiveRoot(*drive);
+    const auto root = liveRoot(*drive);
     if (!root) {
         return name;
+    }
+    if (const auto volume = VolumeAt(Media().volumes(), *root)) {
+        return name + QStringLiteral(" [%1]").arg(volume->label);
     }
     QString label;
     for (const auto& part : *root) {
@@ -455,6 +475,34 @@ QString DriveTable::displayName(QChar letter) const {
         label = QSysInfo::machineHostName();
     }
     return label.isEmpty() ? name : name + QStringLiteral(" [%1]").arg(label);
+}
+
+bool DriveTable::followsMedium(QChar letter) const {
+    const Drive* drive = find(letter);
+    return drive && drive->kind == DriveKind::Removable && drive->hostRoot.isEmpty();
+}
+
+std::optional<Volume> DriveTable::volumeOf(QChar letter) const {
+    const Drive* drive = find(letter);
+    if (!drive || drive->kind == DriveKind::Simulated) {
+        return std::nullopt;
+    }
+    const auto root = liveRoot(*drive);
+    return root ? VolumeAt(Media().volumes(), *root) : std::nullopt;
+}
+
+VolumeChoice DriveTable::follow(QChar letter, const std::set<QString>& done,
+                                std::optional<quint64> since) {
+    if (!followsMedium(letter)) {
+        return {};
+    }
+    VolumeChoice choice = ChooseVolume(Media().volumes(), done, since);
+    followed_[letter.toUpper()] = choice.volume ? choice.volume->id : QString();
+    return choice;
+}
+
+void DriveTable::followVolume(QChar letter, const QString& id) {
+    followed_[letter.toUpper()] = id;
 }
 
 }  // namespace porukano::platform

@@ -2,6 +2,8 @@
 // The lettered drives the program sees, and the one place where its DOS-style paths
 // (A:\DATA\REPORT.pkn, directories ending in one "\") become host paths.
 
+#include "platform/files/RemovableMedia.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace porukano::platform {
@@ -22,8 +25,8 @@ struct Drive {
     QChar letter;  // upper case, 'A' .. 'Z'
     DriveKind kind = DriveKind::Fixed;
     QString hostRoot;    // Fixed: the directory. Removable: a mount point, or empty for
-                         // "the one removable volume mounted now under /media/$USER or
-                         // /run/media/$USER". Simulated: unused.
+                         // "the removable medium the user puts in" (see Media()). Simulated:
+                         // unused.
     QString currentDir;  // this drive's own current directory, DOS form "\" or "\DATA\SUB"
     std::shared_ptr<DriveSeam> seam;  // Simulated only: the drive the tests make
 };
@@ -114,8 +117,19 @@ class DriveTable {
     // The canonical full DOS form of a path: "A:\DATA\SUB" (no trailing "\" except the root).
     QString fullPath(const QString& dosPath) const;
 
-    // What a drive list shows for a drive: "a:" or "c: [label]".
+    // What a drive list shows for a drive: "a:" or "c: [label]" (a volume's own label).
     QString displayName(QChar letter) const;
+
+    // Whether the drive stands for the removable medium the user puts in (removable, no mount
+    // point of its own).
+    bool followsMedium(QChar letter) const;
+    // The volume the drive stands for right now, when it is a removable volume that is mounted.
+    std::optional<Volume> volumeOf(QChar letter) const;
+    // Chooses afresh which volume a drive that follows the medium stands for (ChooseVolume) and
+    // makes it so; says what was chosen and among which.
+    VolumeChoice follow(QChar letter, const std::set<QString>& done, std::optional<quint64> since);
+    // Makes the drive stand for the volume `id` (one the user chose).
+    void followVolume(QChar letter, const QString& id);
 
   private:
     struct WorkingDirMatch {
@@ -124,12 +138,18 @@ class DriveTable {
         std::size_t rootDepth = 0;
     };
     WorkingDirMatch workingDirMatch() const;
+    // The host directory a drive stands for right now, or nothing when it is not ready.
+    std::optional<std::filesystem::path> liveRoot(const Drive& drive) const;
+    std::optional<std::filesystem::path> followedRoot(const Drive& drive) const;
     QStringList absoluteComponents(const QString& dosPath, QChar* letter) const;
 
     std::map<QChar, Drive> drives_;
     std::map<QChar, SettingsLine> lines_;
     std::vector<UnusableLine> unusable_;
     std::optional<UnreadableFile> unreadable_;
+    // Of each drive that follows the medium, the volume (RemovableMedia's id) it stands for now,
+    // while that volume is mounted; taken afresh once it is gone.
+    mutable std::map<QChar, QString> followed_;
 };
 
 }  // namespace porukano::platform

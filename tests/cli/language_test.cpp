@@ -2,6 +2,7 @@
 // its errors and the lines of a run, as it chooses for the window.
 
 #include "tests/cli/CliTest.h"
+#include "tests/cli/DiskRig.h"
 #include "tests/support/TestDrives.h"
 
 #include <QJsonArray>
@@ -105,6 +106,29 @@ TEST_F(PknInEnglish, SplitsInEnglish) {
     EXPECT_EQ(lines[4].toStdString(), "Splitting disk #4");
     EXPECT_EQ(lines[5].toStdString(), "The file was split (4 disks)");
     EXPECT_EQ(HeaderOf(Dir() / "parts" / "4" / "DATA.pkn").PieceNumber, 4);
+}
+
+// The disk prompt and its answers in English; a disk not changed and a stop said so too.
+TEST_F(PknInEnglish, AsksForTheNextDiskInEnglish) {
+    DiskRig rig(2, 64 * 1024);
+    if (!rig.Failure().isEmpty()) {
+        GTEST_SKIP() << rig.Failure().toStdString();
+    }
+    Write(rig.Work() / "SMALL.BIN", TestDrives::pattern(100000, 5));
+    rig.Insert(1);
+    const QString prompt = QStringLiteral("\aInsert disk #2 [Enter: OK / q: stop] ");
+    PknProcess pkn({QStringLiteral("split"), QStringLiteral("SMALL.BIN"), Arg(rig.Drive())},
+                   {rig.Work(), false, {{"LANG", "en_US.UTF-8"}}});
+    ASSERT_TRUE(pkn.WaitForError(prompt)) << pkn.ErrorSoFar().toStdString();
+    pkn.Type({});  // disk 1 still in
+    ASSERT_TRUE(pkn.WaitForError(prompt, 2)) << pkn.ErrorSoFar().toStdString();
+    EXPECT_TRUE(pkn.ErrorSoFar().contains(
+        QStringLiteral("The disk was not changed (disk #1 is still in)")));
+    pkn.Type(QStringLiteral("q"));
+    const PknResult result = pkn.Finish();
+    EXPECT_EQ(result.exitCode, 1) << Said(result);
+    EXPECT_TRUE(result.err.endsWith(QStringLiteral("Splitting the file was stopped\n")))
+        << Said(result);
 }
 
 // --json keeps its codes in every language; only the message beside them is translated.

@@ -92,6 +92,28 @@ TEST_F(SplitWithRecovery, BySizeWritesPar2FilesThatRepairTheSet) {
     EXPECT_TRUE(Read(Dir() / "OUT.DOC") == source);
 }
 
+// A folder of this machine has no recovery disk to set: the recovery files go beside the piece
+// without a prompt (standard input says nothing), and par2 finds the piece by its name there.
+TEST_F(SplitWithRecovery, IntoAFolderWritesTheRecoveryFilesBesideWithoutAPrompt) {
+    const QByteArray source = TestDrives::pattern(300000, 6);
+    Write(Dir() / "REPORT.DOC", source);
+    fs::create_directories(Dir() / "SET");
+    const PknResult cut = Pkn({"split", "REPORT.DOC", "SET", "--recovery", "1"});
+    ASSERT_EQ(cut.exitCode, 0) << Said(cut);
+    EXPECT_FALSE(cut.err.contains(QStringLiteral("をセットしてください"))) << Said(cut);
+    EXPECT_EQ(Listing(Dir() / "SET"),
+              (QStringList{"REPORT.par2", "REPORT.pkn", "REPORT.vol00+01.par2"}));
+    if (QStandardPaths::findExecutable("par2").isEmpty()) {
+        GTEST_SKIP() << "par2 is not installed (the Debian package par2, scripts/setup installs "
+                        "it): the outside reader cannot be run";
+    }
+    EXPECT_EQ(Par2({"verify", "REPORT.par2"}, Dir() / "SET"), 0) << par2Said;
+    const QByteArray piece = Read(Dir() / "SET" / "REPORT.pkn");
+    fs::remove(Dir() / "SET" / "REPORT.pkn");
+    ASSERT_EQ(Par2({"repair", "REPORT.par2"}, Dir() / "SET"), 0) << par2Said;
+    EXPECT_TRUE(Read(Dir() / "SET" / "REPORT.pkn") == piece);
+}
+
 TEST_F(SplitWithRecovery, RefusesPiecesTooSmallToLeaveTheRoom) {
     // Every piece more adds to the room each must leave: 20 KiB pieces never get there.
     Write(Dir() / "REPORT.DOC", TestDrives::pattern(100000, 5));

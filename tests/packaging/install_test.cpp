@@ -244,7 +244,9 @@ TEST_F(InstalledTree, TheMetainfoDescribesThisReleaseAndPassesItsValidator) {
     EXPECT_TRUE(xml.contains(QStringLiteral("<id>%1</id>").arg(kAppId)));
     EXPECT_TRUE(xml.contains(
         QStringLiteral("<launchable type=\"desktop-id\">%1.desktop</launchable>").arg(kAppId)));
-    EXPECT_TRUE(xml.contains(QStringLiteral("<name>ポルカノ</name>")));
+    // English for any locale, Japanese for a Japanese one.
+    EXPECT_TRUE(xml.contains(QStringLiteral("<name>Porukano</name>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<name xml:lang=\"ja\">ポルカノ</name>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<release version=\"%1\"").arg(kVersion)));
     EXPECT_EQ(xml.contains(QStringLiteral("<binary>pkn</binary>")), kHasPkn);
     EXPECT_TRUE(xml.contains(QStringLiteral("<project_license>MIT</project_license>")));
@@ -322,10 +324,10 @@ TEST_F(InstalledTree, CompletesPknInBashAndZsh) {
                      QStringLiteral("assemble"), QStringLiteral("help"), QStringLiteral("info"),
                      QStringLiteral("split"), QStringLiteral("verify")}));
     EXPECT_EQ(complete({pkn, QStringLiteral("as")}), QStringList{QStringLiteral("assemble")});
-    EXPECT_EQ(
-        complete({pkn, QStringLiteral("split"), QStringLiteral("F"), QStringLiteral("--")}),
-        (QStringList{QStringLiteral("--force"), QStringLiteral("--help"), QStringLiteral("--quiet"),
-                     QStringLiteral("--recovery"), QStringLiteral("--size")}));
+    EXPECT_EQ(complete({pkn, QStringLiteral("split"), QStringLiteral("F"), QStringLiteral("--")}),
+              (QStringList{QStringLiteral("--eject"), QStringLiteral("--force"),
+                           QStringLiteral("--help"), QStringLiteral("--quiet"),
+                           QStringLiteral("--recovery"), QStringLiteral("--size")}));
     EXPECT_EQ(complete({pkn, QStringLiteral("split"), QStringLiteral("F"), QStringLiteral("D"),
                         QStringLiteral("--recovery"), QString()}),
               (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
@@ -353,8 +355,9 @@ struct Start {
     const char* name;
     Tree tree;
     Drives drives;
-    const char* press;  // PORUKANO_PROBE_PRESS
-    int topic;          // the help page expected, 0 for contents; -1: the missing-help message
+    const char* press;     // PORUKANO_PROBE_PRESS
+    int topic;             // the help page expected, 0 for contents; -1: the missing-help message
+    bool english = false;  // started under an English locale
 };
 
 void PrintTo(const Start& row, std::ostream* out) {
@@ -364,8 +367,9 @@ void PrintTo(const Start& row, std::ostream* out) {
 class StartedProgram : public InstalledTree, public ::testing::WithParamInterface<Start> {};
 
 // What the program's own viewer shows first for `topic` of the help file it ships.
-QString FirstLineOf(int topic) {
-    const QString help = QStringLiteral(PORUKANO_SOURCE_DIR "/help/Porukano.hlp");
+QString FirstLineOf(int topic, bool english) {
+    const QString help = english ? QStringLiteral(PORUKANO_SOURCE_DIR "/help/Porukano.en.hlp")
+                                 : QStringLiteral(PORUKANO_SOURCE_DIR "/help/Porukano.hlp");
     EXPECT_TRUE(platform::WinHelp(
         nullptr, help, topic == 0 ? platform::HelpContents : platform::HelpContext, topic));
     const QString line = platform::HelpViewerText().section(QLatin1Char('\n'), 0, 0);
@@ -404,7 +408,9 @@ TEST_P(StartedProgram, FromAnotherFolderFindsItsHelp) {
         environment.remove(QString::fromLatin1(gone));
     }
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));  // no Japanese
+    // C.UTF-8: no Japanese locale, and the program speaks its Japanese all the same.
+    environment.insert(QStringLiteral("LC_ALL"),
+                       c.english ? QStringLiteral("en_US.UTF-8") : QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PORUKANO_USER_PROBE));
@@ -414,7 +420,9 @@ TEST_P(StartedProgram, FromAnotherFolderFindsItsHelp) {
     ASSERT_TRUE(ran.finished) << ran.said();
     ASSERT_EQ(ran.status, 0) << ran.said();
     const auto said = Report(ran.out);
-    EXPECT_EQ(said.value(QStringLiteral("cancel")), QStringLiteral("キャンセル")) << ran.said();
+    EXPECT_EQ(said.value(QStringLiteral("cancel")),
+              c.english ? QStringLiteral("Cancel") : QStringLiteral("キャンセル"))
+        << ran.said();
     EXPECT_EQ(said.value(QStringLiteral("desktop")), kAppId) << ran.said();
     if (QString::fromLatin1(c.press) == QLatin1String("F1")) {
         EXPECT_EQ(said.value(QStringLiteral("focus")), QStringLiteral("StartCommand"));
@@ -427,7 +435,7 @@ TEST_P(StartedProgram, FromAnotherFolderFindsItsHelp) {
         EXPECT_FALSE(said.contains(QStringLiteral("viewer")));
     } else {
         EXPECT_FALSE(said.contains(QStringLiteral("box"))) << ran.said();
-        const QString expected = FirstLineOf(c.topic);
+        const QString expected = FirstLineOf(c.topic, c.english);
         ASSERT_FALSE(expected.isEmpty());
         EXPECT_EQ(said.value(QStringLiteral("viewer")), expected) << ran.said();
     }
@@ -443,7 +451,11 @@ INSTANTIATE_TEST_SUITE_P(
         Start{"InstalledDefaultDrivesF1", Tree::Installed, Drives::Default, "F1", 8000},
         Start{"BuildTreeCMappedAwayF1", Tree::Build, Drives::CMappedAway, "F1", 8000},
         Start{"BuildTreeCMappedAwayHelpButton", Tree::Build, Drives::CMappedAway, "HelpPush", 0},
-        Start{"HelpMissingSaysSo", Tree::InstalledWithoutHelp, Drives::CMappedAway, "F1", -1}),
+        Start{"HelpMissingSaysSo", Tree::InstalledWithoutHelp, Drives::CMappedAway, "F1", -1},
+        // Under an English locale: Qt's English buttons and the English help, installed.
+        Start{"InstalledInEnglishF1", Tree::Installed, Drives::CMappedAway, "F1", 8000, true},
+        Start{"InstalledInEnglishHelpButton", Tree::Installed, Drives::CMappedAway, "HelpPush", 0,
+              true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

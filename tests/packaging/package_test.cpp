@@ -26,7 +26,9 @@ class Package {
             QStringLiteral(PORUKANO_CPACK),
             {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), tmp.path(),
              QStringLiteral("--config"), QStringLiteral(PORUKANO_BINARY_DIR "/CPackConfig.cmake")},
-            tmp.path());
+            // As long as lintian below may take: on a machine busy with every core, compressing
+            // the package took longer than the two minutes a hung command is given.
+            tmp.path(), QProcessEnvironment::systemEnvironment(), 280);
         ASSERT_EQ(made.status, 0) << made.said();
         deb = QDir(tmp.path())
                   .filePath(QStringLiteral("porukano_%1_%2.deb").arg(kVersion, arch.out.trimmed()));

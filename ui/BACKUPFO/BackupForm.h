@@ -79,6 +79,8 @@ class BackupForm : public QWidget {
     void SourceFile_Click();
     void DistnateDrive_Change();
     void DistnateDir_Change();
+    // A removable medium came, went or was mounted: both sides' lists are read again.
+    void Media_Change();
     void StartPush_Click();
     void StartCommand_Click();
     void StopPush_Click();
@@ -102,6 +104,9 @@ class BackupForm : public QWidget {
     qint64 chosenFileSize_ = -1;  // the file to split shown in the panel; -1: none
     // Moves a directory list to its drive list's drive, falling back when that cannot be read.
     void FollowDrive(platform::DriveListBox* drives, platform::DirListBox* dirs);
+    // After a change of the media: one side's lists again, or emptied when its medium is gone.
+    void RefreshSide(platform::DriveListBox* drives, platform::DirListBox* dirs,
+                     platform::FileListBox* files);
     bool fallingBack_ = false;
     // Start ends before any run began: `failure` reported (unless the program is to end), the
     // switches back to Stop, idle again, and an end of the program asked for meanwhile follows.

@@ -9,6 +9,7 @@
 #include "engine/run/PieceSizes.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
+#include "platform/controls/MediaWatch.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -87,6 +88,8 @@ void BackupForm::ConnectHandlers() {
     connect(SourceFile, &platform::FileListBox::clicked, this, &BackupForm::SourceFile_Click);
     connect(DistnateDrive, &platform::DriveListBox::driveChanged, this,
             &BackupForm::DistnateDrive_Change);
+    connect(new platform::MediaWatch(this), &platform::MediaWatch::changed, this,
+            &BackupForm::Media_Change);
     connect(DistnateDir, &platform::DirListBox::pathChanged, this, &BackupForm::DistnateDir_Change);
 
     const struct {
@@ -189,6 +192,48 @@ void BackupForm::FollowDrive(platform::DriveListBox* drives, platform::DirListBo
         }
     }
     fallingBack_ = false;
+}
+
+void BackupForm::Media_Change() {
+    // The labels change at any time; the folders a run works in are its own until it ends.
+    SourceDrive->reloadDrives();
+    DistnateDrive->reloadDrives();
+    if (!Idle()) {
+        return;
+    }
+    RefreshSide(SourceDrive, SourceDir, SourceFile);
+    RefreshSide(DistnateDrive, DistnateDir, nullptr);
+}
+
+void BackupForm::RefreshSide(platform::DriveListBox* drives, platform::DirListBox* dirs,
+                             platform::FileListBox* files) {
+    const QString drive = drives->drive();
+    if (drive.isEmpty()) {
+        return;
+    }
+    if (!platform::DriveTable::instance().isReady(drive[0])) {
+        // Nothing of a medium that went away stays on show as if it were there.
+        dirs->clear();
+        if (files) {
+            files->clear();
+            ClearFileInformation();
+        }
+        return;
+    }
+    const bool sameDrive = dirs->path().startsWith(drive, Qt::CaseInsensitive);
+    try {
+        if (sameDrive && dirs->count() > 0) {
+            dirs->refresh();
+        } else {
+            dirs->setPath(drive);
+        }
+    } catch (const FileError&) {
+        // The folder shown is not on the medium now in the drive: its root instead.
+        TryPath(dirs, drive.left(2) + QLatin1Char('\\'));
+    }
+    if (files) {
+        files->setPath(dirs->path());
+    }
 }
 
 void BackupForm::SourceDrive_Change() {

@@ -440,3 +440,42 @@ TEST_F(AssembleRecovery, ASetWithoutRecoveryDisksStillStopsAtCancel) {
 
 }  // namespace
 }  // namespace porukano::testing
+
+namespace porukano::testing {
+namespace {
+
+// Every data disk gone without, and the recovery disk of an earlier split of the same name given
+// first: it is refused for another split's, though no piece was read to compare it with (the
+// piece the user chose tells the split), and the set's own recovery disk rebuilds its file.
+TEST_F(AssembleRecovery, ARecoveryDiskOfAnEarlierSplitIsRefusedWithEveryDiskGoneWithout) {
+    SplitWithRecovery(20000, 1);  // disk 0 its piece, disk 1 its recovery disk
+    const QByteArray source = SplitWithRecovery(20004, 1);  // disks 2 and 3
+    ASSERT_EQ(drives.a().diskCount(), 4);
+    const QByteArray chosen = TestDrives::readHostFile(drives.diskRoot(2) / "REPORT.pkn");
+    HeaderBytes head{};
+    std::copy_n(chosen.constData(), kHeaderSize, head.begin());
+    Chosen = DecodeHeader(head);
+    int recoveryPrompts = 0;
+    user.setFallback([&](const QString& text, int) {
+        if (text.endsWith(QStringLiteral("回復ディスク #1 をセットしてください"))) {
+            drives.a().insert(recoveryPrompts++ == 0 ? 1 : 3);
+            return int(platform::IdOk);
+        }
+        if (text.endsWith(QStringLiteral("をセットしてください"))) {
+            return int(platform::IdCancel);
+        }
+        if (text.contains(QStringLiteral("なしで続けますか"))) {
+            return int(platform::IdYes);
+        }
+        return int(platform::IdOk);
+    });
+    Run();
+
+    EXPECT_EQ(recoveryPrompts, 2) << Boxes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを終了しました"))
+        << Boxes().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Rebuilt() == source) << "rebuilt " << Rebuilt().size() << " bytes";
+}
+
+}  // namespace
+}  // namespace porukano::testing

@@ -20,6 +20,9 @@
 // whose prompt was cancelled and rebuild it from them at the end, and half of those assembles go
 // without one or two disks chosen at random: with nothing else in the way, they end rebuilt.
 //
+// Now and then the user first hands over, for a recovery disk, the one an earlier split of the
+// same name left: it is refused, and the set's own is asked for again.
+//
 // PORUKANO_SOAK_RUNS (default 20) and PORUKANO_SOAK_SEED choose how many runs and which;
 // scripts/soak runs 200.
 
@@ -39,7 +42,9 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -73,6 +78,29 @@ int EnvNumber(const char* name, int fallback) {
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(name, &ok);
     return ok ? value : fallback;
+}
+
+// The bytes of a recovery file as an earlier split of the same name wrote them: another stamp in
+// its creator packet, whose MD5 holds again.
+QByteArray OfAnEarlierSplit(QByteArray bytes) {
+    const QByteArray type("PAR 2.0\0Creator\0", 16);
+    for (qsizetype at = bytes.indexOf(type); at >= 48; at = bytes.indexOf(type, at + 1)) {
+        const qsizetype start = at - 48;
+        const qsizetype length =
+            qsizetype(qFromLittleEndian<quint64>(bytes.constData() + start + 8));
+        const qsizetype stamp = start + 64 + 9;  // behind "Porukano "
+        if (length < 64 + 9 + 1 || start + length > bytes.size()) {
+            continue;
+        }
+        for (qsizetype i = stamp; i < start + length && bytes[i] != '\0'; ++i) {
+            bytes[i] = 'Z';
+        }
+        bytes.replace(
+            start + 16, 16,
+            QCryptographicHash::hash(QByteArrayView(bytes).sliced(start + 32, length - 32),
+                                     QCryptographicHash::Md5));
+    }
+    return bytes;
 }
 
 int PromptedRecoveryDisk(const QString& text) {
@@ -141,6 +169,18 @@ class SoakRun {
         const qint64 capacity = least + 512 * qint64(1 + k) + below(512);
         largest_ = std::max(largest_, capacity);
         return drives_.a().addDisk(capacity);
+    }
+
+    // A disk with the recovery files of recovery disk `disk` as an earlier split of the same name
+    // left them.
+    int earlierSplitsCopyOf(int disk) {
+        const int copy = drives_.a().addDisk(largest_ * 2);
+        const fs::path from = drives_.diskRoot(disk) / dir_;
+        for (const auto& entry : fs::directory_iterator(from)) {
+            TestDrives::writeHostFile(drives_.diskRoot(copy) / dir_ / entry.path().filename(),
+                                      OfAnEarlierSplit(TestDrives::readHostFile(entry.path())));
+        }
+        return copy;
     }
 
     // A recovery disk as large as the largest data disk, or now and then one too small for its
@@ -439,6 +479,12 @@ class SoakRun {
             }
         }
 
+        // The recovery disk for which an earlier split's is handed over first; 0 for none.
+        const int staleFor =
+            recovery_ > 0 && std::bernoulli_distribution(0.3)(recoveryRng_) ? 1 : 0;
+        bool staleGiven = false;
+        bool staleRefused = false;
+
         ScriptedUser user;
         int yields = 0;
         int prompts = 0;
@@ -456,10 +502,17 @@ class SoakRun {
                 ADD_FAILURE() << "the assemble keeps asking: " << text.toStdString();
                 return int(platform::IdCancel);
             }
-            if (const int n = PromptedRecoveryDisk(text)) {
+            // A refused recovery disk's reason comes above the prompt that asks again.
+            if (const int n = PromptedRecoveryDisk(text.section(QLatin1Char('\n'), -1))) {
                 const auto it = recoveryFor_.find(n);
                 if (it == recoveryFor_.end()) {
                     return int(platform::IdCancel);
+                }
+                staleRefused |= staleGiven && n == staleFor;
+                if (n == staleFor && !staleGiven) {
+                    staleGiven = true;
+                    drives_.a().insert(earlierSplitsCopyOf(it->second));
+                    return int(platform::IdOk);
                 }
                 drives_.a().insert(it->second);
                 return int(platform::IdOk);
@@ -508,6 +561,8 @@ class SoakRun {
         }
         if (boxes.last() == kAssembleDone) {
             EXPECT_EQ(rebuilt, source_);
+            EXPECT_TRUE(!staleGiven || staleRefused)
+                << "an earlier split's recovery disk was taken for the set's";
             EXPECT_TRUE(damagedDisk < 0 || damageSeen || goneWithout.count(damagedDisk))
                 << "a damaged piece went by unnoticed";
         } else {

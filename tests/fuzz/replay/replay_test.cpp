@@ -7,6 +7,7 @@
 #include "fuzz/RecoveryCheck.h"
 
 #include "engine/header/PieceHeader.h"
+#include "engine/run/RecoveryNames.h"
 
 #include <gtest/gtest.h>
 #include <QByteArray>
@@ -103,6 +104,37 @@ TEST(SeedCorpus, TheRecoverySeedsAreSoundFilesOfTheirSets) {
         EXPECT_EQ(found.Set->Files.size(), row.files);
         EXPECT_EQ(found.Slices.size(), row.slices);
     }
+}
+
+// The seeds that are not a set of pieces as they claim: one describes no file, one names files no
+// split lays out; beside them, the names and stamp of a set written beside its pieces.
+TEST(SeedCorpus, TheRecoverySeedsOfNamesAndStampsAreReadAsTheySay) {
+    fuzzcheck::FuzzDrives drives;
+    const auto read = [&](const char* seed) {
+        const QByteArray bytes =
+            Read(fs::path(PORUKANO_SOURCE_DIR) / "fuzz" / "corpus" / "recovery" / seed);
+        EXPECT_FALSE(bytes.isEmpty()) << seed;
+        QString path;
+        return fuzzcheck::ReadAsRecoveryFile(Bytes(bytes), std::size_t(bytes.size()), drives, path);
+    };
+    const auto disks = [](const par2::Description& set) {
+        std::vector<QByteArray> names;
+        for (const par2::InputFile& file : set.Files) {
+            names.push_back(file.Name);
+        }
+        return DisksOfPieceNames(names);
+    };
+    EXPECT_FALSE(read("hostile-described-no-file").Set);
+    const par2::FoundRecovery noLayout = read("hostile-names-of-no-layout");
+    ASSERT_TRUE(noLayout.Set);
+    EXPECT_FALSE(disks(*noLayout.Set));
+    const par2::FoundRecovery beside = read("stamped-pieces-beside");
+    ASSERT_TRUE(beside.Set);
+    EXPECT_EQ(beside.Set->SplitStamp, QStringLiteral("0MYFT1L4A00D59"));
+    std::optional<std::vector<qint16>> numbers = disks(*beside.Set);
+    ASSERT_TRUE(numbers);
+    std::sort(numbers->begin(), numbers->end());
+    EXPECT_EQ(*numbers, (std::vector<qint16>{1, 2, 3}));
 }
 
 // The seeds written with an integrity block exercise both ways the reader can take it.

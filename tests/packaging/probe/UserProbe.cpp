@@ -93,7 +93,9 @@ void Watch() {
             Say("box", box->text());
             End(0);
         }
-        if (QWidget* viewer = TopLevel(nullptr, QStringLiteral("ポルカノ ヘルプ"))) {
+        // The viewer's title in the language the program installed.
+        if (QWidget* viewer =
+                TopLevel(nullptr, QCoreApplication::translate("HelpViewer", "ポルカノ ヘルプ"))) {
             if (auto* page = viewer->findChild<QTextBrowser*>()) {
                 Say("viewer", page->toPlainText().section(QLatin1Char('\n'), 0, 0));
                 End(0);

@@ -4,6 +4,7 @@
 // piece lost, the window going on without it to the next piece beside it, and the file rebuilt
 // byte for byte from the recovery files in that folder.
 
+#include "engine/par2/Par2Files.h"
 #include "tests/support/EnvironmentValue.h"
 #include "tests/ui/behaviour/MainWindowFixture.h"
 #include "texts/WindowTexts.h"
@@ -18,6 +19,18 @@ namespace {
 using platform::IdCancel;
 using platform::IdOk;
 using platform::IdOther;
+
+// NAME.par2 of another file's set: one piece, ALPHA.pkn, with no data behind it.
+QByteArray OtherSetsDescription() {
+    par2::InputFile file;
+    file.Name = "ALPHA.pkn";
+    file.Length = 1000;
+    file.Md5 = file.Md5Of16k = file.SliceMd5 = QByteArray(16, 'a');
+    par2::Description set;
+    set.SliceSize = 1000;
+    set.Files = {file};
+    return par2::IndexBytes(set);
+}
 
 class FolderSetRecovery : public MainWindow {
   protected:
@@ -72,6 +85,8 @@ TEST_F(FolderSetRecovery, IsWrittenWithoutAPromptReadByPar2AndRebuildsALostPiece
 
     const QByteArray second = TestDrives::readHostFile(set / "REPORT_00002.pkn");
     fs::remove(set / "REPORT_00002.pkn");
+    // Another file's recovery files in the same folder are not this set's.
+    TestDrives::writeHostFile(set / "ALPHA.par2", OtherSetsDescription());
     form.RestorePush->setValue(true);
     form.SourceDrive->setDrive(QStringLiteral("c:"));
     form.SourceDir->setPath(QStringLiteral("C:\\SET"));

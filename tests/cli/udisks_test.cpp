@@ -1,0 +1,185 @@
+// pkn over the desktop's disk service (a UDisks2 stand-in on a private bus): a removable drive
+// follows the stick put in, says where it writes, takes each finished disk out, and never picks
+// one of several sticks silently. Each stick is a small tmpfs of its own, so that it fills up.
+
+#include "tests/cli/CliTest.h"
+#include "tests/cli/DiskRig.h"
+#include "tests/support/TestDrives.h"
+#include "tests/support/UDisksStandIn.h"
+
+#include <csignal>
+
+namespace fs = std::filesystem;
+
+namespace porukano::testing {
+namespace {
+
+constexpr qint64 kStick = 64 * 1024;
+
+class UDisksPkn : public CliTest {
+  protected:
+    void SetUp() override {
+        rig_ = std::make_unique<DiskRig>(3, kStick);
+        if (!rig_->Failure().isEmpty()) {
+            GTEST_SKIP() << rig_->Failure().toStdString();
+        }
+        standIn_ = std::make_unique<UDisksStandIn>(Dir() / "media");
+        ASSERT_EQ(standIn_->Failure(), QString());
+        source_ = TestDrives::pattern(100000, 7);
+        Write(Dir() / "REPORT.DOC", source_);
+    }
+    PknOptions OnTheBus() const {
+        PknOptions options = InDir();
+        options.environment["DBUS_SYSTEM_BUS_ADDRESS"] = standIn_->Address().toStdString();
+        return options;
+    }
+    QString Stick(int disk) const { return Arg(rig_->Disk(disk)); }
+    // The set written on the sticks' folders read back, with no prompts.
+    QByteArray Assembled(const QStringList& pieces) {
+        QStringList arguments{QStringLiteral("assemble")};
+        arguments << pieces << QStringLiteral("-o") << Arg(Dir() / "BACK.DOC");
+        const PknResult back = PknProcess::Run(arguments, {}, InDir());
+        EXPECT_EQ(back.exitCode, 0) << Said(back);
+        return Read(Dir() / "BACK.DOC");
+    }
+
+    std::unique_ptr<DiskRig> rig_;
+    std::unique_ptr<UDisksStandIn> standIn_;
+    QByteArray source_;
+};
+
+TEST_F(UDisksPkn, ASplitOntoADriveFollowsEachStickPutInAndTakesEachFinishedOneOut) {
+    standIn_->AddStick("sdb", "STICK_A", "", rig_->Disk(1));
+    PknProcess pkn({"split", "REPORT.DOC", "A:", "--eject"}, OnTheBus());
+    ASSERT_TRUE(pkn.WaitForError("ディスク #1 を取り出して、ディスク #2 をセットしてください"))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    EXPECT_EQ(standIn_->Events(), (QStringList{"Unmount sdb", "PowerOff sdb"}));
+    // Put in, the stick answers the prompt: no Enter is typed.
+    standIn_->AddStick("sdc", "STICK_B", "", rig_->Disk(2));
+    const PknResult result = pkn.Finish();
+    ASSERT_EQ(result.exitCode, 0) << Said(result);
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("ディスク #1: %1 [STICK_A]\n").arg(Stick(1))))
+        << Said(result);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("STICK_B がセットされました\n")))
+        << Said(result);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("ディスク #2: %1 [STICK_B]\n").arg(Stick(2))))
+        << Said(result);
+    // The last disk is taken out as well once the run is over.
+    EXPECT_EQ(standIn_->Events(),
+              (QStringList{"Unmount sdb", "PowerOff sdb", "Unmount sdc", "PowerOff sdc"}));
+    EXPECT_EQ(Assembled({Stick(1) + "/REPORT.pkn", Stick(2) + "/REPORT.pkn"}), source_);
+}
+
+TEST_F(UDisksPkn, WithSeveralSticksInADriveIsRefusedWithTheirLabelsAndAPathNamesOne) {
+    standIn_->AddStick("sdb", "STICK_A", "", rig_->Disk(1));
+    standIn_->AddStick("sdc", "ARCHIVE", "", rig_->Disk(2));
+    const PknResult refused = PknProcess::Run({"split", "REPORT.DOC", "A:"}, {}, OnTheBus());
+    EXPECT_EQ(refused.exitCode, 2) << Said(refused);
+    EXPECT_EQ(refused.err,
+              QStringLiteral("pkn: リムーバブルディスクが 2 枚あります: ARCHIVE, STICK_A\n"))
+        << Said(refused);
+    EXPECT_EQ(Listing(rig_->Disk(1)), QStringList());
+    EXPECT_EQ(Listing(rig_->Disk(2)), QStringList());
+
+    // Named by its path, the stick is the one written, and the first line says where.
+    standIn_->AddStick("sdd", "STICK_B", "", rig_->Disk(3));
+    PknProcess pkn({"split", "REPORT.DOC", Stick(1)}, OnTheBus());
+    ASSERT_TRUE(pkn.WaitForError("ディスク #2 をセットしてください"))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    // Two sticks that are not disk 1 were there before the prompt: Enter is a question, not a
+    // choice, and a path typed answers it.
+    pkn.Type({});
+    ASSERT_TRUE(pkn.WaitForError("リムーバブルディスクが 2 枚あります: ARCHIVE, STICK_B"))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    pkn.Type(Stick(3));
+    const PknResult result = pkn.Finish();
+    ASSERT_EQ(result.exitCode, 0) << Said(result);
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("ディスク #1: %1 [STICK_A]\n").arg(Stick(1))))
+        << Said(result);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("ディスク #2: %1 [STICK_B]\n").arg(Stick(3))))
+        << Said(result);
+    EXPECT_EQ(Listing(rig_->Disk(2)), QStringList());
+    EXPECT_EQ(Assembled({Stick(1) + "/REPORT.pkn", Stick(3) + "/REPORT.pkn"}), source_);
+}
+
+// The one stick there that is not a disk of this run is the next disk, and the run says so.
+TEST_F(UDisksPkn, TheOnlyStickThatIsNoDiskOfTheRunYetIsTakenAtEnter) {
+    standIn_->AddStick("sdb", "STICK_A", "", rig_->Disk(1));
+    standIn_->AddStick("sdc", "ARCHIVE", "", rig_->Disk(2));
+    PknProcess pkn({"split", "REPORT.DOC", Stick(1)}, OnTheBus());
+    ASSERT_TRUE(pkn.WaitForError("ディスク #2 をセットしてください"))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    pkn.Type({});
+    const PknResult result = pkn.Finish();
+    ASSERT_EQ(result.exitCode, 0) << Said(result);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("ディスク #2: %1 [ARCHIVE]\n").arg(Stick(2))))
+        << Said(result);
+    EXPECT_EQ(Assembled({Stick(1) + "/REPORT.pkn", Stick(2) + "/REPORT.pkn"}), source_);
+}
+
+TEST_F(UDisksPkn, AStickTheDesktopLeftUnmountedIsMountedAtThePrompt) {
+    standIn_->AddStick("sdb", "STICK_A", "", rig_->Disk(1));
+    PknProcess pkn({"split", "REPORT.DOC", "A:"}, OnTheBus());
+    ASSERT_TRUE(pkn.WaitForError("ディスク #2 をセットしてください"))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    standIn_->AddStick("sdd", "CARD", "", {});
+    const PknResult result = pkn.Finish();
+    ASSERT_EQ(result.exitCode, 0) << Said(result);
+    EXPECT_EQ(standIn_->Events(), QStringList{"Mount sdd"});
+    const fs::path card = Dir() / "media" / "CARD";
+    EXPECT_TRUE(result.err.contains(QStringLiteral("ディスク #2: %1 [CARD]\n").arg(Arg(card))))
+        << Said(result);
+    EXPECT_EQ(Assembled({Stick(1) + "/REPORT.pkn", Arg(card / "REPORT.pkn")}), source_);
+}
+
+TEST_F(UDisksPkn, ABusyStickIsNotTakenOutAndThePromptSaysWhy) {
+    standIn_->AddStick("sdb", "STICK_A", "", rig_->Disk(1));
+    standIn_->SetBusy("sdb", true);
+    PknProcess pkn({"split", "REPORT.DOC", "A:", "--eject"}, OnTheBus());
+    ASSERT_TRUE(pkn.WaitForError("ディスク #2 をセットしてください"))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    EXPECT_TRUE(pkn.ErrorSoFar().contains(
+        QStringLiteral("pkn: ディスク #1 は使用中のため取り出せません（target is busy）\n")))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    EXPECT_FALSE(pkn.ErrorSoFar().contains(QStringLiteral("取り出して")));
+    // Still mounted beside the new one, the finished stick is not taken for disk 2.
+    standIn_->AddStick("sdc", "STICK_B", "", rig_->Disk(2));
+    const PknResult result = pkn.Finish();
+    ASSERT_EQ(result.exitCode, 0) << Said(result);
+    EXPECT_EQ(Assembled({Stick(1) + "/REPORT.pkn", Stick(2) + "/REPORT.pkn"}), source_);
+    EXPECT_EQ(standIn_->Events(),
+              (QStringList{"Unmount refused sdb", "Unmount sdc", "PowerOff sdc"}));
+}
+
+TEST_F(UDisksPkn, APathTypedAtThePromptIsWhereTheNextDiskIs) {
+    // Mount points the service does not know: plain mounted folders, as on a server.
+    PknProcess pkn({"split", "REPORT.DOC", Stick(1)}, OnTheBus());
+    ASSERT_TRUE(pkn.WaitForError("ディスク #2 をセットしてください"))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    pkn.Type(Arg(Dir() / "nowhere"));
+    ASSERT_TRUE(pkn.WaitForError(
+        QStringLiteral("pkn: ディレクトリではありません: %1").arg(Arg(Dir() / "nowhere"))))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    pkn.Type(Stick(3));
+    const PknResult result = pkn.Finish();
+    ASSERT_EQ(result.exitCode, 0) << Said(result);
+    EXPECT_EQ(Listing(rig_->Disk(2)), QStringList());
+    EXPECT_EQ(Assembled({Stick(1) + "/REPORT.pkn", Stick(3) + "/REPORT.pkn"}), source_);
+}
+
+// The bus's own threads never take a Ctrl-C meant for the prompt.
+TEST_F(UDisksPkn, ACtrlCAtAPromptOverTheBusStopsTheSplit) {
+    standIn_->AddStick("sdb", "STICK_A", "", rig_->Disk(1));
+    PknProcess pkn({"split", "REPORT.DOC", "A:"}, OnTheBus());
+    ASSERT_TRUE(pkn.WaitForError("ディスク #2 をセットしてください"))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    pkn.Signal(SIGINT);
+    const PknResult result = pkn.Finish();
+    EXPECT_EQ(result.exitCode, 1) << Said(result);
+    EXPECT_TRUE(result.err.endsWith(QStringLiteral("ファイルの分割を中断しました\n")))
+        << Said(result);
+    EXPECT_EQ(Listing(rig_->Disk(2)), QStringList());
+}
+
+}  // namespace
+}  // namespace porukano::testing
