@@ -456,16 +456,14 @@ TEST_F(AssembleRecovery, ARecoveryDiskOfAnEarlierSplitIsRefusedWithEveryDiskGone
     std::copy_n(chosen.constData(), kHeaderSize, head.begin());
     Chosen = DecodeHeader(head);
     int recoveryPrompts = 0;
-    user.setFallback([&](const QString& text, int) {
+    user.setFallback([&](const QString& text, int style) {
         if (text.endsWith(QStringLiteral("回復ディスク #1 をセットしてください"))) {
             drives.a().insert(recoveryPrompts++ == 0 ? 1 : 3);
             return int(platform::IdOk);
         }
         if (text.endsWith(QStringLiteral("をセットしてください"))) {
-            return int(platform::IdCancel);
-        }
-        if (text.contains(QStringLiteral("なしで続けますか"))) {
-            return int(platform::IdYes);
+            EXPECT_EQ(style, platform::MbOkOtherCancel) << text.toStdString();
+            return int(platform::IdOther);
         }
         return int(platform::IdOk);
     });
