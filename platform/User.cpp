@@ -5,6 +5,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSocketNotifier>
+
+#include <poll.h>
+
+#include <memory>
 
 namespace porukano::platform {
 
@@ -72,6 +77,30 @@ int DesktopUser::msgBoxWith(const QString& text, int style, const BoxExtras& ext
     } else {
         box.setStandardButtons(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
+    }
+    return box.exec() == QMessageBox::Ok ? IdOk : IdCancel;
+}
+
+int DesktopUser::diskPrompt(const QString& text, const MediumArrival& arrival) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(ApplicationTitle());
+    box.setText(text);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (arrival.fd >= 0 && arrival.arrived) {
+        // The media mark a change as input (the disk service) or as an exception (the mount
+        // table).
+        notifier = std::make_unique<QSocketNotifier>(arrival.fd, (arrival.events & POLLPRI) != 0
+                                                                     ? QSocketNotifier::Exception
+                                                                     : QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, &box, [&] {
+            if (arrival.arrived()) {
+                box.done(QMessageBox::Ok);
+            }
+        });
     }
     return box.exec() == QMessageBox::Ok ? IdOk : IdCancel;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 class QWidget;
 
@@ -36,6 +37,15 @@ struct BoxExtras {
 // The title of every window and message box of the program, in the program's language.
 QString ApplicationTitle();
 
+// What may answer a disk prompt in the user's place: a medium put in. `fd` becomes ready (in
+// poll's terms, `events`) when the removable media change; `arrived()` then says whether the disk
+// asked for has come, as pressing OK would.
+struct MediumArrival {
+    int fd = -1;
+    short events = 0;
+    std::function<bool()> arrived;
+};
+
 class User {
   public:
     virtual ~User() = default;
@@ -44,6 +54,10 @@ class User {
     virtual int msgBoxWith(const QString& text, int style, const BoxExtras& extras) {
         (void)extras;
         return msgBox(text, style);
+    }
+    // A disk prompt (OK and Cancel) that a medium put in answers as OK.
+    virtual int diskPrompt(const QString& text, const MediumArrival&) {
+        return msgBox(text, MbOkCancel);
     }
     virtual void beep() = 0;
     virtual void doEvents() = 0;
@@ -56,6 +70,7 @@ class DesktopUser : public User {
     explicit DesktopUser(const Clock& clock = CoarseClock()) : clock_(clock) {}
     int msgBox(const QString& text, int style) override;
     int msgBoxWith(const QString& text, int style, const BoxExtras& extras) override;
+    int diskPrompt(const QString& text, const MediumArrival& arrival) override;
     void beep() override;
     void doEvents() override;
 
@@ -73,6 +88,9 @@ inline int MsgBox(const QString& text, int style = MbOkOnly) {
 }
 inline int MsgBox(const QString& text, int style, const BoxExtras& extras) {
     return CurrentUser().msgBoxWith(text, style, extras);
+}
+inline int DiskPromptBox(const QString& text, const MediumArrival& arrival) {
+    return CurrentUser().diskPrompt(text, arrival);
 }
 inline void Beep() {
     CurrentUser().beep();

@@ -199,4 +199,9 @@ QString UnexpectedError(const QString& what) {
         .arg(what);
 }
 
+QString TakesTheLastMounted(const QString& label) {
+    return QCoreApplication::translate("WindowTexts", "最後にセットされた %1 を使います")
+        .arg(label);
+}
+
 }  // namespace porukano::texts

@@ -10,6 +10,9 @@
 
 namespace porukano::texts {
 
+// Several removable disks at a disk prompt: the one the window takes.
+QString TakesTheLastMounted(const QString& label);
+
 // The particulars panel: "DISK 3", "DISK 5(最終)".
 QString DiskNumberCaption(qint16 disk, bool last);
 // The mode label: "分解" or "組立".

@@ -1424,5 +1424,9 @@ A piece file must be at least %2 bytes: the header and one block</translation>
         <translation>A disk you do not have can be skipped with &quot;Not at hand&quot; (it is rebuilt from the recovery disks at the end).
 If the last disk is the one missing, answer &quot;Not at hand&quot; for the disk after it too.</translation>
     </message>
+    <message>
+        <source>最後にセットされた %1 を使います</source>
+        <translation>Using %1, the one put in last</translation>
+    </message>
 </context>
 </TS>

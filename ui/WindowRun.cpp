@@ -5,11 +5,13 @@
 #include "engine/run/SplitFile.h"
 #include "platform/User.h"
 #include "platform/files/DriveTable.h"
+#include "platform/files/RemovableMedia.h"
 #include "texts/Texts.h"
 #include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
+#include "ui/MediumSetting.h"
 #include "ui/ProgramEnd.h"
 
 #include <QCoreApplication>
@@ -161,13 +163,23 @@ Answer WindowFrontEnd::AskForDisk(qint16 disk) {
     const QString prompt = texts::DiskPrompt(disk);
     const QString refused = std::exchange(refusal_, QString());
     const QString text = refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt;
-    if (kind_ != OperationKind::Assemble || recoveryDisks_ == 0) {
+    // The disks go in the target drive of a split and the source drive of an assemble.
+    const QString& path = kind_ == OperationKind::Split ? TargetPath : SourcePath;
+    if (path.size() >= 2 && platform::DriveTable::instance().followsMedium(path[0])) {
+        return AskForDiskOn(path[0], disk, text);
+    }
+    if (!OffersMissing()) {
         return Ask(text);
     }
     if (ExitPending()) {
         return Answer::Cancel;
     }
     ProgressFlush();
+    return AskWithMissing(text);
+}
+
+// OK, ディスクがない (the disk is left out, to be rebuilt) or Cancel.
+Answer WindowFrontEnd::AskWithMissing(const QString& text) {
     switch (platform::MsgBox(text, platform::MbOkOtherCancel,
                              {texts::MissingLastDiskHint(), texts::MissingDiskAnswer()})) {
         case platform::IdOk:
@@ -177,6 +189,63 @@ Answer WindowFrontEnd::AskForDisk(qint16 disk) {
         default:
             return Answer::Cancel;
     }
+}
+
+bool WindowFrontEnd::OffersMissing() const {
+    return kind_ == OperationKind::Assemble && recoveryDisks_ > 0;
+}
+
+Answer WindowFrontEnd::AskForDiskOn(QChar letter, qint16 disk, const QString& text) {
+    platform::DriveTable& table = platform::DriveTable::instance();
+    // The disk before is finished with the first time the next one is asked for; it is never
+    // taken for a later one.
+    if (disk > 1 && disk != finishedBefore_) {
+        finishedBefore_ = disk;
+        if (const auto volume = table.volumeOf(letter)) {
+            done_.insert(volume->id);
+        }
+    }
+    if (ExitPending()) {
+        return Answer::Cancel;
+    }
+    ProgressFlush();
+    platform::RemovableMedia& media = platform::Media();
+    const quint64 since = platform::LatestArrival(media.volumes());
+    platform::MediumArrival arrival;
+    if (MediumAnswersPrompts()) {
+        arrival.fd = media.changeFd();
+        arrival.events = media.changeEvents();
+        arrival.arrived = [&] {
+            media.takeChange();
+            // One the desktop did not mount is mounted for the user.
+            for (const platform::Volume& volume : media.volumes()) {
+                QString why;
+                if (volume.arrival > since && volume.mountPoint.empty() &&
+                    !done_.contains(volume.id)) {
+                    media.mount(volume.id, &why);
+                }
+            }
+            return table.follow(letter, done_, since).newArrival;
+        };
+    }
+    // The prompt with its answer for a missing disk is a box of three buttons, which a medium
+    // put in does not answer: the user presses OK once the disk is in.
+    if (OffersMissing()) {
+        const Answer answer = AskWithMissing(text);
+        if (answer != Answer::Ok) {
+            return answer;
+        }
+    } else if (platform::DiskPromptBox(text, arrival) != platform::IdOk) {
+        return Answer::Cancel;
+    }
+    const platform::VolumeChoice choice = table.follow(letter, done_, since);
+    if (!choice.candidates.empty()) {
+        Message(texts::SeveralRemovableDisks(int(choice.candidates.size()),
+                                             platform::LabelList(choice.candidates)) +
+                    QLatin1Char('\n') + texts::TakesTheLastMounted(choice.volume->label),
+                platform::MbOkOnly);
+    }
+    return Answer::Ok;
 }
 
 Answer WindowFrontEnd::AskForRecoveryDisk(qint16 disk) {

@@ -8,7 +8,10 @@
 #include "platform/User.h"
 #include "texts/Texts.h"
 
+#include <QString>
+
 #include <optional>
+#include <set>
 
 namespace porukano {
 
@@ -42,11 +45,19 @@ class WindowFrontEnd : public OperationFrontEnd {
 
   private:
     Answer Ask(const QString& text);
+    // A disk prompt on a drive that follows the medium: a medium put in answers it, and with
+    // several candidates at OK the one mounted last is taken, and that is said.
+    Answer AskForDiskOn(QChar letter, qint16 disk, const QString& text);
+    // In a set with recovery disks the disk prompt has a third answer: the disk is not at hand.
+    bool OffersMissing() const;
+    Answer AskWithMissing(const QString& text);
     // Message styles: 0 a plain message with OK, 48 a failure with the exclamation icon.
     void Message(const QString& text, int style, const platform::BoxExtras& extras = {});
 
     OperationKind kind_ = OperationKind::Split;
-    QString refusal_;  // why the last disk was refused, for the prompt that asks again
+    QString refusal_;            // why the last disk was refused, for the prompt that asks again
+    std::set<QString> done_;     // the volumes of the disks this run has finished with
+    qint16 finishedBefore_ = 0;  // the disk whose first prompt marked the one before done
     texts::RunTally tally_;
     // A set with recovery disks: the disk prompt has an answer of its own for a disk the user
     // has not got, and its Cancel stops the run.

@@ -8,7 +8,7 @@
 #include "engine/run/MediumInput.h"
 #include "engine/run/OperationSteps.h"
 #include "engine/run/PieceSet.h"
-#include "engine/run/RecoveryNames.h"
+#include "engine/run/RecoveryLayout.h"
 #include "platform/files/FileSystem.h"
 
 #include <QCryptographicHash>
@@ -29,15 +29,6 @@ constexpr qint64 kFirstPart = 16384;
 
 // The recovery disk read during the rebuild went out of the drive.
 struct DriveGone {};
-
-// A piece's place in the set, as the description gives it: its slice, its first block and the
-// bytes behind its header.
-struct Place {
-    int Slice = -1;
-    qint32 FirstBlock = 0;
-    qint64 Bytes = 0;
-    qint32 Blocks() const { return qint32((Bytes + BlockSize - 1) / BlockSize); }
-};
 
 // A recovery slice in hand: on the recovery disk in the drive, or copied to the host.
 struct SliceInHand {
@@ -209,32 +200,12 @@ class MissingRun {
         if (!set.SplitStamp.isEmpty() && !Job.Stamp.isEmpty() && set.SplitStamp != Job.Stamp) {
             return false;
         }
-        std::vector<QByteArray> names;
-        for (const par2::InputFile& file : set.Files) {
-            names.push_back(file.Name);
-        }
-        const std::optional<std::vector<qint16>> disks = DisksOfPieceNames(names);
-        if (!disks) {
+        const std::optional<SetLayout> layout = LayoutOf(set);
+        if (!layout || (FileSize >= 0 && layout->FileSize != FileSize)) {
             return false;
         }
-        std::map<qint16, Place> places;
-        for (std::size_t i = 0; i < set.Files.size(); ++i) {
-            if (set.Files[i].Length <= quint64(kHeaderSize)) {
-                return false;
-            }
-            places[(*disks)[i]] = Place{int(i), 0, qint64(set.Files[i].Length) - kHeaderSize};
-        }
-        qint32 first = 1;
-        qint64 total = 0;
-        for (auto& [disk, place] : places) {
-            place.FirstBlock = first;
-            first += place.Blocks();
-            total += place.Bytes;
-        }
-        if (FileSize >= 0 && total != FileSize) {
-            return false;
-        }
-        FileSize = total;
+        FileSize = layout->FileSize;
+        const std::map<qint16, PiecePlace>& places = layout->Places;
         for (const auto& [disk, kept] : Job.Kept) {
             const auto at = places.find(disk);
             if (at == places.end() || at->second.FirstBlock != kept.Header.FirstBlock ||
@@ -425,7 +396,7 @@ class MissingRun {
                 if (n <= 0) {
                     return;
                 }
-                const Place& place = Places.at(Lost[std::size_t(j)]);
+                const PiecePlace& place = Places.at(Lost[std::size_t(j)]);
                 crcs[std::size_t(j)] = Crc32(crcs[std::size_t(j)], data, n);
                 try {
                     Job.Partial.seek(qint64(place.FirstBlock - 1) * BlockSize + offset -
@@ -462,7 +433,7 @@ class MissingRun {
     KeptPiece CheckedPiece(qint16 disk, const HeaderBytes& bytes, quint32 dataCrc) {
         const std::optional<Integrity> check = ReadIntegrity(bytes);
         const PieceHeader header = DecodeHeader(bytes);
-        const Place& place = Places.at(disk);
+        const PiecePlace& place = Places.at(disk);
         const bool last = disk == Places.rbegin()->first;
         const bool sound = check && check->DataCrc == dataCrc &&
                            SplitFileSize(header, check) == FileSize && header.PieceNumber == disk &&
@@ -498,7 +469,7 @@ class MissingRun {
     OperationFrontEnd& FrontEnd;
     qint64 FileSize;
     std::optional<par2::Description> Set;
-    std::map<qint16, Place> Places;
+    std::map<qint16, PiecePlace> Places;
     std::vector<qint16> Lost;  // in the order of their disks
     std::vector<SliceInHand> InHand;
     QString Stamp;  // of the rebuilt pieces, when the run had none

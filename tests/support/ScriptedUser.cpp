@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
+#include <poll.h>
+
 namespace porukano::testing {
 
 ScriptedUser::ScriptedUser() {
@@ -60,6 +62,29 @@ int ScriptedUser::msgBoxWith(const QString& text, int style, const platform::Box
         queue_.pop_front();
     }
     return handler(text, style);
+}
+
+int ScriptedUser::diskPrompt(const QString& text, const platform::MediumArrival& arrival) {
+    armedPrompts_ += arrival.fd >= 0 && arrival.arrived ? 1 : 0;
+    const int answer = msgBox(text, platform::MbOkCancel);
+    if (answer != kAwaitMedium) {
+        return answer;
+    }
+    if (arrival.fd < 0 || !arrival.arrived) {
+        ADD_FAILURE() << "no medium can answer the prompt: " << text.toStdString();
+        return platform::IdCancel;
+    }
+    for (;;) {
+        // Only a stand-in that stopped answering takes this long; nothing is timed by it.
+        pollfd changed{arrival.fd, arrival.events, 0};
+        if (::poll(&changed, 1, 60000) <= 0) {
+            ADD_FAILURE() << "no medium came to answer: " << text.toStdString();
+            return platform::IdCancel;
+        }
+        if (arrival.arrived()) {
+            return platform::IdOk;
+        }
+    }
 }
 
 void ScriptedUser::beep() {

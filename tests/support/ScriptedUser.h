@@ -51,6 +51,12 @@ class ScriptedUser : public platform::User {
 
     int msgBox(const QString& text, int style) override;
     int msgBoxWith(const QString& text, int style, const platform::BoxExtras& extras) override;
+    // As msgBox; a handler that answers kAwaitMedium leaves the prompt to be answered by the
+    // medium it puts in (a test failure and Cancel when none comes).
+    int diskPrompt(const QString& text, const platform::MediumArrival& arrival) override;
+    static constexpr int kAwaitMedium = -1;
+    // The disk prompts a medium put in could have answered.
+    int armedPrompts() const { return armedPrompts_; }
     void beep() override;
     void doEvents() override;
 
@@ -70,6 +76,7 @@ class ScriptedUser : public platform::User {
     BoxHandler fallback_;
     std::vector<UserEvent> events_;
     int yields_ = 0;
+    int armedPrompts_ = 0;
 };
 
 }  // namespace porukano::testing
