@@ -15,4 +15,11 @@ bool MediumAnswersPrompts() {
            value != QLatin1String("0");
 }
 
+bool TakesDisksOut(QChar letter) {
+    const QSettings settings(WindowSettingsFile(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("media/takeOut"))
+        .toString()
+        .contains(letter, Qt::CaseInsensitive);
+}
+
 }  // namespace porukano

@@ -120,6 +120,7 @@ void ShowStatus(const QString& text, DiskStage stage) {
 // Once disk 1 is done, the disks that follow are taken to hold as many blocks as it did; a set
 // of equal disks, as a set of floppies is, has that many.
 void WindowFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
+    lastDisk_ = disk;
     tally_.Stage(disk, stage);
     if (disks_ == 0 && disk == 2 && stage == DiskStage::Preparing && blocksMoved_ > 0 &&
         fileBytes_ > 0) {
@@ -156,18 +157,16 @@ void WindowFrontEnd::PieceRebuilt(qint16 disk) {
     tally_.PieceRebuilt(disk);
 }
 
-// A disk asked for again after a refusal says above the prompt's own text why. In a set with
-// recovery disks the prompt has a third answer, for a disk the user has not got: it is left out
-// and rebuilt at the end, and Cancel stops, as it does in any other set.
+// A disk asked for again after a refusal says above the prompt's own text why.
 Answer WindowFrontEnd::AskForDisk(qint16 disk) {
     const QString prompt = texts::DiskPrompt(disk);
     const QString refused = std::exchange(refusal_, QString());
-    const QString text = refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt;
     // The disks go in the target drive of a split and the source drive of an assemble.
     const QString& path = kind_ == OperationKind::Split ? TargetPath : SourcePath;
     if (path.size() >= 2 && platform::DriveTable::instance().followsMedium(path[0])) {
-        return AskForDiskOn(path[0], disk, text);
+        return AskForDiskOn(path[0], disk, refused);
     }
+    const QString text = refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt;
     if (!OffersMissing()) {
         return Ask(text);
     }
@@ -195,19 +194,36 @@ bool WindowFrontEnd::OffersMissing() const {
     return kind_ == OperationKind::Assemble && recoveryDisks_ > 0;
 }
 
-Answer WindowFrontEnd::AskForDiskOn(QChar letter, qint16 disk, const QString& text) {
+bool WindowFrontEnd::TakeOut(QChar letter, qint16 disk) {
+    const auto volume = platform::DriveTable::instance().volumeOf(letter);
+    if (!volume || !TakesDisksOut(letter)) {
+        return false;
+    }
+    const platform::TakeOut out = platform::Media().takeOut(volume->id, volume->canTakeOut);
+    if (!out.why.isEmpty()) {
+        Message(texts::CannotTakeOut(disk, out.why, out.busy), platform::MbExclamation);
+    }
+    return out.unmounted;
+}
+
+Answer WindowFrontEnd::AskForDiskOn(QChar letter, qint16 disk, const QString& refused) {
     platform::DriveTable& table = platform::DriveTable::instance();
-    // The disk before is finished with the first time the next one is asked for; it is never
-    // taken for a later one.
+    if (ExitPending()) {
+        return Answer::Cancel;
+    }
+    // The disk before is finished with the first time the next one is asked for: it is never
+    // taken for a later one, and it is taken out when the settings say so for this drive.
     if (disk > 1 && disk != finishedBefore_) {
         finishedBefore_ = disk;
         if (const auto volume = table.volumeOf(letter)) {
             done_.insert(volume->id);
         }
+        tookOut_ = TakeOut(letter, qint16(disk - 1));
     }
-    if (ExitPending()) {
-        return Answer::Cancel;
-    }
+    const QString prompt = tookOut_ && disk == finishedBefore_
+                               ? texts::TakeOutAndInsertPrompt(qint16(disk - 1), disk)
+                               : texts::DiskPrompt(disk);
+    const QString text = refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt;
     ProgressFlush();
     platform::RemovableMedia& media = platform::Media();
     const quint64 since = platform::LatestArrival(media.volumes());
@@ -258,7 +274,7 @@ Answer WindowFrontEnd::AskForRecoveryDisk(qint16 disk) {
 // prompt does in a set without recovery disks.
 WithoutAnswer WindowFrontEnd::AskGoOnWithout(qint16 disk) {
     // The prompt had its own answer for a missing disk: its Cancel means stop.
-    if (ExitPending() || (kind_ == OperationKind::Assemble && recoveryDisks_ > 0)) {
+    if (ExitPending() || OffersMissing()) {
         return WithoutAnswer::Stop;
     }
     ProgressFlush();
@@ -316,6 +332,12 @@ void WindowFrontEnd::Beep() {
 // A finished run says under its closing message what it did: the disks, the recovery disks,
 // the disks rebuilt.
 void WindowFrontEnd::Ended(const OperationResult& result) {
+    // The last disk is taken out as the others were, once everything is on it.
+    const QString& path = kind_ == OperationKind::Split ? TargetPath : SourcePath;
+    if (result.Outcome == OperationOutcome::Finished && path.size() >= 2 &&
+        platform::DriveTable::instance().followsMedium(path[0]) && !ExitPending()) {
+        TakeOut(path[0], lastDisk_);
+    }
     if (const std::optional<QString> text = texts::OutcomeText(kind_, result)) {
         platform::BoxExtras extras;
         if (result.Outcome == OperationOutcome::Finished) {

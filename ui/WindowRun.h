@@ -45,12 +45,15 @@ class WindowFrontEnd : public OperationFrontEnd {
 
   private:
     Answer Ask(const QString& text);
-    // A disk prompt on a drive that follows the medium: a medium put in answers it, and with
-    // several candidates at OK the one mounted last is taken, and that is said.
-    Answer AskForDiskOn(QChar letter, qint16 disk, const QString& text);
     // In a set with recovery disks the disk prompt has a third answer: the disk is not at hand.
     bool OffersMissing() const;
     Answer AskWithMissing(const QString& text);
+    // A disk prompt on a drive that follows the medium: a medium put in answers it, and with
+    // several candidates at OK the one mounted last is taken, and that is said.
+    Answer AskForDiskOn(QChar letter, qint16 disk, const QString& refused);
+    // Takes the volume in drive `letter` (disk `disk`) out when the settings say so for that
+    // drive; whether it was unmounted. A failure is said.
+    bool TakeOut(QChar letter, qint16 disk);
     // Message styles: 0 a plain message with OK, 48 a failure with the exclamation icon.
     void Message(const QString& text, int style, const platform::BoxExtras& extras = {});
 
@@ -58,6 +61,7 @@ class WindowFrontEnd : public OperationFrontEnd {
     QString refusal_;            // why the last disk was refused, for the prompt that asks again
     std::set<QString> done_;     // the volumes of the disks this run has finished with
     qint16 finishedBefore_ = 0;  // the disk whose first prompt marked the one before done
+    bool tookOut_ = false;       // and took it out
     texts::RunTally tally_;
     // A set with recovery disks: the disk prompt has an answer of its own for a disk the user
     // has not got, and its Cancel stops the run.
@@ -68,6 +72,7 @@ class WindowFrontEnd : public OperationFrontEnd {
     qint64 fileBytes_ = 0;
     qint64 blocksMoved_ = 0;
     bool recoveryUnderWay_ = false;
+    qint16 lastDisk_ = 0;  // the disk under way
 };
 
 // The drive of TargetPath is a folder of this machine (a fixed drive): there is no disk to set,

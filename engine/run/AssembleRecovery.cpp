@@ -377,10 +377,27 @@ class MissingRun {
             keptBlocks += Places.at(disk).Blocks();
         }
         qint64 rebuiltBytes = 0;
+        // The bar goes over the lost pieces as the kept ones are read for them (most of the
+        // rebuild's time), not only as the rebuilt bytes come out at the end of each stripe.
+        const qint64 fileBlocks = porukano::FileBlocks(FileSize);
+        const qint64 lostBlocks = fileBlocks - keptBlocks;
+        const qint64 toRead = qint64(Job.Kept.size()) * qint64(Set->SliceSize);
+        qint64 keptRead = 0;
+        qint64 shown = keptBlocks;
+        const auto show = [&](qint64 blocks) {
+            shown = std::max(shown, std::min(blocks, fileBlocks));
+            ShowProgress(FrontEnd, shown, FileSize);
+        };
         const par2::RebuildOutcome outcome = par2::Rebuild(
             *Set, lostSlices, recovery,
             [&](int slice, qint64 offset, char* into, qint64 n) {
                 ReadKept(diskOfSlice.at(slice), offset, into, n);
+                keptRead += n;
+                if (toRead > 0) {
+                    // Short of the end: the last blocks are shown once they are written.
+                    show(keptBlocks +
+                         qint64(double(lostBlocks) * 0.99 * double(keptRead) / double(toRead)));
+                }
                 if (FrontEnd.Yield()) {
                     throw RunStopped{};
                 }
@@ -406,7 +423,7 @@ class MissingRun {
                     throw MissingFileError{error, true};
                 }
                 rebuiltBytes += n;
-                ShowProgress(FrontEnd, keptBlocks + rebuiltBytes / BlockSize, FileSize);
+                show(keptBlocks + rebuiltBytes / BlockSize);
             });
         if (outcome != par2::RebuildOutcome::Rebuilt) {
             throw MissingFailure{OperationReason::NotTheOriginal, {}};

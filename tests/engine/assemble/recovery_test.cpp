@@ -181,6 +181,12 @@ TEST_P(LostDisks, AreRebuiltFromTheRecoveryDisksByteForByte) {
     }
     PlayTheUser(c.lost);
     WriteOlderFile();
+    std::vector<qint64> shown;  // the progress at each yield once a recovery disk was asked for
+    user.onYield = [&] {
+        if (BlocksAtRecoveryPrompt >= 0) {
+            shown.push_back(run.BlocksDone());
+        }
+    };
     Run();
 
     EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを終了しました"))
@@ -223,6 +229,11 @@ TEST_P(LostDisks, AreRebuiltFromTheRecoveryDisksByteForByte) {
     const qint64 fileBlocks = (source.size() + 511) / 512;
     EXPECT_EQ(BlocksAtRecoveryPrompt, fileBlocks - missingBlocks);
     EXPECT_EQ(run.BlocksDone(), fileBlocks);
+    // The rebuild moves the bar as it reads the kept pieces, never back.
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](qint64 blocks) {
+        return blocks > fileBlocks - missingBlocks && blocks < fileBlocks;
+    })) << "no progress shown between the recovery prompt and the end";
 }
 
 // 100000 bytes make 3 pieces on these disks, 140000 make 4.

@@ -225,5 +225,47 @@ TEST_F(UDisksWindowSplit, WithSeveralSticksAtOkTheOneMountedLastIsTakenAndThatIs
     EXPECT_FALSE(fs::exists(Piece("STICK_A")));
 }
 
+TEST_F(UDisksWindowSplit, ADriveSetToTakeDisksOutTakesEachFinishedOneOut) {
+    Settings("[media]\ntakeOut=A\n");
+    Plug("sdb", "STICK_A", "A.TXT", kStick);
+    user.promptsMustBeScripted();
+    PutInTheNextStickAtThePrompt();
+    Split();
+    EXPECT_EQ(
+        user.boxTexts(),
+        (QStringList{QStringLiteral("ディスク #1 をセットしてください"),
+                     QStringLiteral("ディスク #1 を取り出して、ディスク #2 をセットしてください"),
+                     QStringLiteral("ファイルの分割を終了しました")}))
+        << user.transcript().join('\n').toStdString();
+    EXPECT_EQ(standIn_->Events(),
+              (QStringList{"Unmount sdb", "PowerOff sdb", "Unmount sdc", "PowerOff sdc"}));
+    EXPECT_TRUE(TestDrives::readHostFile(Piece("STICK_A")).mid(kHeaderSize) +
+                    TestDrives::readHostFile(Piece("STICK_B")).mid(kHeaderSize) ==
+                source_);
+}
+
+TEST_F(UDisksWindowSplit, AStickStillInUseIsNotTakenOutAndTheWindowSaysWhy) {
+    Settings("[media]\ntakeOut=A\n");
+    Plug("sdb", "STICK_A", "A.TXT", kStick);
+    standIn_->SetBusy("sdb", true);
+    user.promptsMustBeScripted();
+    user.thenAnswer(platform::IdOk);  // disk 1
+    user.thenAnswer(platform::IdOk);  // the reason it stays in
+    user.then([this](const QString&, int) {
+        Plug("sdc", "STICK_B", "OTHER.TXT", kStick);
+        return ScriptedUser::kAwaitMedium;
+    });
+    user.thenAnswer(platform::IdOk);
+    Split();
+    EXPECT_EQ(
+        user.boxTexts(),
+        (QStringList{QStringLiteral("ディスク #1 をセットしてください"),
+                     QStringLiteral("ディスク #1 は使用中のため取り出せません（target is busy）"),
+                     QStringLiteral("ディスク #2 をセットしてください"),
+                     QStringLiteral("ファイルの分割を終了しました")}))
+        << user.transcript().join('\n').toStdString();
+    EXPECT_EQ(ReadHeader(Piece("STICK_B")).PieceNumber, 2);
+}
+
 }  // namespace
 }  // namespace porukano::testing
