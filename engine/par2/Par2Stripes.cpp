@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <numeric>
 #include <optional>
 
 namespace porukano::par2 {
@@ -58,10 +59,15 @@ std::optional<Matrix> Inverted(Matrix a) {
     return b;
 }
 
+// InputConstant of 0 .. count - 1 in one walk over the exponents: asked one by one, each walks
+// from the first again, and a set of 32767 pieces took a minute before its first byte.
 std::vector<quint16> Constants(std::size_t count) {
     std::vector<quint16> constants;
-    for (std::size_t i = 0; i < count; ++i) {
-        constants.push_back(InputConstant(int(i)));
+    constants.reserve(count);
+    for (quint32 exponent = 1; constants.size() < count; ++exponent) {
+        if (std::gcd(exponent, 65535u) == 1) {
+            constants.push_back(Power(2, exponent));
+        }
     }
     return constants;
 }
