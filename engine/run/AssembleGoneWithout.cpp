@@ -101,8 +101,8 @@ bool AssembleRun::RebuildMissing() {
         return false;
     }
     ForgetCopies();
-    if (result.Outcome != MissingOutcome::Rebuilt) {
-        Unavailable = result.Outcome == MissingOutcome::Unavailable;
+    if (result.Outcome != RecoveryOutcome::Done) {
+        Unavailable = result.Outcome == RecoveryOutcome::Unavailable;
         return true;
     }
     // Every disk was gone without: the rebuilt pieces name the file.

@@ -71,7 +71,7 @@ bool SplitRun::WriteRecovery() {
     const RecoveryJob job{Request, SourceFile, FileSize, Pieces,
                           Request.DiskOneInPlace && !Prompted};
     switch (WriteRecoveryDisks(job, FrontEnd, RecoveryDisk)) {
-        case RecoveryOutcome::Written:
+        case RecoveryOutcome::Done:
             return true;
         case RecoveryOutcome::Unavailable:
             Unavailable = true;
