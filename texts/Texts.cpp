@@ -1,5 +1,6 @@
 #include "texts/Texts.h"
 
+#include "engine/run/PieceCount.h"
 #include "platform/files/FileError.h"
 
 #include <QCoreApplication>
@@ -187,6 +188,33 @@ QString DiskList(const std::vector<qint16>& disks) {
     return names.join(QCoreApplication::translate("Texts", "、"));
 }
 
+QString SizeRoundedUp(qint64 bytes) {
+    if (bytes < 1000) {
+        return QStringLiteral("%1 byte").arg(bytes);
+    }
+    // Tenths of the largest decimal unit below the size, rounded up: the size said is never below
+    // the one needed, so that giving it works.
+    const char* const units[] = {"KB", "MB", "GB", "TB"};
+    qint64 unit = 1000;
+    int u = 0;
+    while (u < 3 && bytes >= unit * 1000) {
+        unit *= 1000;
+        ++u;
+    }
+    const qint64 tenths = (bytes * 10 + unit - 1) / unit;
+    return QStringLiteral("%1.%2 %3")
+        .arg(tenths / 10)
+        .arg(tenths % 10)
+        .arg(QLatin1String(units[u]));
+}
+
+QString TooManyPieces(qint64 leastPieceSize) {
+    return QCoreApplication::translate(
+               "Texts", "分割ファイルが %1 個を超えます（分割サイズを %2 以上にしてください）")
+        .arg(kMostPieces)
+        .arg(SizeRoundedUp(leastPieceSize));
+}
+
 QString TooManyMissing(const std::vector<qint16>& disks, qint16 recoveryDisks) {
     return QCoreApplication::translate(
                "Texts",
@@ -251,6 +279,11 @@ std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& re
             return ErrorTextOf(result);
         case OperationReason::TooManyMissing:
             return TooManyMissing(result.MissingDisks, result.RecoveryDisks);
+        case OperationReason::TooManyPieces:
+            return split ? TooManyPieces(result.LeastPieceSize)
+                         : QCoreApplication::translate(
+                               "Texts", "分割ファイルが %1 個を超えるため組立てできません")
+                               .arg(kMostPieces);
         case OperationReason::StreamDamaged:
             return DiskDamaged(result.Disk).section(QLatin1Char('\n'), 0, 0) +
                    QCoreApplication::translate("Texts", "（出力は途中で切れています）");
@@ -305,6 +338,7 @@ QString Refusal(OperationReason reason) {
         case OperationReason::FileError:
         case OperationReason::StreamDamaged:
         case OperationReason::TooManyMissing:
+        case OperationReason::TooManyPieces:
             break;
     }
     return {};

@@ -64,6 +64,10 @@ QString RecoveryDiskDamaged(qint16 disk);
 QString DiskList(const std::vector<qint16>& disks);
 // More disks missing than the recovery disks make up for.
 QString TooManyMissing(const std::vector<qint16>& disks, qint16 recoveryDisks);
+// "1.6 KB", "1.5 MB": a size in decimal units with one decimal, rounded up.
+QString SizeRoundedUp(qint64 bytes);
+// A split that would make more pieces than a header numbers, and the least piece size that fits.
+QString TooManyPieces(qint64 leastPieceSize);
 // The write-protect retry question; also the assemble's failure on a disk that refuses writes.
 QString CannotWriteDisk();
 // A damaged piece, and what the user may do about it.

@@ -1190,6 +1190,14 @@ Assemble onto another drive or directory</translation>
         <translation>, %1 rebuilt from the recovery data</translation>
     </message>
     <message>
+        <source>分割ファイルが %1 個を超えます（分割サイズを %2 以上にしてください）</source>
+        <translation>That makes more than %1 piece files (choose a piece size of %2 or more)</translation>
+    </message>
+    <message>
+        <source>分割ファイルが %1 個を超えるため組立てできません</source>
+        <translation>The set goes on past %1 piece files and cannot be assembled</translation>
+    </message>
+    <message>
         <source>ディスク #%1 を取り出して、ディスク #%2 をセットしてください</source>
         <translation>Take out disk #%1 and insert disk #%2</translation>
     </message>
