@@ -53,7 +53,7 @@ class MissingRun {
             return RunPasses();
         } catch (const RunStopped&) {
             // A stop while a recovery disk (or the partial file's disk) kept a read waiting.
-            return MissingResult{MissingOutcome::Stopped, {}};
+            return MissingResult{RecoveryOutcome::Stopped, {}};
         }
     }
 
@@ -66,7 +66,7 @@ class MissingRun {
             }
             try {
                 Rebuild(result);
-                result.Outcome = MissingOutcome::Rebuilt;
+                result.Outcome = RecoveryOutcome::Done;
                 return result;
             } catch (const DriveGone&) {
                 // The slice read from the drive is asked for again; the rebuilt bytes are
@@ -74,7 +74,7 @@ class MissingRun {
                 FrontEnd.Beep();
                 InHand.pop_back();
             } catch (const RunStopped&) {
-                result.Outcome = MissingOutcome::Stopped;
+                result.Outcome = RecoveryOutcome::Stopped;
                 return result;
             }
         }
@@ -88,8 +88,8 @@ class MissingRun {
             FrontEnd.ShowRecoveryStage(disk, DiskStage::Preparing);
             const Answer answer = FrontEnd.AskForRecoveryDisk(disk);
             if (answer != Answer::Ok) {
-                result.Outcome = answer == Answer::Unavailable ? MissingOutcome::Unavailable
-                                                               : MissingOutcome::Stopped;
+                result.Outcome = answer == Answer::Unavailable ? RecoveryOutcome::Unavailable
+                                                               : RecoveryOutcome::Stopped;
                 FrontEnd.Stop();
                 return false;
             }
@@ -106,7 +106,7 @@ class MissingRun {
                     FrontEnd.Beep();
                     continue;
                 } catch (const RunStopped&) {
-                    result.Outcome = MissingOutcome::Stopped;
+                    result.Outcome = RecoveryOutcome::Stopped;
                     return false;
                 }
             }

@@ -183,6 +183,43 @@ TEST_F(UDisksWindowSplit, TheStickPutInAtThePromptAnswersItAndGetsTheNextDisk) {
                 source_);
 }
 
+TEST_F(UDisksWindowSplit, AnAssembleFromTheDriveTakesTheStickPutInAtThePrompt) {
+    Plug("sdb", "STICK_A", "A.TXT", kStick);
+    user.promptsMustBeScripted();
+    PutInTheNextStickAtThePrompt();
+    Split();
+    ASSERT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの分割を終了しました"));
+    // Both out of the machine; then STICK_A back in, and STICK_B only when disk 2 is asked for.
+    standIn_->RemoveStick("sdb");
+    standIn_->RemoveStick("sdc");
+    standIn_->AddStick("sdb", "STICK_A", {}, Base() / "STICK_A");
+    ASSERT_TRUE(UDisksStandIn::WaitFor(platform::Media(), [](const auto& volumes) {
+        return volumes.size() == 1 && !volumes.front().mountPoint.empty();
+    }));
+    fs::create_directories(drives.cRoot() / "OUT");
+    BackupForm& form = Form();
+    form.RestorePush->setValue(true);
+    form.SourceDrive->setDrive(QStringLiteral("a:"));
+    form.SourceDir->setPath(QStringLiteral("A:\\"));
+    ASSERT_TRUE(Choose(QStringLiteral("REPORT.pkn")));
+    form.DistnateDrive->setDrive(QStringLiteral("c:"));
+    form.DistnateDir->setPath(QStringLiteral("C:\\OUT"));
+    const int before = user.boxes();
+    user.thenAnswer(platform::IdOk);
+    user.then([this](const QString&, int) {
+        standIn_->AddStick("sdc", "STICK_B", {}, Base() / "STICK_B");
+        return ScriptedUser::kAwaitMedium;
+    });
+    user.thenAnswer(platform::IdOk);
+    Click(form.StartPush);
+    EXPECT_EQ(user.boxTexts().mid(before),
+              (QStringList{QStringLiteral("ディスク #1 をセットしてください"),
+                           QStringLiteral("ディスク #2 をセットしてください"),
+                           QStringLiteral("ファイルの組立てを終了しました")}))
+        << user.transcript().join('\n').toStdString();
+    EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC") == source_);
+}
+
 TEST_F(UDisksWindowSplit, TurnedOffInTheSettingsOnlyOkAnswersThePrompt) {
     Settings("[media]\nanswerPrompts=false\n");
     Plug("sdb", "STICK_A", "A.TXT", kStick);
