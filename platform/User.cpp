@@ -2,7 +2,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSocketNotifier>
+
+#include <poll.h>
+
+#include <memory>
 
 namespace porukano::platform {
 
@@ -16,10 +23,34 @@ QString ApplicationTitle() {
 }
 
 int DesktopUser::msgBox(const QString& text, int style) {
+    return msgBoxWith(text, style, {});
+}
+
+int DesktopUser::msgBoxWith(const QString& text, int style, const BoxExtras& extras) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(ApplicationTitle());
     box.setText(text);
+    // The particulars keep their own lines: a count cut between its number and its word
+    // ("1 / 枚") reads badly, and a longer detail says where its lines break.
+    if (!extras.detail.isEmpty()) {
+        box.setInformativeText(extras.detail);
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            label->setWordWrap(false);
+        }
+    }
     box.setWindowModality(Qt::ApplicationModal);
+    if (style == MbOkOtherCancel) {
+        QPushButton* ok = box.addButton(QMessageBox::Ok);
+        QPushButton* other = box.addButton(extras.otherButton, QMessageBox::ActionRole);
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == ok) {
+            return IdOk;
+        }
+        return box.clickedButton() == other ? IdOther : IdCancel;
+    }
     if (style == MbExclamation) {
         box.setIcon(QMessageBox::Warning);
     }
@@ -46,6 +77,30 @@ int DesktopUser::msgBox(const QString& text, int style) {
     } else {
         box.setStandardButtons(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
+    }
+    return box.exec() == QMessageBox::Ok ? IdOk : IdCancel;
+}
+
+int DesktopUser::diskPrompt(const QString& text, const MediumArrival& arrival) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(ApplicationTitle());
+    box.setText(text);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (arrival.fd >= 0 && arrival.arrived) {
+        // The media mark a change as input (the disk service) or as an exception (the mount
+        // table).
+        notifier = std::make_unique<QSocketNotifier>(arrival.fd, (arrival.events & POLLPRI) != 0
+                                                                     ? QSocketNotifier::Exception
+                                                                     : QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, &box, [&] {
+            if (arrival.arrived()) {
+                box.done(QMessageBox::Ok);
+            }
+        });
     }
     return box.exec() == QMessageBox::Ok ? IdOk : IdCancel;
 }

@@ -46,8 +46,9 @@ struct SoundPacket {
     qint64 At = 0;
     qint64 End = 0;
     PacketType Type = PacketType::Other;
-    QByteArray SetId;
-    QByteArray Body;  // a slice packet's: its exponent alone
+    QByteArray SetId;      // shared with the packets before it of the same set
+    QByteArray Body;       // none for a slice packet
+    quint32 Exponent = 0;  // a slice packet's
 };
 
 // A packet begun in the pass and not yet ended: its MD5 so far and, but for a slice, its body.
@@ -85,6 +86,7 @@ std::vector<SoundPacket> ScanFile(Input& input, const QString& dosPath) {
     // The bytes in hand: from `windowAt`, the last kPacketHeaderSize - 1 bytes of the chunk
     // before (a header may straddle two chunks) and the chunk just read.
     QByteArray window;
+    QByteArray lastSetId;
     qint64 windowAt = 0;
     qint64 nextMagic = 0;  // the first offset not yet looked at for a magic
     for (qint64 readTo = 0; readTo < length;) {
@@ -126,8 +128,16 @@ std::vector<SoundPacket> ScanFile(Input& input, const QString& dosPath) {
                     continue;
                 }
                 if (packet.Hash.Result() == packet.Header.Md5) {
-                    sound.push_back(SoundPacket{packet.At, packet.End(), packet.Header.Type,
-                                                packet.Header.SetId, std::move(packet.Body)});
+                    const bool slice = packet.Header.Type == PacketType::RecoverySlice;
+                    // A file of many small packets keeps one copy of their set's id, and no
+                    // body for a slice: memory follows the packets' bytes, a few times over.
+                    if (packet.Header.SetId != lastSetId) {
+                        lastSetId = packet.Header.SetId;
+                    }
+                    sound.push_back(SoundPacket{
+                        packet.At, packet.End(), packet.Header.Type, lastSetId,
+                        slice ? QByteArray() : std::move(packet.Body),
+                        slice ? qFromLittleEndian<quint32>(packet.Body.constData()) : 0});
                 }
                 it = underWay.erase(it);
             }
@@ -330,7 +340,7 @@ FoundRecovery ReadRecoveryFiles(const QStringList& dosPaths, Input* given) {
                 found.Slices.size() + found.Others.size() == kMostSlices) {
                 continue;
             }
-            const quint32 exponent = qFromLittleEndian<quint32>(packet.Body.constData());
+            const quint32 exponent = packet.Exponent;
             const quint64 sliceLength = quint64(packet.End - packet.At - kRecoveryHeadSize);
             const bool known =
                 std::any_of(found.Slices.begin(), found.Slices.end(),

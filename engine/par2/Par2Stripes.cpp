@@ -10,14 +10,16 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <numeric>
 #include <optional>
 
 namespace porukano::par2 {
 namespace {
 
 constexpr qint64 kFirstPart = 16384;  // the part of a file its second MD5 covers
-// The first parts kept between the ids and the first stripe: 2048 pieces' worth.
-constexpr qint64 kMostFirstPartsKept = qint64(32) << 20;
+// The first parts kept between the ids and the first stripe: 512 pieces' worth, a few MiB at
+// most beside the stripes.
+constexpr qint64 kMostFirstPartsKept = qint64(8) << 20;
 
 using Matrix = std::vector<std::vector<quint16>>;
 
@@ -58,10 +60,15 @@ std::optional<Matrix> Inverted(Matrix a) {
     return b;
 }
 
+// InputConstant of 0 .. count - 1 in one walk over the exponents: asked one by one, each walks
+// from the first again, and a set of 32767 pieces took a minute before its first byte.
 std::vector<quint16> Constants(std::size_t count) {
     std::vector<quint16> constants;
-    for (std::size_t i = 0; i < count; ++i) {
-        constants.push_back(InputConstant(int(i)));
+    constants.reserve(count);
+    for (quint32 exponent = 1; constants.size() < count; ++exponent) {
+        if (std::gcd(exponent, 65535u) == 1) {
+            constants.push_back(Power(2, exponent));
+        }
     }
     return constants;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/header/PartialName.h"
 #include "engine/run/OperationSteps.h"
+#include "engine/run/PieceCount.h"
 #include "platform/files/FileSystem.h"
 
 #include <algorithm>
@@ -38,6 +39,11 @@ void AssembleRun::GoWithout() {
         throw SetFailure{OperationReason::TooManyMissing, certain};
     }
     if (lastOfSet || Skipped.size() > std::size_t(SetRecoveryDisks)) {
+        DataDisksOver = true;
+        return;
+    }
+    // Gone without the disk of the highest number a header holds: none can come after it.
+    if (DiskNumber >= kMostPieces) {
         DataDisksOver = true;
         return;
     }
@@ -101,8 +107,8 @@ bool AssembleRun::RebuildMissing() {
         return false;
     }
     ForgetCopies();
-    if (result.Outcome != MissingOutcome::Rebuilt) {
-        Unavailable = result.Outcome == MissingOutcome::Unavailable;
+    if (result.Outcome != RecoveryOutcome::Done) {
+        Unavailable = result.Outcome == RecoveryOutcome::Unavailable;
         return true;
     }
     // Every disk was gone without: the rebuilt pieces name the file.

@@ -8,7 +8,7 @@
 #include "engine/run/MediumInput.h"
 #include "engine/run/OperationSteps.h"
 #include "engine/run/PieceSet.h"
-#include "engine/run/RecoveryNames.h"
+#include "engine/run/RecoveryLayout.h"
 #include "platform/files/FileSystem.h"
 
 #include <QCryptographicHash>
@@ -29,15 +29,6 @@ constexpr qint64 kFirstPart = 16384;
 
 // The recovery disk read during the rebuild went out of the drive.
 struct DriveGone {};
-
-// A piece's place in the set, as the description gives it: its slice, its first block and the
-// bytes behind its header.
-struct Place {
-    int Slice = -1;
-    qint32 FirstBlock = 0;
-    qint64 Bytes = 0;
-    qint32 Blocks() const { return qint32((Bytes + BlockSize - 1) / BlockSize); }
-};
 
 // A recovery slice in hand: on the recovery disk in the drive, or copied to the host.
 struct SliceInHand {
@@ -62,7 +53,7 @@ class MissingRun {
             return RunPasses();
         } catch (const RunStopped&) {
             // A stop while a recovery disk (or the partial file's disk) kept a read waiting.
-            return MissingResult{MissingOutcome::Stopped, {}};
+            return MissingResult{RecoveryOutcome::Stopped, {}};
         }
     }
 
@@ -75,7 +66,7 @@ class MissingRun {
             }
             try {
                 Rebuild(result);
-                result.Outcome = MissingOutcome::Rebuilt;
+                result.Outcome = RecoveryOutcome::Done;
                 return result;
             } catch (const DriveGone&) {
                 // The slice read from the drive is asked for again; the rebuilt bytes are
@@ -83,7 +74,7 @@ class MissingRun {
                 FrontEnd.Beep();
                 InHand.pop_back();
             } catch (const RunStopped&) {
-                result.Outcome = MissingOutcome::Stopped;
+                result.Outcome = RecoveryOutcome::Stopped;
                 return result;
             }
         }
@@ -97,8 +88,8 @@ class MissingRun {
             FrontEnd.ShowRecoveryStage(disk, DiskStage::Preparing);
             const Answer answer = FrontEnd.AskForRecoveryDisk(disk);
             if (answer != Answer::Ok) {
-                result.Outcome = answer == Answer::Unavailable ? MissingOutcome::Unavailable
-                                                               : MissingOutcome::Stopped;
+                result.Outcome = answer == Answer::Unavailable ? RecoveryOutcome::Unavailable
+                                                               : RecoveryOutcome::Stopped;
                 FrontEnd.Stop();
                 return false;
             }
@@ -115,7 +106,7 @@ class MissingRun {
                     FrontEnd.Beep();
                     continue;
                 } catch (const RunStopped&) {
-                    result.Outcome = MissingOutcome::Stopped;
+                    result.Outcome = RecoveryOutcome::Stopped;
                     return false;
                 }
             }
@@ -209,32 +200,12 @@ class MissingRun {
         if (!set.SplitStamp.isEmpty() && !Job.Stamp.isEmpty() && set.SplitStamp != Job.Stamp) {
             return false;
         }
-        std::vector<QByteArray> names;
-        for (const par2::InputFile& file : set.Files) {
-            names.push_back(file.Name);
-        }
-        const std::optional<std::vector<qint16>> disks = DisksOfPieceNames(names);
-        if (!disks) {
+        const std::optional<SetLayout> layout = LayoutOf(set);
+        if (!layout || (FileSize >= 0 && layout->FileSize != FileSize)) {
             return false;
         }
-        std::map<qint16, Place> places;
-        for (std::size_t i = 0; i < set.Files.size(); ++i) {
-            if (set.Files[i].Length <= quint64(kHeaderSize)) {
-                return false;
-            }
-            places[(*disks)[i]] = Place{int(i), 0, qint64(set.Files[i].Length) - kHeaderSize};
-        }
-        qint32 first = 1;
-        qint64 total = 0;
-        for (auto& [disk, place] : places) {
-            place.FirstBlock = first;
-            first += place.Blocks();
-            total += place.Bytes;
-        }
-        if (FileSize >= 0 && total != FileSize) {
-            return false;
-        }
-        FileSize = total;
+        FileSize = layout->FileSize;
+        const std::map<qint16, PiecePlace>& places = layout->Places;
         for (const auto& [disk, kept] : Job.Kept) {
             const auto at = places.find(disk);
             if (at == places.end() || at->second.FirstBlock != kept.Header.FirstBlock ||
@@ -406,10 +377,27 @@ class MissingRun {
             keptBlocks += Places.at(disk).Blocks();
         }
         qint64 rebuiltBytes = 0;
+        // The bar goes over the lost pieces as the kept ones are read for them (most of the
+        // rebuild's time), not only as the rebuilt bytes come out at the end of each stripe.
+        const qint64 fileBlocks = porukano::FileBlocks(FileSize);
+        const qint64 lostBlocks = fileBlocks - keptBlocks;
+        const qint64 toRead = qint64(Job.Kept.size()) * qint64(Set->SliceSize);
+        qint64 keptRead = 0;
+        qint64 shown = keptBlocks;
+        const auto show = [&](qint64 blocks) {
+            shown = std::max(shown, std::min(blocks, fileBlocks));
+            ShowProgress(FrontEnd, shown, FileSize);
+        };
         const par2::RebuildOutcome outcome = par2::Rebuild(
             *Set, lostSlices, recovery,
             [&](int slice, qint64 offset, char* into, qint64 n) {
                 ReadKept(diskOfSlice.at(slice), offset, into, n);
+                keptRead += n;
+                if (toRead > 0) {
+                    // Short of the end: the last blocks are shown once they are written.
+                    show(keptBlocks +
+                         qint64(double(lostBlocks) * 0.99 * double(keptRead) / double(toRead)));
+                }
                 if (FrontEnd.Yield()) {
                     throw RunStopped{};
                 }
@@ -425,7 +413,7 @@ class MissingRun {
                 if (n <= 0) {
                     return;
                 }
-                const Place& place = Places.at(Lost[std::size_t(j)]);
+                const PiecePlace& place = Places.at(Lost[std::size_t(j)]);
                 crcs[std::size_t(j)] = Crc32(crcs[std::size_t(j)], data, n);
                 try {
                     Job.Partial.seek(qint64(place.FirstBlock - 1) * BlockSize + offset -
@@ -435,7 +423,7 @@ class MissingRun {
                     throw MissingFileError{error, true};
                 }
                 rebuiltBytes += n;
-                ShowProgress(FrontEnd, keptBlocks + rebuiltBytes / BlockSize, FileSize);
+                show(keptBlocks + rebuiltBytes / BlockSize);
             });
         if (outcome != par2::RebuildOutcome::Rebuilt) {
             throw MissingFailure{OperationReason::NotTheOriginal, {}};
@@ -462,7 +450,7 @@ class MissingRun {
     KeptPiece CheckedPiece(qint16 disk, const HeaderBytes& bytes, quint32 dataCrc) {
         const std::optional<Integrity> check = ReadIntegrity(bytes);
         const PieceHeader header = DecodeHeader(bytes);
-        const Place& place = Places.at(disk);
+        const PiecePlace& place = Places.at(disk);
         const bool last = disk == Places.rbegin()->first;
         const bool sound = check && check->DataCrc == dataCrc &&
                            SplitFileSize(header, check) == FileSize && header.PieceNumber == disk &&
@@ -498,7 +486,7 @@ class MissingRun {
     OperationFrontEnd& FrontEnd;
     qint64 FileSize;
     std::optional<par2::Description> Set;
-    std::map<qint16, Place> Places;
+    std::map<qint16, PiecePlace> Places;
     std::vector<qint16> Lost;  // in the order of their disks
     std::vector<SliceInHand> InHand;
     QString Stamp;  // of the rebuilt pieces, when the run had none

@@ -7,6 +7,7 @@
 
 #include "engine/header/PieceHeader.h"
 #include "engine/run/Operation.h"
+#include "engine/run/RecoveryOutcome.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 
@@ -45,10 +46,8 @@ struct MissingDisksJob {
     QString PieceName;
 };
 
-enum class MissingOutcome { Rebuilt, Stopped, Unavailable };
-
 struct MissingResult {
-    MissingOutcome Outcome = MissingOutcome::Stopped;
+    RecoveryOutcome Outcome = RecoveryOutcome::Stopped;
     std::map<qint16, KeptPiece> Rebuilt;  // by disk
 };
 

@@ -54,11 +54,11 @@ class RecoveryRun {
         for (qint16 disk = 1; disk <= Job.Request.RecoveryDisks; ++disk) {
             reached = disk;
             const RecoveryOutcome outcome = OneDisk(disk);
-            if (outcome != RecoveryOutcome::Written) {
+            if (outcome != RecoveryOutcome::Done) {
                 return outcome;
             }
         }
-        return RecoveryOutcome::Written;
+        return RecoveryOutcome::Done;
     }
 
   private:
@@ -96,7 +96,7 @@ class RecoveryRun {
             FrontEnd.ShowRecoveryStage(disk, DiskStage::Working);
             try {
                 Write(disk);
-                return RecoveryOutcome::Written;
+                return RecoveryOutcome::Done;
             } catch (const RunStopped&) {
                 Clear(disk);
                 return RecoveryOutcome::Stopped;

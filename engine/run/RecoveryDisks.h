@@ -5,6 +5,7 @@
 
 #include "engine/header/PieceHeader.h"
 #include "engine/run/Operation.h"
+#include "engine/run/RecoveryOutcome.h"
 #include "platform/files/File.h"
 
 #include <QString>
@@ -27,12 +28,6 @@ struct WrittenPiece {
 // `beside`: the pieces may lie beside each other where the recovery files go, which names them
 // by their longer names there.
 qint64 RecoveryRoom(const QString& pieceName, int pieces, bool beside = false);
-
-enum class RecoveryOutcome {
-    Written,      // every recovery disk is written and on its medium
-    Stopped,      // a Cancel at a prompt, or the Stop button
-    Unavailable,  // the front end had no disk to give
-};
 
 struct RecoveryJob {
     const OperationRequest& Request;

@@ -6,8 +6,10 @@
 #include "platform/files/RegularFile.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -167,7 +169,15 @@ File::AtHand File::readAtHand(char* buffer, qint64 n) {
             if (errno == EINTR) {
                 continue;
             }
-            // A file system that cannot tell leaves the read to the wait.
+            // A file in memory (tmpfs) is at hand whatever the system can tell: read as it is,
+            // not handed to a worker for every run. Any other file system that cannot tell
+            // leaves the read to the wait: a stick's may be slow.
+            if (errno == EOPNOTSUPP && inMemory()) {
+                const qint64 rest = ReadWhole(n - done, dosPath_, [&](qint64 at, qint64 left) {
+                    return ::read(fd_.get(), buffer + done + at, std::size_t(left));
+                });
+                return {done + rest, false};
+            }
             if (errno == EAGAIN || errno == EOPNOTSUPP) {
                 return {done, true};
             }
@@ -179,6 +189,15 @@ File::AtHand File::readAtHand(char* buffer, qint64 n) {
         done += got;
     }
     return {done, false};
+}
+
+bool File::inMemory() {
+    if (inMemory_ < 0) {
+        struct statfs system {};
+        inMemory_ = ::fstatfs(fd_.get(), &system) == 0 &&
+                    (system.f_type == TMPFS_MAGIC || system.f_type == RAMFS_MAGIC);
+    }
+    return inMemory_ > 0;
 }
 
 MediumRead File::readWait(qint64 n) {

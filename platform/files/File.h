@@ -143,11 +143,15 @@ class File {
     qint64 room(qint64 n) const;
     void writeAll(const char* buffer, qint64 n);
     MediumWait waitFor(MediumWait::Kind kind, qint64 upTo);
+    // Whether the file lies in memory (tmpfs, ramfs): asked once, when the system cannot say
+    // whether a read would wait.
+    bool inMemory();
 
     Descriptor fd_;
     QString dosPath_;
     // Set when the file lies on a drive with a seam of its own (a simulated drive).
     std::unique_ptr<FileSeam> seam_;
+    int inMemory_ = -1;  // not asked yet
 };
 
 // A write past the longest file a medium takes (4 GiB - 1 on FAT32) or past the process's

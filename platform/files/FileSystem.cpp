@@ -166,6 +166,28 @@ bool DirExists(const QString& dosPath) {
     return IsA(dosPath, S_IFDIR);
 }
 
+std::optional<qint64> FreeBytes(const QString& dosDir) {
+    try {
+        const detail::Located at = detail::Locate(dosDir);
+        if (at.seam) {
+            if (!at.seam->root()) {
+                return std::nullopt;
+            }
+            if (const std::optional<qint64> free = at.seam->freeBytes()) {
+                return free;
+            }
+        }
+        std::error_code error;
+        const std::filesystem::space_info space = std::filesystem::space(at.host.path, error);
+        if (error) {
+            return std::nullopt;
+        }
+        return qint64(space.available);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
 void DeleteFile(const QString& dosPath) {
     const detail::Located at = detail::Locate(dosPath, FileOp::Delete, true);
     if (::unlink(at.host.path.c_str()) != 0) {
@@ -241,8 +263,27 @@ bool SameHostFile(const QString& a, const QString& b) {
     }
     struct stat statA {};
     struct stat statB {};
-    if (::stat(hostA->c_str(), &statA) == 0 && ::stat(hostB->c_str(), &statB) == 0) {
+    const bool isA = ::stat(hostA->c_str(), &statA) == 0;
+    const bool goneA = !isA && errno == ENOENT;
+    const bool isB = ::stat(hostB->c_str(), &statB) == 0;
+    const bool goneB = !isB && errno == ENOENT;
+    if (isA && isB) {
         return statA.st_dev == statB.st_dev && statA.st_ino == statB.st_ino;
+    }
+    // A name that leads to no file and one that is there, their last names apart even as a FAT
+    // disk compares them, are two files whatever links lie on the way (the piece about to be
+    // written, each time, against the source): no need to resolve every link of both.
+    if ((isA && goneB) || (goneA && isB)) {
+        const fs::path& there = isA ? *hostA : *hostB;
+        const QString nameA = detail::FromHost(hostA->filename());
+        const QString nameB = detail::FromHost(hostB->filename());
+        struct stat link {};
+        const bool plainNames = !nameA.isEmpty() && !nameB.isEmpty() && !nameA.startsWith('.') &&
+                                !nameB.startsWith('.');
+        if (plainNames && nameA.compare(nameB, Qt::CaseInsensitive) != 0 &&
+            ::lstat(there.c_str(), &link) == 0 && !S_ISLNK(link.st_mode)) {
+            return false;
+        }
     }
     return Resolved(*hostA).compare(Resolved(*hostB), Qt::CaseInsensitive) == 0;
 }

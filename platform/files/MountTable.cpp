@@ -87,23 +87,4 @@ std::vector<fs::path> RemovableMountBases() {
     return {fs::path("/media") / name, fs::path("/run/media") / name};
 }
 
-std::optional<fs::path> FirstMountedVolume(const std::vector<fs::path>& bases,
-                                           const std::function<bool(const fs::path&)>& isMounted) {
-    std::optional<fs::path> first;
-    for (const fs::path& base : bases) {
-        std::error_code ec;
-        for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code typeError;
-            if (!it->is_directory(typeError) || !isMounted(it->path())) {
-                continue;
-            }
-            // Ties keep the earlier base, so /media wins over /run/media.
-            if (!first || it->path().filename() < first->filename()) {
-                first = it->path();
-            }
-        }
-    }
-    return first;
-}
-
 }  // namespace porukano::platform

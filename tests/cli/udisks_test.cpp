@@ -184,6 +184,26 @@ TEST_F(UDisksPkn, APathTypedAtThePromptIsWhereTheNextDiskIs) {
     EXPECT_EQ(Assembled({Stick(1) + "/REPORT.pkn", Stick(3) + "/REPORT.pkn"}), source_);
 }
 
+TEST_F(UDisksPkn, AnAssembleFollowsTheStickPutInAndTakesEachOneOut) {
+    const std::vector<fs::path> pieces = CutBySize("REPORT.DOC", "60k", "set");
+    ASSERT_EQ(pieces.size(), 2u);
+    fs::copy_file(pieces[0], rig_->Disk(1) / "REPORT.pkn");
+    fs::copy_file(pieces[1], rig_->Disk(2) / "REPORT.pkn");
+    standIn_->AddStick("sdb", "STICK_A", "", rig_->Disk(1));
+    PknProcess pkn({"assemble", Stick(1) + "/REPORT.pkn", "-o", Arg(Dir() / "BACK.DOC"), "--eject"},
+                   OnTheBus());
+    ASSERT_TRUE(pkn.WaitForError("ディスク #1 を取り出して、ディスク #2 をセットしてください"))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    standIn_->AddStick("sdc", "STICK_B", "", rig_->Disk(2));
+    const PknResult result = pkn.Finish();
+    ASSERT_EQ(result.exitCode, 0) << Said(result);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("ディスク #2: %1 [STICK_B]\n").arg(Stick(2))))
+        << Said(result);
+    EXPECT_TRUE(Read(Dir() / "BACK.DOC") == source_);
+    EXPECT_EQ(standIn_->Events(),
+              (QStringList{"Unmount sdb", "PowerOff sdb", "Unmount sdc", "PowerOff sdc"}));
+}
+
 // The bus's own threads never take a Ctrl-C meant for the prompt.
 TEST_F(UDisksPkn, ACtrlCAtAPromptOverTheBusStopsTheSplit) {
     standIn_->AddStick("sdb", "STICK_A", "", rig_->Disk(1));

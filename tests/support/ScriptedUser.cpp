@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
+#include <poll.h>
+
 namespace porukano::testing {
 
 ScriptedUser::ScriptedUser() {
@@ -31,7 +33,7 @@ ScriptedUser& ScriptedUser::thenAnswer(int answer, int times) {
 
 void ScriptedUser::promptsMustBeScripted() {
     fallback_ = [](const QString& text, int style) {
-        if (style == platform::MbOkCancel) {
+        if (style == platform::MbOkCancel || style == platform::MbOkOtherCancel) {
             ADD_FAILURE() << "unscripted prompt: " << text.toStdString();
             return int(platform::IdCancel);
         }
@@ -48,7 +50,12 @@ void ScriptedUser::expectFailureMessage(const QString& text) const {
 }
 
 int ScriptedUser::msgBox(const QString& text, int style) {
-    events_.push_back({UserEvent::Box, text, style, statusProbe ? statusProbe() : QString()});
+    return msgBoxWith(text, style, {});
+}
+
+int ScriptedUser::msgBoxWith(const QString& text, int style, const platform::BoxExtras& extras) {
+    events_.push_back(
+        {UserEvent::Box, text, style, statusProbe ? statusProbe() : QString(), extras});
     BoxHandler handler = fallback_;
     if (!queue_.empty()) {
         handler = std::move(queue_.front());
@@ -57,8 +64,31 @@ int ScriptedUser::msgBox(const QString& text, int style) {
     return handler(text, style);
 }
 
+int ScriptedUser::diskPrompt(const QString& text, const platform::MediumArrival& arrival) {
+    armedPrompts_ += arrival.fd >= 0 && arrival.arrived ? 1 : 0;
+    const int answer = msgBox(text, platform::MbOkCancel);
+    if (answer != kAwaitMedium) {
+        return answer;
+    }
+    if (arrival.fd < 0 || !arrival.arrived) {
+        ADD_FAILURE() << "no medium can answer the prompt: " << text.toStdString();
+        return platform::IdCancel;
+    }
+    for (;;) {
+        // Only a stand-in that stopped answering takes this long; nothing is timed by it.
+        pollfd changed{arrival.fd, arrival.events, 0};
+        if (::poll(&changed, 1, 60000) <= 0) {
+            ADD_FAILURE() << "no medium came to answer: " << text.toStdString();
+            return platform::IdCancel;
+        }
+        if (arrival.arrived()) {
+            return platform::IdOk;
+        }
+    }
+}
+
 void ScriptedUser::beep() {
-    events_.push_back({UserEvent::Beep, {}, 0, statusProbe ? statusProbe() : QString()});
+    events_.push_back({UserEvent::Beep, {}, 0, statusProbe ? statusProbe() : QString(), {}});
 }
 
 void ScriptedUser::doEvents() {
@@ -69,6 +99,16 @@ void ScriptedUser::doEvents() {
     if (onYield) {
         onYield();
     }
+}
+
+QStringList ScriptedUser::boxDetails() const {
+    QStringList details;
+    for (const auto& e : events_) {
+        if (e.kind == UserEvent::Box) {
+            details << e.extras.detail;
+        }
+    }
+    return details;
 }
 
 QStringList ScriptedUser::boxTexts() const {

@@ -1,6 +1,7 @@
 // Files and directories as the program uses them: creating, rewriting a header in place,
 // particulars, listings and DOS patterns.
 
+#include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
 #include "platform/files/FileSystem.h"
 #include "tests/platform/files/ErrorOf.h"
@@ -8,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 namespace fs = std::filesystem;
 using namespace porukano::platform;
@@ -172,6 +177,33 @@ TEST_P(EveryDrive, DeleteAndMakeDirWorkAndAClosedHandleIsRefused) {
     char byte;
     EXPECT_EQ(ErrorOf([&] { file.read(&byte, 1); }), 52);
     EXPECT_EQ(ErrorOf([&] { file.close(); }), 0);
+}
+
+// A file in memory is read at hand, not handed to the worker that waits for a slow medium,
+// though the system cannot tell there whether a read would wait.
+TEST(InMemory, AFileOnTmpfsIsReadAtHand) {
+    const fs::path shm = "/dev/shm";
+    struct statfs system {};
+    if (::statfs(shm.c_str(), &system) != 0 || system.f_type != TMPFS_MAGIC) {
+        GTEST_SKIP() << "no tmpfs at /dev/shm on this machine";
+    }
+    TestDrives drives;
+    QTemporaryDir folder(QStringLiteral("/dev/shm/porukano-test-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    DriveTable::instance().addDrive(
+        {QChar('D'), DriveKind::Fixed, folder.path(), QStringLiteral("\\"), {}});
+    const QByteArray bytes = TestDrives::pattern(300000, 3);
+    TestDrives::writeHostFile(fs::path(folder.path().toStdString()) / "DATA.BIN", bytes);
+
+    File file = File::openRead(QStringLiteral("D:\\DATA.BIN"));
+    QByteArray into(bytes.size() + 10, '\0');
+    const File::AtHand first = file.readAtHand(into.data(), 200000);
+    EXPECT_EQ(first.got, 200000);
+    EXPECT_FALSE(first.mustWait);
+    const File::AtHand rest = file.readAtHand(into.data() + 200000, 100010);
+    EXPECT_EQ(rest.got, 100000);
+    EXPECT_FALSE(rest.mustWait);
+    EXPECT_TRUE(into.left(bytes.size()) == bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedAndSimulated, EveryDrive, ::testing::Bool(),

@@ -31,6 +31,7 @@ class TwoLetters : public ::testing::Test {
         TestDrives::writeHostFile(data / "Twin", "upper");
         TestDrives::writeHostFile(data / "twin", "lower");
         fs::create_hard_link(data / "SRC.DOC", data / "HARD.DOC");
+        fs::create_symlink(data / "SRC.DOC", data / "ALIAS.DOC");
         fs::create_directory_symlink(data, drives.cRoot() / "link");
         AddFixed('E', data);
         AddFixed('F', drives.cRoot() / "link");
@@ -51,7 +52,9 @@ TEST_F(TwoLetters, OneHostFileIsRecognisedUnderEveryName) {
         {"C:\\DATA\\SRC.DOC", "E:\\SRC.pkn", false},  // the piece beside its source
         {"C:\\DATA\\Twin", "E:\\twin", false},        // two files that differ only in case
         {"C:\\DATA\\SRC.DOC", "E:\\src.doc", true},   // one not there: names as a FAT disk has them
-        {"C:\\DATA\\NEW.pkn", "E:\\new.PKN", true},   // neither there yet
+        {"C:\\DATA\\ALIAS.DOC", "E:\\src.doc", true},  // a link of another name to that file
+        {"C:\\DATA\\ALIAS.DOC", "E:\\ALIAS.pkn", false},
+        {"C:\\DATA\\NEW.pkn", "E:\\new.PKN", true},  // neither there yet
         {"C:\\DATA\\NEW.pkn", "F:\\NEW.pkn", true},
         {"C:\\DATA\\NEW.pkn", "E:\\NEW.DOC", false},
         {"E:\\NODIR\\X", "C:\\DATA\\nodir\\x", true},  // not even the directory there yet

@@ -161,30 +161,11 @@ TEST(FixedDrives, AFolderThatIsNotThereIsNotReadyUntilItIs) {
     EXPECT_EQ(Table().displayName('F'), QStringLiteral("f: [typo]"));
 }
 
-TEST(RemovableDrives, TheVolumeMountedNowIsTheFirstMountedOneByName) {
+TEST(RemovableDrives, AMountPointIsAVolumeMountedThereNotAPlainFolder) {
     QTemporaryDir tmp;
-    const fs::path root = tmp.path().toStdString();
-    const fs::path media = root / "media", run = root / "run";
-    for (const fs::path& dir : {media / "STICK", media / "CARD", run / "ALPHA", run / "ZIP"}) {
-        fs::create_directories(dir);
-    }
-    const struct {
-        std::set<std::string> mounted;
-        std::optional<fs::path> expected;
-    } table[] = {
-        {{}, std::nullopt},
-        {{"STICK"}, media / "STICK"},
-        {{"STICK", "ZIP"}, media / "STICK"},
-        {{"STICK", "CARD", "ZIP"}, media / "CARD"},
-        {{"STICK", "ALPHA"}, run / "ALPHA"},
-    };
-    for (const auto& row : table) {
-        const auto isMounted = [&](const fs::path& dir) {
-            return row.mounted.count(dir.filename().string()) > 0;
-        };
-        EXPECT_EQ(FirstMountedVolume({media, run, root / "absent"}, isMounted), row.expected);
-    }
-    EXPECT_FALSE(IsMountPoint(media / "STICK"));
+    const fs::path plain = fs::path(tmp.path().toStdString()) / "media" / "STICK";
+    fs::create_directories(plain);
+    EXPECT_FALSE(IsMountPoint(plain));
     EXPECT_TRUE(IsMountPoint("/proc"));
 }
 
