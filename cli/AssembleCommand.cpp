@@ -6,6 +6,7 @@
 #include "cli/FolderSiblings.h"
 #include "cli/GivenPieces.h"
 #include "cli/HostDrives.h"
+#include "cli/ScratchFolder.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFrontEnd.h"
 #include "engine/header/PlainName.h"
@@ -14,9 +15,6 @@
 #include "platform/files/DriveTable.h"
 #include "texts/TerminalTexts.h"
 #include "texts/Texts.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -73,7 +71,7 @@ int AssembleCommand(const CommandLine& line) {
     HostDrives drives(userDrives);
     // With recovery files, what is missing or damaged is rebuilt first; the rebuilt pieces live
     // until the run is over.
-    const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/pkn-rebuilt-XXXXXX"));
+    ScratchFolder scratch;
     std::optional<std::vector<PieceRead>> pieces =
         ReadGivenPieces(line.operands, drives, scratch, !line.quiet);
     if (StopSignalled()) {

@@ -4,16 +4,11 @@
 #include "cli/Terminal.h"
 #include "texts/TerminalTexts.h"
 
-#include <QFile>
-
-#include <filesystem>
-
 namespace porukano::cli {
 
 std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operands,
                                                       const HostDrives& drives,
-                                                      const QTemporaryDir& scratch,
-                                                      bool showProgress) {
+                                                      ScratchFolder& scratch, bool showProgress) {
     std::vector<NamedPath> pieceFiles;
     std::vector<NamedPath> recoveryFiles;
     for (const QString& argument : operands) {
@@ -26,13 +21,8 @@ std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operand
         (IsRecoveryFileName(argument) ? recoveryFiles : pieceFiles).push_back(*named);
     }
     if (!recoveryFiles.empty()) {
-        if (!scratch.isValid()) {
-            Complain(texts::ScratchFolderNotMade(scratch.path()));
-            return std::nullopt;
-        }
-        const std::filesystem::path scratchHost(QFile::encodeName(scratch.path()).toStdString());
         const std::optional<std::vector<NamedPath>> whole =
-            RebuildFromRecovery(pieceFiles, recoveryFiles, drives, scratchHost, showProgress);
+            RebuildFromRecovery(pieceFiles, recoveryFiles, drives, scratch, showProgress);
         if (!whole) {
             return std::nullopt;
         }

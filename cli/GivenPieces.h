@@ -4,21 +4,22 @@
 
 #include "cli/HostDrives.h"
 #include "cli/PieceSet.h"
+#include "cli/ScratchFolder.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <optional>
 #include <vector>
 
 namespace porukano::cli {
 
-// The pieces of `operands`, rebuilt ones placed in `scratch` (which outlives the run), or nothing
+// The pieces of `operands`, rebuilt ones placed in `scratch` (which outlives the run, and is made
+// only when a piece is to be rebuilt), or nothing
 // once the reason they cannot be used has been said, or once a stop is asked for (nothing said).
 // Empty when no piece is given. `showProgress`: a rebuild shows its progress.
 std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operands,
                                                       const HostDrives& drives,
-                                                      const QTemporaryDir& scratch,
+                                                      ScratchFolder& scratch,
                                                       bool showProgress = false);
 
 }  // namespace porukano::cli

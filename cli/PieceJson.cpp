@@ -125,7 +125,9 @@ QJsonObject SetObject(const std::vector<PieceRead>& pieces, const SetReport& rep
     }
     object[QStringLiteral("count")] = report.count ? QJsonValue(*report.count) : QJsonValue();
     QJsonArray disks;
-    for (qint16 disk = 1; disk <= LastDiskListed(report); ++disk) {
+    // Counted wider than a disk number, which would never pass the last one a header can name.
+    for (int number = 1; number <= LastDiskListed(report); ++number) {
+        const qint16 disk = qint16(number);
         QJsonObject entry{{QStringLiteral("disk"), disk}};
         const auto there = report.disks.find(disk);
         if (there == report.disks.end()) {

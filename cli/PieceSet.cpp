@@ -10,6 +10,7 @@
 #include "texts/TerminalTexts.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -31,19 +32,21 @@ int ChooseReference(const std::vector<PieceRead>& pieces) {
             return int(i);
         }
     }
+    // The pieces of each split counted once, not every piece against every other: a set of
+    // thousands of pieces is read in n log n.
+    std::map<QString, int> perSplit;
+    for (const PieceRead& piece : pieces) {
+        if (piece.header) {
+            ++perSplit[piece.header->SplitStamp];
+        }
+    }
     int best = -1;
     int bestCount = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto& header = pieces[i].header;
-        if (!header) {
-            continue;
-        }
-        const auto count = std::count_if(pieces.begin(), pieces.end(), [&](const PieceRead& p) {
-            return p.header && SameSplit(*p.header, *header);
-        });
-        if (count > bestCount) {
+        if (header && perSplit[header->SplitStamp] > bestCount) {
             best = int(i);
-            bestCount = int(count);
+            bestCount = perSplit[header->SplitStamp];
         }
     }
     return best;
@@ -257,9 +260,11 @@ SetReport CheckSet(const std::vector<PieceRead>& pieces, bool readData) {
         report.count = *lastPieces.begin();
     }
     const qint16 highest = report.disks.empty() ? 0 : report.disks.rbegin()->first;
-    for (qint16 disk = 1; disk <= (report.count ? *report.count : highest); ++disk) {
-        if (!report.disks.count(disk)) {
-            report.missing.push_back(disk);
+    // Counted wider than a disk number: a header numbered 32767 would otherwise have it count on
+    // past the last number a header can hold, and list missing disks without end.
+    for (int disk = 1; disk <= (report.count ? *report.count : highest); ++disk) {
+        if (!report.disks.count(qint16(disk))) {
+            report.missing.push_back(qint16(disk));
         }
     }
     for (const auto& [disk, index] : report.disks) {

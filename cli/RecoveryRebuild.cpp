@@ -252,7 +252,7 @@ bool IsRecoveryFileName(const QString& argument) {
 std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<NamedPath>& pieces,
                                                           const std::vector<NamedPath>& recovery,
                                                           const HostDrives& drives,
-                                                          const std::filesystem::path& scratch,
+                                                          ScratchFolder& scratch,
                                                           bool showProgress) {
     RebuildWatch watch(showProgress);
     RecoveryMatch match;
@@ -286,9 +286,14 @@ std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<Name
 
     std::vector<QString> into;
     std::map<int, NamedPath> rebuilt;
+    const std::optional<std::filesystem::path> folder =
+        lost.empty() ? std::optional<std::filesystem::path>() : scratch.Path();
+    if (!lost.empty() && !folder) {
+        return std::nullopt;
+    }
     for (std::size_t j = 0; j < lost.size(); ++j) {
         const std::filesystem::path host =
-            scratch / (std::to_string(lostDisks[j]) + "-" +
+            *folder / (std::to_string(lostDisks[j]) + "-" +
                        PieceFileName(QStringLiteral("REBUILT")).toStdString());
         QString why;
         std::optional<NamedPath> named = drives.Name(QString::fromStdString(host), &why);

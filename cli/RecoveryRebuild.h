@@ -4,6 +4,7 @@
 // reads the set, or the set is refused before anything is written.
 
 #include "cli/HostDrives.h"
+#include "cli/ScratchFolder.h"
 #include "engine/par2/Par2Files.h"
 #include "engine/par2/Par2Folder.h"
 
@@ -73,9 +74,9 @@ QString StampOfPieces(const std::vector<NamedPath>& pieces);
 QString DiskList(const std::vector<qint16>& disks);
 
 // The set's piece files in disk order: the given ones that hold as the recovery files describe
-// them, and the others rebuilt into `scratch` (a host directory), named in messages by their disk
-// and the recovery files they came from. Recovery files that cannot serve these pieces are said
-// so and left aside: the pieces are given back as they were, for the set's own check to judge.
+// them, and the others rebuilt into `scratch` (made only when one is), named in messages by their
+// disk and the recovery files they came from. Recovery files that cannot serve these pieces are
+// said so and left aside: the pieces are given back as they were, for the set's own check to judge.
 // Nothing when the set cannot be made whole (more lost than recovery slices, rebuilt data that do
 // not hold) or no piece is left, with the reason said; nothing, and nothing said, when a stop was
 // signalled. `showProgress`: a
@@ -83,7 +84,7 @@ QString DiskList(const std::vector<qint16>& disks);
 std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<NamedPath>& pieces,
                                                           const std::vector<NamedPath>& recovery,
                                                           const HostDrives& drives,
-                                                          const std::filesystem::path& scratch,
+                                                          ScratchFolder& scratch,
                                                           bool showProgress = false);
 
 }  // namespace porukano::cli

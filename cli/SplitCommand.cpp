@@ -9,6 +9,7 @@
 #include "cli/Terminal.h"
 #include "cli/TerminalFrontEnd.h"
 #include "engine/header/PieceHeader.h"
+#include "engine/run/PieceCount.h"
 #include "engine/run/PieceSet.h"
 #include "engine/run/SplitFile.h"
 #include "platform/files/DriveTable.h"
@@ -137,6 +138,17 @@ int SplitCommand(const CommandLine& line) {
             Complain(texts::Refusal(OperationReason::OntoItself));
             return ExitRefused;
         }
+    }
+
+    // The split refuses a set of more pieces than a header numbers before it writes anything; an
+    // earlier set must not be removed for it first.
+    std::error_code sizeError;
+    const auto sourceSize = fs::file_size(source->host, sizeError);
+    if (!sizeError &&
+        TooManyPieces(qint64(sourceSize), capacity, request.RecoveryDisks, pieceName)) {
+        Complain(texts::TooManyPieces(
+            LeastPieceSize(qint64(sourceSize), request.RecoveryDisks, pieceName)));
+        return ExitRefused;
     }
 
     // Pieces of an earlier split where this one goes would be written over one by one, and the

@@ -34,15 +34,20 @@ void WriteTo(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-// Holds SIGINT and SIGTERM back for its lifetime, so that the stop flag can be tested and the
+// The signals that are a press of Stop: Ctrl-C, a TERM, and the hang-up of a terminal or an SSH
+// connection that closed under the run.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Holds the stop signals back for its lifetime, so that the stop flag can be tested and the
 // wait begun without a signal slipping in between: the wait lets them through atomically.
 class HeldStopSignals {
   public:
     HeldStopSignals() {
         sigset_t held;
         sigemptyset(&held);
-        sigaddset(&held, SIGINT);
-        sigaddset(&held, SIGTERM);
+        for (const int number : kStopSignals) {
+            sigaddset(&held, number);
+        }
         sigprocmask(SIG_BLOCK, &held, &before_);
     }
     ~HeldStopSignals() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
@@ -101,8 +106,12 @@ void InstallStopSignals() {
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a prompt blocked in its read must wake up and cancel.
     action.sa_flags = 0;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int number : kStopSignals) {
+        sigaction(number, &action, nullptr);
+    }
+    // A reader gone from the other end of a pipe (-o - read by head, a closed terminal) is a
+    // failed write the run handles, with nothing left behind, not an end without its endings.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 bool StopSignalled() {

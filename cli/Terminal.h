@@ -33,8 +33,8 @@ bool OutputIsTerminal();
 // The width of the terminal on standard error; 80 when it cannot be told.
 int ErrorColumns();
 
-// From here on SIGINT and SIGTERM only ask for a stop; a read of standard input that they
-// interrupt gives up.
+// From here on SIGINT, SIGTERM and SIGHUP only ask for a stop; a read of standard input that they
+// interrupt gives up. SIGPIPE is ignored: a write to a reader that has gone fails instead.
 void InstallStopSignals();
 bool StopSignalled();
 

@@ -105,7 +105,9 @@ int VerifyCommand(const CommandLine& line) {
         SayOutput(texts::SetLine(Printable(set.FileName), reference.fileSize, DateTimeOf(set),
                                  Printable(set.SplitStamp)));
     }
-    for (qint16 disk = 1; disk <= LastDiskListed(report); ++disk) {
+    // Counted wider than a disk number, which would never pass the last one a header can name.
+    for (int number = 1; number <= LastDiskListed(report); ++number) {
+        const qint16 disk = qint16(number);
         const QString head = texts::DiskLineHead(disk);
         const auto there = report.disks.find(disk);
         if (there == report.disks.end()) {

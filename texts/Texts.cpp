@@ -1,9 +1,12 @@
 #include "texts/Texts.h"
 
+#include "engine/run/PieceCount.h"
 #include "platform/files/FileError.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace porukano::texts {
 
@@ -58,6 +61,43 @@ QString ErrorTextOf(const OperationResult& result) {
 
 QString DiskStatus(OperationKind kind, qint16 disk, DiskStage stage) {
     return StageText(kind, stage).arg(disk);
+}
+
+QString RunSummary(OperationKind kind, const RunTally& tally) {
+    const int disks = tally.DataDisks();
+    QString summary = QCoreApplication::translate("Texts", "ディスク %n 枚", nullptr, disks);
+    if (kind == OperationKind::Split) {
+        if (tally.RecoveryDisks() > 0) {
+            summary += QCoreApplication::translate("Texts", "、回復ディスク %n 枚", nullptr,
+                                                   tally.RecoveryDisks());
+        }
+        return summary;
+    }
+    if (!tally.Rebuilt().empty()) {
+        summary += QCoreApplication::translate("Texts", "、%1 は回復データから作り直しました")
+                       .arg(DiskList(tally.Rebuilt()));
+    }
+    return summary;
+}
+
+void RunTally::Stage(qint16 disk, DiskStage stage) {
+    if (stage == DiskStage::Working || stage == DiskStage::Finished) {
+        dataDisks_ = std::max(dataDisks_, disk);
+    }
+}
+
+void RunTally::RecoveryStage(qint16 disk, DiskStage stage) {
+    if (stage == DiskStage::Working || stage == DiskStage::Finished) {
+        recoveryDisks_ = std::max(recoveryDisks_, disk);
+    }
+}
+
+void RunTally::PieceRebuilt(qint16 disk) {
+    if (std::find(rebuilt_.begin(), rebuilt_.end(), disk) == rebuilt_.end()) {
+        rebuilt_.push_back(disk);
+        std::sort(rebuilt_.begin(), rebuilt_.end());
+    }
+    dataDisks_ = std::max(dataDisks_, disk);
 }
 
 QString DiskPrompt(qint16 disk) {
@@ -148,6 +188,33 @@ QString DiskList(const std::vector<qint16>& disks) {
     return names.join(QCoreApplication::translate("Texts", "、"));
 }
 
+QString SizeRoundedUp(qint64 bytes) {
+    if (bytes < 1000) {
+        return QStringLiteral("%1 byte").arg(bytes);
+    }
+    // Tenths of the largest decimal unit below the size, rounded up: the size said is never below
+    // the one needed, so that giving it works.
+    const char* const units[] = {"KB", "MB", "GB", "TB"};
+    qint64 unit = 1000;
+    int u = 0;
+    while (u < 3 && bytes >= unit * 1000) {
+        unit *= 1000;
+        ++u;
+    }
+    const qint64 tenths = (bytes * 10 + unit - 1) / unit;
+    return QStringLiteral("%1.%2 %3")
+        .arg(tenths / 10)
+        .arg(tenths % 10)
+        .arg(QLatin1String(units[u]));
+}
+
+QString TooManyPieces(qint64 leastPieceSize) {
+    return QCoreApplication::translate(
+               "Texts", "分割ファイルが %1 個を超えます（分割サイズを %2 以上にしてください）")
+        .arg(kMostPieces)
+        .arg(SizeRoundedUp(leastPieceSize));
+}
+
 QString TooManyMissing(const std::vector<qint16>& disks, qint16 recoveryDisks) {
     return QCoreApplication::translate(
                "Texts",
@@ -212,6 +279,11 @@ std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& re
             return ErrorTextOf(result);
         case OperationReason::TooManyMissing:
             return TooManyMissing(result.MissingDisks, result.RecoveryDisks);
+        case OperationReason::TooManyPieces:
+            return split ? TooManyPieces(result.LeastPieceSize)
+                         : QCoreApplication::translate(
+                               "Texts", "分割ファイルが %1 個を超えるため組立てできません")
+                               .arg(kMostPieces);
         case OperationReason::StreamDamaged:
             return DiskDamaged(result.Disk).section(QLatin1Char('\n'), 0, 0) +
                    QCoreApplication::translate("Texts", "（出力は途中で切れています）");
@@ -266,6 +338,7 @@ QString Refusal(OperationReason reason) {
         case OperationReason::FileError:
         case OperationReason::StreamDamaged:
         case OperationReason::TooManyMissing:
+        case OperationReason::TooManyPieces:
             break;
     }
     return {};

@@ -1,8 +1,7 @@
 #include "ui/PieceSizeSetting.h"
 
+#include "ui/BACKUPFO/PieceSizeBox.h"
 #include "ui/WindowSettings.h"
-
-#include <QSettings>
 
 namespace porukano {
 
@@ -13,15 +12,13 @@ const QString kKey = QStringLiteral("split/pieceSize");
 }  // namespace
 
 qint64 RememberedPieceSize() {
-    bool ok = false;
-    const QSettings settings(WindowSettingsFile(), QSettings::IniFormat);
-    const qint64 bytes = settings.value(kKey).toLongLong(&ok);
-    return ok && bytes > 0 ? bytes : 0;
+    // Held to what the window's own input takes: a size below a header and one block would give
+    // pieces that carry nothing, and the split would ask for disk after disk without end.
+    return PieceSizeBox::ParseOwnSize(ReadWindowSetting(kKey).toString());
 }
 
 void RememberPieceSize(qint64 bytes) {
-    QSettings settings(WindowSettingsFile(), QSettings::IniFormat);
-    settings.setValue(kKey, bytes);
+    WriteWindowSetting(kKey, bytes);
 }
 
 }  // namespace porukano

@@ -2,8 +2,6 @@
 
 #include "ui/WindowSettings.h"
 
-#include <QSettings>
-
 namespace porukano {
 
 namespace {
@@ -12,14 +10,12 @@ const QString kKey = QStringLiteral("split/recoveryDisks");
 
 qint16 RememberedRecoveryDisks() {
     bool ok = false;
-    const QSettings settings(WindowSettingsFile(), QSettings::IniFormat);
-    const int count = settings.value(kKey).toInt(&ok);
+    const int count = ReadWindowSetting(kKey).toInt(&ok);
     return ok && count >= 0 && count <= 2 ? qint16(count) : qint16(0);
 }
 
 void RememberRecoveryDisks(qint16 count) {
-    QSettings settings(WindowSettingsFile(), QSettings::IniFormat);
-    settings.setValue(kKey, int(count));
+    WriteWindowSetting(kKey, int(count));
 }
 
 }  // namespace porukano

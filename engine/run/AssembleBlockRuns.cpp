@@ -2,6 +2,7 @@
 
 #include "engine/header/Crc32.h"
 #include "engine/run/OperationSteps.h"
+#include "engine/run/PieceCount.h"
 #include "engine/run/PieceSet.h"
 
 #include <algorithm>
@@ -68,6 +69,10 @@ bool AssembleRun::BlockStep() {
             throw SetFailure{OperationReason::NotTheOriginal};
         }
         return true;
+    }
+    // No header numbers the disk after this one: a set that goes on past it can never be whole.
+    if (DiskNumber >= kMostPieces) {
+        throw SetFailure{OperationReason::TooManyPieces};
     }
     ++DiskNumber;
     NeedDisk = true;

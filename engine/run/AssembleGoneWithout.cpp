@@ -2,6 +2,7 @@
 
 #include "engine/header/PartialName.h"
 #include "engine/run/OperationSteps.h"
+#include "engine/run/PieceCount.h"
 #include "platform/files/FileSystem.h"
 
 #include <algorithm>
@@ -38,6 +39,11 @@ void AssembleRun::GoWithout() {
         throw SetFailure{OperationReason::TooManyMissing, certain};
     }
     if (lastOfSet || Skipped.size() > std::size_t(SetRecoveryDisks)) {
+        DataDisksOver = true;
+        return;
+    }
+    // Gone without the disk of the highest number a header holds: none can come after it.
+    if (DiskNumber >= kMostPieces) {
         DataDisksOver = true;
         return;
     }

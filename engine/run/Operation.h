@@ -92,6 +92,9 @@ enum class OperationReason {
     SourceChanged,    // split: the file changed (or was cut short) while it was being split
     FileError,        // any other failure of the file layer: ErrorNumber says which
     TooManyMissing,   // assemble: more disks missing or damaged than recovery disks rebuild
+    // Split: more pieces than a header numbers (kMostPieces); LeastPieceSize says what size
+    // fits. Assemble: a set that goes on past the last piece a header numbers.
+    TooManyPieces,
 };
 
 struct OperationResult {
@@ -110,6 +113,8 @@ struct OperationResult {
     // up for.
     std::vector<qint16> MissingDisks;
     qint16 RecoveryDisks = 0;
+    // OperationReason::TooManyPieces, split: the smallest piece size that gives few enough.
+    qint64 LeastPieceSize = 0;
 };
 
 // Where a disk stands, as the status line says it.

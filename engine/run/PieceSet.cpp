@@ -1,6 +1,7 @@
 #include "engine/run/PieceSet.h"
 
 #include "engine/header/Crc32.h"
+#include "engine/run/PieceCount.h"
 #include "platform/files/File.h"
 
 #include <algorithm>
@@ -52,8 +53,10 @@ bool IsPiece(const PieceHeader& header, qint64 fileSize) {
     if (header.LastBlock == 0) {
         return header.LastPiece == 0;
     }
+    // A finished piece of the highest number a header holds ends its set: no piece can follow.
     return header.LastBlock >= header.FirstBlock && header.LastBlock <= blocks &&
-           (header.LastPiece == 1) == (header.LastBlock == blocks);
+           (header.LastPiece == 1) == (header.LastBlock == blocks) &&
+           (header.PieceNumber < kMostPieces || header.LastPiece == 1);
 }
 
 bool FitsItsFile(const PieceHeader& header, qint64 fileSize) {

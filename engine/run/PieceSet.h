@@ -26,9 +26,9 @@ QString PieceFileNameOnDisk(const QString& firstPieceName, qint16 number);
 bool IsPieceFileName(const QString& name);
 
 // Numbers a split writes: a disk from 1, blocks within the file, an unfinished piece with
-// LastBlock 0, and LastPiece 1 exactly on the piece that ends the file. Any other header is not a
-// piece's at all (a text file, a picture … under a piece's name). `fileSize` as SplitFileSize
-// gives it.
+// LastBlock 0, LastPiece 1 exactly on the piece that ends the file, and a finished piece numbered
+// kMostPieces only as the last. Any other header is not a piece's at all (a text file, a
+// picture … under a piece's name). `fileSize` as SplitFileSize gives it.
 bool IsPiece(const PieceHeader& header, qint64 fileSize);
 // A piece under way has no last block yet; a finished one names it.
 bool IsFinished(const PieceHeader& header);

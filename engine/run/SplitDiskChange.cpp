@@ -3,6 +3,7 @@
 #include "engine/header/Crc32.h"
 #include "engine/medium/PieceHeaderRead.h"
 #include "engine/run/OperationSteps.h"
+#include "engine/run/PieceCount.h"
 #include "engine/run/PieceSet.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/VolumeSync.h"
@@ -114,6 +115,11 @@ Continuation SplitRun::DiskChange() {
         EndSourceChanged();
         return Continuation::CommonEnd;
     }
+    // The next disk would bear a number no header holds.
+    if (BlockNumber > CurrentHeader.FirstBlock && DiskNumber >= kMostPieces) {
+        RefuseTooManyPieces();
+        return Continuation::CommonEnd;
+    }
     const quint32 fileCrcBefore = FileCrc;
     const std::size_t piecesBefore = Pieces.size();
     try {
@@ -198,6 +204,10 @@ void SplitRun::KeepForTheEnd() {
 Continuation SplitRun::NextPieceOnThisDisk() {
     if (BlockNumber == CurrentHeader.FirstBlock) {
         return DiskChange();
+    }
+    if (DiskNumber >= kMostPieces) {
+        RefuseTooManyPieces();
+        return Continuation::CommonEnd;
     }
     try {
         // A piece of the chosen size left the room as it was written; one the medium took no

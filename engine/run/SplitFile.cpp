@@ -4,6 +4,7 @@
 
 #include "engine/header/FileTime.h"
 #include "engine/run/OperationSteps.h"
+#include "engine/run/PieceCount.h"
 
 namespace porukano::splitting {
 
@@ -48,6 +49,13 @@ bool SplitRun::SetUp() {
         // Every piece of the chosen size, the last among them, leaves the room a recovery disk
         // that takes as much needs beside its slice.
         PieceLimit = Request.PieceCapacity;
+        // A set of more pieces than a header numbers could never be read back: refused before a
+        // piece is written, with the size that fits.
+        if (TooManyPieces(FileSize, PieceLimit, Request.RecoveryDisks, Request.TargetFileName,
+                          Request.DiskOneInPlace)) {
+            RefuseTooManyPieces();
+            return false;
+        }
         if (PieceLimit > 0 && Request.RecoveryDisks > 0) {
             const qint64 keep = BlocksLeavingRoom(Request.TargetFileName, PieceLimit, 0,
                                                   BlocksOf(FileSize), MayLieBeside());
@@ -373,6 +381,24 @@ void SplitRun::Ending() {
         return;
     }
     Close(finished);
+}
+
+// The piece under way, if any, goes (the set can never be whole), and the user is told the piece
+// size that would have fitted.
+void SplitRun::RefuseTooManyPieces() {
+    const bool underWay = PieceFile.isOpen();
+    DropAll();
+    if (underWay) {
+        try {
+            platform::DeleteFile(PieceName);
+        } catch (const FileError&) {
+            // A disk that refuses the delete still gets the message.
+        }
+    }
+    OperationResult result = FailedFor(OperationReason::TooManyPieces);
+    result.LeastPieceSize = LeastPieceSize(FileSize, Request.RecoveryDisks, Request.TargetFileName,
+                                           Request.DiskOneInPlace);
+    Fail(result);
 }
 
 void SplitRun::CommonEnd() {

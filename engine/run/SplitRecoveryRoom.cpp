@@ -8,7 +8,7 @@
 namespace porukano::splitting {
 
 qint64 BlocksLeavingRoom(const QString& pieceName, qint64 capacity, qint64 piecesBefore,
-                         qint64 blocksFromHere, bool beside) {
+                         qint64 blocksFromHere, bool beside, bool* pastTheMostPieces) {
     qint64 pieces = piecesBefore + 1;
     for (;;) {
         const qint64 room =
@@ -16,6 +16,9 @@ qint64 BlocksLeavingRoom(const QString& pieceName, qint64 capacity, qint64 piece
         const qint64 keep = (capacity - kHeaderSize - room) / BlockSize;
         // Each piece more makes the room larger: on a disk this small it never ends.
         if (keep < 1 || pieces >= 32768) {
+            if (pastTheMostPieces != nullptr) {
+                *pastTheMostPieces = keep >= 1;
+            }
             return 0;
         }
         const qint64 needed = piecesBefore + (blocksFromHere + keep - 1) / keep;

@@ -51,8 +51,10 @@ struct SourceChanged {};
 // `beside`: the recovery files may name the pieces by their names beside each other.
 // The room grows with the number of pieces, which is not known yet: it is taken as if every piece
 // to come kept as many blocks as this one, and an eighth more for pieces that keep fewer.
+// `pastTheMostPieces`, when given, is set on a 0 that came of needing more pieces than a header
+// numbers (not of a room larger than the piece).
 qint64 BlocksLeavingRoom(const QString& pieceName, qint64 capacity, qint64 piecesBefore,
-                         qint64 blocksFromHere, bool beside);
+                         qint64 blocksFromHere, bool beside, bool* pastTheMostPieces = nullptr);
 
 class SplitRun : public OperationRun {
   public:
@@ -83,6 +85,7 @@ class SplitRun : public OperationRun {
     bool SourceIsTheSame() const;
     void RequireSameSource() const;
     void EndSourceChanged();
+    void RefuseTooManyPieces();
     void MakeTargetDirs();
     void WriteNextRun();
     bool ReadRun();

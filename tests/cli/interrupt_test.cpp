@@ -1,11 +1,17 @@
-// Ctrl-C (or a TERM) is the Stop button: the run ends as the window's 中断 ends it, with nothing
-// half-written left, and exit code 1. So does q, or the end of input, at a prompt.
+// Ctrl-C (or a TERM, or the hang-up of a terminal that closed) is the Stop button: the run ends
+// as the window's 中断 ends it, with nothing half-written left, and exit code 1. So does q, or the
+// end of input, at a prompt. A reader of standard output that goes away fails the run, with
+// nothing left either.
 
+#include "cli/ScratchFolder.h"
 #include "tests/cli/CliTest.h"
 #include "tests/cli/DiskRig.h"
 #include "tests/support/TestDrives.h"
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -17,6 +23,13 @@ constexpr qint64 kLarge = qint64(64) << 20;
 
 class Interrupt : public CliTest, public ::testing::WithParamInterface<int> {
   public:
+    // pkn's temporary folder is the test's own, so that what it leaves there shows.
+    PknOptions InDir() const {
+        PknOptions options = CliTest::InDir();
+        fs::create_directories(Dir() / "tmp");
+        options.environment["TMPDIR"] = (Dir() / "tmp").string();
+        return options;
+    }
     // A sparse file: nothing to write for the test, and all of it to copy for pkn.
     void MakeLarge(const fs::path& path) {
         Write(path, {});
@@ -76,6 +89,42 @@ TEST_P(Interrupt, WhileAssemblingDeletesThePartlyRebuiltFile) {
         << Said(result);
     EXPECT_TRUE(Listing(Dir() / "out").isEmpty()) << Listing(Dir() / "out").join(' ').toStdString();
     EXPECT_EQ(FinishedPieces(Dir() / "set"), 5);
+    // An assemble that rebuilds nothing makes no folder for rebuilt pieces.
+    EXPECT_TRUE(Listing(Dir() / "tmp").isEmpty()) << Listing(Dir() / "tmp").join(' ').toStdString();
+}
+
+// A piece rebuilt from the recovery files waits in a folder of pkn's own until the assemble has
+// read it; a stop during that assemble removes the folder with it.
+TEST_P(Interrupt, WhileAssemblingARebuiltSetLeavesNoRebuiltPiece) {
+    MakeLarge(Dir() / "LARGE.BIN");
+    ASSERT_EQ(Pkn({QStringLiteral("split"), QStringLiteral("LARGE.BIN"), QStringLiteral("set"),
+                   QStringLiteral("--size"), QStringLiteral("16m"), QStringLiteral("--recovery"),
+                   QStringLiteral("1"), QStringLiteral("-q")})
+                  .exitCode,
+              0);
+    fs::remove(Dir() / "set" / "1" / "LARGE.pkn");
+    fs::create_directories(Dir() / "out");
+    QStringList arguments{QStringLiteral("assemble"), QStringLiteral("-o"), QStringLiteral("out")};
+    for (const QString& file : Listing(Dir() / "set")) {
+        if (file.endsWith(QStringLiteral(".pkn"))) {
+            arguments << QStringLiteral("set/") + file;
+        }
+    }
+    arguments << QStringLiteral("set/LARGE.par2") << QStringLiteral("set/LARGE.vol00+01.par2");
+    PknProcess pkn(arguments, InDir());
+    ASSERT_TRUE(pkn.WaitForError(QStringLiteral("ディスク #2 組立中")))
+        << pkn.ErrorSoFar().toStdString();
+    // Piece 1, rebuilt, lies in the private folder while the run reads the set.
+    const QStringList scratch = Listing(Dir() / "tmp");
+    ASSERT_EQ(scratch.size(), 2) << scratch.join(' ').toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat((Dir() / "tmp" / scratch.front().toStdString()).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    pkn.Signal(GetParam());
+    const PknResult result = pkn.Finish();
+    EXPECT_EQ(result.exitCode, 1) << Said(result);
+    EXPECT_TRUE(Listing(Dir() / "out").isEmpty()) << Listing(Dir() / "out").join(' ').toStdString();
+    EXPECT_TRUE(Listing(Dir() / "tmp").isEmpty()) << Listing(Dir() / "tmp").join(' ').toStdString();
 }
 
 // The rebuild from recovery files shows what it does and takes the stop at its next read, a
@@ -135,7 +184,7 @@ TEST_P(Interrupt, AtAnAssemblePrompt) {
                            QStringLiteral("set/1/REPORT.pkn"), QStringLiteral("set/2"),
                            QStringLiteral("set/2/REPORT.pkn"), QStringLiteral("set/3"),
                            QStringLiteral("set/3/REPORT.pkn"), QStringLiteral("set/4"),
-                           QStringLiteral("set/4/REPORT.pkn")}));
+                           QStringLiteral("set/4/REPORT.pkn"), QStringLiteral("tmp")}));
 }
 
 TEST_P(Interrupt, AtASplitPrompt) {
@@ -160,8 +209,70 @@ TEST_P(Interrupt, AtASplitPrompt) {
     EXPECT_TRUE(Listing(rig.Disk(2)).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pkn, Interrupt, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) { return info.param == SIGINT ? "Int" : "Term"; });
+INSTANTIATE_TEST_SUITE_P(Pkn, Interrupt, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) {
+                             return info.param == SIGINT    ? "Int"
+                                    : info.param == SIGTERM ? "Term"
+                                                            : "Hup";
+                         });
+
+// -o - read by a program that stops reading (head): the run fails as after any failed write, with
+// its reason said, instead of being ended by the signal before its endings run.
+TEST_F(CliTest, AReaderOfStandardOutputThatGoesAwayFailsTheRunWithNothingLeft) {
+    Write(Dir() / "LARGE.BIN", {});
+    fs::resize_file(Dir() / "LARGE.BIN", std::uintmax_t(kLarge));
+    const std::vector<fs::path> set =
+        CutBySize(QStringLiteral("LARGE.BIN"), QStringLiteral("16m"), QStringLiteral("set"));
+    fs::create_directories(Dir() / "tmp");
+    PknOptions options = InDir();
+    options.environment["TMPDIR"] = (Dir() / "tmp").string();
+    options.program = "/bin/bash";
+    QStringList arguments{QStringLiteral("-c"),
+                          QStringLiteral("\"$0\" \"$@\" | head -c 1000 >/dev/null; "
+                                         "exit \"${PIPESTATUS[0]}\""),
+                          QString::fromStdString(PknProcess::Binary().string()),
+                          QStringLiteral("assemble"),
+                          QStringLiteral("-o"),
+                          QStringLiteral("-")};
+    for (const fs::path& piece : set) {
+        arguments << Arg(piece);
+    }
+    PknProcess pkn(arguments, options);
+    const PknResult result = pkn.Finish();
+    // 141 would be pkn ended by SIGPIPE.
+    EXPECT_EQ(result.exitCode, 2) << Said(result);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("pkn: "))) << Said(result);
+    EXPECT_FALSE(result.err.contains(QStringLiteral("ファイルの組立てを終了しました")))
+        << Said(result);
+    EXPECT_TRUE(Listing(Dir() / "tmp").isEmpty()) << Listing(Dir() / "tmp").join(' ').toStdString();
+}
+
+// The folder for rebuilt pieces: made when first asked for, private, and gone with its contents.
+TEST(ScratchFolder, IsMadeOnceWhenAskedForPrivateAndRemovedWithWhatItHolds) {
+    QTemporaryDir tmp;
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    fs::path made;
+    {
+        cli::ScratchFolder scratch;
+        EXPECT_TRUE(fs::is_empty(tmp.path().toStdString()));
+        const std::optional<fs::path> first = scratch.Path();
+        ASSERT_TRUE(first.has_value());
+        made = *first;
+        EXPECT_EQ(made.parent_path(), fs::path(tmp.path().toStdString()));
+        EXPECT_EQ(made.filename().string().rfind("pkn-rebuilt-", 0), 0u) << made;
+        EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_EQ(scratch.Path(), first);
+        fs::create_directories(made / "inner");
+        std::ofstream(made / "inner" / "2-REBUILT.pkn") << "piece";
+    }
+    EXPECT_FALSE(fs::exists(made));
+    if (before.isNull()) {
+        qunsetenv("TMPDIR");
+    } else {
+        qputenv("TMPDIR", before);
+    }
+}
 
 struct AnswerCase {
     const char* name;

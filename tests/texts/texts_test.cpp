@@ -210,7 +210,16 @@ INSTANTIATE_TEST_SUITE_P(
         OwnTextRow{"EarlierPieceStays", texts::CannotRemoveEarlier(QStringLiteral("1/X.pkn")),
                    "前の分割ファイルを消せません: 1/X.pkn"},
         OwnTextRow{"NoScratchFolder", texts::ScratchFolderNotMade(QStringLiteral("pkn-rebuilt")),
-                   "作業用のディレクトリが作れません: pkn-rebuilt"}),
+                   "作業用のディレクトリが作れません: pkn-rebuilt"},
+        OwnTextRow{"TooManyPieces", texts::TooManyPieces(1404416),
+                   "分割ファイルが 32767 個を超えます（分割サイズを 1.5 MB 以上にしてください）"},
+        // Sizes are said rounded up, so that the size said is enough.
+        OwnTextRow{"SizeInBytes", texts::SizeRoundedUp(999), "999 byte"},
+        OwnTextRow{"SizeOfAThousandBytes", texts::SizeRoundedUp(1000), "1.0 KB"},
+        OwnTextRow{"SizeJustOverATenth", texts::SizeRoundedUp(1501), "1.6 KB"},
+        OwnTextRow{"SizeOfAFloppyAndABit", texts::SizeRoundedUp(1457665), "1.5 MB"},
+        OwnTextRow{"SizeInGigabytes", texts::SizeRoundedUp(qint64(4) * 1000 * 1000 * 1000),
+                   "4.0 GB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

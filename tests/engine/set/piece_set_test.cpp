@@ -3,6 +3,7 @@
 
 #include "engine/run/PieceSet.h"
 #include "engine/header/Crc32.h"
+#include "engine/run/PieceCount.h"
 #include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,57 @@ TEST(PieceSet, TheFilesCrcFollowsFromThePiecesCrcs) {
     const quint32 whole = FileCrcAfter(FileCrcAfter(0, firstCrc, first, 5000), lastCrc, last, 5000);
     EXPECT_EQ(whole, Crc32(0, file.constData(), 5000));
 }
+
+// 32 767 pieces of 16 MiB, each its header and 32 767 blocks.
+constexpr qint64 kSixteenMiBPieces = qint64(kMostPieces) * kMostPieces * BlockSize;
+
+struct CountRow {
+    const char* name;
+    qint64 fileSize;
+    qint64 capacity;
+    qint16 recoveryDisks;
+    bool tooMany;
+};
+
+void PrintTo(const CountRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class PieceCount : public ::testing::TestWithParam<CountRow> {};
+
+// A split is refused for too many pieces exactly when it would need more than a header numbers;
+// the least size it names is the smallest that gives few enough.
+TEST_P(PieceCount, IsRefusedPastTheMostPiecesANumberHolds) {
+    const CountRow& row = GetParam();
+    const QString name = QStringLiteral("REPORT.pkn");
+    EXPECT_EQ(TooManyPieces(row.fileSize, row.capacity, row.recoveryDisks, name), row.tooMany);
+    const qint64 least = LeastPieceSize(row.fileSize, row.recoveryDisks, name);
+    EXPECT_FALSE(TooManyPieces(row.fileSize, least, row.recoveryDisks, name)) << least;
+    // Without recovery disks nothing but the count stands in the way of a smaller size.
+    if (row.recoveryDisks == 0 && least > kHeaderSize + BlockSize) {
+        EXPECT_TRUE(TooManyPieces(row.fileSize, least - 1, row.recoveryDisks, name)) << least;
+    }
+    if (row.tooMany) {
+        EXPECT_GT(least, row.capacity);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, PieceCount,
+    ::testing::Values(
+        CountRow{"TheMostPiecesOfOneBlock", qint64(kMostPieces) * BlockSize, 1024, 0, false},
+        CountRow{"OnePieceMore", qint64(kMostPieces + 1) * BlockSize, 1024, 0, true},
+        CountRow{"AByteMore", qint64(kMostPieces) * BlockSize + 1, 1024, 0, true},
+        CountRow{"FortySixGigabytesOnFloppies", qint64(46) << 30, 1474560, 0, true},
+        CountRow{"FortySixGigabytesOnLargerPieces", qint64(46) << 30, 1600 * 1024, 0, false},
+        CountRow{"ATerabyteOnFat32Sticks", qint64(0x7FFFFFFF) * BlockSize, 4294967295LL, 0, false},
+        CountRow{"PiecesAsLargeAsTheDiskTakes", qint64(46) << 30, 0, 0, false},
+        CountRow{"TheMostPiecesOf16MiB", kSixteenMiBPieces, 16 << 20, 0, false},
+        // The recovery room each piece leaves costs them a block or so: one piece too many.
+        CountRow{"TheSameLeavingTheRoomOfARecoveryDisk", kSixteenMiBPieces, 16 << 20, 1, true},
+        // A room larger than the piece is a disk too small, refused for that, not for the count.
+        CountRow{"ARecoveryRoomLargerThanThePiece", qint64(40) << 20, 64 * 1024, 2, false}),
+    [](const ::testing::TestParamInfo<CountRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace porukano::testing

@@ -170,6 +170,24 @@ TEST_F(SeveralPiecesOnADisk, TheWindowsFloppySizeWritesPiecesOfThatSizeAndIsKept
     qunsetenv("XDG_CONFIG_HOME");
 }
 
+// The window's own size of 1024 bytes gives one block a piece: a file of 32 768 blocks would need
+// a piece numbered past the last a header holds. The split says so, with the size that fits,
+// before it writes a byte or asks for a disk.
+TEST_F(SeveralPiecesOnADisk, MorePiecesThanAHeaderNumbersAreRefusedBeforeAnythingIsWritten) {
+    MakeSource(qint64(32768) * 512);
+    AddDisks({qint64(1) << 30});
+    InsertInTurn(1);
+    PieceSize = 1024;
+    Run();
+    PieceSize = 0;
+
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(user.boxTexts().value(user.boxes() - 1),
+              QStringLiteral(
+                  "分割ファイルが 32767 個を超えます（分割サイズを 1.6 KB 以上にしてください）"));
+    EXPECT_TRUE(fs::is_empty(drives.diskRoot(0)));
+}
+
 TEST(PieceSizeBoxOwn, TakesSizesAsPeopleWriteThemAndShowsAnyChoice) {
     EXPECT_EQ(PieceSizeBox::ParseOwnSize(QStringLiteral("1440k")), 1474560);
     EXPECT_EQ(PieceSizeBox::ParseOwnSize(QStringLiteral(" 100M ")), 104857600);
