@@ -20,7 +20,7 @@ STICK_SIZE = 8 << 20
 def scenario(build_dir):
     with tempfile.TemporaryDirectory(prefix="porukano-sticks-") as tmp:
         images = [media.make_stick(os.path.join(tmp, f"stick{n}.img"), "exfat", STICK_SIZE,
-                                   cluster) for n, cluster in enumerate(CLUSTERS, 1)]
+                                   cluster=cluster) for n, cluster in enumerate(CLUSTERS, 1)]
         with machine.Machine(build_dir) as vm:
             log(f"kernel {vm.out('uname -r').strip()}")
             media.load_drivers(vm)

@@ -74,15 +74,15 @@ def prompt_number(text):
 PROMPT = r"ディスク #\d+ をセットしてください \[Enter[^\]]*\] ?"
 
 
-def make_stick(path, kind, size, cluster=None):
+def make_stick(path, kind, size, label="PKNSTICK", cluster=None):
     """A USB stick's image of `size` bytes (sparse) with one file system on the whole device, of
     clusters of `cluster` bytes ("32K") where given."""
     if os.path.exists(path):
         os.remove(path)
     with open(path, "wb") as f:
         f.truncate(size)
-    tool = {"vfat": ["mkfs.fat", "-F", "32", "-n", "PKNSTICK"],
-            "exfat": ["mkfs.exfat", "-L", "PKNSTICK"]}[kind]
+    tool = {"vfat": ["mkfs.fat", "-F", "32", "-n", label],
+            "exfat": ["mkfs.exfat", "-L", label]}[kind]
     if cluster is not None:
         tool += ["-c", cluster] if kind == "exfat" else ["-s", str(parse_size(cluster) // 512)]
     subprocess.run(tool + [path], check=True, capture_output=True)
