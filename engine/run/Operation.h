@@ -11,10 +11,15 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace porukano {
+
+namespace platform {
+class Claim;
+}
 
 struct OperationRequest {
     // Directories end in one "\" (or are "", the current directory of the current drive).
@@ -61,6 +66,11 @@ struct OperationRequest {
     // that ends short leaves a stream cut short, and a damaged piece, which could only be
     // written again into a file, fails the run. -1: a file.
     int TargetStream = -1;
+    // Split: the claim on TargetPath its front end took before it looked at what lies there (and
+    // removed an earlier set), which the run takes over. Unset: the run claims TargetPath itself
+    // once its first disk is in. Either way a second split into the same folder is refused while
+    // this one writes there.
+    std::shared_ptr<platform::Claim> TargetClaim;
 };
 
 enum class OperationKind { Split, Assemble };
@@ -95,6 +105,9 @@ enum class OperationReason {
     // Split: more pieces than a header numbers (kMostPieces); LeastPieceSize says what size
     // fits. Assemble: a set that goes on past the last piece a header numbers.
     TooManyPieces,
+    // Another run of the program writes there now: split, into the same folder; assemble, the
+    // same file (its partial file) in the same folder.
+    AnotherRunWriting,
 };
 
 struct OperationResult {
