@@ -27,6 +27,7 @@ TerminalFrontEnd::TerminalFrontEnd(FrontEndPlan plan)
 
 void TerminalFrontEnd::Begin(OperationKind kind) {
     kind_ = kind;
+    tally_ = {};
     done_ = 0;
     total_ = 0;
     diskStartBytes_ = 0;
@@ -51,6 +52,7 @@ void TerminalFrontEnd::ShowFileTime(const QString& time) {
 
 // A disk is under way from here; its other stages add nothing to the bar's line.
 void TerminalFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
+    tally_.Stage(disk, stage);
     lastDisk_ = disk;
     if (stage != DiskStage::Working) {
         return;
@@ -59,6 +61,7 @@ void TerminalFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
 }
 
 void TerminalFrontEnd::ShowRecoveryStage(qint16 disk, DiskStage stage) {
+    tally_.RecoveryStage(disk, stage);
     if (stage != DiskStage::Working) {
         return;
     }
@@ -198,6 +201,7 @@ void TerminalFrontEnd::RecoveryDiskRefused(qint16 disk, DiskRefusal why) {
 }
 
 void TerminalFrontEnd::PieceRebuilt(qint16 disk) {
+    tally_.PieceRebuilt(disk);
     EndBar();
     if (!plan_.Quiet) {
         SayError(texts::RebuiltDisk(disk));
@@ -335,6 +339,9 @@ void TerminalFrontEnd::Ended(const OperationResult& result) {
     EndBar();
     if (result.Outcome == OperationOutcome::Failed) {
         Complain(*text);
+    } else if (result.Outcome == OperationOutcome::Finished && !plan_.Quiet) {
+        // The closing line says what the run did, as the window's closing message does.
+        SayError(texts::ClosingLine(*text, texts::RunSummary(kind_, tally_)));
     } else if (!plan_.Quiet) {
         SayError(*text);
     }

@@ -6,6 +6,7 @@
 #include "cli/FollowedDisk.h"
 #include "engine/header/PieceHeader.h"
 #include "engine/run/Operation.h"
+#include "texts/Texts.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -66,6 +67,7 @@ class TerminalFrontEnd : public OperationFrontEnd {
     void Stop() override;
 
   private:
+    texts::RunTally tally_;  // what the run did, for its closing line
     using Clock = std::chrono::steady_clock;
 
     enum class Reply { Ok, Missing, Quit };

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSocketNotifier>
 
 #include <poll.h>
@@ -21,10 +23,34 @@ QString ApplicationTitle() {
 }
 
 int DesktopUser::msgBox(const QString& text, int style) {
+    return msgBoxWith(text, style, {});
+}
+
+int DesktopUser::msgBoxWith(const QString& text, int style, const BoxExtras& extras) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(ApplicationTitle());
     box.setText(text);
+    // The particulars keep their own lines: a count cut between its number and its word
+    // ("1 / 枚") reads badly, and a longer detail says where its lines break.
+    if (!extras.detail.isEmpty()) {
+        box.setInformativeText(extras.detail);
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            label->setWordWrap(false);
+        }
+    }
     box.setWindowModality(Qt::ApplicationModal);
+    if (style == MbOkOtherCancel) {
+        QPushButton* ok = box.addButton(QMessageBox::Ok);
+        QPushButton* other = box.addButton(extras.otherButton, QMessageBox::ActionRole);
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == ok) {
+            return IdOk;
+        }
+        return box.clickedButton() == other ? IdOther : IdCancel;
+    }
     if (style == MbExclamation) {
         box.setIcon(QMessageBox::Warning);
     }

@@ -14,16 +14,25 @@ class QWidget;
 namespace porukano::platform {
 
 // Message box styles: 0 OK only, 1 OK and Cancel, 48 OK with the exclamation icon, 35 Yes, No
-// and Cancel with the question icon (3 + 32).
+// and Cancel with the question icon (3 + 32); 6 OK, a button of the caller's own between them
+// (its caption in BoxExtras), and Cancel.
 enum MsgBoxStyle : int {
     MbOkOnly = 0,
     MbOkCancel = 1,
     MbYesNoCancel = 3,
+    MbOkOtherCancel = 6,
     MbQuestion = 32,
     MbExclamation = 48,
 };
-// Answers: 1 OK, 2 Cancel, 6 Yes, 7 No.
-enum MsgBoxAnswer : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
+// Answers: 1 OK, 2 Cancel, 6 Yes, 7 No, 8 the button of the caller's own.
+enum MsgBoxAnswer : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7, IdOther = 8 };
+
+// What a box may carry besides its text: particulars in a line of their own under it, and the
+// caption of the caller's own button (MbOkOtherCancel).
+struct BoxExtras {
+    QString detail;
+    QString otherButton;
+};
 
 // The title of every window and message box of the program, in the program's language.
 QString ApplicationTitle();
@@ -41,6 +50,11 @@ class User {
   public:
     virtual ~User() = default;
     virtual int msgBox(const QString& text, int style) = 0;
+    // The same box with its extras; a user that does not look at them answers the box alone.
+    virtual int msgBoxWith(const QString& text, int style, const BoxExtras& extras) {
+        (void)extras;
+        return msgBox(text, style);
+    }
     // A disk prompt (OK and Cancel) that a medium put in answers as OK.
     virtual int diskPrompt(const QString& text, const MediumArrival&) {
         return msgBox(text, MbOkCancel);
@@ -55,6 +69,7 @@ class DesktopUser : public User {
   public:
     explicit DesktopUser(const Clock& clock = CoarseClock()) : clock_(clock) {}
     int msgBox(const QString& text, int style) override;
+    int msgBoxWith(const QString& text, int style, const BoxExtras& extras) override;
     int diskPrompt(const QString& text, const MediumArrival& arrival) override;
     void beep() override;
     void doEvents() override;
@@ -70,6 +85,9 @@ User& CurrentUser();
 
 inline int MsgBox(const QString& text, int style = MbOkOnly) {
     return CurrentUser().msgBox(text, style);
+}
+inline int MsgBox(const QString& text, int style, const BoxExtras& extras) {
+    return CurrentUser().msgBoxWith(text, style, extras);
 }
 inline int DiskPromptBox(const QString& text, const MediumArrival& arrival) {
     return CurrentUser().diskPrompt(text, arrival);

@@ -137,6 +137,10 @@ QString CannotWriteStandardOutput() {
     return QCoreApplication::translate("TerminalTexts", "標準出力に書けません");
 }
 
+QString ClosingLine(const QString& closing, const QString& summary) {
+    return QCoreApplication::translate("TerminalTexts", "%1（%2）").arg(closing, summary);
+}
+
 QString NotOntoTerminal() {
     return QCoreApplication::translate(
         "TerminalTexts",
@@ -361,8 +365,8 @@ QString RecoveryNamesNotOurs() {
 }
 
 QString RecoverySliceNotTheSets() {
-    return QCoreApplication::translate(
-        "TerminalTexts", "回復スライスがこの組のものと合わないので使いませんでした");
+    return QCoreApplication::translate("TerminalTexts",
+                                       "回復スライスがこの組のものと合わないので使いませんでした");
 }
 
 QString RebuiltPiece(qint16 disk, const QString& files) {

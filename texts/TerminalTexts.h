@@ -47,6 +47,9 @@ QString PieceFolderFull(const QString& dirArgument, qint16 disk);
 
 // pkn assemble's refusals before a run.
 QString CannotWriteStandardOutput();
+// pkn's closing line of a finished run: its closing message with what the run did,
+// "ファイルの分割を終了しました（ディスク 3 枚、回復ディスク 1 枚）".
+QString ClosingLine(const QString& closing, const QString& summary);
 // -o - with standard output a terminal.
 QString NotOntoTerminal();
 QString OutputNotAFile(const QString& argument);

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace porukano::texts {
 
 namespace {
@@ -59,6 +61,43 @@ QString ErrorTextOf(const OperationResult& result) {
 
 QString DiskStatus(OperationKind kind, qint16 disk, DiskStage stage) {
     return StageText(kind, stage).arg(disk);
+}
+
+QString RunSummary(OperationKind kind, const RunTally& tally) {
+    const int disks = tally.DataDisks();
+    QString summary = QCoreApplication::translate("Texts", "ディスク %n 枚", nullptr, disks);
+    if (kind == OperationKind::Split) {
+        if (tally.RecoveryDisks() > 0) {
+            summary += QCoreApplication::translate("Texts", "、回復ディスク %n 枚", nullptr,
+                                                   tally.RecoveryDisks());
+        }
+        return summary;
+    }
+    if (!tally.Rebuilt().empty()) {
+        summary += QCoreApplication::translate("Texts", "、%1 は回復データから作り直しました")
+                       .arg(DiskList(tally.Rebuilt()));
+    }
+    return summary;
+}
+
+void RunTally::Stage(qint16 disk, DiskStage stage) {
+    if (stage == DiskStage::Working || stage == DiskStage::Finished) {
+        dataDisks_ = std::max(dataDisks_, disk);
+    }
+}
+
+void RunTally::RecoveryStage(qint16 disk, DiskStage stage) {
+    if (stage == DiskStage::Working || stage == DiskStage::Finished) {
+        recoveryDisks_ = std::max(recoveryDisks_, disk);
+    }
+}
+
+void RunTally::PieceRebuilt(qint16 disk) {
+    if (std::find(rebuilt_.begin(), rebuilt_.end(), disk) == rebuilt_.end()) {
+        rebuilt_.push_back(disk);
+        std::sort(rebuilt_.begin(), rebuilt_.end());
+    }
+    dataDisks_ = std::max(dataDisks_, disk);
 }
 
 QString DiskPrompt(qint16 disk) {

@@ -16,6 +16,26 @@ namespace porukano::texts {
 
 // The status line: "ディスク #2 分割中", "ディスク #1 組立準備" …
 QString DiskStatus(OperationKind kind, qint16 disk, DiskStage stage);
+
+// What a run did, kept from its events as the front end hears them: the data disks it went to,
+// the recovery disks, and the disks rebuilt from the recovery data.
+class RunTally {
+  public:
+    void Stage(qint16 disk, DiskStage stage);
+    void RecoveryStage(qint16 disk, DiskStage stage);
+    void PieceRebuilt(qint16 disk);
+    qint16 DataDisks() const { return dataDisks_; }
+    qint16 RecoveryDisks() const { return recoveryDisks_; }
+    const std::vector<qint16>& Rebuilt() const { return rebuilt_; }
+
+  private:
+    qint16 dataDisks_ = 0;
+    qint16 recoveryDisks_ = 0;
+    std::vector<qint16> rebuilt_;
+};
+// The particulars of a finished run for its closing message: "ディスク 3 枚、回復ディスク 1 枚";
+// "ディスク 3 枚、#2 は回復データから作り直しました".
+QString RunSummary(OperationKind kind, const RunTally& tally);
 // The same for a recovery disk: "回復ディスク #1 分割中", "回復ディスク #1 組立中".
 QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage);
 // "ディスク #2 をセットしてください".

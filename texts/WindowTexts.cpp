@@ -149,6 +149,34 @@ QString RecoveryDiskChoice(qint16 count) {
                : QCoreApplication::translate("WindowTexts", "回復ディスク %n 枚", nullptr, count);
 }
 
+QString RecoveryDiskButtonCaption(qint16 count) {
+    return QCoreApplication::translate("WindowTexts", "回復 %1").arg(count);
+}
+
+QString DiskOfDisks(qint16 disk, qint64 disks) {
+    return QCoreApplication::translate("WindowTexts", "ディスク #%1 / %2").arg(disk).arg(disks);
+}
+
+QString RecoveryDiskOfDisks(qint16 disk, qint64 disks) {
+    return QCoreApplication::translate("WindowTexts", "回復ディスク #%1 / %2").arg(disk).arg(disks);
+}
+
+QString DisksNeeded(qint64 disks) {
+    return QCoreApplication::translate("WindowTexts", "全 %n 枚", nullptr, int(disks));
+}
+
+QString MissingDiskAnswer() {
+    return QCoreApplication::translate("WindowTexts", "ディスクがない");
+}
+
+QString MissingLastDiskHint() {
+    return QCoreApplication::translate(
+        "WindowTexts",
+        "手元にないディスクは「ディスクがない」で飛ばせます（最後に回復ディスクから作り直します）。"
+        "\n"
+        "最後のディスクがない場合は、次のディスクも「ディスクがない」で答えてください。");
+}
+
 QString GoOnWithout(qint16 disk) {
     return QCoreApplication::translate(
                "WindowTexts",

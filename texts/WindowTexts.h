@@ -60,8 +60,23 @@ QString PieceSizeDialogLabel();
 QString PieceSizeNotASize(const QString& typed);
 QString PieceSizeTooSmall(qint64 bytes, qint64 least);
 
-// The recovery-disk choice: "回復ディスクなし", "回復ディスク 2 枚".
+// The recovery-disk choice: "回復ディスクなし", "回復ディスク 2 枚"; on its button, "回復 0",
+// "回復 1".
 QString RecoveryDiskChoice(qint16 count);
+QString RecoveryDiskButtonCaption(qint16 count);
+
+// The progress window, under its Stop button: which disk of how many, "ディスク #2 / 3",
+// "回復ディスク #1 / 2".
+QString DiskOfDisks(qint16 disk, qint64 disks);
+QString RecoveryDiskOfDisks(qint16 disk, qint64 disks);
+
+// The particulars panel, for a file to split: the disks it needs, "全 3 枚".
+QString DisksNeeded(qint64 disks);
+
+// The disk prompt's own answer in a set with recovery disks: the user has not got the disk.
+QString MissingDiskAnswer();
+// Under that prompt, while the set's last disk is not known: how to say that the last is lost.
+QString MissingLastDiskHint();
 
 // The question at a cancelled disk prompt in a set with recovery disks (Yes, No, Cancel).
 QString GoOnWithout(qint16 disk);

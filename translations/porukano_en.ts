@@ -944,6 +944,10 @@ pkn writes nothing and ends with exit status 2.
         <translation>Recovery data: %1</translation>
     </message>
     <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
         <source>使うディスクのパスを入力してください</source>
         <translation>Type the path of the disk to use</translation>
     </message>
@@ -1167,6 +1171,24 @@ Assemble onto another drive or directory</translation>
         <source>ディスクが替わっていません（ディスク #%1 のままです）</source>
         <translation>The disk was not changed (disk #%1 is still in)</translation>
     </message>
+    <message numerus="yes">
+        <source>ディスク %n 枚</source>
+        <translation>
+            <numerusform>%n disk</numerusform>
+            <numerusform>%n disks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>、回復ディスク %n 枚</source>
+        <translation>
+            <numerusform>, %n recovery disk</numerusform>
+            <numerusform>, %n recovery disks</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>、%1 は回復データから作り直しました</source>
+        <translation>, %1 rebuilt from the recovery data</translation>
+    </message>
     <message>
         <source>分割ファイルが %1 個を超えます（分割サイズを %2 以上にしてください）</source>
         <translation>That makes more than %1 piece files (choose a piece size of %2 or more)</translation>
@@ -1388,6 +1410,35 @@ Write a number of bytes such as 1457664, or one with a unit such as 1440k, 1.2m,
 分割ファイルはヘッダーとブロック 1 つの %2 byte 以上にしてください</source>
         <translation>%1 bytes is too small
 A piece file must be at least %2 bytes: the header and one block</translation>
+    </message>
+    <message>
+        <source>回復 %1</source>
+        <translation>Rec. %1</translation>
+    </message>
+    <message>
+        <source>ディスク #%1 / %2</source>
+        <translation>Disk #%1 / %2</translation>
+    </message>
+    <message>
+        <source>回復ディスク #%1 / %2</source>
+        <translation>Recovery disk #%1 / %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>全 %n 枚</source>
+        <translation>
+            <numerusform>%n disk in all</numerusform>
+            <numerusform>%n disks in all</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>ディスクがない</source>
+        <translation>Not at hand</translation>
+    </message>
+    <message>
+        <source>手元にないディスクは「ディスクがない」で飛ばせます（最後に回復ディスクから作り直します）。
+最後のディスクがない場合は、次のディスクも「ディスクがない」で答えてください。</source>
+        <translation>A disk you do not have can be skipped with &quot;Not at hand&quot; (it is rebuilt from the recovery disks at the end).
+If the last disk is the one missing, answer &quot;Not at hand&quot; for the disk after it too.</translation>
     </message>
     <message>
         <source>最後にセットされた %1 を使います</source>

@@ -1,6 +1,7 @@
 #include "ui/WindowRun.h"
 
 #include "engine/run/AssembleFile.h"
+#include "engine/run/PieceSizes.h"
 #include "engine/run/SplitFile.h"
 #include "platform/User.h"
 #include "platform/files/DriveTable.h"
@@ -25,6 +26,14 @@ namespace {
 void ShowLabel(platform::Label* label, const QString& text) {
     label->setCaption(text);
     label->refresh();
+}
+
+void ShowDiskCount(const QString& text) {
+    platform::Label* count = TheExecForm().DiskCountLabel;
+    if (count->caption() != text) {
+        count->setCaption(text);
+        count->refresh();
+    }
 }
 
 OperationRequest RequestFromChoices() {
@@ -69,7 +78,13 @@ void ShowStopPushDown() {
 
 void WindowFrontEnd::Begin(OperationKind kind) {
     kind_ = kind;
+    tally_ = {};
+    recoveryDisks_ = 0;
+    fileBytes_ = 0;
+    blocksMoved_ = 0;
+    recoveryUnderWay_ = false;
     ProgressReset();
+    ShowDiskCount({});
 }
 
 void WindowFrontEnd::ShowFileName(const QString& name) {
@@ -78,6 +93,11 @@ void WindowFrontEnd::ShowFileName(const QString& name) {
 
 void WindowFrontEnd::ShowFileSize(qint64 bytes) {
     ShowLabel(TheExecForm().FileSizeLabel, QString::number(bytes));
+    fileBytes_ = bytes;
+    // Pieces of a chosen size: their number follows from the file's.
+    if (kind_ == OperationKind::Split && PieceSize > 0) {
+        disks_ = PiecesNeeded(bytes, PieceSize, RecoveryDiskCount, TargetFileName, TargetIsFixed());
+    }
 }
 
 void WindowFrontEnd::ShowFileTime(const QString& time) {
@@ -97,17 +117,44 @@ void ShowStatus(const QString& text, DiskStage stage) {
 
 }  // namespace
 
+// Once disk 1 is done, the disks that follow are taken to hold as many blocks as it did; a set
+// of equal disks, as a set of floppies is, has that many.
 void WindowFrontEnd::ShowStage(qint16 disk, DiskStage stage) {
     lastDisk_ = disk;
+    tally_.Stage(disk, stage);
+    if (disks_ == 0 && disk == 2 && stage == DiskStage::Preparing && blocksMoved_ > 0 &&
+        fileBytes_ > 0) {
+        const qint64 blocks = (fileBytes_ + BlockSize - 1) / BlockSize;
+        disks_ = (blocks + blocksMoved_ - 1) / blocksMoved_;
+    }
     ShowStatus(texts::DiskStatus(kind_, disk, stage), stage);
+    ShowDiskCount(disks_ >= disk ? texts::DiskOfDisks(disk, disks_) : QString());
 }
 
+// A split knows how many recovery disks it writes; an assemble asks for as many as it left out,
+// which the window is not told.
 void WindowFrontEnd::ShowRecoveryStage(qint16 disk, DiskStage stage) {
+    tally_.RecoveryStage(disk, stage);
+    recoveryUnderWay_ = true;
     ShowStatus(texts::RecoveryDiskStatus(kind_, disk, stage), stage);
+    ShowDiskCount(kind_ == OperationKind::Split && RecoveryDiskCount >= disk
+                      ? texts::RecoveryDiskOfDisks(disk, RecoveryDiskCount)
+                      : QString());
 }
 
 void WindowFrontEnd::ShowProgress(qint64 blocks, qint64 total) {
+    if (!recoveryUnderWay_) {
+        blocksMoved_ = blocks;
+    }
     ProgressUpdate(blocks, total);
+}
+
+void WindowFrontEnd::RecoveryDisksKnown(qint16 count) {
+    recoveryDisks_ = count;
+}
+
+void WindowFrontEnd::PieceRebuilt(qint16 disk) {
+    tally_.PieceRebuilt(disk);
 }
 
 // A disk asked for again after a refusal says above the prompt's own text why.
@@ -119,7 +166,32 @@ Answer WindowFrontEnd::AskForDisk(qint16 disk) {
     if (path.size() >= 2 && platform::DriveTable::instance().followsMedium(path[0])) {
         return AskForDiskOn(path[0], disk, refused);
     }
-    return Ask(refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt);
+    const QString text = refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt;
+    if (!OffersMissing()) {
+        return Ask(text);
+    }
+    if (ExitPending()) {
+        return Answer::Cancel;
+    }
+    ProgressFlush();
+    return AskWithMissing(text);
+}
+
+// OK, ディスクがない (the disk is left out, to be rebuilt) or Cancel.
+Answer WindowFrontEnd::AskWithMissing(const QString& text) {
+    switch (platform::MsgBox(text, platform::MbOkOtherCancel,
+                             {texts::MissingLastDiskHint(), texts::MissingDiskAnswer()})) {
+        case platform::IdOk:
+            return Answer::Ok;
+        case platform::IdOther:
+            return Answer::Missing;
+        default:
+            return Answer::Cancel;
+    }
+}
+
+bool WindowFrontEnd::OffersMissing() const {
+    return kind_ == OperationKind::Assemble && recoveryDisks_ > 0;
 }
 
 bool WindowFrontEnd::TakeOut(QChar letter, qint16 disk) {
@@ -172,7 +244,14 @@ Answer WindowFrontEnd::AskForDiskOn(QChar letter, qint16 disk, const QString& re
             return table.follow(letter, done_, since).newArrival;
         };
     }
-    if (platform::DiskPromptBox(text, arrival) != platform::IdOk) {
+    // The prompt with its answer for a missing disk is a box of three buttons, which a medium
+    // put in does not answer: the user presses OK once the disk is in.
+    if (OffersMissing()) {
+        const Answer answer = AskWithMissing(text);
+        if (answer != Answer::Ok) {
+            return answer;
+        }
+    } else if (platform::DiskPromptBox(text, arrival) != platform::IdOk) {
         return Answer::Cancel;
     }
     const platform::VolumeChoice choice = table.follow(letter, done_, since);
@@ -194,7 +273,8 @@ Answer WindowFrontEnd::AskForRecoveryDisk(qint16 disk) {
 // Yes goes on without the disk, No asks for it again, Cancel stops the run as Cancel at the
 // prompt does in a set without recovery disks.
 WithoutAnswer WindowFrontEnd::AskGoOnWithout(qint16 disk) {
-    if (ExitPending()) {
+    // The prompt had its own answer for a missing disk: its Cancel means stop.
+    if (ExitPending() || OffersMissing()) {
         return WithoutAnswer::Stop;
     }
     ProgressFlush();
@@ -249,6 +329,8 @@ void WindowFrontEnd::Beep() {
     }
 }
 
+// A finished run says under its closing message what it did: the disks, the recovery disks,
+// the disks rebuilt.
 void WindowFrontEnd::Ended(const OperationResult& result) {
     // The last disk is taken out as the others were, once everything is on it.
     const QString& path = kind_ == OperationKind::Split ? TargetPath : SourcePath;
@@ -257,8 +339,14 @@ void WindowFrontEnd::Ended(const OperationResult& result) {
         TakeOut(path[0], lastDisk_);
     }
     if (const std::optional<QString> text = texts::OutcomeText(kind_, result)) {
-        Message(*text, result.Outcome == OperationOutcome::Failed ? platform::MbExclamation
-                                                                  : platform::MbOkOnly);
+        platform::BoxExtras extras;
+        if (result.Outcome == OperationOutcome::Finished) {
+            extras.detail = texts::RunSummary(kind_, tally_);
+        }
+        Message(*text,
+                result.Outcome == OperationOutcome::Failed ? platform::MbExclamation
+                                                           : platform::MbOkOnly,
+                extras);
     }
 }
 
@@ -273,10 +361,10 @@ Answer WindowFrontEnd::Ask(const QString& text) {
                                                                           : Answer::Cancel;
 }
 
-void WindowFrontEnd::Message(const QString& text, int style) {
+void WindowFrontEnd::Message(const QString& text, int style, const platform::BoxExtras& extras) {
     if (!ExitPending()) {
         ProgressFlush();
-        platform::MsgBox(text, style);
+        platform::MsgBox(text, style, extras);
     }
 }
 
@@ -300,8 +388,6 @@ void WindowFrontEnd::Stop() {
     ProcessMode = -1;
 }
 
-namespace {
-
 // The drive the pieces go to is a folder of this machine: there is no disk to set.
 bool TargetIsFixed() {
     const platform::DriveTable& drives = platform::DriveTable::instance();
@@ -311,17 +397,19 @@ bool TargetIsFixed() {
     return drive != nullptr && drive->kind == platform::DriveKind::Fixed;
 }
 
-}  // namespace
-
 OperationResult RunSplit(WindowFrontEnd& frontEnd) {
     OperationRequest request = RequestFromChoices();
     request.DiskOneInPlace = TargetIsFixed();
     request.PieceCapacity = PieceSize;
+    frontEnd.KnowDiskCount(0);
     return Finish(SplitFile(request, frontEnd));
 }
 
 OperationResult RunAssemble(WindowFrontEnd& frontEnd, std::optional<PieceHeader> chosen) {
     OperationRequest request = RequestFromChoices();
+    if (chosen && chosen->LastPiece > 0) {
+        frontEnd.KnowDiskCount(chosen->PieceNumber);
+    }
     request.ChosenHeader = std::move(chosen);
     const OperationResult result = AssembleFile(request, frontEnd);
     TargetFileName = result.TargetFileName;

@@ -5,6 +5,8 @@
 
 #include "engine/header/PieceHeader.h"
 #include "engine/run/Operation.h"
+#include "platform/User.h"
+#include "texts/Texts.h"
 
 #include <QString>
 
@@ -25,10 +27,10 @@ class WindowFrontEnd : public OperationFrontEnd {
     Answer AskForDisk(qint16 disk) override;
     Answer AskForRecoveryDisk(qint16 disk) override;
     void RecoveryDiskTooSmall(qint16 disk) override;
-    void RecoveryDisksKnown(qint16) override {}
+    void RecoveryDisksKnown(qint16 count) override;
     WithoutAnswer AskGoOnWithout(qint16 disk) override;
     void RecoveryDiskRefused(qint16 disk, DiskRefusal why) override;
-    void PieceRebuilt(qint16) override {}
+    void PieceRebuilt(qint16 disk) override;
     Answer AskRetryWrite() override;
     void DiskRefused(qint16 disk, DiskRefusal why) override;
     void Beep() override;
@@ -38,8 +40,14 @@ class WindowFrontEnd : public OperationFrontEnd {
     bool StopAsked() override;
     void Stop() override;
 
+    // The set's number of disks, known before the run (the chosen piece is the last).
+    void KnowDiskCount(qint64 disks) { disks_ = disks; }
+
   private:
     Answer Ask(const QString& text);
+    // In a set with recovery disks the disk prompt has a third answer: the disk is not at hand.
+    bool OffersMissing() const;
+    Answer AskWithMissing(const QString& text);
     // A disk prompt on a drive that follows the medium: a medium put in answers it, and with
     // several candidates at OK the one mounted last is taken, and that is said.
     Answer AskForDiskOn(QChar letter, qint16 disk, const QString& refused);
@@ -47,15 +55,29 @@ class WindowFrontEnd : public OperationFrontEnd {
     // drive; whether it was unmounted. A failure is said.
     bool TakeOut(QChar letter, qint16 disk);
     // Message styles: 0 a plain message with OK, 48 a failure with the exclamation icon.
-    void Message(const QString& text, int style);
+    void Message(const QString& text, int style, const platform::BoxExtras& extras = {});
 
     OperationKind kind_ = OperationKind::Split;
     QString refusal_;            // why the last disk was refused, for the prompt that asks again
     std::set<QString> done_;     // the volumes of the disks this run has finished with
     qint16 finishedBefore_ = 0;  // the disk whose first prompt marked the one before done
     bool tookOut_ = false;       // and took it out
-    qint16 lastDisk_ = 0;        // the disk under way
+    texts::RunTally tally_;
+    // A set with recovery disks: the disk prompt has an answer of its own for a disk the user
+    // has not got, and its Cancel stops the run.
+    qint16 recoveryDisks_ = 0;
+    // How many disks the set has, as far as the window can tell (0 while it cannot): by the
+    // piece size chosen, by the blocks the first disk took, or from the chosen last piece.
+    qint64 disks_ = 0;
+    qint64 fileBytes_ = 0;
+    qint64 blocksMoved_ = 0;
+    bool recoveryUnderWay_ = false;
+    qint16 lastDisk_ = 0;  // the disk under way
 };
+
+// The drive of TargetPath is a folder of this machine (a fixed drive): there is no disk to set,
+// and the pieces of a split go beside each other.
+bool TargetIsFixed();
 
 // The user asks the running operation to stop (the progress window's Stop, the main window's
 // StopPush, the end of the program): it sees the request at its next yield. Nothing while idle.

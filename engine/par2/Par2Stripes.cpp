@@ -17,8 +17,9 @@ namespace porukano::par2 {
 namespace {
 
 constexpr qint64 kFirstPart = 16384;  // the part of a file its second MD5 covers
-// The first parts kept between the ids and the first stripe: 2048 pieces' worth.
-constexpr qint64 kMostFirstPartsKept = qint64(32) << 20;
+// The first parts kept between the ids and the first stripe: 512 pieces' worth, a few MiB at
+// most beside the stripes.
+constexpr qint64 kMostFirstPartsKept = qint64(8) << 20;
 
 using Matrix = std::vector<std::vector<quint16>>;
 

@@ -31,7 +31,7 @@ quint64 SliceSizeFor(const std::vector<InputName>& inputs);
 
 // One pass over the inputs: their description, and the recovery slice of each of `exponents`,
 // given to `sink` (output i for exponents[i]). `read` is asked by the index in `inputs`, each
-// byte of an input once (but for the first 16 KiB of each of a set of more than 2048 inputs);
+// byte of an input once (but for the first 16 KiB of the inputs past the 512th);
 // the description lists the files in the format's order. Each file is hashed once, on threads
 // beside the reading. With `known`, the description of these inputs from an earlier pass, none
 // is hashed again: the pass only makes the recovery slices, and returns `known`.

@@ -1,5 +1,7 @@
 #include "engine/run/PieceSizes.h"
 
+#include "engine/run/SplitRun.h"
+
 #include <QRegularExpression>
 
 #include <limits>
@@ -72,6 +74,19 @@ SizeReading ReadPieceSize(const QString& text) {
         return {*bytes, SizeRefusal::TooSmall};
     }
     return {*bytes, std::nullopt};
+}
+
+qint64 PiecesNeeded(qint64 fileSize, qint64 pieceBytes, qint16 recoveryDisks,
+                    const QString& pieceName, bool beside) {
+    const qint64 blocks = (fileSize + BlockSize - 1) / BlockSize;
+    if (blocks < 1 || pieceBytes < kLeastPieceBytes) {
+        return 0;
+    }
+    qint64 keep = (pieceBytes - kHeaderSize) / BlockSize;
+    if (recoveryDisks > 0) {
+        keep = splitting::BlocksLeavingRoom(pieceName, pieceBytes, 0, blocks, beside);
+    }
+    return keep < 1 ? 0 : (blocks + keep - 1) / keep;
 }
 
 }  // namespace porukano

@@ -37,4 +37,12 @@ std::optional<qint64> ReadSizeText(const QString& text);
 // The same, as the size of a piece: refused with its reason when it is none or too small.
 SizeReading ReadPieceSize(const QString& text);
 
+// How many pieces a split of `fileSize` bytes makes when each piece takes at most `pieceBytes`
+// bytes (header included), as the split cuts them: with `recoveryDisks`, each leaves the room a
+// recovery disk of that size needs (`beside`: the pieces lie side by side in one folder, named
+// so in the recovery files). 0 when the file cannot be cut so (a piece too small to carry a
+// block, or to leave that room).
+qint64 PiecesNeeded(qint64 fileSize, qint64 pieceBytes, qint16 recoveryDisks,
+                    const QString& pieceName, bool beside);
+
 }  // namespace porukano

@@ -65,6 +65,9 @@ class DriveSeam {
     // disk), as FileSeam::mediumWait; and after it, every file and name on the medium is there.
     virtual std::function<void()> mediumWaitAll() = 0;
     virtual void allSynced() = 0;
+    // The bytes the medium in the drive still takes; none when the drive cannot tell (the host's
+    // file system then answers).
+    virtual std::optional<qint64> freeBytes() const { return std::nullopt; }
 };
 
 }  // namespace porukano::platform

@@ -166,6 +166,28 @@ bool DirExists(const QString& dosPath) {
     return IsA(dosPath, S_IFDIR);
 }
 
+std::optional<qint64> FreeBytes(const QString& dosDir) {
+    try {
+        const detail::Located at = detail::Locate(dosDir);
+        if (at.seam) {
+            if (!at.seam->root()) {
+                return std::nullopt;
+            }
+            if (const std::optional<qint64> free = at.seam->freeBytes()) {
+                return free;
+            }
+        }
+        std::error_code error;
+        const std::filesystem::space_info space = std::filesystem::space(at.host.path, error);
+        if (error) {
+            return std::nullopt;
+        }
+        return qint64(space.available);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
 void DeleteFile(const QString& dosPath) {
     const detail::Located at = detail::Locate(dosPath, FileOp::Delete, true);
     if (::unlink(at.host.path.c_str()) != 0) {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace porukano::platform {
 
 // Attribute bits as a DOS program sees them.
@@ -36,6 +38,9 @@ void SetFileDateTime(const QString& dosPath, const QDateTime& time);
 qint16 FileAttributes(const QString& dosPath);
 bool FileExists(const QString& dosPath);  // a regular file; false also when the drive is not ready
 bool DirExists(const QString& dosPath);   // a directory; false also when the drive is not ready
+// The bytes the medium of a directory still takes for a file; none when that cannot be told (the
+// drive is not ready, the directory is not there).
+std::optional<qint64> FreeBytes(const QString& dosDir);
 void DeleteFile(const QString& dosPath);
 // What a rename may do to a file already under the new name.
 enum class Replace {

@@ -51,7 +51,7 @@ struct Given {
     const char* mode;        // the mode word shown
     const char* sourcePath;  // where the window's source lists went
     const char* chosen;      // SourceFileName
-    const char* disk;        // the panel's disk number
+    const char* disk;        // the panel's disk number, or for a file to split the disks it needs
 };
 
 void PrintTo(const Given& row, std::ostream* out) {
@@ -112,10 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
               "組立", "A:\\", "REPORT.pkn", "DISK 2(最終)"},
         Given{"OtherFileByHostPath",
               [](TestDrives& d) { return Host(d.cRoot() / "WORK" / "REPORT.DOC"); }, "分解",
-              "C:\\WORK\\", "REPORT.DOC", ""},
+              "C:\\WORK\\", "REPORT.DOC", "全 1 枚"},
         Given{"OtherFileByDosPath",
               [](TestDrives&) { return QStringLiteral("c:\\WORK\\REPORT.DOC"); }, "分解",
-              "C:\\WORK\\", "REPORT.DOC", ""}),
+              "C:\\WORK\\", "REPORT.DOC", "全 1 枚"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GivenFile, AFileThatIsNotThereIsSaidAndChoosesNothing) {

@@ -104,7 +104,7 @@ TEST_F(PknInEnglish, SplitsInEnglish) {
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("DATA.BIN  5000 bytes  "))) << Said(split);
     EXPECT_EQ(lines[1].toStdString(), "Splitting disk #1");
     EXPECT_EQ(lines[4].toStdString(), "Splitting disk #4");
-    EXPECT_EQ(lines[5].toStdString(), "The file was split");
+    EXPECT_EQ(lines[5].toStdString(), "The file was split (4 disks)");
     EXPECT_EQ(HeaderOf(Dir() / "parts" / "4" / "DATA.pkn").PieceNumber, 4);
 }
 

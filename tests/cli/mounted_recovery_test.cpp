@@ -142,11 +142,31 @@ TEST_P(MountedRecovery, AsksForTheRecoveryDisksAndRebuildsWhatIsMissing) {
 INSTANTIATE_TEST_SUITE_P(
     Sets, MountedRecovery,
     ::testing::Values(
-        MissingCase{"DiskOneMissing", 1, {1}, 0, "ファイルの組立てを終了しました"},
-        MissingCase{"TheMiddleDiskMissing", 1, {2}, 0, "ファイルの組立てを終了しました"},
-        MissingCase{"TheLastDiskMissing", 1, {3}, 0, "ファイルの組立てを終了しました"},
+        // The closing line counts the disks and names those rebuilt.
         MissingCase{
-            "TwoMissingWithTwoRecoveryDisks", 2, {1, 3}, 0, "ファイルの組立てを終了しました"},
+            "DiskOneMissing",
+            1,
+            {1},
+            0,
+            "ファイルの組立てを終了しました（ディスク 3 枚、#1 は回復データから作り直しました）\n"},
+        MissingCase{
+            "TheMiddleDiskMissing",
+            1,
+            {2},
+            0,
+            "ファイルの組立てを終了しました（ディスク 3 枚、#2 は回復データから作り直しました）\n"},
+        MissingCase{
+            "TheLastDiskMissing",
+            1,
+            {3},
+            0,
+            "ファイルの組立てを終了しました（ディスク 3 枚、#3 は回復データから作り直しました）\n"},
+        MissingCase{"TwoMissingWithTwoRecoveryDisks",
+                    2,
+                    {1, 3},
+                    0,
+                    "ファイルの組立てを終了しました（ディスク 3 枚、#1、#3 "
+                    "は回復データから作り直しました）\n"},
         MissingCase{"TwoMissingWithOneRecoveryDisk",
                     1,
                     {2, 3},

@@ -39,7 +39,8 @@ TEST_P(Progress, IsABarOnlyOnATerminal) {
         EXPECT_EQ(lines.mid(1), (QStringList{QStringLiteral("ディスク #1 分割中"),
                                              QStringLiteral("ディスク #2 分割中"),
                                              QStringLiteral("ディスク #3 分割中"),
-                                             QStringLiteral("ファイルの分割を終了しました")}))
+                                             QStringLiteral("ファイルの分割を終了しました"
+                                                            "（ディスク 3 枚）")}))
             << Said(result);
         EXPECT_FALSE(result.err.contains(QLatin1Char('\r')));
         EXPECT_FALSE(result.err.contains(QLatin1Char('\a')));

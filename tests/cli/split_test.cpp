@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 namespace porukano::testing {
 namespace {
 
-const QString kFinished = QStringLiteral("ファイルの分割を終了しました");
+// The closing line says how many disks the split wrote.
+const QString kFinished = QStringLiteral("ファイルの分割を終了しました（ディスク 3 枚）");
 
 QString Prompt(int disk) {
     return QStringLiteral("\aディスク #%1 をセットしてください [Enter: OK / q: 中断] ").arg(disk);

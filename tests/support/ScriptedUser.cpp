@@ -33,7 +33,7 @@ ScriptedUser& ScriptedUser::thenAnswer(int answer, int times) {
 
 void ScriptedUser::promptsMustBeScripted() {
     fallback_ = [](const QString& text, int style) {
-        if (style == platform::MbOkCancel) {
+        if (style == platform::MbOkCancel || style == platform::MbOkOtherCancel) {
             ADD_FAILURE() << "unscripted prompt: " << text.toStdString();
             return int(platform::IdCancel);
         }
@@ -50,7 +50,12 @@ void ScriptedUser::expectFailureMessage(const QString& text) const {
 }
 
 int ScriptedUser::msgBox(const QString& text, int style) {
-    events_.push_back({UserEvent::Box, text, style, statusProbe ? statusProbe() : QString()});
+    return msgBoxWith(text, style, {});
+}
+
+int ScriptedUser::msgBoxWith(const QString& text, int style, const platform::BoxExtras& extras) {
+    events_.push_back(
+        {UserEvent::Box, text, style, statusProbe ? statusProbe() : QString(), extras});
     BoxHandler handler = fallback_;
     if (!queue_.empty()) {
         handler = std::move(queue_.front());
@@ -83,7 +88,7 @@ int ScriptedUser::diskPrompt(const QString& text, const platform::MediumArrival&
 }
 
 void ScriptedUser::beep() {
-    events_.push_back({UserEvent::Beep, {}, 0, statusProbe ? statusProbe() : QString()});
+    events_.push_back({UserEvent::Beep, {}, 0, statusProbe ? statusProbe() : QString(), {}});
 }
 
 void ScriptedUser::doEvents() {
@@ -94,6 +99,16 @@ void ScriptedUser::doEvents() {
     if (onYield) {
         onYield();
     }
+}
+
+QStringList ScriptedUser::boxDetails() const {
+    QStringList details;
+    for (const auto& e : events_) {
+        if (e.kind == UserEvent::Box) {
+            details << e.extras.detail;
+        }
+    }
+    return details;
 }
 
 QStringList ScriptedUser::boxTexts() const {

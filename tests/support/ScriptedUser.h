@@ -19,6 +19,7 @@ struct UserEvent {
     QString text;    // the box's text
     int style = 0;   // the box's style
     QString status;  // what statusProbe returned at that moment (e.g. the progress status line)
+    platform::BoxExtras extras;  // the box's particulars and the caption of its own button
 };
 
 class ScriptedUser : public platform::User {
@@ -49,6 +50,7 @@ class ScriptedUser : public platform::User {
     bool processRealEvents = true;
 
     int msgBox(const QString& text, int style) override;
+    int msgBoxWith(const QString& text, int style, const platform::BoxExtras& extras) override;
     // As msgBox; a handler that answers kAwaitMedium leaves the prompt to be answered by the
     // medium it puts in (a test failure and Cancel when none comes).
     int diskPrompt(const QString& text, const platform::MediumArrival& arrival) override;
@@ -60,6 +62,8 @@ class ScriptedUser : public platform::User {
 
     const std::vector<UserEvent>& events() const { return events_; }
     QStringList boxTexts() const;
+    // The particulars under each box's text, one for every box ("" for a box without).
+    QStringList boxDetails() const;
     // Each event as one line: "box 1 ディスク #1 をセットしてください [status]" / "beep [status]".
     QStringList transcript() const;
     int beeps() const;

@@ -582,4 +582,11 @@ void SimulatedDrive::allSynced() {
     }
 }
 
+std::optional<qint64> SimulatedDrive::freeBytes() const {
+    if (const auto disk = insertedDisk()) {
+        return std::max<qint64>(0, disk->capacity() - disk->used());
+    }
+    return std::nullopt;
+}
+
 }  // namespace porukano::platform

@@ -171,6 +171,7 @@ class SimulatedDrive final : public DriveSeam, public std::enable_shared_from_th
     void dirSynced(const std::filesystem::path& dir) override;
     std::function<void()> mediumWaitAll() override;
     void allSynced() override;
+    std::optional<qint64> freeBytes() const override;
 
   private:
     std::filesystem::path workDir_;

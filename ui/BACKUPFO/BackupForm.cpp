@@ -208,9 +208,11 @@ BackupForm::BackupForm(QWidget* parent) : QWidget(parent) {
     BackupPush = MakeRibbon(Frame3D1, "BackupPush", 0, 0, DiskStackPicture(), 1, 6000);
     HelpPush = MakeRibbon(Panel3D1, "HelpPush", 2640, 120, QuestionMarkPicture(), 0, 1000);
     ExitPush = MakeRibbon(Panel3D1, "ExitPush", 120, 120, CrossPicture(), 0, 9000);
-    PieceSizeCombo = Place(new PieceSizeBox(Panel3D1), "PieceSizeCombo", 3240, 120, 3360, 375);
+    // The choice of recovery disks is said in words ("回復 1"), so its button is wider than the
+    // toolbar's picture buttons; the piece size gives it the room.
+    PieceSizeCombo = Place(new PieceSizeBox(Panel3D1), "PieceSizeCombo", 3240, 120, 3150, 375);
     RecoveryDiskPush =
-        Place(new RecoveryDiskButton(Panel3D1), "RecoveryDiskPush", 6720, 120, 375, 375);
+        Place(new RecoveryDiskButton(Panel3D1), "RecoveryDiskPush", 6420, 120, 675, 375);
     SetBackColor(RecoveryDiskPush, kGrey);
     Stack({Frame3D2, Frame3D1, HelpPush, ExitPush});
     Stack({StopPush, StartPush});

@@ -98,6 +98,10 @@ class BackupForm : public QWidget {
     void ConnectHandlers();
     // SourceFileName and the five file-information labels back to "".
     void ClearFileInformation();
+    void ShowSplitChoices(bool usable);
+    // A file to split: the disks it needs, by the piece size chosen or the target's free room.
+    void ShowDisksNeeded();
+    qint64 chosenFileSize_ = -1;  // the file to split shown in the panel; -1: none
     // Moves a directory list to its drive list's drive, falling back when that cannot be read.
     void FollowDrive(platform::DriveListBox* drives, platform::DirListBox* dirs);
     // After a change of the media: one side's lists again, or emptied when its medium is gone.

@@ -6,6 +6,7 @@
 #include "engine/header/PieceHeader.h"
 #include "engine/header/PlainName.h"
 #include "engine/run/PieceSet.h"
+#include "engine/run/PieceSizes.h"
 #include "platform/User.h"
 #include "platform/WinHelp.h"
 #include "platform/controls/MediaWatch.h"
@@ -109,15 +110,17 @@ void BackupForm::ConnectHandlers() {
     // Stopping means something only while an operation runs.
     connect(PieceSizeCombo, &PieceSizeBox::mouseMoved, this,
             [this] { ShowHelpMessage(texts::PieceSizeHelp()); });
-    connect(PieceSizeCombo, &PieceSizeBox::choiceChanged, this, [](qint64 bytes) {
+    connect(PieceSizeCombo, &PieceSizeBox::choiceChanged, this, [this](qint64 bytes) {
         PieceSize = bytes;
         RememberPieceSize(bytes);
+        ShowDisksNeeded();
     });
     connect(RecoveryDiskPush, &SSRibbon::mouseMoved, this,
             [this] { ShowHelpMessage(texts::RecoveryDisksHelp()); });
-    connect(RecoveryDiskPush, &RecoveryDiskButton::choiceChanged, this, [](qint16 count) {
+    connect(RecoveryDiskPush, &RecoveryDiskButton::choiceChanged, this, [this](qint16 count) {
         RecoveryDiskCount = count;
         RememberRecoveryDisks(count);
+        ShowDisksNeeded();
     });
     connect(StopPush, &SSRibbon::mouseMoved, this, [this] {
         if (ProcessMode > 0) {
@@ -128,6 +131,7 @@ void BackupForm::ConnectHandlers() {
 
 void BackupForm::ClearFileInformation() {
     ++choice_;
+    chosenFileSize_ = -1;
     SourceFileName.clear();
     FileNameLabel->setCaption({});
     FileSizeLabel->setCaption({});
@@ -147,6 +151,14 @@ void BackupForm::BackupPush_Click() {
     BackupDistnatePicture->setVisible(true);
     RestoreSourcePicture->setVisible(false);
     RestoreDistnatePicture->setVisible(false);
+    ShowSplitChoices(true);
+}
+
+// The piece size and the recovery disks are a split's: in assemble mode they are there, greyed
+// out, so that the toolbar keeps its shape and says they have no use now.
+void BackupForm::ShowSplitChoices(bool usable) {
+    PieceSizeCombo->setEnabled(usable);
+    RecoveryDiskPush->setEnabled(usable);
 }
 
 void BackupForm::RestorePush_Click() {
@@ -160,6 +172,7 @@ void BackupForm::RestorePush_Click() {
     RestoreDistnatePicture->setVisible(true);
     BackupSourcePicture->setVisible(false);
     BackupDistnatePicture->setVisible(false);
+    ShowSplitChoices(false);
 }
 
 // A drive that cannot be read sends the drive list back to the drive its directory list is on.
@@ -260,6 +273,8 @@ void BackupForm::SourceFile_Click() {
             FileDateLabel->setCaption(FormatDate(modified));
             FileTimeLabel->setCaption(FormatTime(modified));
             DiskNumberLabel->setCaption({});
+            chosenFileSize_ = size;
+            ShowDisksNeeded();
             return;
         }
         // A Start while the header is on its way starts with this piece, and reads its header
@@ -306,6 +321,23 @@ void BackupForm::DistnateDir_Change() {
         return;
     }
     TargetPath = DirectoryValue(DistnateDir->path());
+    ShowDisksNeeded();
+}
+
+// Before Start, the number of disks the file to split needs: pieces of the size chosen, or as
+// many as the disk in the target drive takes now (the disks that follow taken to be as large).
+// Nothing when that cannot be told, or for a piece file.
+void BackupForm::ShowDisksNeeded() {
+    if (!BackupPush->value() || chosenFileSize_ <= 0) {
+        return;
+    }
+    qint64 pieceBytes = PieceSize;
+    if (pieceBytes == 0) {
+        pieceBytes = platform::FreeBytes(TargetPath).value_or(0);
+    }
+    const qint64 disks = PiecesNeeded(chosenFileSize_, pieceBytes, RecoveryDiskCount,
+                                      PieceFileName(SourceFileName), TargetIsFixed());
+    DiskNumberLabel->setCaption(disks > 0 ? texts::DisksNeeded(disks) : QString());
 }
 
 // Every way out that starts nothing puts the switches back to Stop; an operation that ran has

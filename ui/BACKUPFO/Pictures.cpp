@@ -230,31 +230,6 @@ const char* const kWindowIcon[] = {
 QPixmap SingleDiskPicture() {
     return QPixmap(kSingleDisk);
 }
-QPixmap RecoveryDiskPicture(int count) {
-    // Digits 3 x 5, drawn black in the middle of the disk's white label (rows 4 to 8).
-    static const char* const kDigits[3][5] = {
-        {"###", "#.#", "#.#", "#.#", "###"},
-        {".#.", "##.", ".#.", ".#.", "###"},
-        {"###", "..#", "###", "#..", "###"},
-    };
-    constexpr int kColours = 4;  // the lines before the pixel rows: size, then one per colour
-    std::vector<std::string> lines(std::begin(kSingleDisk), std::end(kSingleDisk));
-    const int digit = std::clamp(count, 0, 2);
-    for (int row = 0; row < 5; ++row) {
-        std::string& line = lines[std::size_t(1 + kColours + 4 + row)];
-        for (int column = 0; column < 3; ++column) {
-            if (kDigits[digit][row][column] == '#') {
-                line[std::size_t(8 + column)] = '#';
-            }
-        }
-    }
-    std::vector<const char*> xpm;
-    for (const std::string& line : lines) {
-        xpm.push_back(line.c_str());
-    }
-    return QPixmap(xpm.data());
-}
-
 QPixmap DiskStackPicture() {
     return QPixmap(kDiskStack);
 }

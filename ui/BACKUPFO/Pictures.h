@@ -11,8 +11,6 @@ QPixmap StartPicture();         // the start triangle
 QPixmap StopPicture();          // the stop square
 QPixmap QuestionMarkPicture();  // help
 QPixmap CrossPicture();         // exit
-// The single disk with `count` (0, 1 or 2) on its label: the recovery disks a split writes.
-QPixmap RecoveryDiskPicture(int count);
 QPixmap WindowIconPicture();
 
 }  // namespace porukano

@@ -1,11 +1,11 @@
 #include "ui/BACKUPFO/RecoveryDiskButton.h"
 
 #include "texts/WindowTexts.h"
-#include "ui/BACKUPFO/Pictures.h"
 
 #include <QActionGroup>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -27,9 +27,21 @@ RecoveryDiskButton::RecoveryDiskButton(QWidget* parent)
 void RecoveryDiskButton::setChoice(qint16 count) {
     count_ = std::clamp<qint16>(count, 0, 2);
     actions_[count_]->setChecked(true);
-    setPicture(RecoveryDiskPicture(count_));
     setToolTip(texts::RecoveryDiskChoice(count_));
     update();
+}
+
+QString RecoveryDiskButton::caption() const {
+    return texts::RecoveryDiskButtonCaption(count_);
+}
+
+// The choice in words on the button's face, greyed out with the button in assemble mode, where
+// it has no use.
+void RecoveryDiskButton::paintEvent(QPaintEvent* event) {
+    platform::SSRibbon::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(isEnabled() ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80));
+    painter.drawText(rect(), Qt::AlignCenter, caption());
 }
 
 // The button itself never stays down: it only opens the list, under it as a combo box's would.

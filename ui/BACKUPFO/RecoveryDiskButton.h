@@ -1,7 +1,7 @@
 #pragma once
 // The window's choice of recovery disks for a split: none, one or two, written after the last
-// data disk. A picture button of the toolbar, beside the piece size, whose picture shows the
-// count; a press opens the list of the three choices under it.
+// data disk. A button of the toolbar, beside the piece size, that says the choice in words
+// ("回復 1"); a press opens the list of the three choices under it.
 
 #include "platform/controls/SSRibbon.h"
 
@@ -22,12 +22,15 @@ class RecoveryDiskButton : public platform::SSRibbon {
     void setChoice(qint16 count);
     // The list of choices, as the press opens it.
     QMenu* choices() const { return menu_; }
+    // The words on the button's face.
+    QString caption() const;
 
   signals:
     void choiceChanged(qint16 count);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void Picked(qint16 count);

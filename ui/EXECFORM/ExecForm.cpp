@@ -154,6 +154,8 @@ ExecForm::ExecForm(QWidget* parent) : QWidget(parent) {
     MessageLabel = MakeLabel(Panel3D1, "MessageLabel", 360, 1920, 3975, 375, {});
     MessageLabel->setAlignmentCenter();
     SetForeColor(MessageLabel, 0xFF0000);
+    DiskCountLabel = MakeLabel(Panel3D1, "DiskCountLabel", 360, 2820, 3975, 255, {});
+    DiskCountLabel->setAlignmentCenter();
     Label1 = MakeLabel(Panel3D1, "Label1", 3840, 1080, 615, 375, texts::ByteCaption());
     Label1->setAlignmentLeft();
     FileSizeLabel =
@@ -169,9 +171,9 @@ ExecForm::ExecForm(QWidget* parent) : QWidget(parent) {
     Shape1 = MakeShape(Panel3D1, "Shape1", kTrackWidth, 0xFFFFE0);
 
     // Front-most first: the percentage over the bar, the bar over its track.
-    QWidget* const frontFirst[] = {StopCommand,  FileTimeLabel, MessageLabel,
-                                   Label1,       FileSizeLabel, FileNameLabel,
-                                   ProcessLabel, ProcessShape,  Shape1};
+    QWidget* const frontFirst[] = {StopCommand,  DiskCountLabel, FileTimeLabel, MessageLabel,
+                                   Label1,       FileSizeLabel,  FileNameLabel, ProcessLabel,
+                                   ProcessShape, Shape1};
     for (auto it = std::rbegin(frontFirst); it != std::rend(frontFirst); ++it) {
         (*it)->raise();
     }

@@ -26,6 +26,8 @@ class ExecForm : public QWidget {
     platform::CommandButton* StopCommand;
     platform::Label* FileTimeLabel;
     platform::Label* MessageLabel;
+    // Under the Stop button: which disk of how many, once the window can tell.
+    platform::Label* DiskCountLabel;
     platform::Label* Label1;
     platform::Label* FileSizeLabel;
     platform::Label* FileNameLabel;

@@ -92,11 +92,11 @@ class AssembleRecovery : public AssembleTest {
         TestDrives::writeHostFile(piece, bytes);
     }
 
-    // A user who has lost the disks `lost` and gives the others, damaged or not, once each: a
-    // Cancel at the prompt for a disk not there (past the last one too), Yes at the question,
-    // the recovery disks in the order asked for, OK to every message.
+    // A user who has lost the disks `lost` and gives the others, damaged or not, once each:
+    // "ディスクがない" at the prompt for a disk not there (past the last one too), the recovery
+    // disks in the order asked for, OK to every message.
     void PlayTheUser(std::set<int> lost) {
-        user.setFallback([this, lost](const QString& text, int) {
+        user.setFallback([this, lost](const QString& text, int style) {
             const QString prompt = text.section(QLatin1Char('\n'), -1);
             static const QRegularExpression diskPrompt(
                 QStringLiteral("^(回復)?ディスク #(\\d+) をセットしてください$"));
@@ -111,15 +111,16 @@ class AssembleRecovery : public AssembleTest {
                     return int(platform::IdOk);
                 }
                 if (lost.count(disk) || disk > Pieces || Given.count(disk)) {
-                    return int(platform::IdCancel);
+                    if (style != platform::MbOkOtherCancel) {
+                        ADD_FAILURE() << "no answer for a missing disk at: " << text.toStdString();
+                        return int(platform::IdCancel);
+                    }
+                    SaidMissing.insert(disk);
+                    return int(platform::IdOther);
                 }
                 Given.insert(disk);
                 drives.a().insert(DataDisk(disk));
                 return int(platform::IdOk);
-            }
-            if (text.startsWith(QStringLiteral("ディスク #")) &&
-                text.contains(QStringLiteral("なしで続けますか"))) {
-                return int(platform::IdYes);
             }
             return int(platform::IdOk);
         });
@@ -152,6 +153,7 @@ class AssembleRecovery : public AssembleTest {
 
     int Pieces = 0;
     std::set<int> Given;
+    std::set<int> SaidMissing;           // the disks answered "ディスクがない"
     qint64 BlocksAtRecoveryPrompt = -1;  // the progress shown when recovery disk 1 was asked for
 };
 
@@ -191,13 +193,24 @@ TEST_P(LostDisks, AreRebuiltFromTheRecoveryDisksByteForByte) {
         << Boxes().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(Rebuilt() == source) << "rebuilt " << Rebuilt().size() << " bytes";
     ExpectOnlyTheRebuiltFile();
-    // Each disk gone without was asked about, each damaged one told first; as many recovery
-    // disks were asked for as disks are missing.
+    // Each disk gone without was answered missing at its prompt, each damaged one told first
+    // (and then answered missing too); as many recovery disks were asked for as disks are
+    // missing. No question follows the prompt: its own answer said it.
     std::set<int> missing = c.lost;
     missing.insert(c.damaged.begin(), c.damaged.end());
     for (int disk : missing) {
-        EXPECT_TRUE(Told(Question(disk))) << disk;
+        EXPECT_TRUE(SaidMissing.count(disk)) << disk;
+        EXPECT_FALSE(Told(Question(disk))) << disk;
     }
+    // The closing message names the disks rebuilt.
+    QStringList rebuilt;
+    for (int disk : missing) {
+        rebuilt << QStringLiteral("#%1").arg(disk);
+    }
+    EXPECT_EQ(user.boxDetails().last(),
+              QStringLiteral("ディスク %1 枚、%2 は回復データから作り直しました")
+                  .arg(Pieces)
+                  .arg(rebuilt.join(QStringLiteral("、"))));
     for (int disk : c.damaged) {
         EXPECT_TRUE(Told(QStringLiteral("ディスク #%1 のデータが壊れています").arg(disk))) << disk;
     }
@@ -237,27 +250,30 @@ INSTANTIATE_TEST_SUITE_P(
                       LostCase{"TwoRecoveryDisksOneLost", 2, 140000, 4, {3}, {}}),
     [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
 
-TEST_F(AssembleRecovery, NoAtTheQuestionAsksForTheDiskAgainAndCancelThereInterrupts) {
+// In a set with recovery disks the prompt has three answers: OK, "ディスクがない" (with a line
+// under it on how to answer for a lost last disk) and Cancel, which stops at once, with no
+// question after it.
+TEST_F(AssembleRecovery, ThePromptHasAMissingAnswerAndCancelThereInterrupts) {
     SplitWithRecovery(100000, 1);
     WriteOlderFile();
     user.then(Insert(DataDisk(1)));
-    user.thenAnswer(platform::IdCancel);  // disk 2 not at hand ...
-    user.thenAnswer(platform::IdNo);      // ... but found after all
     user.thenAnswer(platform::IdCancel);
-    user.thenAnswer(platform::IdCancel);  // the question cancelled: the run stops
     Run();
 
-    EXPECT_EQ(Prompts(), (QStringList{Prompt(1), Prompt(2), Prompt(2)}));
-    const std::vector<UserEvent>& events = user.events();
-    ASSERT_GE(events.size(), 3u);
-    int questions = 0;
-    for (const UserEvent& e : events) {
-        if (e.kind == UserEvent::Box && e.text.startsWith(Question(2))) {
-            ++questions;
-            EXPECT_EQ(e.style, platform::MbYesNoCancel | platform::MbQuestion);
+    EXPECT_EQ(Prompts(), (QStringList{Prompt(1), Prompt(2)}));
+    int prompts = 0;
+    for (const UserEvent& e : user.events()) {
+        if (e.kind == UserEvent::Box && e.text.endsWith(QStringLiteral("をセットしてください"))) {
+            ++prompts;
+            EXPECT_EQ(e.style, platform::MbOkOtherCancel);
+            EXPECT_EQ(e.extras.otherButton, QStringLiteral("ディスクがない"));
+            EXPECT_TRUE(e.extras.detail.contains(
+                QStringLiteral("最後のディスクがない場合は、次のディスクも「ディスクがない」")))
+                << e.extras.detail.toStdString();
         }
     }
-    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(prompts, 2);
+    EXPECT_FALSE(Told(Question(2)));
     EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを中断しました"));
     ExpectOnlyTheOlderFile();
 }
@@ -355,8 +371,7 @@ TEST_F(AssembleRecovery, ADamagedRecoveryDiskIsToldAndAskedForAgain) {
     TestDrives::writeHostFile(volume, bytes);
 
     user.then(Insert(DataDisk(1)));
-    user.thenAnswer(platform::IdCancel);
-    user.thenAnswer(platform::IdYes);  // without disk 2
+    user.thenAnswer(platform::IdOther);  // without disk 2
     user.then(Insert(DataDisk(3)));
     user.then(Insert(RecoveryDisk(1)));
     user.thenAnswer(platform::IdOk);  // the damage told
@@ -377,8 +392,7 @@ TEST_F(AssembleRecovery, ADataDiskGivenForTheRecoveryDiskIsRefusedWithItsReason)
     // At the first recovery prompt the user gives disk 3 again.
     bool wrongGiven = false;
     user.then(Insert(DataDisk(1)));
-    user.thenAnswer(platform::IdCancel);
-    user.thenAnswer(platform::IdYes);
+    user.thenAnswer(platform::IdOther);
     user.then(Insert(DataDisk(3)));
     user.then([&](const QString&, int) {
         wrongGiven = true;
@@ -453,16 +467,14 @@ TEST_F(AssembleRecovery, ARecoveryDiskOfAnEarlierSplitIsRefusedWithEveryDiskGone
     std::copy_n(chosen.constData(), kHeaderSize, head.begin());
     Chosen = DecodeHeader(head);
     int recoveryPrompts = 0;
-    user.setFallback([&](const QString& text, int) {
+    user.setFallback([&](const QString& text, int style) {
         if (text.endsWith(QStringLiteral("回復ディスク #1 をセットしてください"))) {
             drives.a().insert(recoveryPrompts++ == 0 ? 1 : 3);
             return int(platform::IdOk);
         }
         if (text.endsWith(QStringLiteral("をセットしてください"))) {
-            return int(platform::IdCancel);
-        }
-        if (text.contains(QStringLiteral("なしで続けますか"))) {
-            return int(platform::IdYes);
+            EXPECT_EQ(style, platform::MbOkOtherCancel) << text.toStdString();
+            return int(platform::IdOther);
         }
         return int(platform::IdOk);
     });

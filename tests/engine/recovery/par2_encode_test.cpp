@@ -101,5 +101,20 @@ TEST(EncodePasses, EachReadsEveryByteOnceAndTheLaterOnesReuseTheHashes) {
     EXPECT_TRUE(second.Of[0] == both.Of[1]);
 }
 
+// Past 512 pieces the first 16 KiB of each are read again with the first stripe rather than
+// kept, so that memory stays a few MiB beside the stripes; the slices are the same.
+TEST(EncodePasses, ALargeSetReadsTheFirstPartsPastTheKeptOnesAgain) {
+    Pieces pieces(std::vector<qint64>(600, 20000));
+    Slices slices;
+    const Description set = Encode(pieces.Names, {0}, pieces.Reader(), slices.Sink());
+    EXPECT_EQ(pieces.ReadInAll(), pieces.Total() + (600 - 512) * 16384);
+    EXPECT_EQ(EncodeReads(pieces.Names, false), pieces.ReadInAll());
+    pieces.Read.clear();
+    Slices again;
+    Encode(pieces.Names, {0}, pieces.Reader(), again.Sink(), &set);
+    EXPECT_EQ(pieces.ReadInAll(), pieces.Total());
+    EXPECT_TRUE(slices.Of[0] == again.Of[0]);
+}
+
 }  // namespace
 }  // namespace porukano::par2

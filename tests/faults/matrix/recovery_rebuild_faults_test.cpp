@@ -186,7 +186,7 @@ TEST_P(RecoveryRebuildFaults, EndsOrAsksAgainAsItsRowSays) {
     testing::ScriptedUser user;
     testing::RecordingFrontEnd run;
     int recoveryPrompts = 0;
-    user.setFallback([&](const QString& text, int) {
+    user.setFallback([&](const QString& text, int style) {
         if (user.boxes() > 30) {
             ADD_FAILURE() << "the assemble keeps asking: " << text.toStdString();
             return int(platform::IdCancel);
@@ -202,13 +202,13 @@ TEST_P(RecoveryRebuildFaults, EndsOrAsksAgainAsItsRowSays) {
         if (match.hasMatch()) {
             const int disk = match.captured(1).toInt();
             if (disk >= kLost) {
-                return int(platform::IdCancel);
+                EXPECT_EQ(style, platform::MbOkOtherCancel) << text.toStdString();
+                return int(platform::IdOther);
             }
             drives.a().insert(set + disk - 1);
             return int(platform::IdOk);
         }
-        return text.contains(QStringLiteral("なしで続けますか")) ? int(platform::IdYes)
-                                                                 : int(platform::IdOk);
+        return int(platform::IdOk);
     });
     bool armed = false;
     int boxesWhenArmed = 0;

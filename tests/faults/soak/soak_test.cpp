@@ -497,7 +497,7 @@ class SoakRun {
                 drives_.a().eject();
             }
         };
-        user.setFallback([&](const QString& text, int) {
+        user.setFallback([&](const QString& text, int style) {
             if (user.boxes() > 400) {
                 ADD_FAILURE() << "the assemble keeps asking: " << text.toStdString();
                 return int(platform::IdCancel);
@@ -517,14 +517,12 @@ class SoakRun {
                 drives_.a().insert(it->second);
                 return int(platform::IdOk);
             }
-            // A set with recovery disks: the cancelled disk is left out, to be rebuilt.
-            if (text.contains(QStringLiteral("なしで続けますか"))) {
-                return int(platform::IdYes);
-            }
             if (const int n = PromptedDisk(text)) {
                 const auto it = diskFor_.find(n);
                 if (++prompts == cancelAt || it == diskFor_.end() || goneWithout.count(n)) {
-                    return int(platform::IdCancel);
+                    // A set with recovery disks: the disk not given is left out, to be rebuilt.
+                    return style == platform::MbOkOtherCancel ? int(platform::IdOther)
+                                                              : int(platform::IdCancel);
                 }
                 if (n == damagedDisk && damageSeen) {
                     TestDrives::writeHostFile(pieceOn(it->second), goodCopy);

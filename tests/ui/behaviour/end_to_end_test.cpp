@@ -93,7 +93,8 @@ TEST_F(MainWindow, ANameWithThePieceExtensionInsideIsSplitAndAssembledBack) {
     BackupForm& form = Open();
 
     ASSERT_TRUE(Choose(QStringLiteral("notes.pkn.txt")));
-    EXPECT_EQ(Captions(), (QStringList{"notes.pkn.txt", "1500", "96/03/07", "09:05:02", ""}));
+    EXPECT_EQ(Captions(),
+              (QStringList{"notes.pkn.txt", "1500", "96/03/07", "09:05:02", "全 1 枚"}));
     form.DistnateDrive->setDrive(QStringLiteral("a:"));
     user.promptsMustBeScripted();
     user.thenAnswer(IdOk).thenAnswer(IdOk);

@@ -18,7 +18,7 @@ namespace {
 
 using platform::IdCancel;
 using platform::IdOk;
-using platform::IdYes;
+using platform::IdOther;
 
 // NAME.par2 of another file's set: one piece, ALPHA.pkn, with no data behind it.
 QByteArray OtherSetsDescription() {
@@ -73,6 +73,8 @@ TEST_F(FolderSetRecovery, IsWrittenWithoutAPromptReadByPar2AndRebuildsALostPiece
         EXPECT_TRUE(fs::exists(set / name)) << name;
     }
     EXPECT_FALSE(fs::exists(set / "REPORT_00005.pkn"));
+    // The closing message counts them.
+    EXPECT_EQ(user.boxDetails(), QStringList{QStringLiteral("ディスク 4 枚、回復ディスク 1 枚")});
 
     const bool par2There = !QStandardPaths::findExecutable(QStringLiteral("par2")).isEmpty();
     if (par2There) {
@@ -91,17 +93,20 @@ TEST_F(FolderSetRecovery, IsWrittenWithoutAPromptReadByPar2AndRebuildsALostPiece
     ASSERT_TRUE(Choose(QStringLiteral("REPORT.pkn")));
     form.DistnateDir->setPath(QStringLiteral("C:\\OUT"));
     const int before = user.boxes();
-    // Disk 1; disk 2 is not there, so the user goes on without it; the recovery disk is the
+    // Disk 1; disk 2 is not there, so the user says so at its prompt; the recovery disk is the
     // folder already in place.
-    user.thenAnswer(IdOk).thenAnswer(IdCancel).thenAnswer(IdYes).thenAnswer(IdOk).thenAnswer(IdOk);
+    user.thenAnswer(IdOk).thenAnswer(IdOther).thenAnswer(IdOk).thenAnswer(IdOk);
     Click(form.StartPush);
-    EXPECT_EQ(
-        user.boxTexts().mid(before),
-        (QStringList{QStringLiteral("ディスク #1 をセットしてください"),
-                     QStringLiteral("ディスク #2 をセットしてください"), texts::GoOnWithout(2),
-                     QStringLiteral("回復ディスク #1 をセットしてください"),
-                     QStringLiteral("ファイルの組立てを終了しました")}))
+    EXPECT_EQ(user.boxTexts().mid(before),
+              (QStringList{QStringLiteral("ディスク #1 をセットしてください"),
+                           QStringLiteral("ディスク #2 をセットしてください"),
+                           QStringLiteral("回復ディスク #1 をセットしてください"),
+                           QStringLiteral("ファイルの組立てを終了しました")}))
         << user.transcript().join('\n').toStdString();
+    // The closing message says which disk was made again.
+    EXPECT_EQ(user.boxDetails().last(),
+              QStringLiteral("ディスク 4 枚、#2 は回復データから作り直しました"))
+        << user.boxDetails().join('|').toStdString();
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC") == original);
     EXPECT_EQ(ProcessMode, 0);
 

@@ -29,11 +29,12 @@ TEST_F(MainWindow, AFileShowsItsOwnParticularsAndAPieceThoseOfItsHeader) {
         QStringList captions;
     };
     const Case cases[] = {
-        {"REPORT.DOC", {"REPORT.DOC", "1234", "04/11/05", "23:07:09", ""}},
+        // A file to split: the disks it needs, all on the target's fixed drive.
+        {"REPORT.DOC", {"REPORT.DOC", "1234", "04/11/05", "23:07:09", "全 1 枚"}},
         {"SET3.pkn", {"REPORT.DOC", "1000000", "96/03/07", "09:05:02", "DISK 3"}},
         {"SET5.pkn", {"REPORT.DOC", "1000000", "96/03/07", "09:05:02", "DISK 5(最終)"}},
         {"OLD.PKN", {"OLD.TXT", "77", "96/03/07", "09:05:02", "DISK 2"}},
-        {"OLD.pkn.bak", {"OLD.pkn.bak", "1024", "04/11/05", "23:07:09", ""}},
+        {"OLD.pkn.bak", {"OLD.pkn.bak", "1024", "04/11/05", "23:07:09", "全 1 枚"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -26,7 +26,7 @@ TEST_F(MainWindow, AFileThePermissionsRefuseSaysSoWhenSplitOrChosenAsAPiece) {
     // Split mode: the particulars come from the directory, so the file can be chosen; Start then
     // ends before any disk is asked for.
     ASSERT_TRUE(Choose(QStringLiteral("LOCKED.DOC")));
-    EXPECT_EQ(Captions(), (QStringList{"LOCKED.DOC", "2000", "96/03/07", "09:05:02", ""}));
+    EXPECT_EQ(Captions(), (QStringList{"LOCKED.DOC", "2000", "96/03/07", "09:05:02", "全 1 枚"}));
     Click(form.StartPush);
     user.expectFailureMessage(platform::AccessRefusedText());
     EXPECT_EQ(user.boxes(), 1) << user.transcript().join(QLatin1Char('\n')).toStdString();

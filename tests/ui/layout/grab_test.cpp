@@ -67,7 +67,8 @@ class Grab : public ::testing::TestWithParam<Language> {
     }
 
     // Shows a message box as the program shows it, draws it once it is up, and closes it.
-    void SaveBox(const QString& text, int style, const char* name) {
+    void SaveBox(const QString& text, int style, const char* name,
+                 const platform::BoxExtras& extras = {}) {
         bool seen = false;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -78,7 +79,7 @@ class Grab : public ::testing::TestWithParam<Language> {
             Save(*box, name);
             box->done(0);
         });
-        platform::DesktopUser().msgBox(text, style);
+        platform::DesktopUser().msgBoxWith(text, style, extras);
         EXPECT_TRUE(seen) << name;
     }
 
@@ -132,6 +133,56 @@ TEST_P(Grab, BothWindowsDrawnInTheirLanguage) {
         texts::RecoveryDiskStatus(OperationKind::Assemble, 2, DiskStage::Interrupted));
     ProgressUpdate(830, 1000000);
     Save(progress, "exec-window");
+}
+
+// Before Start, the disks a file needs beside its size; during the run, which disk of how many.
+TEST_P(Grab, TheDiskCountBeforeAndDuringARun) {
+    SetUpFiles();
+    Startup();
+    BackupForm& form = TheBackupForm();
+    form.PieceSizeCombo->setChoice(400 * 1024);
+    PieceSize = 400 * 1024;
+    form.RecoveryDiskPush->setChoice(1);
+    RecoveryDiskCount = 1;
+    form.SourceFile->setFileName(QStringLiteral("REPORT.DOC"));
+    EXPECT_EQ(form.DiskNumberLabel->caption(), texts::DisksNeeded(3));
+    form.ShowHelpMessage(texts::RecoveryDisksHelp());
+    Save(form, "main-window-disk-count");
+
+    ProgressReset();
+    ExecForm& progress = TheExecForm();
+    progress.FileNameLabel->setCaption(QStringLiteral("REPORT.DOC"));
+    progress.FileSizeLabel->setCaption(QStringLiteral("1000000"));
+    progress.FileTimeLabel->setCaption(QStringLiteral("96/03/07    09:05:02"));
+    progress.MessageLabel->setCaption(
+        texts::DiskStatus(OperationKind::Split, 2, DiskStage::Working));
+    progress.DiskCountLabel->setCaption(texts::DiskOfDisks(2, 3));
+    ProgressUpdate(1200, 1000000);
+    Save(progress, "exec-window-disk-count");
+}
+
+// The closing messages that count the disks, and the prompt with its answer for a disk the user
+// has not got.
+TEST_P(Grab, TheClosingMessagesAndTheMissingAnswer) {
+    OperationResult finished;
+    finished.Outcome = OperationOutcome::Finished;
+    texts::RunTally split;
+    for (qint16 disk = 1; disk <= 3; ++disk) {
+        split.Stage(disk, DiskStage::Working);
+    }
+    split.RecoveryStage(1, DiskStage::Working);
+    SaveBox(*texts::OutcomeText(OperationKind::Split, finished), platform::MbOkOnly,
+            "box-finished-split-with-recovery",
+            {texts::RunSummary(OperationKind::Split, split), {}});
+    texts::RunTally assemble;
+    assemble.Stage(1, DiskStage::Working);
+    assemble.Stage(3, DiskStage::Working);
+    assemble.PieceRebuilt(2);
+    SaveBox(*texts::OutcomeText(OperationKind::Assemble, finished), platform::MbOkOnly,
+            "box-finished-assemble-rebuilt",
+            {texts::RunSummary(OperationKind::Assemble, assemble), {}});
+    SaveBox(texts::DiskPrompt(2), platform::MbOkOtherCancel, "box-disk-prompt-missing",
+            {texts::MissingLastDiskHint(), texts::MissingDiskAnswer()});
 }
 
 TEST_P(Grab, EveryKindOfMessageBox) {

@@ -99,7 +99,12 @@ TEST_P(TextsFit, EveryCaptionOfTheMainWindow) {
         // The widest disk number a set can have.
         {form.DiskNumberLabel, texts::DiskNumberCaption(32767, true)},
         {form.DiskNumberLabel, texts::DiskNumberCaption(32767, false)},
+        // As many disks as a split can have, before Start.
+        {form.DiskNumberLabel, texts::DisksNeeded(32767)},
     };
+    for (qint16 count = 0; count <= 2; ++count) {
+        candidates.push_back({form.RecoveryDiskPush, texts::RecoveryDiskButtonCaption(count)});
+    }
     for (const QString& help :
          {texts::HelpPanelCaption(), texts::SplitModeHelp(), texts::AssembleModeHelp(),
           texts::StartHelp(), texts::StopHelp(), texts::HelpHelp(), texts::ExitHelp(),
@@ -121,6 +126,8 @@ TEST_P(TextsFit, EveryCaptionOfTheProgressWindow) {
         {form.StopCommand, texts::StopCaption()},
         {form.Label1, texts::ByteCaption()},
         {form.ProcessLabel, texts::Percent(100)},
+        {form.DiskCountLabel, texts::DiskOfDisks(32767, 32767)},
+        {form.DiskCountLabel, texts::RecoveryDiskOfDisks(2, 2)},
     };
     for (const OperationKind kind : {OperationKind::Split, OperationKind::Assemble}) {
         for (const DiskStage stage : {DiskStage::Preparing, DiskStage::Working, DiskStage::Finished,
