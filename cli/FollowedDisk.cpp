@@ -33,11 +33,22 @@ std::optional<platform::TakeOut> FollowedDisk::Finished() {
     if (!volume) {
         return std::nullopt;
     }
-    done_.insert(volume->id);
+    done_[volume->id] = volume->arrival;
     if (!takeOut_) {
         return std::nullopt;
     }
     return Media().takeOut(volume->id, volume->canTakeOut);
+}
+
+std::set<QString> FollowedDisk::Done() const {
+    std::set<QString> done;
+    for (const platform::Volume& volume : Media().volumes()) {
+        if (const auto it = done_.find(volume.id);
+            it != done_.end() && volume.arrival <= it->second) {
+            done.insert(volume.id);
+        }
+    }
+    return done;
 }
 
 void FollowedDisk::PromptStarts() {
@@ -56,8 +67,9 @@ void FollowedDisk::MountNewArrivals(QString* label, QString* why) {
     if (!since_) {
         return;
     }
+    const std::set<QString> done = Done();
     for (const platform::Volume& volume : Media().volumes()) {
-        if (volume.arrival > *since_ && volume.mountPoint.empty() && !done_.contains(volume.id)) {
+        if (volume.arrival > *since_ && volume.mountPoint.empty() && !done.contains(volume.id)) {
             QString failed;
             if (!Media().mount(volume.id, &failed)) {
                 *label = volume.label;
@@ -73,7 +85,7 @@ bool FollowedDisk::Arrived(QString* label, QString* why) {
         return false;
     }
     MountNewArrivals(label, why);
-    const platform::VolumeChoice choice = DriveTable::instance().follow(letter_, done_, since_);
+    const platform::VolumeChoice choice = DriveTable::instance().follow(letter_, Done(), since_);
     if (!choice.newArrival) {
         return false;
     }
@@ -87,7 +99,7 @@ std::vector<platform::Volume> FollowedDisk::ChooseAtOk() {
     }
     QString label, why;
     MountNewArrivals(&label, &why);
-    platform::VolumeChoice choice = DriveTable::instance().follow(letter_, done_, since_);
+    platform::VolumeChoice choice = DriveTable::instance().follow(letter_, Done(), since_);
     if (!choice.candidates.empty()) {
         // Not one of them is taken without a word from the user.
         DriveTable::instance().followVolume(letter_, QString());

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -45,10 +46,15 @@ class FollowedDisk {
 
   private:
     void MountNewArrivals(QString* label, QString* why);
+    // The volumes now in that are disks finished with.
+    std::set<QString> Done() const;
 
     QChar letter_;
     bool takeOut_;
-    std::set<QString> done_;
+    // Each finished disk's volume and its arrival then. The kernel gives a pulled stick's device
+    // name to the next one put in, so the next medium may come under the same id: what came in
+    // after the disk was finished is another medium.
+    std::map<QString, quint64> done_;
     std::optional<quint64> since_;
 };
 

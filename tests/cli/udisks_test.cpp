@@ -70,6 +70,23 @@ TEST_F(UDisksPkn, ASplitOntoADriveFollowsEachStickPutInAndTakesEachFinishedOneOu
     EXPECT_EQ(Assembled({Stick(1) + "/REPORT.pkn", Stick(2) + "/REPORT.pkn"}), source_);
 }
 
+// The kernel gives a pulled stick's device name to the next one: under the same name, the stick
+// put in is another medium, and it answers the prompt.
+TEST_F(UDisksPkn, AStickPutInUnderTheNameOfTheOneTakenOutIsTheNextDisk) {
+    standIn_->AddStick("sdb", "STICK_A", "", rig_->Disk(1));
+    PknProcess pkn({"split", "REPORT.DOC", "A:", "--eject"}, OnTheBus());
+    ASSERT_TRUE(pkn.WaitForError("ディスク #1 を取り出して、ディスク #2 をセットしてください"))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    standIn_->AddStick("sdb", "STICK_B", "", rig_->Disk(2));
+    const PknResult result = pkn.Finish();
+    ASSERT_EQ(result.exitCode, 0) << Said(result);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("ディスク #2: %1 [STICK_B]\n").arg(Stick(2))))
+        << Said(result);
+    EXPECT_EQ(standIn_->Events(),
+              (QStringList{"Unmount sdb", "PowerOff sdb", "Unmount sdb", "PowerOff sdb"}));
+    EXPECT_EQ(Assembled({Stick(1) + "/REPORT.pkn", Stick(2) + "/REPORT.pkn"}), source_);
+}
+
 TEST_F(UDisksPkn, WithSeveralSticksInADriveIsRefusedWithTheirLabelsAndAPathNamesOne) {
     standIn_->AddStick("sdb", "STICK_A", "", rig_->Disk(1));
     standIn_->AddStick("sdc", "ARCHIVE", "", rig_->Disk(2));

@@ -339,6 +339,41 @@ class Machine:
     def out(self, command, timeout=240):
         return self.run(command, timeout)[1]
 
+    # ---- the desktop's disk service ----------------------------------------------------------
+
+    def start_disk_service(self):
+        """The system bus, udevd and udisksd started in the machine, as a desktop has them: the
+        sticks plugged from here are then known to the disk service, which mounts, unmounts and
+        powers them off for the program. Skipped where the host has no udisksd or it will not
+        run here."""
+        udisksd = "/usr/libexec/udisks2/udisksd"
+        udevd = "/usr/lib/systemd/systemd-udevd"
+        for path, package in [(udisksd, "udisks2"), (udevd, "udev"),
+                              ("/usr/bin/dbus-daemon", "dbus-daemon")]:
+            if not os.path.exists(path):
+                raise Skip(f"{path} is not installed (scripts/setup installs {package})")
+        # The bus of a machine with one user: root may own and call anything on it.
+        # /var/run is where the bus's clients look for it, as on Debian.
+        self.run("mkdir -p /run/dbus /var && ln -sfn /run /var/run && "
+                 "cat >/tmp/system-bus.conf <<'END'\n"
+                 "<!DOCTYPE busconfig PUBLIC\n"
+                 " \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                 "<busconfig><type>system</type>\n"
+                 "<listen>unix:path=/run/dbus/system_bus_socket</listen><auth>EXTERNAL</auth>\n"
+                 "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>\n"
+                 "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/></policy>\n"
+                 "</busconfig>\nEND\n"
+                 "dbus-uuidgen >/etc/machine-id && "
+                 "dbus-daemon --config-file=/tmp/system-bus.conf --fork")
+        self.run(f"{udevd} --daemon && udevadm trigger --action=add && udevadm settle -t 60")
+        self.run(f"({udisksd} >/tmp/udisksd.log 2>&1 &)")
+        # The service is there once it answers on the bus; nothing else tells that moment.
+        rc, out = self.run("(for i in $(seq 400); do udisksctl status >/dev/null 2>&1 && "
+                           "exit 0; sleep 0.05; done; cat /tmp/udisksd.log; exit 1)", check=False)
+        if rc != 0:
+            raise Skip(f"udisksd did not come up on the machine's system bus:\n{out}")
+
     # ---- a program on the terminal port -----------------------------------------------------
 
     def start_program(self, command):

@@ -74,14 +74,14 @@ def prompt_number(text):
 PROMPT = r"ディスク #\d+ をセットしてください \[Enter[^\]]*\] ?"
 
 
-def make_stick(path, kind, size):
+def make_stick(path, kind, size, label="PKNSTICK"):
     """A USB stick's image of `size` bytes (sparse) with one file system on the whole device."""
     if os.path.exists(path):
         os.remove(path)
     with open(path, "wb") as f:
         f.truncate(size)
-    tool = {"vfat": ["mkfs.fat", "-F", "32", "-n", "PKNSTICK"],
-            "exfat": ["mkfs.exfat", "-L", "PKNSTICK"]}[kind]
+    tool = {"vfat": ["mkfs.fat", "-F", "32", "-n", label],
+            "exfat": ["mkfs.exfat", "-L", label]}[kind]
     subprocess.run(tool + [path], check=True, capture_output=True)
     return path
 
