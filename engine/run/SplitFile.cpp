@@ -445,6 +445,11 @@ void SplitRun::ShowClosingStage(DiskStage stage) {
     }
 }
 
+// Every piece is written (or the run ends short) by the time its outcome is told.
+void SplitRun::LetGo() {
+    TargetClaim.release();
+}
+
 QString SplitRun::WrittenName() const {
     return Request.TargetFileName;
 }

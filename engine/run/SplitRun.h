@@ -71,6 +71,7 @@ class SplitRun : public OperationRun {
     void CommonEnd() override;
     void Abandon() override;
     QString WrittenName() const override;
+    void LetGo() override;
     void ShowClosingStage(DiskStage stage) override;
     Next TakeDisk();
     Next FillDisk();
