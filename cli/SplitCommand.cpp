@@ -63,7 +63,15 @@ int SplitCommand(const CommandLine& line) {
         return ExitRefused;
     }
     if (!platform::FileExists(source->dos)) {
-        Complain(texts::FileErrorAbout(platform::ErrFileNotFound, fileArgument));
+        // Something other than a file may stand at the name (a FIFO, a device): the open says
+        // which, and refuses such a thing without waiting on it.
+        int number = platform::ErrFileNotFound;
+        try {
+            platform::File::openRead(source->dos);
+        } catch (const platform::FileError& error) {
+            number = error.number();
+        }
+        Complain(texts::FileErrorAbout(number, fileArgument));
         return ExitRefused;
     }
     const std::optional<NamedPath> target = drives.Name(dirArgument, &why);
