@@ -339,6 +339,10 @@ std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& re
             return ErrorTextOf(result);
         case OperationReason::TooManyMissing:
             return TooManyMissing(result.MissingDisks, result.RecoveryDisks);
+        case OperationReason::AnotherRunWriting:
+            return split ? QCoreApplication::translate("Texts", "別の分割が書込み中です")
+                         : QCoreApplication::translate("Texts",
+                                                       "別の組立てが同じファイルを書込み中です");
         case OperationReason::TooManyPieces:
             return split ? TooManyPieces(result.LeastPieceSize)
                          : QCoreApplication::translate(
@@ -398,6 +402,8 @@ QString Refusal(OperationReason reason) {
         case OperationReason::FileError:
         case OperationReason::StreamDamaged:
         case OperationReason::TooManyMissing:
+        case OperationReason::AnotherRunWriting:
+            return QCoreApplication::translate("Texts", "別の分割が書込み中です");
         case OperationReason::TooManyPieces:
             break;
     }

@@ -1252,6 +1252,14 @@ Assemble onto another drive or directory</translation>
         <source>%1 をマウントできません（%2）</source>
         <translation>%1 cannot be mounted (%2)</translation>
     </message>
+    <message>
+        <source>別の分割が書込み中です</source>
+        <translation>Another split is writing there</translation>
+    </message>
+    <message>
+        <source>別の組立てが同じファイルを書込み中です</source>
+        <translation>Another assemble is writing the same file</translation>
+    </message>
 </context>
 <context>
     <name>User</name>

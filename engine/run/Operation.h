@@ -11,10 +11,15 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace porukano {
+
+namespace platform {
+class Claim;
+}
 
 // What a recovery disk holds, for the note written beside its files.
 struct RecoveryNoteFacts {
@@ -82,6 +87,11 @@ struct OperationRequest {
     // to use it (the front end's words). Unset: none. A note the disk has no room for is left
     // out: the recovery files are what the disk is for.
     std::function<RecoveryNote(const RecoveryNoteFacts&)> RecoveryNoteFor;
+    // Split: the claim on TargetPath its front end took before it looked at what lies there (and
+    // removed an earlier set), which the run takes over. Unset: the run claims TargetPath itself
+    // once its first disk is in. Either way a second split into the same folder is refused while
+    // this one writes there.
+    std::shared_ptr<platform::Claim> TargetClaim;
 };
 
 enum class OperationKind { Split, Assemble };
@@ -116,6 +126,9 @@ enum class OperationReason {
     // Split: more pieces than a header numbers (kMostPieces); LeastPieceSize says what size
     // fits. Assemble: a set that goes on past the last piece a header numbers.
     TooManyPieces,
+    // Another run of the program writes there now: split, into the same folder; assemble, the
+    // same file (its partial file) in the same folder.
+    AnotherRunWriting,
 };
 
 struct OperationResult {
