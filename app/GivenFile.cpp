@@ -3,6 +3,7 @@
 #include "engine/run/PieceSet.h"
 #include "platform/User.h"
 #include "platform/files/DosDirectory.h"
+#include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/BackupForm.h"
@@ -37,9 +38,20 @@ QString DosPathOf(const QString& argument) {
            file.fileName();
 }
 
-void SayNotFound(const QString& argument) {
+void SayNotFound(const QString& argument, int errorNumber = platform::ErrFileNotFound) {
     platform::Beep();
-    platform::MsgBox(texts::GivenFileNotFound(argument), platform::MbExclamation);
+    platform::MsgBox(texts::GivenFileRefused(argument, errorNumber), platform::MbExclamation);
+}
+
+// Why the file list could not choose the name: a FIFO or device stands there, which the open
+// refuses without waiting on it, or nothing does.
+int WhyNotChosen(const QString& path) {
+    try {
+        platform::File::openRead(path);
+    } catch (const platform::FileError& error) {
+        return error.number();
+    }
+    return platform::ErrFileNotFound;
 }
 
 }  // namespace
@@ -71,7 +83,7 @@ void OpenGivenFile(const QString& argument) {
     }
     form.SourceFile->setFileName(name);
     if (SourceFileName.compare(name, Qt::CaseInsensitive) != 0) {
-        SayNotFound(argument);
+        SayNotFound(argument, WhyNotChosen(path));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/run/PieceCount.h"
 #include "engine/run/PieceSet.h"
 #include "engine/run/SplitFile.h"
+#include "platform/files/Claim.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
@@ -62,7 +63,15 @@ int SplitCommand(const CommandLine& line) {
         return ExitRefused;
     }
     if (!platform::FileExists(source->dos)) {
-        Complain(texts::FileErrorAbout(platform::ErrFileNotFound, fileArgument));
+        // Something other than a file may stand at the name (a FIFO, a device): the open says
+        // which, and refuses such a thing without waiting on it.
+        int number = platform::ErrFileNotFound;
+        try {
+            platform::File::openRead(source->dos);
+        } catch (const platform::FileError& error) {
+            number = error.number();
+        }
+        Complain(texts::FileErrorAbout(number, fileArgument));
         return ExitRefused;
     }
     const std::optional<NamedPath> target = drives.Name(dirArgument, &why);
@@ -103,6 +112,7 @@ int SplitCommand(const CommandLine& line) {
     request.TargetPath = targetPath;
     request.TargetFileName = PieceFileName(request.SourceFileName);
     request.RecoveryDisks = settings->recoveryDisks;
+    request.RecoveryNoteFor = texts::RecoveryNoteOf;
     // A folder of this machine is in place, for the pieces and for their recovery files.
     request.DiskOneInPlace = where->fixed;
     const QString pieceName = request.TargetFileName;
@@ -151,6 +161,30 @@ int SplitCommand(const CommandLine& line) {
         return ExitRefused;
     }
 
+    if (where->makeDir) {
+        std::error_code ec;
+        fs::create_directory(target->host, ec);
+        if (ec) {
+            Complain(texts::CannotMakeFolder(dirArgument));
+            return ExitRefused;
+        }
+    }
+    // The folder is this run's from before it looks at what lies there until the run ends: a
+    // second split into it is refused, and never removes or writes over what this one writes.
+    if (!target->host.empty()) {
+        try {
+            std::optional<platform::Claim> claim = platform::Claim::OnFolder(targetPath);
+            if (!claim) {
+                Complain(texts::Refusal(OperationReason::AnotherRunWriting));
+                return ExitRefused;
+            }
+            request.TargetClaim = std::make_shared<platform::Claim>(std::move(*claim));
+        } catch (const platform::FileError& error) {
+            Complain(texts::About(dirArgument, error.text()));
+            return ExitRefused;
+        }
+    }
+
     // Pieces of an earlier split where this one goes would be written over one by one, and the
     // higher-numbered ones of a longer set left beside the new set.
     if (!target->host.empty()) {
@@ -165,14 +199,6 @@ int SplitCommand(const CommandLine& line) {
             return ExitRefused;
         }
         if (!RemoveEarlierSet(earlier, capacity > 0)) {
-            return ExitRefused;
-        }
-    }
-    if (where->makeDir) {
-        std::error_code ec;
-        fs::create_directory(target->host, ec);
-        if (ec) {
-            Complain(texts::CannotMakeFolder(dirArgument));
             return ExitRefused;
         }
     }

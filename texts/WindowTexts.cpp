@@ -190,8 +190,8 @@ QString NoFileChosen() {
     return QCoreApplication::translate("WindowTexts", "ファイル名を指定してください");
 }
 
-QString GivenFileNotFound(const QString& argument) {
-    return QStringLiteral("%1\n%2").arg(argument, platform::ErrorText(platform::ErrFileNotFound));
+QString GivenFileRefused(const QString& argument, int errorNumber) {
+    return QStringLiteral("%1\n%2").arg(argument, platform::ErrorText(errorNumber));
 }
 
 QString UnexpectedError(const QString& what) {

@@ -83,8 +83,9 @@ QString GoOnWithout(qint16 disk);
 
 // Start with no file chosen.
 QString NoFileChosen();
-// A file given on the command line that is not there: the name, then the platform's text.
-QString GivenFileNotFound(const QString& argument);
+// A file given on the command line that cannot be opened: the name, then the platform's text of
+// why (not there, or a FIFO or device that is no file).
+QString GivenFileRefused(const QString& argument, int errorNumber);
 // A failure no handler expected, with what the library said.
 QString UnexpectedError(const QString& what);
 

@@ -7,6 +7,7 @@
 #include "engine/header/PlainName.h"
 #include "engine/run/OperationSteps.h"
 #include "engine/run/PieceSet.h"
+#include "platform/files/Claim.h"
 #include "platform/files/FileSystem.h"
 
 namespace porukano::assembling {
@@ -53,8 +54,10 @@ bool AssembleRun::SetUp() {
             Refuse(OperationReason::OntoSwappedDisk);
             return false;
         }
-        TargetFile = File::create(PartialName);
-        RebuiltCreated = true;
+        if (!CreatePartial()) {
+            Refuse(OperationReason::AnotherRunWriting);
+            return false;
+        }
         Behind.Start();
         // Only the offer to go on without a disk hangs on what the chosen piece claims: what is
         // rebuilt is checked against the recovery data and the pieces' own checks.
@@ -186,10 +189,17 @@ void AssembleRun::Ending() {
                     return;
                 }
                 KeepFileTime();
+                // Only the file this run wrote takes the name.
+                if (!Claimed.names(PartialName)) {
+                    RebuiltCreated = false;
+                    Refuse(OperationReason::AnotherRunWriting);
+                    return;
+                }
                 platform::RenameFile(PartialName, RebuiltName,
                                      Request.ReplaceTarget ? platform::Replace::RegularFile
                                                            : platform::Replace::Nothing);
                 RebuiltCreated = false;
+                Claimed.release();
                 platform::SyncDir(TargetDirectory());
             }
         } else {
@@ -235,13 +245,41 @@ QString AssembleRun::WrittenName() const {
     return TargetFileName;
 }
 
-// Only the file set-up created is ever deleted: a failed creation may have left a user's file
-// of that name untouched.
+// The partial file, made by this run alone: another live run's (it holds its claim) keeps its
+// place, and this run ends; one a killed run left goes first. False when another run writes it.
+bool AssembleRun::CreatePartial() {
+    if (!platform::RemoveUnclaimed(PartialName)) {
+        return false;
+    }
+    try {
+        TargetFile = File::createNew(PartialName);
+    } catch (const FileError& error) {
+        // Another run made it between the two steps.
+        if (error.number() == platform::ErrFileAlreadyExists) {
+            return false;
+        }
+        throw;
+    }
+    std::optional<platform::Claim> claim = platform::Claim::OnFile(TargetFile);
+    if (!claim) {
+        // Another run took the new file for one a killed run left; it is that run's to remove.
+        Drop(TargetFile);
+        return false;
+    }
+    Claimed = std::move(*claim);
+    RebuiltCreated = true;
+    return true;
+}
+
+// Only the file set-up created is ever deleted, and only while its name is still this run's:
+// a failed creation may have left a user's file of that name untouched, and another run's file
+// may stand there now.
 void AssembleRun::DeleteRebuilt() {
-    if (RebuiltCreated && platform::FileExists(PartialName)) {
+    if (RebuiltCreated && Claimed.names(PartialName)) {
         platform::DeleteFile(PartialName);
     }
     RebuiltCreated = false;
+    Claimed.release();
 }
 
 // On the way out of a failure: the disk that refused the writes may refuse the delete too, and

@@ -9,6 +9,7 @@
 #include "engine/medium/WriteBehind.h"
 #include "engine/run/AssembleRecovery.h"
 #include "engine/run/OperationRun.h"
+#include "platform/files/Claim.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 
@@ -86,6 +87,7 @@ class AssembleRun : public OperationRun {
     bool AsksForDisksInOneDrive() const;
     bool HoldsItsCheck();
     void DropAll();
+    bool CreatePartial();
     QString PieceNameOf(qint16 disk) const;
 
     QString TargetFileName;  // the rebuilt file's name: the request's, then disk 1's header's
@@ -102,6 +104,8 @@ class AssembleRun : public OperationRun {
     File PieceFile;
     File TargetFile;
     bool RebuiltCreated = false;
+    // The claim on the partial file, held from its creation until it bears its name.
+    platform::Claim Claimed;
     // The run of blocks in hand: read from the piece at once and written to the rebuilt file
     // at once, then counted block by block.
     std::vector<char> RunData;

@@ -18,6 +18,7 @@ OperationResult OperationRun::Run() {
 }
 
 void OperationRun::Tell(OperationResult result) {
+    LetGo();
     Result = std::move(result);
     Result.TargetFileName = WrittenName();
     Result.Disk = DiskNumber;

@@ -31,6 +31,9 @@ class OperationRun {
     virtual void Abandon() = 0;
     // The name the run wrote under.
     virtual QString WrittenName() const = 0;
+    // What the run lets go of before its outcome is told: the front end may take the disk out of
+    // the drive then (unmount it), which a folder held open would keep it from.
+    virtual void LetGo() {}
 
     // The front end hears how the run ended; the run only closes its files after that.
     void Tell(OperationResult result);

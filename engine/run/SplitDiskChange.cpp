@@ -30,6 +30,9 @@ bool SplitRun::AskForDisk() {
         const bool inPlace = Request.DiskOneInPlace && DiskNumber == 1 && !DiskOneAsked;
         DiskOneAsked = true;
         Prompted |= !inPlace;
+        if (!inPlace) {
+            TargetClaim.release();
+        }
         const Answer answer = inPlace ? Answer::Ok : FrontEnd.AskForDisk(DiskNumber);
         if (answer != Answer::Ok) {
             Unavailable = answer == Answer::Unavailable;

@@ -135,10 +135,37 @@ Next SplitRun::TakeDisk() {
         return Next::Ended;
     }
     next = Attempt([this] { MakeTargetDirs(); });
-    if (next == Next::StepDone) {
-        next = CreatePiece();
+    if (next != Next::StepDone) {
+        return next;
     }
-    return next;
+    bool claimed = false;
+    next = Attempt([this, &claimed] { claimed = ClaimTarget(); });
+    if (next != Next::StepDone) {
+        return next;
+    }
+    if (!claimed) {
+        Refuse(OperationReason::AnotherRunWriting);
+        return Next::Ended;
+    }
+    return CreatePiece();
+}
+
+// The folder the pieces go into, claimed for this run: false when another split writes there.
+bool SplitRun::ClaimTarget() {
+    if (TargetClaim.isHeld()) {
+        return true;
+    }
+    if (Request.TargetClaim && Request.TargetClaim->isHeld()) {
+        TargetClaim = std::move(*Request.TargetClaim);
+        return true;
+    }
+    std::optional<platform::Claim> claim = platform::Claim::OnFolder(
+        Request.TargetPath.isEmpty() ? QStringLiteral(".") : Request.TargetPath);
+    if (!claim) {
+        return false;
+    }
+    TargetClaim = std::move(*claim);
+    return true;
 }
 
 // The piece file of the piece under way, and its header.
@@ -417,6 +444,11 @@ void SplitRun::ShowClosingStage(DiskStage stage) {
     } else {
         OperationRun::ShowClosingStage(stage);
     }
+}
+
+// Every piece is written (or the run ends short) by the time its outcome is told.
+void SplitRun::LetGo() {
+    TargetClaim.release();
 }
 
 QString SplitRun::WrittenName() const {

@@ -71,8 +71,12 @@ bool SplitRun::LeaveRecoveryRoom() {
 // has ended, as interrupted or failed, its data disks whole all the same.
 bool SplitRun::WriteRecovery() {
     // Pieces that all went where disk 1 was in place have their recovery files there too.
-    const RecoveryJob job{Request, SourceFile, FileSize, Pieces,
-                          Request.DiskOneInPlace && !Prompted};
+    const bool inPlace = Request.DiskOneInPlace && !Prompted;
+    const RecoveryJob job{Request, SourceFile, FileSize, Pieces, inPlace};
+    // Recovery disks are asked for: the disk in the drive must be free to leave it.
+    if (!inPlace) {
+        TargetClaim.release();
+    }
     switch (WriteRecoveryDisks(job, FrontEnd, RecoveryDisk)) {
         case RecoveryOutcome::Done:
             return true;

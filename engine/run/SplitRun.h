@@ -9,6 +9,7 @@
 #include "engine/medium/WriteBehind.h"
 #include "engine/run/OperationRun.h"
 #include "engine/run/RecoveryDisks.h"
+#include "platform/files/Claim.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
@@ -70,6 +71,7 @@ class SplitRun : public OperationRun {
     void CommonEnd() override;
     void Abandon() override;
     QString WrittenName() const override;
+    void LetGo() override;
     void ShowClosingStage(DiskStage stage) override;
     Next TakeDisk();
     Next FillDisk();
@@ -117,6 +119,7 @@ class SplitRun : public OperationRun {
     void Fail(const FileError& error);
     void DropAll();
     QString PieceDirectoryOf(qint16 disk) const;
+    bool ClaimTarget();
 
     // The next block to move, from 1 over the whole file; wider than a header's block numbers,
     // since it passes the last block of a file of 2^31 - 1 blocks.
@@ -169,6 +172,10 @@ class SplitRun : public OperationRun {
     // a name (a piece, a folder of its own), by their full DOS paths.
     std::vector<QString> PiecesToSync;
     std::set<QString> FoldersToSync;
+    // The claim on TargetPath while the run writes there. It is let go while the user is asked
+    // for another disk (an open folder would keep the disk from leaving the drive) and taken
+    // again on the disk given.
+    platform::Claim TargetClaim;
 };
 
 }  // namespace porukano::splitting

@@ -105,6 +105,10 @@ File File::create(const QString& dosPath) {
     return open(dosPath, Access::Create);
 }
 
+File File::createNew(const QString& dosPath) {
+    return open(dosPath, Access::CreateNew);
+}
+
 File File::openRead(const QString& dosPath) {
     return open(dosPath, Access::Read);
 }
@@ -121,13 +125,13 @@ File File::adopt(int fd, const QString& name) {
 }
 
 File File::open(const QString& dosPath, Access access) {
-    const bool creating = access == Access::Create;
+    const bool creating = access == Access::Create || access == Access::CreateNew;
     const detail::Located at =
         detail::Locate(dosPath, creating ? FileOp::Create : FileOp::Open, creating);
     std::unique_ptr<FileSeam> seam = at.seam ? at.seam->open(at.host.path, creating) : nullptr;
     File file;
     file.fd_ = creating
-                   ? detail::CreateRegular(at.host.path)
+                   ? detail::CreateRegular(at.host.path, access == Access::Create)
                    : detail::OpenRegular(at.host.path, access == Access::Read ? O_RDONLY : O_RDWR);
     file.dosPath_ = at.host.dosPath;
     file.seam_ = std::move(seam);

@@ -74,6 +74,9 @@ class File {
     // is replaced and nothing of it remains, a link there is removed (never written through), and
     // a FIFO, device or socket there is refused with ErrNotRegularFile.
     static File create(const QString& dosPath);
+    // Creates the file as a new regular file only when nothing is at its name: anything there is
+    // left as it is and refused with ErrFileAlreadyExists.
+    static File createNew(const QString& dosPath);
     // Opens an existing regular file (a link to one is followed); anything else is refused with
     // ErrNotRegularFile at once, never waited on.
     static File openRead(const QString& dosPath);
@@ -85,6 +88,8 @@ class File {
     static File adopt(int fd, const QString& name);
 
     bool isOpen() const noexcept { return fd_.isOpen(); }
+    // The host descriptor, for a claim on the file (Claim::OnFile); -1 when closed.
+    int descriptor() const noexcept { return fd_.get(); }
     const QString& dosPath() const noexcept { return dosPath_; }
 
     // Reads up to n bytes at the current position; returns how many were read (0 at the end).
@@ -135,7 +140,7 @@ class File {
     void close();
 
   private:
-    enum class Access { Create, Read, ReadWrite };
+    enum class Access { Create, CreateNew, Read, ReadWrite };
     static File open(const QString& dosPath, Access access);
     void requireOpen() const;  // throws 52 on a closed handle
     void before(FileOp op) const;

@@ -30,7 +30,7 @@ int OpenNoEintr(const char* path, int flags) {
 
 }  // namespace
 
-Descriptor CreateRegular(const std::filesystem::path& path) {
+Descriptor CreateRegular(const std::filesystem::path& path, bool replace) {
     for (int round = 0; round < kCreateRounds; ++round) {
         Descriptor fd(
             OpenNoEintr(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC));
@@ -52,6 +52,9 @@ Descriptor CreateRegular(const std::filesystem::path& path) {
         }
         if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
             ThrowNotRegular(path);
+        }
+        if (!replace) {
+            throw FileError(ErrFileAlreadyExists, FromHost(path));
         }
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
             ThrowHostError(errno, "delete", path);

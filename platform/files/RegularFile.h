@@ -13,7 +13,9 @@ namespace porukano::platform::detail {
 // a link at the name is removed first, so neither the target of a link nor another name of the
 // same file gets a byte; a directory, FIFO, device or socket there is refused (75, or
 // ErrNotRegularFile).
-Descriptor CreateRegular(const std::filesystem::path& path);
+// With `replace` false nothing at the name is removed: a regular file or a link there refuses the
+// creation with ErrFileAlreadyExists (anything else as above).
+Descriptor CreateRegular(const std::filesystem::path& path, bool replace = true);
 // Opens an existing regular file, O_RDONLY (a link to one is followed) or O_RDWR (a link is
 // refused). Anything but a regular file is refused at once, without waiting on a FIFO's writer or
 // a device.

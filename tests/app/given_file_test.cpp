@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 
@@ -58,7 +60,7 @@ void PrintTo(const Given& row, std::ostream* out) {
     *out << row.name;
 }
 
-class GivenFile : public ::testing::TestWithParam<Given> {
+class GivenFileRig : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetGlobals();
@@ -78,6 +80,8 @@ class GivenFile : public ::testing::TestWithParam<Given> {
     TestDrives drives;
     ScriptedUser user;
 };
+
+class GivenFile : public GivenFileRig, public ::testing::WithParamInterface<Given> {};
 
 TEST_P(GivenFile, IsChosenInTheModeItsKindCallsFor) {
     const Given& c = GetParam();
@@ -118,17 +122,40 @@ INSTANTIATE_TEST_SUITE_P(
               "C:\\WORK\\", "REPORT.DOC", "全 1 枚"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GivenFile, AFileThatIsNotThereIsSaidAndChoosesNothing) {
+struct NoFile {
+    const char* name;
+    const char* fileName;
+    bool fifo;        // a FIFO stands at the name; else nothing does
+    int errorNumber;  // the reason the box gives
+};
+
+void PrintTo(const NoFile& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class GivenNoFile : public GivenFileRig, public ::testing::WithParamInterface<NoFile> {};
+
+TEST_P(GivenNoFile, IsSaidForWhatItIsAndChoosesNothing) {
+    const fs::path where = drives.cRoot() / "WORK" / GetParam().fileName;
+    if (GetParam().fifo) {
+        ASSERT_EQ(::mkfifo(where.c_str(), 0644), 0);
+    }
     Startup();
     user.thenAnswer(platform::IdOk);
-    const QString missing = Host(drives.cRoot() / "WORK" / "GONE.pkn");
-    OpenGivenFile(missing);
+    const QString argument = Host(where);
+    OpenGivenFile(argument);
 
-    EXPECT_EQ(user.boxTexts(), QStringList{missing + QLatin1Char('\n') +
-                                           platform::ErrorText(platform::ErrFileNotFound)});
+    EXPECT_EQ(user.boxTexts(), QStringList{argument + QLatin1Char('\n') +
+                                           platform::ErrorText(GetParam().errorNumber)});
     EXPECT_EQ(SourceFileName, QString());
     EXPECT_EQ(ProcessMode, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, GivenNoFile,
+    ::testing::Values(NoFile{"NothingThere", "GONE.pkn", false, platform::ErrFileNotFound},
+                      NoFile{"AFifo", "PIPE.DOC", true, platform::ErrNotRegularFile}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace porukano

@@ -210,6 +210,7 @@ TEST_P(SplitRefuses, WithItsMessageAndExitCode2) {
     Write(Dir() / "A\\B.DOC", source);
     fs::create_directories(Dir() / "out");
     fs::create_directories(Dir() / "folder.doc");
+    ASSERT_EQ(::mkfifo((Dir() / "PIPE.DOC").c_str(), 0644), 0);
     const QStringList before = Listing(Dir());
 
     const PknResult result = Pkn(GetParam().arguments);
@@ -231,6 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"FileADirectory",
                     {kSplit, QStringLiteral("folder.doc"), QStringLiteral("out")},
                     QStringLiteral("ディレクトリは分割できません: folder.doc")},
+        RefusalCase{"FileAFifo",
+                    {kSplit, QStringLiteral("PIPE.DOC"), QStringLiteral("out")},
+                    texts::FileErrorAbout(platform::ErrNotRegularFile, QStringLiteral("PIPE.DOC"))},
         RefusalCase{"FileEmpty",
                     {kSplit, QStringLiteral("EMPTY.DOC"), QStringLiteral("out")},
                     texts::Refusal(OperationReason::EmptyFile)},

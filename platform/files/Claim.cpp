@@ -1,0 +1,125 @@
+#include "platform/files/Claim.h"
+
+#include "platform/files/FileError.h"
+#include "platform/files/HostPaths.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace porukano::platform {
+
+namespace {
+
+int OpenNoEintr(const char* path, int flags) {
+    int fd;
+    do {
+        fd = ::open(path, flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Takes the lock on `fd` without waiting; false when another open of the same file holds it.
+bool Lock(const Descriptor& fd, const std::filesystem::path& path) {
+    for (;;) {
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno == EWOULDBLOCK) {
+            return false;
+        }
+        if (errno != EINTR) {
+            detail::ThrowHostError(errno, "lock", path);
+        }
+    }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+std::optional<Claim> Claim::OnFolder(const QString& dosPath) {
+    const detail::Located at = detail::Locate(dosPath);
+    Descriptor fd(OpenNoEintr(at.host.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isOpen()) {
+        detail::ThrowHostError(errno, "open", at.host.path);
+    }
+    if (!Lock(fd, at.host.path)) {
+        return std::nullopt;
+    }
+    return Claim(std::move(fd));
+}
+
+std::optional<Claim> Claim::OnFile(const File& file) {
+    Descriptor fd(::fcntl(file.descriptor(), F_DUPFD_CLOEXEC, 0));
+    if (!fd.isOpen()) {
+        ThrowErrno(errno, file.dosPath());
+    }
+    const detail::Located at = detail::Locate(file.dosPath());
+    if (!Lock(fd, at.host.path)) {
+        return std::nullopt;
+    }
+    return Claim(std::move(fd));
+}
+
+bool Claim::names(const QString& dosPath) const {
+    if (!fd_.isOpen()) {
+        return false;
+    }
+    const detail::Located at = detail::Locate(dosPath);
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd_.get(), &held) == 0 && ::lstat(at.host.path.c_str(), &named) == 0 &&
+           SameFile(held, named);
+}
+
+void Claim::release() noexcept {
+    Descriptor dropped(std::move(fd_));
+}
+
+bool RemoveUnclaimed(const QString& dosPath) {
+    const detail::Located at = detail::Locate(dosPath);
+    struct stat there {};
+    if (::lstat(at.host.path.c_str(), &there) != 0) {
+        return errno == ENOENT;
+    }
+    // No run writes through a link: one at the name is nobody's partial file, and goes.
+    if (S_ISLNK(there.st_mode)) {
+        if (::unlink(at.host.path.c_str()) != 0 && errno != ENOENT) {
+            detail::ThrowHostError(errno, "delete", at.host.path);
+        }
+        return true;
+    }
+    // Anything else that is no regular file is left for the creation to refuse.
+    if (!S_ISREG(there.st_mode)) {
+        return true;
+    }
+    Descriptor fd(
+        OpenNoEintr(at.host.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.isOpen()) {
+        return errno == ENOENT;
+    }
+    struct stat held {};
+    if (::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) {
+        return false;
+    }
+    if (!Lock(fd, at.host.path)) {
+        return false;
+    }
+    // Held by this call alone, so no run can be writing it; a run that took its place at the name
+    // since holds a file of its own, which stays.
+    struct stat named {};
+    if (::lstat(at.host.path.c_str(), &named) == 0 && SameFile(held, named)) {
+        if (::unlink(at.host.path.c_str()) != 0 && errno != ENOENT) {
+            detail::ThrowHostError(errno, "delete", at.host.path);
+        }
+    }
+    return true;
+}
+
+}  // namespace porukano::platform

@@ -1,0 +1,47 @@
+#pragma once
+// A run's claim on what it writes: an advisory lock (flock) on a file or a folder, which every run
+// of this program takes before it writes there and respects when another holds it, in this
+// process or another. The system lets go of it when the holder ends, however it ends: a killed
+// run leaves nothing held, and what it left behind can be told from a live run's and removed.
+
+#include "platform/files/Descriptor.h"
+#include "platform/files/File.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace porukano::platform {
+
+class Claim {
+  public:
+    Claim() = default;
+    Claim(Claim&&) noexcept = default;
+    Claim& operator=(Claim&&) noexcept = default;
+    Claim(const Claim&) = delete;
+    Claim& operator=(const Claim&) = delete;
+
+    // The claim on the folder at `dosPath` (which must be there); nothing when another run holds
+    // it. Throws FileError when the folder cannot be opened.
+    static std::optional<Claim> OnFolder(const QString& dosPath);
+    // The claim on the open `file`, on a descriptor of its own: it outlives the handle's close, so
+    // that the file stays claimed until its rename. Nothing when another run holds it.
+    static std::optional<Claim> OnFile(const File& file);
+
+    bool isHeld() const noexcept { return fd_.isOpen(); }
+    // Whether `dosPath` still names the file claimed (not another put at its name since).
+    bool names(const QString& dosPath) const;
+    void release() noexcept;
+
+  private:
+    explicit Claim(Descriptor fd) : fd_(std::move(fd)) {}
+    Descriptor fd_;
+};
+
+// Removes the regular file at `dosPath` when no run claims it (the partial file of a run that was
+// killed), and a link there; true when nothing is in the way of creating a file there, false when
+// a live run holds the file. A FIFO, a device or a folder there is left as it is (true: the
+// creation refuses it).
+bool RemoveUnclaimed(const QString& dosPath);
+
+}  // namespace porukano::platform
