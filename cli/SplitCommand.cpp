@@ -112,6 +112,7 @@ int SplitCommand(const CommandLine& line) {
     request.TargetPath = targetPath;
     request.TargetFileName = PieceFileName(request.SourceFileName);
     request.RecoveryDisks = settings->recoveryDisks;
+    request.RecoveryNoteFor = texts::RecoveryNoteOf;
     // A folder of this machine is in place, for the pieces and for their recovery files.
     request.DiskOneInPlace = where->fixed;
     const QString pieceName = request.TargetFileName;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -78,6 +79,65 @@ QString RunSummary(OperationKind kind, const RunTally& tally) {
                        .arg(DiskList(tally.Rebuilt()));
     }
     return summary;
+}
+
+namespace {
+
+// The note's words as written (Japanese), whatever language the program speaks.
+struct AsWritten {
+    QString translate(const char*, const char* source) const { return QString::fromUtf8(source); }
+};
+
+// The same words in English, from the program's own English translation.
+struct InEnglish {
+    InEnglish() { loaded = english.load(QStringLiteral(":/i18n/porukano_en.qm")); }
+    QString translate(const char* context, const char* source) const {
+        const QString text = loaded ? english.translate(context, source) : QString();
+        return text.isEmpty() ? QString::fromUtf8(source) : text;
+    }
+    QTranslator english;
+    bool loaded = false;
+};
+
+template <class Speaker>
+QString NoteIn(const Speaker& speaker, const RecoveryNoteFacts& f) {
+    return speaker
+        .translate(
+            "RecoveryNote",
+            "ポルカノの回復ディスク #%1（回復ディスクは全 %2 枚）\n"
+            "\n"
+            "このディスクは、ファイル「%3」（%4 byte）を %5 枚のディスクに分割した組の"
+            "回復ディスクです。分割スタンプは %6 です。\n"
+            "入っているファイル: %7（組の説明）と %8（回復データ）。\n"
+            "組のディスクのうち %2 枚までがなくなったり壊れたりしても、元のファイルを"
+            "作り直せます。\n"
+            "\n"
+            "使い方:\n"
+            "- ポルカノのウィンドウ: 組立てモードで組み立て、手元にないディスクを求められたら"
+            "「ディスクがない」を押します。最後に回復ディスクを求められたら、このディスクを"
+            "入れて OK を押します。\n"
+            "- 端末: pkn assemble に分割ファイルといっしょに %7 と %8 を与えます。\n"
+            "- par2: 各ディスクの分割ファイルを番号のフォルダ（1/、2/ …）にコピーし、"
+            "このディスクのファイルをそのフォルダの並びに置いて、par2 repair %7 を"
+            "実行します。\n")
+        .arg(f.Disk)
+        .arg(f.RecoveryDisks)
+        .arg(f.FileName)
+        .arg(f.FileSize)
+        .arg(f.Pieces)
+        .arg(f.SplitStamp, f.IndexFile, f.VolumeFile);
+}
+
+}  // namespace
+
+RecoveryNote RecoveryNoteOf(const RecoveryNoteFacts& facts) {
+    const QString base = facts.IndexFile.section(QLatin1Char('.'), 0, -2);
+    const QString text =
+        NoteIn(AsWritten(), facts) + QStringLiteral("\n----\n\n") + NoteIn(InEnglish(), facts);
+    // CR LF: the note is read on any system, the one that split the file among them.
+    QString crlf = text;
+    crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return {base + QStringLiteral(".recovery-%1.txt").arg(facts.Disk), crlf.toUtf8()};
 }
 
 void RunTally::Stage(qint16 disk, DiskStage stage) {

@@ -81,6 +81,11 @@ QString DiskRefusedReason(DiskRefusal why);
 // for a run that ended without a word (a Cancel of the write-protect retry).
 std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& result);
 
+// The note beside a recovery disk's files: what the disk is, which file and split it belongs to,
+// and how to use it with this program or with par2, in Japanese and in English whatever the
+// user's language (the disk may be read anywhere). "REPORT.recovery-1.txt".
+RecoveryNote RecoveryNoteOf(const RecoveryNoteFacts& facts);
+
 // The same texts as the engine's failures, where a front end refuses before a run.
 QString Refusal(OperationReason reason);
 

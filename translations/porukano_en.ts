@@ -182,6 +182,33 @@ Correct these lines of the drive settings file %1, then start Porukano again.
     </message>
 </context>
 <context>
+    <name>RecoveryNote</name>
+    <message>
+        <source>ポルカノの回復ディスク #%1（回復ディスクは全 %2 枚）
+
+このディスクは、ファイル「%3」（%4 byte）を %5 枚のディスクに分割した組の回復ディスクです。分割スタンプは %6 です。
+入っているファイル: %7（組の説明）と %8（回復データ）。
+組のディスクのうち %2 枚までがなくなったり壊れたりしても、元のファイルを作り直せます。
+
+使い方:
+- ポルカノのウィンドウ: 組立てモードで組み立て、手元にないディスクを求められたら「ディスクがない」を押します。最後に回復ディスクを求められたら、このディスクを入れて OK を押します。
+- 端末: pkn assemble に分割ファイルといっしょに %7 と %8 を与えます。
+- par2: 各ディスクの分割ファイルを番号のフォルダ（1/、2/ …）にコピーし、このディスクのファイルをそのフォルダの並びに置いて、par2 repair %7 を実行します。
+</source>
+        <translation>Porukano recovery disk #%1 (%2 recovery disks in all)
+
+This disk is a recovery disk of the set of %5 disks that the file &quot;%3&quot; (%4 bytes) was split onto. The split stamp is %6.
+Files on it: %7 (the description of the set) and %8 (the recovery data).
+With it, up to %2 disks of the set that are lost or damaged can be made again, and the file rebuilt.
+
+How to use it:
+- Porukano&apos;s window: assemble in assemble mode; when a disk you do not have is asked for, press &quot;Not at hand&quot;. When the recovery disk is asked for at the end, insert this disk and press OK.
+- Terminal: give %7 and %8 to pkn assemble together with the piece files.
+- par2: copy each disk&apos;s piece file into a folder named by its number (1/, 2/ ...), put this disk&apos;s files beside those folders, and run par2 repair %7.
+</translation>
+    </message>
+</context>
+<context>
     <name>TerminalHelp</name>
     <message>
         <source>使い方: pkn コマンド [オプション] 引数…

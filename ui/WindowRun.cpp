@@ -401,6 +401,7 @@ OperationResult RunSplit(WindowFrontEnd& frontEnd) {
     OperationRequest request = RequestFromChoices();
     request.DiskOneInPlace = TargetIsFixed();
     request.PieceCapacity = PieceSize;
+    request.RecoveryNoteFor = texts::RecoveryNoteOf;
     frontEnd.KnowDiskCount(0);
     return Finish(SplitFile(request, frontEnd));
 }

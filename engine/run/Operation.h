@@ -21,6 +21,23 @@ namespace platform {
 class Claim;
 }
 
+// What a recovery disk holds, for the note written beside its files.
+struct RecoveryNoteFacts {
+    qint16 Disk = 0;           // this recovery disk, from 1
+    qint16 RecoveryDisks = 0;  // how many the set has
+    qint64 Pieces = 0;         // the set's data disks (pieces)
+    QString FileName;          // the file that was split
+    qint64 FileSize = 0;
+    QString SplitStamp;
+    QString IndexFile;   // NAME.par2
+    QString VolumeFile;  // this disk's NAME.volE+01.par2
+};
+// The note itself: its file's name beside the recovery files, and its bytes.
+struct RecoveryNote {
+    QString FileName;
+    QByteArray Text;
+};
+
 struct OperationRequest {
     // Directories end in one "\" (or are "", the current directory of the current drive).
     QString SourcePath;
@@ -66,6 +83,10 @@ struct OperationRequest {
     // that ends short leaves a stream cut short, and a damaged piece, which could only be
     // written again into a file, fails the run. -1: a file.
     int TargetStream = -1;
+    // Split: the note written beside each recovery disk's files, saying what the disk is and how
+    // to use it (the front end's words). Unset: none. A note the disk has no room for is left
+    // out: the recovery files are what the disk is for.
+    std::function<RecoveryNote(const RecoveryNoteFacts&)> RecoveryNoteFor;
     // Split: the claim on TargetPath its front end took before it looked at what lies there (and
     // removed an earlier set), which the run takes over. Unset: the run claims TargetPath itself
     // once its first disk is in. Either way a second split into the same folder is refused while

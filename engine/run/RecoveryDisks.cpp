@@ -167,9 +167,11 @@ class RecoveryRun {
         Land(volume);
         ShowProgress(FrontEnd, (SliceSize + BlockSize - 1) / BlockSize, SliceSize);
         WriteIndex(par2::IndexBytes(set));
+        WriteNote(disk);
         SyncDirs();
         // The disk is whole: a failure on the next one takes nothing of this one's.
         IndexBegun = false;
+        NotePath.clear();
     }
 
     // NAME.par2, unless it holds these bytes already: where every recovery disk is one folder,
@@ -183,6 +185,49 @@ class RecoveryRun {
         File indexFile = File::create(IndexPath());
         indexFile.write(index.constData(), index.size());
         Land(indexFile);
+    }
+
+    // The note beside the recovery files. The room left for them does not count it: a disk
+    // without room for it keeps the recovery files alone.
+    void WriteNote(qint16 disk) {
+        NotePath.clear();
+        if (!Job.Request.RecoveryNoteFor) {
+            return;
+        }
+        RecoveryNoteFacts facts;
+        facts.Disk = disk;
+        facts.RecoveryDisks = Job.Request.RecoveryDisks;
+        facts.Pieces = qint64(Job.Pieces.size());
+        facts.FileName = Job.Request.SourceFileName;
+        facts.FileSize = Job.FileSize;
+        facts.SplitStamp = Stamp;
+        facts.IndexFile = par2::IndexFileName(Job.Request.TargetFileName);
+        facts.VolumeFile = par2::VolumeFileName(Job.Request.TargetFileName, quint32(disk - 1));
+        const RecoveryNote note = Job.Request.RecoveryNoteFor(facts);
+        NotePath = Job.Request.TargetPath + note.FileName;
+        try {
+            File file = File::create(NotePath);
+            file.write(note.Text.constData(), note.Text.size());
+            Land(file);
+        } catch (const FileError& error) {
+            if (error.number() != platform::ErrDiskFull) {
+                throw;
+            }
+            RemoveNote();
+        }
+    }
+
+    void RemoveNote() {
+        if (NotePath.isEmpty()) {
+            return;
+        }
+        try {
+            if (platform::FileExists(NotePath)) {
+                platform::DeleteFile(NotePath);
+            }
+        } catch (const FileError&) {
+        }
+        NotePath.clear();
     }
 
     static bool Holds(const QString& path, const QByteArray& bytes) {
@@ -281,6 +326,7 @@ class RecoveryRun {
 
     // What was begun on a disk that did not take its files.
     void Clear(qint16 disk) {
+        RemoveNote();
         QStringList begun = {VolumePath(disk)};
         // In a folder set every recovery disk is one folder: an index written for an earlier
         // disk stays.
@@ -309,6 +355,7 @@ class RecoveryRun {
     qint64 ToRead = 0;        // bytes one disk's pass reads from the pieces
     qint64 Read = 0;          // of them, so far
     bool IndexBegun = false;  // this disk's NAME.par2 has been created
+    QString NotePath;         // this disk's note, once begun
     // The pieces' description from the first pass, which the later disks' passes reuse.
     std::optional<par2::Description> Known;
 };

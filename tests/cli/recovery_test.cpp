@@ -102,7 +102,25 @@ TEST_F(SplitWithRecovery, IntoAFolderWritesTheRecoveryFilesBesideWithoutAPrompt)
     ASSERT_EQ(cut.exitCode, 0) << Said(cut);
     EXPECT_FALSE(cut.err.contains(QStringLiteral("をセットしてください"))) << Said(cut);
     EXPECT_EQ(Listing(Dir() / "SET"),
-              (QStringList{"REPORT.par2", "REPORT.pkn", "REPORT.vol00+01.par2"}));
+              (QStringList{"REPORT.par2", "REPORT.pkn", "REPORT.recovery-1.txt",
+                           "REPORT.vol00+01.par2"}));
+    // Beside the recovery files, a note that says in both languages what they are, whose they
+    // are and how to use them.
+    const QString note = QString::fromUtf8(Read(Dir() / "SET" / "REPORT.recovery-1.txt"));
+    const QString stamp = HeaderOf(Dir() / "SET" / "REPORT.pkn").SplitStamp;
+    for (const QString& said :
+         {QStringLiteral("ポルカノの回復ディスク #1（回復ディスクは全 1 枚）"),
+          QStringLiteral("ファイル「REPORT.DOC」（300000 byte）を 1 枚のディスクに分割した組"),
+          QStringLiteral("分割スタンプは %1 です").arg(stamp),
+          QStringLiteral("REPORT.par2（組の説明）と REPORT.vol00+01.par2（回復データ）"),
+          QStringLiteral("「ディスクがない」を押します"), QStringLiteral("par2 repair REPORT.par2"),
+          QStringLiteral("Porukano recovery disk #1 (1 recovery disks in all)"),
+          QStringLiteral("the file \"REPORT.DOC\" (300000 bytes) was split onto"),
+          QStringLiteral("The split stamp is %1.").arg(stamp),
+          QStringLiteral("give REPORT.par2 and REPORT.vol00+01.par2 to pkn assemble"),
+          QStringLiteral("run par2 repair REPORT.par2.\r\n")}) {
+        EXPECT_TRUE(note.contains(said)) << said.toStdString() << "\n" << note.toStdString();
+    }
     if (QStandardPaths::findExecutable("par2").isEmpty()) {
         GTEST_SKIP() << "par2 is not installed (the Debian package par2, scripts/setup installs "
                         "it): the outside reader cannot be run";

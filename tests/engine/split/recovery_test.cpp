@@ -81,6 +81,19 @@ TEST_F(SplitRecovery, TwoRecoveryDisksFollowAndATooSmallOneIsAskedForAgain) {
     for (int disk : {4, 5}) {
         EXPECT_TRUE(fs::exists(drives.diskRoot(disk) / "REPORT.par2")) << disk;
     }
+    // And a note that says which recovery disk of the set it is, in both languages.
+    for (const auto& [disk, n] : {std::pair{4, 1}, std::pair{5, 2}}) {
+        const QString note = QString::fromUtf8(TestDrives::readHostFile(
+            drives.diskRoot(disk) / QStringLiteral("REPORT.recovery-%1.txt").arg(n).toStdString()));
+        EXPECT_TRUE(note.startsWith(
+            QStringLiteral("ポルカノの回復ディスク #%1（回復ディスクは全 2 枚）").arg(n)))
+            << note.toStdString();
+        EXPECT_TRUE(note.contains(
+            QStringLiteral("Porukano recovery disk #%1 (2 recovery disks in all)").arg(n)))
+            << note.toStdString();
+        EXPECT_TRUE(note.contains(QStringLiteral("REPORT.vol0%1+01.par2").arg(n - 1)))
+            << note.toStdString();
+    }
 
     // Disks 1 and 3 lost: the other and the two recovery disks give them back byte for byte.
     CopyToFolder(3, {4, 5});
@@ -252,6 +265,9 @@ TEST_F(SplitRecovery, AStopOnTheSecondRecoveryDiskInAFolderKeepsWhatTheFirstWrot
         << user.transcript().join('\n').toStdString();
     EXPECT_FALSE(fs::exists(set / "REPORT.vol01+01.par2"));
     ASSERT_TRUE(fs::exists(set / "REPORT.par2"));
+    // The first disk's note stays with its files; the second disk's never came.
+    EXPECT_TRUE(fs::exists(set / "REPORT.recovery-1.txt"));
+    EXPECT_FALSE(fs::exists(set / "REPORT.recovery-2.txt"));
     const par2::FoundRecovery found = par2::ReadRecoveryFiles(
         {QStringLiteral("C:\\SET\\REPORT.par2"), QStringLiteral("C:\\SET\\REPORT.vol00+01.par2")});
     ASSERT_TRUE(found.Set);

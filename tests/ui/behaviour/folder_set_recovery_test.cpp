@@ -68,8 +68,9 @@ TEST_F(FolderSetRecovery, IsWrittenWithoutAPromptReadByPar2AndRebuildsALostPiece
     ASSERT_EQ(user.boxTexts(), QStringList{QStringLiteral("ファイルの分割を終了しました")})
         << user.transcript().join('\n').toStdString();
     const fs::path set = drives.cRoot() / "SET";
-    for (const char* name : {"REPORT.pkn", "REPORT_00002.pkn", "REPORT_00003.pkn",
-                             "REPORT_00004.pkn", "REPORT.par2", "REPORT.vol00+01.par2"}) {
+    for (const char* name :
+         {"REPORT.pkn", "REPORT_00002.pkn", "REPORT_00003.pkn", "REPORT_00004.pkn", "REPORT.par2",
+          "REPORT.vol00+01.par2", "REPORT.recovery-1.txt"}) {
         EXPECT_TRUE(fs::exists(set / name)) << name;
     }
     EXPECT_FALSE(fs::exists(set / "REPORT_00005.pkn"));
