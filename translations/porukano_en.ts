@@ -1462,6 +1462,10 @@ A piece file must be at least %2 bytes: the header and one block</translation>
         </translation>
     </message>
     <message>
+        <source>%1 枚超</source>
+        <translation>Over %1 disks</translation>
+    </message>
+    <message>
         <source>ディスクがない</source>
         <translation>Not at hand</translation>
     </message>
