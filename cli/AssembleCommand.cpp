@@ -72,8 +72,9 @@ int AssembleCommand(const CommandLine& line) {
     // With recovery files, what is missing or damaged is rebuilt first; the rebuilt pieces live
     // until the run is over.
     ScratchFolder scratch;
+    std::vector<qint16> rebuiltBefore;  // from the recovery files among the operands
     std::optional<std::vector<PieceRead>> pieces =
-        ReadGivenPieces(line.operands, drives, scratch, !line.quiet);
+        ReadGivenPieces(line.operands, drives, scratch, !line.quiet, &rebuiltBefore);
     if (StopSignalled()) {
         return StoppedBeforeTheRun(line.quiet);
     }
@@ -101,6 +102,7 @@ int AssembleCommand(const CommandLine& line) {
     }
 
     run.plan.Quiet = line.quiet;
+    run.plan.RebuiltBefore = rebuiltBefore;
     // One piece on a removable drive: the next disks are put in that drive.
     if (!run.plan.AnswersItself && run.request.SourcePath.size() >= 2 &&
         run.request.SourcePath[1] == QLatin1Char(':') &&

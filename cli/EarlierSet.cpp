@@ -2,6 +2,9 @@
 
 #include "cli/PieceSet.h"
 #include "cli/Terminal.h"
+#include "engine/header/PieceHeader.h"
+#include "engine/par2/Par2Files.h"
+#include "engine/par2/Par2Folder.h"
 #include "texts/TerminalTexts.h"
 
 #include <QFile>
@@ -24,24 +27,61 @@ QString Shown(const fs::path& path) {
     return QFile::decodeName(path.c_str());
 }
 
+// Whether the recovery file at `dosPath` is one this program wrote for pieces named `pieceName`:
+// its set carries a split's stamp, and every file it describes is such a piece ("NAME.pkn",
+// "k/NAME.pkn", "NAME_0000k.pkn").
+bool IsRecoveryOfPieces(const QString& dosPath, const QString& pieceName) {
+    const par2::FoundRecovery found = par2::ReadRecoveryFiles({dosPath});
+    if (!found.Set || found.Set->SplitStamp.isEmpty() || found.Set->Files.empty()) {
+        return false;
+    }
+    const QString base = pieceName.chopped(PieceExtension.size()) + QLatin1Char('_');
+    return std::all_of(
+        found.Set->Files.begin(), found.Set->Files.end(), [&](const par2::InputFile& input) {
+            const QString described = QString::fromUtf8(input.Name);
+            const QString leaf = described.section(QLatin1Char('/'), -1);
+            return leaf == pieceName || (leaf.startsWith(base) && leaf.endsWith(PieceExtension));
+        });
+}
+
 }  // namespace
 
 EarlierSet FindEarlierSet(const HostDrives& drives, const fs::path& dir, const QString& pieceName,
-                          bool bySize, const fs::path& source) {
+                          bool bySize, const fs::path& source, const QString& fileName,
+                          bool writesRecovery) {
     const fs::path name(QFile::encodeName(pieceName).toStdString());
+    EarlierSet set;
     std::vector<fs::path> places;
     std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        return set;
+    }
     if (!bySize) {
         places.push_back(dir / name);
-    } else if (fs::is_directory(dir, ec)) {
+        // The pieces a medium that takes no longer file puts beside the first (NAME_00002.pkn …).
+        const QString base = pieceName.chopped(PieceExtension.size()) + QLatin1Char('_');
         for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
-            if (entry.is_directory(ec) && IsDiskFolderName(entry.path().filename().string())) {
+            const QString file = Shown(entry.path().filename());
+            if (file.size() == base.size() + 5 + PieceExtension.size() && file.startsWith(base) &&
+                file.endsWith(PieceExtension)) {
+                places.push_back(entry.path());
+            }
+        }
+    } else {
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+            if (!IsDiskFolderName(entry.path().filename().string())) {
+                continue;
+            }
+            // A numbered folder that is a link leads out of DIR: nothing is written or removed
+            // through it.
+            if (entry.is_symlink(ec)) {
+                set.others.push_back(entry.path());
+            } else if (entry.is_directory(ec)) {
                 places.push_back(entry.path() / name);
             }
         }
     }
     std::sort(places.begin(), places.end());
-    EarlierSet set;
     for (const fs::path& place : places) {
         // A link or a special file at the name is the writer's own business: it never writes
         // through one.
@@ -51,13 +91,48 @@ EarlierSet FindEarlierSet(const HostDrives& drives, const fs::path& dir, const Q
         }
         QString why;
         const std::optional<NamedPath> named = drives.Name(Shown(place), &why);
-        const bool piece = named && ReadPiece(*named).header.has_value();
-        (piece ? set.pieces : set.others).push_back(place);
+        const std::optional<PieceHeader> header =
+            named ? ReadPiece(*named).header : std::optional<PieceHeader>();
+        if (!header) {
+            set.others.push_back(place);
+        } else if (header->FileName != fileName) {
+            set.otherFiles.emplace_back(place, header->FileName);
+        } else {
+            set.pieces.push_back(place);
+        }
+    }
+
+    // The recovery files beside the set: this program's for pieces of this name are the earlier
+    // set's; anybody else's are in the way only of a split that writes recovery files.
+    QString why;
+    const std::optional<NamedPath> folder = drives.Name(Shown(dir), &why);
+    if (!folder) {
+        return set;
+    }
+    const QString dosDir =
+        folder->dos.endsWith(QLatin1Char('\\')) ? folder->dos : folder->dos + QLatin1Char('\\');
+    for (const QString& file : par2::FolderRecoveryFiles(dosDir, pieceName)) {
+        const fs::path host = dir / QFile::encodeName(file.mid(dosDir.size())).toStdString();
+        if (!fs::is_regular_file(fs::symlink_status(host, ec))) {
+            continue;
+        }
+        if (IsRecoveryOfPieces(file, pieceName)) {
+            set.recovery.push_back(host);
+        } else if (writesRecovery) {
+            set.others.push_back(host);
+        }
     }
     return set;
 }
 
 bool RemoveEarlierSet(const EarlierSet& set, bool bySize) {
+    for (const fs::path& file : set.recovery) {
+        std::error_code ec;
+        if (!fs::remove(file, ec) && ec) {
+            Complain(texts::CannotRemoveEarlier(Shown(file)));
+            return false;
+        }
+    }
     for (const fs::path& piece : set.pieces) {
         std::error_code ec;
         if (!fs::remove(piece, ec) && ec) {

@@ -8,7 +8,8 @@ namespace porukano::cli {
 
 std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operands,
                                                       const HostDrives& drives,
-                                                      ScratchFolder& scratch, bool showProgress) {
+                                                      ScratchFolder& scratch, bool showProgress,
+                                                      std::vector<qint16>* rebuilt) {
     std::vector<NamedPath> pieceFiles;
     std::vector<NamedPath> recoveryFiles;
     for (const QString& argument : operands) {
@@ -22,7 +23,7 @@ std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operand
     }
     if (!recoveryFiles.empty()) {
         const std::optional<std::vector<NamedPath>> whole =
-            RebuildFromRecovery(pieceFiles, recoveryFiles, drives, scratch, showProgress);
+            RebuildFromRecovery(pieceFiles, recoveryFiles, drives, scratch, showProgress, rebuilt);
         if (!whole) {
             return std::nullopt;
         }

@@ -20,6 +20,7 @@ namespace porukano::cli {
 std::optional<std::vector<PieceRead>> ReadGivenPieces(const QStringList& operands,
                                                       const HostDrives& drives,
                                                       ScratchFolder& scratch,
-                                                      bool showProgress = false);
+                                                      bool showProgress = false,
+                                                      std::vector<qint16>* rebuilt = nullptr);
 
 }  // namespace porukano::cli

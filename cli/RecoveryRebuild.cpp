@@ -252,8 +252,8 @@ bool IsRecoveryFileName(const QString& argument) {
 std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<NamedPath>& pieces,
                                                           const std::vector<NamedPath>& recovery,
                                                           const HostDrives& drives,
-                                                          ScratchFolder& scratch,
-                                                          bool showProgress) {
+                                                          ScratchFolder& scratch, bool showProgress,
+                                                          std::vector<qint16>* rebuiltDisks) {
     RebuildWatch watch(showProgress);
     RecoveryMatch match;
     try {
@@ -326,6 +326,9 @@ std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<Name
     }
     for (qint16 disk : lostDisks) {
         SayError(texts::RebuiltDisk(disk));
+    }
+    if (rebuiltDisks != nullptr) {
+        *rebuiltDisks = lostDisks;
     }
 
     std::map<qint16, NamedPath> byDisk;

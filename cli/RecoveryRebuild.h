@@ -80,11 +80,10 @@ QString DiskList(const std::vector<qint16>& disks);
 // Nothing when the set cannot be made whole (more lost than recovery slices, rebuilt data that do
 // not hold) or no piece is left, with the reason said; nothing, and nothing said, when a stop was
 // signalled. `showProgress`: a
-// progress line while it reads.
-std::optional<std::vector<NamedPath>> RebuildFromRecovery(const std::vector<NamedPath>& pieces,
-                                                          const std::vector<NamedPath>& recovery,
-                                                          const HostDrives& drives,
-                                                          ScratchFolder& scratch,
-                                                          bool showProgress = false);
+// progress line while it reads. `rebuiltDisks`, when given: the disks made again.
+std::optional<std::vector<NamedPath>> RebuildFromRecovery(
+    const std::vector<NamedPath>& pieces, const std::vector<NamedPath>& recovery,
+    const HostDrives& drives, ScratchFolder& scratch, bool showProgress = false,
+    std::vector<qint16>* rebuiltDisks = nullptr);
 
 }  // namespace porukano::cli

@@ -189,13 +189,22 @@ int SplitCommand(const CommandLine& line) {
     // higher-numbered ones of a longer set left beside the new set.
     if (!target->host.empty()) {
         const EarlierSet earlier =
-            FindEarlierSet(drives, target->host, pieceName, capacity > 0, source->host);
+            FindEarlierSet(drives, target->host, pieceName, capacity > 0, source->host,
+                           request.SourceFileName, request.RecoveryDisks > 0);
         if (!earlier.others.empty()) {
             Complain(texts::NotAPieceOfThatName(QFile::decodeName(earlier.others.front().c_str())));
             return ExitRefused;
         }
-        if (!earlier.pieces.empty() && !line.force) {
-            Complain(texts::EarlierSetThere(QFile::decodeName(earlier.pieces.front().c_str())));
+        // Another file's pieces are that file's only copy, perhaps: --force does not reach them.
+        if (!earlier.otherFiles.empty()) {
+            const auto& [path, fileName] = earlier.otherFiles.front();
+            Complain(texts::PiecesOfAnotherFile(QFile::decodeName(path.c_str()), fileName));
+            return ExitRefused;
+        }
+        if (!line.force && (!earlier.pieces.empty() || !earlier.recovery.empty())) {
+            const fs::path& first =
+                earlier.pieces.empty() ? earlier.recovery.front() : earlier.pieces.front();
+            Complain(texts::EarlierSetThere(QFile::decodeName(first.c_str())));
             return ExitRefused;
         }
         if (!RemoveEarlierSet(earlier, capacity > 0)) {

@@ -28,6 +28,9 @@ TerminalFrontEnd::TerminalFrontEnd(FrontEndPlan plan)
 void TerminalFrontEnd::Begin(OperationKind kind) {
     kind_ = kind;
     tally_ = {};
+    for (qint16 disk : plan_.RebuiltBefore) {
+        tally_.PieceRebuilt(disk);
+    }
     done_ = 0;
     total_ = 0;
     diskStartBytes_ = 0;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace porukano::cli {
 
@@ -35,6 +36,8 @@ struct FrontEndPlan {
     std::function<std::optional<PieceHeader>()> PieceInDrive;
     // -q: failures, refusals and the questions only; no particulars, progress or closing words.
     bool Quiet = false;
+    // The disks rebuilt from the recovery files before the run, for its closing line.
+    std::vector<qint16> RebuiltBefore;
     // The drive the disks are put in, when they are: at a prompt a medium put in answers it, a
     // path may be typed, and a finished disk is taken out when so asked.
     std::shared_ptr<FollowedDisk> Disk;

@@ -117,6 +117,13 @@ QString NotAPieceOfThatName(const QString& file) {
         .arg(file);
 }
 
+QString PiecesOfAnotherFile(const QString& file, const QString& fileName) {
+    return QCoreApplication::translate(
+               "TerminalTexts",
+               "%1 は %2 の分割ファイルです（別のファイルの分割ファイルは消しません）")
+        .arg(file, fileName);
+}
+
 QString EarlierSetThere(const QString& file) {
     return QCoreApplication::translate(
                "TerminalTexts", "前の分割ファイルがあります（消して分割するときは --force）: %1")

@@ -41,6 +41,8 @@ QString CannotSplitFolder(const QString& argument);
 QString NotAFolder(const QString& argument);
 QString NotAPieceOfThatName(const QString& file);
 QString EarlierSetThere(const QString& file);
+// Pieces of another file of the same piece name at a name the split writes.
+QString PiecesOfAnotherFile(const QString& file, const QString& fileName);
 QString CannotRemoveEarlier(const QString& file);
 // A numbered folder of pieces cut by size that took nothing.
 QString PieceFolderFull(const QString& dirArgument, qint16 disk);

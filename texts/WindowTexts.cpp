@@ -165,6 +165,10 @@ QString DisksNeeded(qint64 disks) {
     return QCoreApplication::translate("WindowTexts", "全 %n 枚", nullptr, int(disks));
 }
 
+QString MoreDisksThanASetHolds(qint64 most) {
+    return QCoreApplication::translate("WindowTexts", "%1 枚超").arg(most);
+}
+
 QString MissingDiskAnswer() {
     return QCoreApplication::translate("WindowTexts", "ディスクがない");
 }

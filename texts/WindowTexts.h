@@ -72,6 +72,8 @@ QString RecoveryDiskOfDisks(qint16 disk, qint64 disks);
 
 // The particulars panel, for a file to split: the disks it needs, "全 3 枚".
 QString DisksNeeded(qint64 disks);
+// Before Start, for a file that would need more disks than a set can number (Start refuses it).
+QString MoreDisksThanASetHolds(qint64 most);
 
 // The disk prompt's own answer in a set with recovery disks: the user has not got the disk.
 QString MissingDiskAnswer();

@@ -631,6 +631,10 @@ pkn writes nothing and ends with exit status 2.
         <translation>Not a piece file, though it has the piece file&apos;s name: %1</translation>
     </message>
     <message>
+        <source>%1 は %2 の分割ファイルです（別のファイルの分割ファイルは消しません）</source>
+        <translation>%1 is a piece file of %2 (the pieces of another file are never removed)</translation>
+    </message>
+    <message>
         <source>前の分割ファイルがあります（消して分割するときは --force）: %1</source>
         <translation>An earlier piece file is in the way (use --force to remove it): %1</translation>
     </message>
@@ -1456,6 +1460,10 @@ A piece file must be at least %2 bytes: the header and one block</translation>
             <numerusform>%n disk in all</numerusform>
             <numerusform>%n disks in all</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 枚超</source>
+        <translation>Over %1 disks</translation>
     </message>
     <message>
         <source>ディスクがない</source>

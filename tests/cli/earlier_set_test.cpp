@@ -4,6 +4,8 @@
 #include "tests/cli/CliTest.h"
 #include "tests/support/TestDrives.h"
 
+#include <functional>
+
 namespace fs = std::filesystem;
 
 namespace porukano::testing {
@@ -89,6 +91,117 @@ TEST_F(EarlierSet, OnTheDiskInTheDriveIsRefusedWithoutForce) {
     const PknResult forced = Pkn(arguments + QStringList{QStringLiteral("--force")});
     EXPECT_EQ(forced.exitCode, 0) << Said(forced);
     EXPECT_EQ(HeaderOf(Dir() / "disk" / "REPORT.pkn").TotalSize, 5000);
+}
+
+// What stands at a name the split writes and is not the earlier set of this file: never removed
+// or written over, even with --force, and the refusal says what it is.
+struct InTheWayRow {
+    const char* name;
+    // Puts it in the way, in the test's folder (beside the earlier set in set/ of 3k pieces).
+    std::function<void(CliTest& test)> put;
+    QStringList arguments;  // after "split REPORT.DOC"
+    const char* said;       // in the refusal
+    const char* kept;       // a file that must keep its bytes, relative to the test's folder
+};
+
+void PrintTo(const InTheWayRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class InTheWay : public EarlierSet, public ::testing::WithParamInterface<InTheWayRow> {};
+
+TEST_P(InTheWay, IsRefusedEvenWithForceAndKept) {
+    const InTheWayRow& row = GetParam();
+    row.put(*this);
+    const QByteArray kept = Read(Dir() / row.kept);
+    const QStringList before = Listing(Dir());
+    const PknResult result =
+        Pkn(QStringList{QStringLiteral("split"), QStringLiteral("REPORT.DOC")} + row.arguments +
+            QStringList{QStringLiteral("--force")});
+    EXPECT_EQ(result.exitCode, 2) << Said(result);
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(row.said))) << Said(result);
+    EXPECT_EQ(Listing(Dir()), before);
+    EXPECT_EQ(Read(Dir() / row.kept), kept);
+}
+
+const QStringList kBySize{QStringLiteral("set"), QStringLiteral("--size"), QStringLiteral("3k")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Pkn, InTheWay,
+    ::testing::Values(
+        InTheWayRow{"ALetterAtAPiecesName",
+                    [](CliTest& t) { t.Write(t.Dir() / "set/2/REPORT.pkn", "a letter"); }, kBySize,
+                    "分割ファイルではありません: ", "set/2/REPORT.pkn"},
+        InTheWayRow{"AUsersOwnIndexFile",
+                    [](CliTest& t) { t.Write(t.Dir() / "set/REPORT.par2", "my own par2"); },
+                    kBySize + QStringList{QStringLiteral("--recovery"), QStringLiteral("1")},
+                    "分割ファイルではありません: ", "set/REPORT.par2"},
+        InTheWayRow{
+            "AUsersOwnVolume",
+            [](CliTest& t) { t.Write(t.Dir() / "set/REPORT.vol00+01.par2", "my own volume"); },
+            kBySize + QStringList{QStringLiteral("--recovery"), QStringLiteral("1")},
+            "分割ファイルではありません: ", "set/REPORT.vol00+01.par2"},
+        InTheWayRow{"PiecesOfAnotherFileOfTheSamePieceName",
+                    [](CliTest& t) {
+                        fs::remove_all(t.Dir() / "set");
+                        t.Write(t.Dir() / "REPORT.TXT", TestDrives::pattern(4000, 7));
+                        t.CutBySize(QStringLiteral("REPORT.TXT"), QStringLiteral("3k"),
+                                    QStringLiteral("set"));
+                    },
+                    kBySize, "set/1/REPORT.pkn は REPORT.TXT の分割ファイルです",
+                    "set/1/REPORT.pkn"},
+        InTheWayRow{"ANumberedFolderThatIsALinkOutOfTheFolder",
+                    [](CliTest& t) {
+                        fs::create_directories(t.Dir() / "elsewhere");
+                        fs::rename(t.Dir() / "set/2/REPORT.pkn", t.Dir() / "elsewhere/REPORT.pkn");
+                        fs::remove(t.Dir() / "set/2");
+                        fs::create_directory_symlink(t.Dir() / "elsewhere", t.Dir() / "set/2");
+                    },
+                    kBySize, "分割ファイルではありません: ", "elsewhere/REPORT.pkn"},
+        InTheWayRow{"ALetterBesideThePieceOnADisk",
+                    [](CliTest& t) {
+                        fs::create_directories(t.Dir() / "disk");
+                        t.Write(t.Dir() / "disk/REPORT_00002.pkn", "a letter");
+                    },
+                    QStringList{QStringLiteral("disk")},
+                    "分割ファイルではありません: ", "disk/REPORT_00002.pkn"}),
+    [](const ::testing::TestParamInfo<InTheWayRow>& info) { return std::string(info.param.name); });
+
+// A user's own par2 file at the index's name is not in the way of a split that writes no
+// recovery files: it is left as it is.
+TEST_F(EarlierSet, AUsersParFileIsLeftByASplitWithoutRecovery) {
+    Write(Dir() / "set" / "REPORT.par2", "my own par2");
+    const PknResult result = SplitAgain({QStringLiteral("--force")});
+    EXPECT_EQ(result.exitCode, 0) << Said(result);
+    EXPECT_EQ(Read(Dir() / "set" / "REPORT.par2"), QByteArray("my own par2"));
+}
+
+// The earlier set's recovery files are part of it: refused without --force, and removed with
+// the pieces by --force, so that nobody takes them for the new set's.
+TEST_F(EarlierSet, ItsRecoveryFilesGoWithIt) {
+    fs::remove_all(Dir() / "set");
+    Write(Dir() / "REPORT.DOC", TestDrives::pattern(10000, 33));
+    ASSERT_EQ(Pkn({QStringLiteral("split"), QStringLiteral("REPORT.DOC"), QStringLiteral("set"),
+                   QStringLiteral("--size"), QStringLiteral("20k"), QStringLiteral("--recovery"),
+                   QStringLiteral("1"), QStringLiteral("-q")})
+                  .exitCode,
+              0);
+    ASSERT_TRUE(fs::exists(Dir() / "set" / "REPORT.par2"));
+    Write(Dir() / "REPORT.DOC", newer);
+    for (const QString& piece : Listing(Dir() / "set")) {
+        if (piece.endsWith(QStringLiteral(".pkn"))) {
+            fs::remove(Dir() / "set" / piece.toStdString());
+        }
+    }
+    const PknResult refused = SplitAgain();
+    EXPECT_EQ(refused.exitCode, 2) << Said(refused);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("REPORT.par2"))) << Said(refused);
+
+    const PknResult forced = SplitAgain({QStringLiteral("--force")});
+    EXPECT_EQ(forced.exitCode, 0) << Said(forced);
+    for (const QString& file : Listing(Dir() / "set")) {
+        EXPECT_FALSE(file.endsWith(QStringLiteral(".par2"))) << file.toStdString();
+    }
 }
 
 }  // namespace

@@ -208,6 +208,18 @@ TEST_P(AssembleWithRecovery, RebuildsWhatIsLostOrRefusesBeforeWriting) {
                 QStringLiteral("ディスク #%1 を回復データから作り直しました").arg(disk)))
                 << Said(back);
         }
+        // The closing line names every disk made again, missing or damaged.
+        std::vector<qint16> remade(loss.Missing.begin(), loss.Missing.end());
+        remade.insert(remade.end(), loss.Damaged.begin(), loss.Damaged.end());
+        std::sort(remade.begin(), remade.end());
+        QStringList names;
+        for (qint16 disk : remade) {
+            names << QStringLiteral("#%1").arg(disk);
+        }
+        EXPECT_TRUE(back.err.endsWith(
+            QStringLiteral("（ディスク 6 枚、%1 は回復データから作り直しました）\n")
+                .arg(names.join(QStringLiteral("、")))))
+            << Said(back);
     } else {
         EXPECT_EQ(back.exitCode, 2) << Said(back);
         EXPECT_TRUE(

@@ -5,6 +5,7 @@
 #include "engine/header/FileTime.h"
 #include "engine/header/PieceHeader.h"
 #include "engine/header/PlainName.h"
+#include "engine/run/PieceCount.h"
 #include "engine/run/PieceSet.h"
 #include "engine/run/PieceSizes.h"
 #include "platform/User.h"
@@ -337,6 +338,11 @@ void BackupForm::ShowDisksNeeded() {
     }
     const qint64 disks = PiecesNeeded(chosenFileSize_, pieceBytes, RecoveryDiskCount,
                                       PieceFileName(SourceFileName), TargetIsFixed());
+    // A count past what a set numbers is no set's count, and would not fit its place.
+    if (disks > kMostPieces) {
+        DiskNumberLabel->setCaption(texts::MoreDisksThanASetHolds(kMostPieces));
+        return;
+    }
     DiskNumberLabel->setCaption(disks > 0 ? texts::DisksNeeded(disks) : QString());
 }
 

@@ -2,6 +2,7 @@
 // disk of how many during the run, and what the run did at its end. The choices that only a split
 // has are greyed out in assemble mode, and the recovery choice is said in words.
 
+#include "engine/run/PieceCount.h"
 #include "tests/support/EnvironmentValue.h"
 #include "tests/ui/behaviour/MainWindowFixture.h"
 
@@ -9,9 +10,13 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include <cstdint>
+#include <filesystem>
+
 namespace porukano::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using platform::IdOk;
 
 // The choices made here are remembered in a settings file of the test's own.
@@ -63,6 +68,24 @@ TEST_F(DiskCount, TheDisksAFileNeedsAreShownBeforeStartAndFollowTheChoices) {
     drives.a().eject();
     form.DistnateDir_Change();
     EXPECT_EQ(form.DiskNumberLabel->caption(), QString());
+}
+
+// Disks that take one block each: a file of as many blocks as a header numbers disks shows that
+// count; one block more is more disks than a set can have, which the count must not pretend to
+// be (Start refuses it), nor show a number too wide for its place.
+TEST_F(DiskCount, MoreDisksThanASetNumbersAreSaidSoAndNotCounted) {
+    for (const char* name : {"MOST.DOC", "PAST.DOC"}) {
+        TestDrives::writeHostFile(drives.cRoot() / name, "x");
+    }
+    fs::resize_file(drives.cRoot() / "MOST.DOC", std::uintmax_t(kMostPieces) * 512);
+    fs::resize_file(drives.cRoot() / "PAST.DOC", std::uintmax_t(kMostPieces) * 512 + 1);
+    drives.a().insert(drives.a().addDisk(1024));
+    BackupForm& form = Open();
+    form.DistnateDrive->setDrive(QStringLiteral("a:"));
+    ASSERT_TRUE(Choose(QStringLiteral("MOST.DOC")));
+    EXPECT_EQ(form.DiskNumberLabel->caption(), QStringLiteral("全 32767 枚"));
+    ASSERT_TRUE(Choose(QStringLiteral("PAST.DOC")));
+    EXPECT_EQ(form.DiskNumberLabel->caption(), QStringLiteral("32767 枚超"));
 }
 
 TEST_F(DiskCount, TheChoicesOfASplitAreGreyedOutInAssembleMode) {

@@ -101,6 +101,7 @@ TEST_P(TextsFit, EveryCaptionOfTheMainWindow) {
         {form.DiskNumberLabel, texts::DiskNumberCaption(32767, false)},
         // As many disks as a split can have, before Start.
         {form.DiskNumberLabel, texts::DisksNeeded(32767)},
+        {form.DiskNumberLabel, texts::MoreDisksThanASetHolds(32767)},
     };
     for (qint16 count = 0; count <= 2; ++count) {
         candidates.push_back({form.RecoveryDiskPush, texts::RecoveryDiskButtonCaption(count)});
