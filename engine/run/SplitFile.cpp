@@ -357,22 +357,8 @@ Continuation SplitRun::HandleError(const FileError& error) {
 // split there without a word.
 Continuation SplitRun::RetryWrite() {
     FrontEnd.Beep();
-    // A floppy's tab is moved with the disk out of the drive: the claimed folder, held open,
-    // would keep it from being unmounted. The claim is taken again before the step is.
-    const bool claimed = TargetClaim.isHeld();
-    TargetClaim.release();
     const Answer answer = FrontEnd.AskRetryWrite();
     if (answer == Answer::Ok) {
-        bool again = true;
-        try {
-            again = !claimed || ClaimTarget();
-        } catch (const FileError&) {
-            // The folder cannot be opened now: the step tried again meets that and says so.
-        }
-        if (!again) {
-            Refuse(OperationReason::AnotherRunWriting);
-            return Continuation::CommonEnd;
-        }
         return Continuation::RetryStep;
     }
     Drop(SourceFile);

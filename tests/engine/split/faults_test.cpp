@@ -2,7 +2,6 @@
 // while a piece is finished, or a source it must not split.
 
 #include "engine/header/PieceHeader.h"
-#include "platform/files/Claim.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "tests/engine/split/SplitRig.h"
@@ -105,28 +104,6 @@ TEST_F(SplitTest, CancelAtTheWriteProtectMessageEndsWithNoFurtherMessage) {
                   QStringLiteral("box 1 ディスクの書込みができません [ディスク #1 分割中]"),
               }));
     EXPECT_FALSE(PieceOn(0).has_value());
-}
-
-// The tab is moved with the disk out of the drive, so nothing of the run holds its folder open
-// while the message waits; the split goes on once OK is given.
-TEST_F(SplitTest, TheWriteProtectMessageLeavesTheDisksFolderUnclaimed) {
-    const QByteArray source = MakeSource(3000);
-    AddDisks({Blocks(10)});
-    user.then([this](const QString&, int) {
-        drives.a().insert(0);
-        drives.a().setWriteProtected(0, true);
-        return int(platform::IdOk);
-    });
-    bool unclaimed = false;
-    user.then([&](const QString&, int) {
-        unclaimed = platform::Claim::OnFolder(TargetPath).has_value();
-        drives.a().setWriteProtected(0, false);
-        return int(platform::IdOk);
-    });
-    Run();
-
-    EXPECT_TRUE(unclaimed);
-    ExpectSet({0}, source);
 }
 
 // --- A disk that is not ready while its piece is started: the same prompt again.
