@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Names on a FAT floppy, which holds every name case-insensitively, with a short 8.3 alias:
-a user's file whose name differs from the piece's only in case is refused, not replaced; an
-earlier split's piece of such a name is refused without --force; pieces side by side (the
+a user's file whose name differs from the piece's only in case is refused, not replaced; another
+file's piece of such a name is kept, even with --force; pieces side by side (the
 medium taking no file longer than 400 KiB here, as FAT32 takes none of 4 GiB) get aliases of
 their own beside the user's REPORT~1.PKN and REPORT~2.PKN, which stay as they were; a Japanese
 name goes onto the disk and back; and every piece is found again by the assemble."""
@@ -58,16 +58,19 @@ def scenario(build_dir):
             rc, seen = split_once(vm, drive, "/tmp/report.txt")
             if rc != 0:
                 raise Failure(f"the small split ended with {rc}:\n{seen}")
-            rc, seen = split_once(vm, drive, "/tmp/REPORT.DOC")
+            kept = vm.out(f"md5sum <{drive.where}/report.pkn")
+            rc, seen = split_once(vm, drive, "/tmp/REPORT.DOC", "--force")
             log(seen.replace("@@", "").strip())
-            if rc != 2 or "--force" not in seen:
-                raise Failure("an earlier piece of the name but for case was not refused")
+            if rc != 2 or "report.txt" not in seen or \
+                    vm.out(f"md5sum <{drive.where}/report.pkn") != kept:
+                raise Failure("another file's piece of the name but for case was not kept")
+            vm.run(f"rm {drive.where}/report.pkn")
 
             # Pieces side by side, the medium taking no file longer than 400 KiB.
-            rc, seen = split_once(vm, drive, "/tmp/REPORT.DOC", "--force", limit_kib=400)
+            rc, seen = split_once(vm, drive, "/tmp/REPORT.DOC", limit_kib=400)
             log(seen.replace("@@", "").strip())
             if rc != 0:
-                raise Failure(f"the split with --force ended with {rc}")
+                raise Failure(f"the split ended with {rc}")
             names = vm.out(f"ls {drive.where}").split()
             log(f"on the disk: {names}")
             for name, text in MINE.items():
