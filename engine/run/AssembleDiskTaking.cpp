@@ -140,18 +140,46 @@ bool AssembleRun::TakeNextPieceBeside() {
     if (IsNextPieceAt(likely)) {
         return true;
     }
-    QStringList names;
-    try {
-        names = platform::Files(folder, QStringLiteral("*") + PieceExtension);
-    } catch (const FileError&) {
-        return false;
-    }
-    for (const QString& name : names) {
-        if (name != shown && folder + name != likely && IsNextPieceAt(folder + name)) {
+    IndexPiecesBeside(folder, shown);
+    const auto [from, to] = PiecesBeside.equal_range(DiskNumber);
+    for (auto at = from; at != to; ++at) {
+        if (at->second != likely && IsNextPieceAt(at->second)) {
             return true;
         }
     }
     return false;
+}
+
+// The pieces of this split in `folder` under names of their own, by number: each header read
+// once in the run, not the whole folder again for every piece (a folder of 3000 renamed pieces
+// took minutes).
+void AssembleRun::IndexPiecesBeside(const QString& folder, const QString& shown) {
+    if (PiecesBesideIndexed) {
+        return;
+    }
+    PiecesBesideIndexed = true;
+    QStringList names;
+    try {
+        names = platform::Files(folder, QStringLiteral("*") + PieceExtension);
+    } catch (const FileError&) {
+        return;
+    }
+    for (const QString& name : names) {
+        if (name == shown) {
+            continue;
+        }
+        try {
+            File file = File::openRead(folder + name);
+            const HeaderBytes bytes = ReadHeaderBytes(file, Reader);
+            file.close();
+            const PieceHeader header = DecodeHeader(bytes);
+            if (header.SplitStamp == DiskOneStamp && header.PieceNumber > 1) {
+                PiecesBeside.emplace(header.PieceNumber, folder + name);
+            }
+        } catch (const FileError&) {
+            // Not a piece that can be read: not one of the set.
+        }
+    }
 }
 
 // Whether the file at `path` holds the next piece of the set; if so it is open, its header in

@@ -58,6 +58,7 @@ class AssembleRun : public OperationRun {
     bool MayGoWithout() const;
     void GoWithout();
     std::vector<qint16> CertainlyMissing() const;
+    qint64 PiecesStillNeeded() const;
     void LearnRecoveryDisks(qint16 count);
     void PieceTaken();
     bool RebuildMissing();
@@ -88,6 +89,7 @@ class AssembleRun : public OperationRun {
     bool HoldsItsCheck();
     void DropAll();
     bool CreatePartial();
+    void IndexPiecesBeside(const QString& folder, const QString& shown);
     QString PieceNameOf(qint16 disk) const;
 
     QString TargetFileName;  // the rebuilt file's name: the request's, then disk 1's header's
@@ -106,6 +108,9 @@ class AssembleRun : public OperationRun {
     bool RebuiltCreated = false;
     // The claim on the partial file, held from its creation until it bears its name.
     platform::Claim Claimed;
+    // The pieces of the set beside the one taken first, under names of their own, by number.
+    std::multimap<qint16, QString> PiecesBeside;
+    bool PiecesBesideIndexed = false;
     // The run of blocks in hand: read from the piece at once and written to the rebuilt file
     // at once, then counted block by block.
     std::vector<char> RunData;

@@ -3,6 +3,7 @@
 
 #include "engine/header/PieceHeader.h"
 #include "engine/run/AssembleFile.h"
+#include "engine/run/PieceSet.h"
 #include "engine/run/SplitFile.h"
 #include "platform/files/File.h"
 #include "tests/support/ScriptedFrontEnd.h"
@@ -270,6 +271,44 @@ TEST(EngineOnItsOwn, PiecesOfAChosenSizeInOneFolderAssembleWithoutAPrompt) {
               QStringList{texts::DiskPrompt(1)});
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "BACK.DOC") == source);
     EXPECT_EQ(assembler.status, QStringLiteral("ディスク #4 組立終了"));
+}
+
+// A folder of hundreds of pieces, every one but the first renamed so that their names sort in
+// no order of theirs: each is still found by its header, and one prompt serves the whole set.
+TEST(EngineOnItsOwn, AFolderOfManyRenamedPiecesAssemblesInTheOrderOfTheirHeaders) {
+    TestDrives drives;
+    constexpr int kPieces = 400;
+    const QByteArray source = TestDrives::pattern(kPieces * 512 - 100, 12);  // a block a piece
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source);
+    OperationRequest split;
+    split.SourcePath = QStringLiteral("C:\\");
+    split.SourceFileName = QStringLiteral("REPORT.DOC");
+    split.TargetPath = QStringLiteral("C:\\STICK\\");
+    split.TargetFileName = QStringLiteral("REPORT.pkn");
+    split.PieceCapacity = 512 + 512;
+    ScriptedFrontEnd splitter;
+    ASSERT_EQ(SplitFile(split, splitter).Outcome, OperationOutcome::Finished)
+        << splitter.log.join('|').toStdString();
+    const fs::path stick = drives.cRoot() / "STICK";
+    // Piece n becomes COPY-m.pkn with m counting down, so that the names sort backwards.
+    for (int n = 2; n <= kPieces; ++n) {
+        const std::string from =
+            PieceFileNameOnDisk(QStringLiteral("REPORT.pkn"), qint16(n)).toStdString();
+        fs::rename(stick / from, stick / ("COPY-" + std::to_string(100000 - n) + ".pkn"));
+    }
+
+    OperationRequest assemble;
+    assemble.SourcePath = QStringLiteral("C:\\STICK\\");
+    assemble.SourceFileName = QStringLiteral("REPORT.pkn");
+    assemble.TargetPath = QStringLiteral("C:\\");
+    assemble.TargetFileName = QStringLiteral("BACK.DOC");
+    ScriptedFrontEnd assembler;
+    ASSERT_EQ(AssembleFile(assemble, assembler).Outcome, OperationOutcome::Finished)
+        << assembler.log.join('|').left(2000).toStdString();
+    EXPECT_EQ(assembler.log.filter(QStringLiteral("をセットしてください")),
+              QStringList{texts::DiskPrompt(1)});
+    EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "BACK.DOC") == source);
+    EXPECT_EQ(assembler.status, QStringLiteral("ディスク #%1 組立終了").arg(kPieces));
 }
 
 // The front end learns how a run ended once, as it ends, and the caller gets the same reason.
