@@ -52,15 +52,36 @@ void AssembleRun::GoWithout() {
 }
 
 // The disks gone without that are certainly part of the set: those up to the last disk taken,
-// and the one after it unless it was the set's last.
+// and the ones after it that the blocks still to come need, unless it was the set's last.
 std::vector<qint16> AssembleRun::CertainlyMissing() const {
+    const qint64 reach = HighestTaken + (TakenLastPiece ? 0 : PiecesStillNeeded());
     std::vector<qint16> certain;
     for (qint16 disk : Skipped) {
-        if (disk <= HighestTaken + (TakenLastPiece ? 0 : 1)) {
+        if (disk <= reach) {
             certain.push_back(disk);
         }
     }
     return certain;
+}
+
+// How many pieces at least follow the last disk taken. A split with recovery disks makes no
+// piece longer than disk 1's (every piece leaves the room its recovery disk needs, and one that
+// would be longer gives its blocks back to the next): so the blocks after the last piece taken
+// need at least as many pieces as disk 1's length goes into them. One, when that cannot be told
+// (disk 1 not read whole, or the last disk taken not read whole yet).
+qint64 AssembleRun::PiecesStillNeeded() const {
+    const auto first = Kept.find(1);
+    const auto last = Kept.find(HighestTaken);
+    if (first == Kept.end() || last == Kept.end() || first->second.Header.LastPiece > 0) {
+        return 1;
+    }
+    const qint64 longest =
+        qint64(first->second.Header.LastBlock) - first->second.Header.FirstBlock + 1;
+    const qint64 after = qint64(FileBlocks) - last->second.Header.LastBlock;
+    if (longest < 1 || after < 1) {
+        return 1;
+    }
+    return std::max<qint64>(1, (after + longest - 1) / longest);
 }
 
 void AssembleRun::LearnRecoveryDisks(qint16 count) {

@@ -58,6 +58,7 @@ class AssembleRun : public OperationRun {
     bool MayGoWithout() const;
     void GoWithout();
     std::vector<qint16> CertainlyMissing() const;
+    qint64 PiecesStillNeeded() const;
     void LearnRecoveryDisks(qint16 count);
     void PieceTaken();
     bool RebuildMissing();

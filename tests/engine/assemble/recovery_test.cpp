@@ -424,15 +424,17 @@ TEST_F(AssembleRecovery, MoreDisksMissingThanRecoveryDisksAreRefusedAsSoonAsItIs
     ExpectOnlyTheOlderFile();
 }
 
-TEST_F(AssembleRecovery, TooManyMissingAtTheEndOfTheSetAreNamedOnceTheRecoveryDiskTellsTheSet) {
-    // Disks 2 and 3 of three gone without: disk 2 might have been the last, until the recovery
-    // disk says how many disks the set has.
+TEST_F(AssembleRecovery, TooManyMissingAtTheEndOfTheSetAreNamedWithoutAskingForTheRecoveryDisk) {
+    // Disks 2 and 3 of three gone without: no piece is longer than disk 1's, so the blocks
+    // after disk 1 need two more disks. Both are certainly lost once disk 3 is said to be
+    // missing: the recovery disk, which could not make up for them, is not asked for.
     SplitWithRecovery(100000, 1);
+    ASSERT_EQ(Pieces, 3);
     WriteOlderFile();
     PlayTheUser({2, 3});
     Run();
 
-    EXPECT_EQ(Prompts(), (QStringList{Prompt(1), Prompt(2), Prompt(3), RecoveryPrompt(1)}));
+    EXPECT_EQ(Prompts(), (QStringList{Prompt(1), Prompt(2), Prompt(3)}));
     ExpectFailureMessage(QStringLiteral(
         "ディスク #2、#3 がないか壊れています（回復ディスクで作り直せるのは 1 枚までです）"));
     ExpectOnlyTheOlderFile();
