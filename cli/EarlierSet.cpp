@@ -78,6 +78,10 @@ EarlierSet FindEarlierSet(const HostDrives& drives, const fs::path& dir, const Q
                 set.others.push_back(entry.path());
             } else if (entry.is_directory(ec)) {
                 places.push_back(entry.path() / name);
+            } else {
+                // A file where a numbered folder goes: the split could make no folder there, and
+                // would find so only after writing the pieces before it.
+                set.others.push_back(entry.path());
             }
         }
     }

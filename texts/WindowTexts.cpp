@@ -190,6 +190,18 @@ QString GoOnWithout(qint16 disk) {
         .arg(disk);
 }
 
+QString PieceOfAnotherFile(const QString& file, const QString& fileName) {
+    return QCoreApplication::translate("WindowTexts",
+                                       "%1 は %2 の分割ファイルです\n書き換えてもよろしいですか")
+        .arg(file, fileName);
+}
+
+QString NotAPieceAtTheName(const QString& file) {
+    return QCoreApplication::translate(
+               "WindowTexts", "%1 は分割ファイルではありません\n書き換えずに分割を中止します")
+        .arg(file);
+}
+
 QString NoFileChosen() {
     return QCoreApplication::translate("WindowTexts", "ファイル名を指定してください");
 }

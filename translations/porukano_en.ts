@@ -1417,6 +1417,18 @@ Disk #%1 will be rebuilt from the recovery disks at the end
 (No: insert it again   Cancel: stop assembling)</translation>
     </message>
     <message>
+        <source>%1 は %2 の分割ファイルです
+書き換えてもよろしいですか</source>
+        <translation>%1 is a piece file of %2
+Write over it?</translation>
+    </message>
+    <message>
+        <source>%1 は分割ファイルではありません
+書き換えずに分割を中止します</source>
+        <translation>%1 is not a piece file
+The split stops without writing over it</translation>
+    </message>
+    <message>
         <source>ファイル名を指定してください</source>
         <translation>Choose a file first</translation>
     </message>

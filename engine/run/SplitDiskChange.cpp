@@ -30,9 +30,8 @@ bool SplitRun::AskForDisk() {
         const bool inPlace = Request.DiskOneInPlace && DiskNumber == 1 && !DiskOneAsked;
         DiskOneAsked = true;
         Prompted |= !inPlace;
-        if (!inPlace) {
-            TargetClaim.release();
-        }
+        // The claim stays held while the prompt is up: the disk just finished is still in the
+        // drive, and another split must not take it. It keeps nothing of the disk open.
         const Answer answer = inPlace ? Answer::Ok : FrontEnd.AskForDisk(DiskNumber);
         if (answer != Answer::Ok) {
             Unavailable = answer == Answer::Unavailable;

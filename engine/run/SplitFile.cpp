@@ -152,15 +152,16 @@ Next SplitRun::TakeDisk() {
 
 // The folder the pieces go into, claimed for this run: false when another split writes there.
 bool SplitRun::ClaimTarget() {
-    if (TargetClaim.isHeld()) {
+    const QString folder = Request.TargetPath.isEmpty() ? QStringLiteral(".") : Request.TargetPath;
+    // Held through the prompt for this disk: still ours while the same folder is there.
+    if (TargetClaim.isOnFolder(folder)) {
         return true;
     }
     if (Request.TargetClaim && Request.TargetClaim->isHeld()) {
         TargetClaim = std::move(*Request.TargetClaim);
         return true;
     }
-    std::optional<platform::Claim> claim = platform::Claim::OnFolder(
-        Request.TargetPath.isEmpty() ? QStringLiteral(".") : Request.TargetPath);
+    std::optional<platform::Claim> claim = platform::Claim::OnFolder(folder);
     if (!claim) {
         return false;
     }

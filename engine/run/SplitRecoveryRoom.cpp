@@ -73,10 +73,8 @@ bool SplitRun::WriteRecovery() {
     // Pieces that all went where disk 1 was in place have their recovery files there too.
     const bool inPlace = Request.DiskOneInPlace && !Prompted;
     const RecoveryJob job{Request, SourceFile, FileSize, Pieces, inPlace};
-    // Recovery disks are asked for: the disk in the drive must be free to leave it.
-    if (!inPlace) {
-        TargetClaim.release();
-    }
+    // Recovery disks are asked for; the claim, which keeps nothing of the disk open, is held
+    // until the run lets go.
     switch (WriteRecoveryDisks(job, FrontEnd, RecoveryDisk)) {
         case RecoveryOutcome::Done:
             return true;

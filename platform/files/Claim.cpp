@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace porukano::platform {
 
@@ -41,18 +44,62 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+struct stat FolderAt(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        detail::ThrowHostError(errno, "open", path);
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        detail::ThrowHostError(ENOTDIR, "open", path);
+    }
+    return st;
+}
+
+// The file whose lock claims the folder `st`: in the user's runtime folder, or the shared
+// temporary one, with the user's number in its name so that users do not meet.
+std::filesystem::path FolderLockFile(const struct stat& st) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::filesystem::path folder =
+        runtime && *runtime ? std::filesystem::path(runtime) : std::filesystem::path("/tmp");
+    return folder / ("porukano-" + std::to_string(::getuid()) + "-" +
+                     std::to_string(std::uintmax_t(st.st_dev)) + "-" +
+                     std::to_string(std::uintmax_t(st.st_ino)) + ".lock");
+}
+
 }  // namespace
 
 std::optional<Claim> Claim::OnFolder(const QString& dosPath) {
     const detail::Located at = detail::Locate(dosPath);
-    Descriptor fd(OpenNoEintr(at.host.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const struct stat folder = FolderAt(at.host.path);
+    const std::filesystem::path lockFile = FolderLockFile(folder);
+    int raw;
+    do {
+        // Never through a link another user put at the name.
+        raw = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    } while (raw < 0 && errno == EINTR);
+    Descriptor fd(raw);
     if (!fd.isOpen()) {
-        detail::ThrowHostError(errno, "open", at.host.path);
+        detail::ThrowHostError(errno, "open", lockFile);
     }
-    if (!Lock(fd, at.host.path)) {
+    if (!Lock(fd, lockFile)) {
         return std::nullopt;
     }
-    return Claim(std::move(fd));
+    Claim claim(std::move(fd));
+    claim.folderDevice_ = folder.st_dev;
+    claim.folderInode_ = folder.st_ino;
+    return claim;
+}
+
+bool Claim::isOnFolder(const QString& dosPath) const {
+    if (!fd_.isOpen()) {
+        return false;
+    }
+    try {
+        const struct stat folder = FolderAt(detail::Locate(dosPath).host.path);
+        return folder.st_dev == folderDevice_ && folder.st_ino == folderInode_;
+    } catch (const FileError&) {
+        return false;
+    }
 }
 
 std::optional<Claim> Claim::OnFile(const File& file) {

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 #include <optional>
 
 namespace porukano::platform {
@@ -22,8 +24,13 @@ class Claim {
     Claim& operator=(const Claim&) = delete;
 
     // The claim on the folder at `dosPath` (which must be there); nothing when another run holds
-    // it. Throws FileError when the folder cannot be opened.
+    // it. Throws FileError when the folder cannot be opened. The lock stands on a file of the
+    // user's runtime folder named by the folder's device and inode, never on the folder itself:
+    // a split holds it while it asks for the next disk, and the disk in the drive must still be
+    // free to be unmounted.
     static std::optional<Claim> OnFolder(const QString& dosPath);
+    // Whether this is the claim OnFolder took on the folder now at `dosPath`.
+    bool isOnFolder(const QString& dosPath) const;
     // The claim on the open `file`, on a descriptor of its own: it outlives the handle's close, so
     // that the file stays claimed until its rename. Nothing when another run holds it.
     static std::optional<Claim> OnFile(const File& file);
@@ -36,6 +43,9 @@ class Claim {
   private:
     explicit Claim(Descriptor fd) : fd_(std::move(fd)) {}
     Descriptor fd_;
+    // The folder's identity, for a claim on a folder.
+    dev_t folderDevice_ = 0;
+    ino_t folderInode_ = 0;
 };
 
 // Removes the regular file at `dosPath` when no run claims it (the partial file of a run that was

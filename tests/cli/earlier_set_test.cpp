@@ -158,6 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::create_directory_symlink(t.Dir() / "elsewhere", t.Dir() / "set/2");
                     },
                     kBySize, "分割ファイルではありません: ", "elsewhere/REPORT.pkn"},
+        InTheWayRow{"AFileWhereANumberedFolderGoes",
+                    [](CliTest& t) {
+                        fs::remove_all(t.Dir() / "set/2");
+                        t.Write(t.Dir() / "set/2", "a letter named 2");
+                    },
+                    kBySize, "分割ファイルではありません: ", "set/2"},
         InTheWayRow{"ALetterBesideThePieceOnADisk",
                     [](CliTest& t) {
                         fs::create_directories(t.Dir() / "disk");

@@ -132,5 +132,43 @@ TEST_F(TwoRuns, ASecondSplitIntoAFolderAnotherIsWritingIsRefused) {
     EXPECT_EQ(two.SplitStamp, one.SplitStamp);
 }
 
+// The first split has finished disk 1 and asks for disk 2, the finished disk still in the drive.
+// A second split onto that drive with --force is refused and leaves disk 1 as the first wrote
+// it; the first then writes disk 2 onto the next disk and ends with a set that is whole.
+TEST_F(TwoRuns, ASecondSplitWhileTheFirstAsksForItsNextDiskIsRefused) {
+    DiskRig rig(2, 64 * 1024);
+    if (!rig.Failure().isEmpty()) {
+        GTEST_SKIP() << rig.Failure().toStdString();
+    }
+    Write(rig.Work() / "SMALL.BIN", TestDrives::pattern(100000, 6));
+    fs::create_directories(rig.Work() / "other");
+    Write(rig.Work() / "other" / "SMALL.BIN", TestDrives::pattern(3000, 7));
+    rig.Insert(1);
+    PknProcess first({QStringLiteral("split"), QStringLiteral("SMALL.BIN"), Arg(rig.Drive())},
+                     {rig.Work(), false, {}});
+    ASSERT_TRUE(first.WaitForError(QStringLiteral("ディスク #2 をセットしてください")))
+        << first.ErrorSoFar().toStdString();
+    const QByteArray diskOne = Read(rig.Disk(1) / "SMALL.pkn");
+
+    const PknResult second =
+        PknProcess::Run({QStringLiteral("split"), QStringLiteral("other/SMALL.BIN"),
+                         Arg(rig.Drive()), QStringLiteral("--force")},
+                        {}, {rig.Work(), false, {}});
+    EXPECT_EQ(second.exitCode, 2) << Said(second);
+    EXPECT_TRUE(second.err.contains(QStringLiteral("pkn: 別の分割が書込み中です"))) << Said(second);
+    EXPECT_EQ(Read(rig.Disk(1) / "SMALL.pkn"), diskOne) << "the first run's disk 1 was replaced";
+
+    rig.Insert(2);
+    first.Type(QString());
+    const PknResult result = first.Finish();
+    EXPECT_EQ(result.exitCode, 0) << Said(result);
+    rig.Eject();
+    const PieceHeader one = HeaderOf(rig.Disk(1) / "SMALL.pkn");
+    const PieceHeader two = HeaderOf(rig.Disk(2) / "SMALL.pkn");
+    EXPECT_EQ(two.SplitStamp, one.SplitStamp);
+    EXPECT_EQ(two.FirstBlock, one.LastBlock + 1);
+    EXPECT_EQ(two.LastPiece, 1);
+}
+
 }  // namespace
 }  // namespace porukano::testing

@@ -23,6 +23,7 @@
 #include "ui/ProgramEnd.h"
 #include "ui/RecoveryDiskSetting.h"
 #include "ui/WindowRun.h"
+#include "ui/WriteOverCheck.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -362,6 +363,10 @@ void BackupForm::StartPush_Click() {
 
     if (BackupPush->value() && !piece) {
         TargetFileName = PieceFileName(SourceFileName);
+        if (!MayWriteOverTarget()) {
+            StopPush->setValue(true);
+            return;
+        }
         ProcessMode = 1;
         RunSplit();
         return;

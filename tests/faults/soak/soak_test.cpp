@@ -23,15 +23,20 @@
 // Now and then the user first hands over, for a recovery disk, the one an earlier split of the
 // same name left: it is refused, and the set's own is asked for again.
 //
+// Now and then a second assemble of the same file into the same folder starts while the first
+// waits for its disk 1: it is refused, and the first one's partial file stays its own.
+//
 // PORUKANO_SOAK_RUNS (default 20) and PORUKANO_SOAK_SEED choose how many runs and which;
 // scripts/soak runs 200.
 
 #include "engine/header/PieceHeader.h"
 #include "engine/par2/Par2Folder.h"
+#include "engine/run/AssembleFile.h"
 #include "engine/run/SplitFile.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "tests/support/OperationCall.h"
+#include "tests/support/ScriptedFrontEnd.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/SimulatedDrive.h"
 #include "tests/support/TestDrives.h"
@@ -135,7 +140,8 @@ quint32 CrcOf(const QByteArray& bytes) {
 
 class SoakRun {
   public:
-    explicit SoakRun(unsigned seed) : rng_(seed), recoveryRng_(seed ^ 0x5eedu) {
+    explicit SoakRun(unsigned seed)
+        : rng_(seed), recoveryRng_(seed ^ 0x5eedu), secondRunRng_(seed ^ 0x2badu) {
         WarmUpWindows();
         ResetGlobals();
         // A draw of its own, so that each seed's other choices stay what they were.
@@ -403,6 +409,24 @@ class SoakRun {
         fs::remove_all(set);
     }
 
+    // An assemble of the same set into the same folder, while the window's own waits at a prompt.
+    void SecondAssembleIsRefused(const fs::path& out) {
+        const fs::path partial = out / "~DATA.BIN.pkn-part";
+        EXPECT_TRUE(fs::exists(partial)) << "no partial file while disk 1 is asked for";
+        OperationRequest again;
+        again.SourcePath = SourcePath;
+        again.SourceFileName = SourceFileName;
+        again.TargetPath = TargetPath;
+        again.TargetFileName = TargetFileName;
+        testing::ScriptedFrontEnd second;
+        second.diskAnswer = [](qint16) { return Answer::Cancel; };
+        const OperationResult result = AssembleFile(again, second);
+        EXPECT_EQ(result.Outcome, OperationOutcome::Failed);
+        EXPECT_EQ(result.Reason, OperationReason::AnotherRunWriting);
+        EXPECT_TRUE(fs::exists(partial)) << "the second run took the first one's partial file";
+        EXPECT_EQ(TestDrives::readHostFile(out / "DATA.BIN"), kOlder);
+    }
+
     void assemble() {
         // The rebuilt file goes to B:, a disk that keeps unsynced writes in its cache and holds
         // an older file of the same name.
@@ -484,6 +508,10 @@ class SoakRun {
             recovery_ > 0 && std::bernoulli_distribution(0.3)(recoveryRng_) ? 1 : 0;
         bool staleGiven = false;
         bool staleRefused = false;
+        // Now and then a second assemble of the same file into the same folder is started while
+        // the first waits for its disk 1: it must be refused and leave the first one's partial
+        // file, and the older file, as they are.
+        bool secondRun = std::bernoulli_distribution(0.3)(secondRunRng_);
 
         ScriptedUser user;
         int yields = 0;
@@ -518,6 +546,10 @@ class SoakRun {
                 return int(platform::IdOk);
             }
             if (const int n = PromptedDisk(text)) {
+                if (n == 1 && secondRun) {
+                    secondRun = false;
+                    SecondAssembleIsRefused(out);
+                }
                 const auto it = diskFor_.find(n);
                 if (++prompts == cancelAt || it == diskFor_.end() || goneWithout.count(n)) {
                     // A set with recovery disks: the disk not given is left out, to be rebuilt.
@@ -584,6 +616,8 @@ class SoakRun {
     std::string dir_;
     std::map<int, int> diskFor_;  // disk number -> the simulated disk last given for it
     std::mt19937 recoveryRng_;
+    // A draw of its own for a second assemble of the same file started while the first waits.
+    std::mt19937 secondRunRng_;
     qint16 recovery_ = 0;             // recovery disks the split writes
     qint64 largest_ = 0;              // the largest data disk given
     std::set<int> tooSmallGiven_;     // recovery disks once given too small
