@@ -44,6 +44,34 @@ bool IsRecoveryOfPieces(const QString& dosPath, const QString& pieceName) {
         });
 }
 
+// Whether `file` is "NAME.recovery-N.txt", the note a split leaves beside the recovery files of
+// pieces named `pieceName`.
+bool IsNoteName(const QString& file, const QString& pieceName) {
+    const QString prefix = pieceName.chopped(PieceExtension.size()) + QStringLiteral(".recovery-");
+    const QString suffix = QStringLiteral(".txt");
+    if (file.size() <= prefix.size() + suffix.size() ||
+        !file.startsWith(prefix, Qt::CaseInsensitive) ||
+        !file.endsWith(suffix, Qt::CaseInsensitive)) {
+        return false;
+    }
+    const QString number = file.mid(prefix.size(), file.size() - prefix.size() - suffix.size());
+    return IsDiskFolderName(number.toStdString());
+}
+
+// Whether the note at `host` is one this program wrote for recovery files of pieces named
+// `pieceName`: small, opening with the note's own first words and naming the set's index file.
+// Anything else at that name is the user's.
+bool IsNoteOfPieces(const fs::path& host, const QString& pieceName) {
+    QFile file(Shown(host));
+    if (file.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray text = file.readAll();
+    return text.startsWith(QByteArrayLiteral("\xe3\x83\x9d\xe3\x83\xab\xe3\x82\xab\xe3\x83\x8e"
+                                             "\xe3\x81\xae\xe5\x9b\x9e\xe5\xbe\xa9")) &&
+           text.contains(par2::IndexFileName(pieceName).toUtf8());
+}
+
 }  // namespace
 
 EarlierSet FindEarlierSet(const HostDrives& drives, const fs::path& dir, const QString& pieceName,
@@ -124,6 +152,20 @@ EarlierSet FindEarlierSet(const HostDrives& drives, const fs::path& dir, const Q
             set.recovery.push_back(host);
         } else if (writesRecovery) {
             set.others.push_back(host);
+        }
+    }
+    // The notes beside them go with the earlier set; a file of the user's at a note's name is in
+    // the way of a split that writes notes.
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+        const QString file = Shown(entry.path().filename());
+        if (!IsNoteName(file, pieceName) ||
+            !fs::is_regular_file(fs::symlink_status(entry.path(), ec))) {
+            continue;
+        }
+        if (IsNoteOfPieces(entry.path(), pieceName)) {
+            set.recovery.push_back(entry.path());
+        } else if (writesRecovery) {
+            set.others.push_back(entry.path());
         }
     }
     return set;

@@ -141,6 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
             [](CliTest& t) { t.Write(t.Dir() / "set/REPORT.vol00+01.par2", "my own volume"); },
             kBySize + QStringList{QStringLiteral("--recovery"), QStringLiteral("1")},
             "分割ファイルではありません: ", "set/REPORT.vol00+01.par2"},
+        InTheWayRow{
+            "AUsersOwnLetterAtANotesName",
+            [](CliTest& t) { t.Write(t.Dir() / "set/REPORT.recovery-1.txt", "my own letter"); },
+            kBySize + QStringList{QStringLiteral("--recovery"), QStringLiteral("1")},
+            "分割ファイルではありません: ", "set/REPORT.recovery-1.txt"},
         InTheWayRow{"PiecesOfAnotherFileOfTheSamePieceName",
                     [](CliTest& t) {
                         fs::remove_all(t.Dir() / "set");
@@ -182,8 +187,8 @@ TEST_F(EarlierSet, AUsersParFileIsLeftByASplitWithoutRecovery) {
     EXPECT_EQ(Read(Dir() / "set" / "REPORT.par2"), QByteArray("my own par2"));
 }
 
-// The earlier set's recovery files are part of it: refused without --force, and removed with
-// the pieces by --force, so that nobody takes them for the new set's.
+// The earlier set's recovery files and the notes beside them are part of it: refused without
+// --force, and removed with the pieces by --force, so that nobody takes them for the new set's.
 TEST_F(EarlierSet, ItsRecoveryFilesGoWithIt) {
     fs::remove_all(Dir() / "set");
     Write(Dir() / "REPORT.DOC", TestDrives::pattern(10000, 33));
@@ -193,6 +198,7 @@ TEST_F(EarlierSet, ItsRecoveryFilesGoWithIt) {
                   .exitCode,
               0);
     ASSERT_TRUE(fs::exists(Dir() / "set" / "REPORT.par2"));
+    ASSERT_TRUE(fs::exists(Dir() / "set" / "REPORT.recovery-1.txt"));
     Write(Dir() / "REPORT.DOC", newer);
     for (const QString& piece : Listing(Dir() / "set")) {
         if (piece.endsWith(QStringLiteral(".pkn"))) {
@@ -207,6 +213,7 @@ TEST_F(EarlierSet, ItsRecoveryFilesGoWithIt) {
     EXPECT_EQ(forced.exitCode, 0) << Said(forced);
     for (const QString& file : Listing(Dir() / "set")) {
         EXPECT_FALSE(file.endsWith(QStringLiteral(".par2"))) << file.toStdString();
+        EXPECT_FALSE(file.endsWith(QStringLiteral(".txt"))) << file.toStdString();
     }
 }
 
