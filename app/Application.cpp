@@ -2,7 +2,7 @@
 
 #include "platform/User.h"
 #include "platform/files/FileError.h"
-#include "texts/WindowTexts.h"
+#include "ui/WindowTexts.h"
 
 namespace porukano {
 

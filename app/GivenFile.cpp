@@ -5,9 +5,9 @@
 #include "platform/files/DosDirectory.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
-#include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
+#include "ui/WindowTexts.h"
 
 #include <QFileInfo>
 #include <QUrl>

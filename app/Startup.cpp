@@ -5,11 +5,11 @@
 #include "platform/files/DosDirectory.h"
 #include "platform/files/DriveReport.h"
 #include "platform/files/DriveTable.h"
-#include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
 #include "ui/PieceSizeSetting.h"
 #include "ui/RecoveryDiskSetting.h"
+#include "ui/WindowTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>

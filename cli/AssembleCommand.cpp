@@ -9,11 +9,11 @@
 #include "cli/ScratchFolder.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFrontEnd.h"
+#include "cli/TerminalTexts.h"
 #include "engine/header/PlainName.h"
 #include "engine/run/AssembleFile.h"
 #include "engine/run/Operation.h"
 #include "platform/files/DriveTable.h"
-#include "texts/TerminalTexts.h"
 #include "texts/Texts.h"
 
 #include <unistd.h>

@@ -1,9 +1,9 @@
 #include "cli/AssembleOutput.h"
 
 #include "cli/Terminal.h"
+#include "cli/TerminalTexts.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
-#include "texts/TerminalTexts.h"
 #include "texts/Texts.h"
 
 #include <QFile>

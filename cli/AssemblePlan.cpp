@@ -1,8 +1,8 @@
 #include "cli/AssemblePlan.h"
 
+#include "cli/TerminalTexts.h"
 #include "platform/files/MountTable.h"
 #include "platform/files/RemovableMedia.h"
-#include "texts/TerminalTexts.h"
 #include "texts/Texts.h"
 
 #include <algorithm>

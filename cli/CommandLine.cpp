@@ -1,6 +1,6 @@
 #include "cli/CommandLine.h"
+#include "cli/TerminalTexts.h"
 #include "engine/run/PieceSizes.h"
-#include "texts/TerminalTexts.h"
 
 #include <QMap>
 

@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/Terminal.h"
-#include "texts/TerminalTexts.h"
+#include "cli/TerminalTexts.h"
 
 namespace porukano::cli {
 

@@ -2,10 +2,10 @@
 
 #include "cli/PieceSet.h"
 #include "cli/Terminal.h"
+#include "cli/TerminalTexts.h"
 #include "engine/header/PieceHeader.h"
 #include "engine/par2/Par2Files.h"
 #include "engine/par2/Par2Folder.h"
-#include "texts/TerminalTexts.h"
 
 #include <QFile>
 

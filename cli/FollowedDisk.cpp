@@ -1,7 +1,7 @@
 #include "cli/FollowedDisk.h"
 
+#include "cli/TerminalTexts.h"
 #include "platform/files/DriveTable.h"
-#include "texts/TerminalTexts.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "cli/RecoveryRebuild.h"
 #include "cli/Terminal.h"
-#include "texts/TerminalTexts.h"
+#include "cli/TerminalTexts.h"
 
 namespace porukano::cli {
 

@@ -1,9 +1,9 @@
 #include "cli/HostDrives.h"
 
+#include "cli/TerminalTexts.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
-#include "texts/TerminalTexts.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "cli/PieceSet.h"
 #include "cli/Printable.h"
 #include "cli/Terminal.h"
+#include "cli/TerminalTexts.h"
 #include "engine/run/PieceSet.h"
 #include "platform/files/FileSystem.h"
-#include "texts/TerminalTexts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,8 +2,8 @@
 
 #include "cli/HostDrives.h"
 #include "cli/Printable.h"
+#include "cli/TerminalTexts.h"
 #include "engine/header/FileTime.h"
-#include "texts/TerminalTexts.h"
 
 #include <algorithm>
 

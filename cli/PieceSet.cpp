@@ -2,12 +2,12 @@
 
 #include "cli/Printable.h"
 
+#include "cli/TerminalTexts.h"
 #include "engine/header/Crc32.h"
 #include "engine/run/PieceSet.h"
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
-#include "texts/TerminalTexts.h"
 
 #include <algorithm>
 #include <map>

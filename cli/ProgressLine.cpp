@@ -1,5 +1,5 @@
 #include "cli/ProgressLine.h"
-#include "texts/TerminalTexts.h"
+#include "cli/TerminalTexts.h"
 
 #include <QList>
 

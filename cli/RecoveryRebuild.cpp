@@ -3,13 +3,13 @@
 #include "cli/PieceSet.h"
 #include "cli/ProgressLine.h"
 #include "cli/Terminal.h"
+#include "cli/TerminalTexts.h"
 #include "engine/medium/MediumReader.h"
 #include "engine/par2/Par2Folder.h"
 #include "engine/run/PieceSet.h"
 #include "engine/run/RecoveryNames.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
-#include "texts/TerminalTexts.h"
 #include "texts/Texts.h"
 
 #include <QStringList>

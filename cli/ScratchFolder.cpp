@@ -1,7 +1,7 @@
 #include "cli/ScratchFolder.h"
 
 #include "cli/Terminal.h"
-#include "texts/TerminalTexts.h"
+#include "cli/TerminalTexts.h"
 
 #include <QDir>
 #include <QFile>

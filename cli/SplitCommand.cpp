@@ -8,6 +8,7 @@
 #include "cli/SplitTarget.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalFrontEnd.h"
+#include "cli/TerminalTexts.h"
 #include "engine/header/PieceHeader.h"
 #include "engine/run/PieceCount.h"
 #include "engine/run/PieceSet.h"
@@ -17,7 +18,6 @@
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
-#include "texts/TerminalTexts.h"
 #include "texts/Texts.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "cli/SplitSettings.h"
 
 #include "cli/Commands.h"
+#include "cli/TerminalTexts.h"
 #include "engine/header/PieceHeader.h"
-#include "texts/TerminalTexts.h"
 
 namespace porukano::cli {
 

@@ -1,10 +1,10 @@
 #include "cli/SplitTarget.h"
 
 #include "cli/Terminal.h"
+#include "cli/TerminalTexts.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "platform/files/MountTable.h"
-#include "texts/TerminalTexts.h"
 
 #include <unistd.h>
 

@@ -4,7 +4,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/Terminal.h"
 
-#include "texts/TerminalTexts.h"
+#include "cli/TerminalTexts.h"
 
 #include <QFile>
 #include "texts/Texts.h"

@@ -8,7 +8,7 @@
 #include "cli/Printable.h"
 #include "cli/RecoveryRebuild.h"
 #include "cli/Terminal.h"
-#include "texts/TerminalTexts.h"
+#include "cli/TerminalTexts.h"
 
 #include <QJsonDocument>
 

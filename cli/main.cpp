@@ -3,10 +3,10 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Terminal.h"
+#include "cli/TerminalHelp.h"
+#include "cli/TerminalTexts.h"
 #include "platform/files/File.h"
 #include "texts/Language.h"
-#include "texts/TerminalHelp.h"
-#include "texts/TerminalTexts.h"
 
 #include <QCoreApplication>
 

@@ -16,7 +16,7 @@ function(porukano_collect_links target out)
 endfunction()
 
 foreach(library porukano_files porukano_engine_header porukano_engine_par2 porukano_engine_medium
-        porukano_engine_run porukano_engine porukano_texts porukano_cli pkn)
+        porukano_engine_run porukano_engine porukano_texts porukano_window_texts porukano_cli pkn)
     set(links "")
     porukano_collect_links(${library} links)
     foreach(forbidden Qt6::Widgets Qt6::Gui porukano_platform porukano_ui porukano_app)

@@ -7,12 +7,12 @@
 #include "platform/files/DriveTable.h"
 #include "platform/files/RemovableMedia.h"
 #include "texts/Texts.h"
-#include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
 #include "ui/MediumSetting.h"
 #include "ui/ProgramEnd.h"
+#include "ui/WindowTexts.h"
 
 #include <QCoreApplication>
 #include <QSignalBlocker>

@@ -7,8 +7,8 @@
 #include "platform/files/File.h"
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
-#include "texts/WindowTexts.h"
 #include "ui/Globals.h"
+#include "ui/WindowTexts.h"
 
 namespace porukano {
 

@@ -7,10 +7,10 @@
 #include "tests/support/EnvironmentValue.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
-#include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
 #include "ui/ProgramEnd.h"
+#include "ui/WindowTexts.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

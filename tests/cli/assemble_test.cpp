@@ -2,10 +2,10 @@
 // set that is not whole is refused naming the file and the reason; the rebuilt file only takes
 // its name once it is whole.
 
+#include "cli/TerminalTexts.h"
 #include "tests/cli/CliTest.h"
 #include "tests/cli/DiskRig.h"
 #include "tests/support/TestDrives.h"
-#include "texts/TerminalTexts.h"
 #include "texts/Texts.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 // The help explains every command, option and exit code; a bad command line is refused with a
 // reason and exit code 3, before anything is read or written.
 
+#include "cli/TerminalTexts.h"
 #include "tests/cli/CliTest.h"
 #include "tests/support/RowName.h"
-#include "texts/TerminalTexts.h"
 
 namespace porukano::testing {
 namespace {

@@ -2,9 +2,9 @@
 // regular file, and nothing else; -o - writes it to standard output; the file gets back the time
 // its header gives.
 
+#include "cli/TerminalTexts.h"
 #include "tests/cli/CliTest.h"
 #include "tests/support/TestDrives.h"
-#include "texts/TerminalTexts.h"
 
 #include <QDateTime>
 

@@ -1,13 +1,13 @@
 // pkn split: onto disks swapped at the prompts, or cut by size into folders with no prompt; and
 // every input it refuses, with nothing written.
 
+#include "cli/TerminalTexts.h"
 #include "engine/header/PieceHeader.h"
 #include "platform/files/FileError.h"
 #include "tests/cli/CliTest.h"
 #include "tests/cli/DiskRig.h"
 #include "tests/support/RowName.h"
 #include "tests/support/TestDrives.h"
-#include "texts/TerminalTexts.h"
 #include "texts/Texts.h"
 
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 #include "tests/support/ScriptedFrontEnd.h"
 
-#include "texts/TerminalTexts.h"
+#include "cli/TerminalTexts.h"
 #include "texts/Texts.h"
-#include "texts/WindowTexts.h"
+#include "ui/WindowTexts.h"
 
 namespace porukano::testing {
 

@@ -2,9 +2,9 @@
 // English that an English locale gets.
 
 #include "texts/Language.h"
-#include "texts/TerminalTexts.h"
+#include "cli/TerminalTexts.h"
 #include "texts/Texts.h"
-#include "texts/WindowTexts.h"
+#include "ui/WindowTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // exactly, from the one catalogue.
 
 #include "texts/Texts.h"
+#include "cli/TerminalTexts.h"
 #include "platform/files/FileError.h"
 #include "tests/support/RowName.h"
-#include "texts/TerminalTexts.h"
-#include "texts/WindowTexts.h"
+#include "ui/WindowTexts.h"
 
 #include <gtest/gtest.h>
 

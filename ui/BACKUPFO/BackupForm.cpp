@@ -6,8 +6,8 @@
 #include "platform/controls/Twips.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
-#include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/Pictures.h"
+#include "ui/WindowTexts.h"
 
 #include <QCoreApplication>
 #include <QFont>

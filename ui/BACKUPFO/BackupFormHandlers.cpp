@@ -15,7 +15,6 @@
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
 #include "texts/Texts.h"
-#include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/Globals.h"
 #include "ui/PieceHeaderWait.h"
@@ -23,6 +22,7 @@
 #include "ui/ProgramEnd.h"
 #include "ui/RecoveryDiskSetting.h"
 #include "ui/WindowRun.h"
+#include "ui/WindowTexts.h"
 #include "ui/WriteOverCheck.h"
 
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 #include "engine/header/PieceHeader.h"
 #include "engine/run/PieceSizes.h"
 #include "platform/User.h"
-#include "texts/WindowTexts.h"
+#include "ui/WindowTexts.h"
 
 #include <QInputDialog>
 #include <QMouseEvent>

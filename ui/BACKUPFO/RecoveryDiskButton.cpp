@@ -1,6 +1,6 @@
 #include "ui/BACKUPFO/RecoveryDiskButton.h"
 
-#include "texts/WindowTexts.h"
+#include "ui/WindowTexts.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -6,8 +6,8 @@
 #include "platform/WindowPlacement.h"
 #include "platform/controls/Twips.h"
 #include "platform/files/FileError.h"
-#include "texts/WindowTexts.h"
 #include "ui/WindowRun.h"
+#include "ui/WindowTexts.h"
 
 #include <QCoreApplication>
 #include <QFont>

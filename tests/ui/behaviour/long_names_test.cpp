@@ -4,7 +4,7 @@
 
 #include "tests/ui/behaviour/MainWindowFixture.h"
 #include "texts/Texts.h"
-#include "texts/WindowTexts.h"
+#include "ui/WindowTexts.h"
 
 #include <QDir>
 #include <QFontMetrics>

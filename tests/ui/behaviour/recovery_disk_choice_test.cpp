@@ -7,7 +7,7 @@
 #include "engine/par2/Par2Files.h"
 #include "tests/support/EnvironmentValue.h"
 #include "tests/ui/behaviour/MainWindowFixture.h"
-#include "texts/WindowTexts.h"
+#include "ui/WindowTexts.h"
 
 #include <QMenu>
 #include <QTemporaryDir>

@@ -9,10 +9,10 @@
 #include "tests/support/TestDrives.h"
 #include "texts/Language.h"
 #include "texts/Texts.h"
-#include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
+#include "ui/WindowTexts.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

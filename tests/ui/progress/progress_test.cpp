@@ -6,11 +6,11 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedUser.h"
 #include "tests/support/TestDrives.h"
-#include "texts/WindowTexts.h"
 #include "ui/BACKUPFO/BackupForm.h"
 #include "ui/EXECFORM/ExecForm.h"
 #include "ui/Globals.h"
 #include "ui/WindowRun.h"
+#include "ui/WindowTexts.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "texts/WindowTexts.h"
+#include "ui/WindowTexts.h"
 
 #include "platform/files/FileError.h"
 

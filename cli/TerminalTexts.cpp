@@ -1,4 +1,4 @@
-#include "texts/TerminalTexts.h"
+#include "cli/TerminalTexts.h"
 
 #include "platform/files/FileError.h"
 

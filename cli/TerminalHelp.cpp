@@ -1,4 +1,4 @@
-#include "texts/TerminalHelp.h"
+#include "cli/TerminalHelp.h"
 
 #include <QCoreApplication>
 
