@@ -17,23 +17,6 @@ namespace porukano::platform {
 
 namespace {
 
-// The mount table writes blanks, tabs, newlines and backslashes in paths as \ooo.
-std::string Unescape(const std::string& field) {
-    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) &&
-            octal(field[i + 2]) && octal(field[i + 3])) {
-            out +=
-                char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
-}
-
 bool ListedInMountTable(const fs::path& dir) {
     std::ifstream table("/proc/self/mountinfo");
     std::string line;
@@ -41,7 +24,7 @@ bool ListedInMountTable(const fs::path& dir) {
         std::istringstream fields(line);
         std::string id, parent, device, root, mountPoint;
         if (fields >> id >> parent >> device >> root >> mountPoint &&
-            fs::path(Unescape(mountPoint)) == dir) {
+            fs::path(UnescapeMountField(mountPoint)) == dir) {
             return true;
         }
     }
@@ -68,6 +51,22 @@ QString UserName() {
 }
 
 }  // namespace
+
+std::string UnescapeMountField(const std::string& field) {
+    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) &&
+            octal(field[i + 2]) && octal(field[i + 3])) {
+            out +=
+                char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
 
 bool IsMountPoint(const fs::path& dir) {
     std::error_code ec;

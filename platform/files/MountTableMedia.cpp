@@ -17,23 +17,6 @@ namespace porukano::platform {
 
 namespace {
 
-// The mount table writes blanks, tabs, newlines and backslashes in paths as \ooo.
-std::string Unescaped(const std::string& field) {
-    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) &&
-            octal(field[i + 2]) && octal(field[i + 3])) {
-            out +=
-                char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
-}
-
 // The label the system's device links give a device ("/dev/sdb1"), when it has one.
 QString LabelOfDevice(const fs::path& device) {
     std::error_code ec;
@@ -99,7 +82,7 @@ std::vector<Volume> MountTableMedia::volumes() const {
         if (!(fields >> device >> point)) {
             continue;
         }
-        const fs::path mountPoint(Unescaped(point));
+        const fs::path mountPoint(UnescapeMountField(point));
         bool below = false;
         for (const fs::path& base : bases_) {
             below = below || mountPoint.parent_path() == base;
@@ -108,10 +91,10 @@ std::vector<Volume> MountTableMedia::volumes() const {
             continue;
         }
         Volume volume;
-        volume.id = QFile::decodeName(Unescaped(device).c_str()) + QLatin1Char(' ') +
+        volume.id = QFile::decodeName(UnescapeMountField(device).c_str()) + QLatin1Char(' ') +
                     QFile::decodeName(mountPoint.c_str());
         volume.mountPoint = mountPoint;
-        volume.label = LabelOfDevice(Unescaped(device));
+        volume.label = LabelOfDevice(UnescapeMountField(device));
         if (volume.label.isEmpty()) {
             volume.label = QFile::decodeName(mountPoint.filename().c_str());
         }
