@@ -17,6 +17,7 @@ namespace {
 // Short enough that nothing a user does waits visibly for the window, long enough that a wait
 // the disk ends at once never yields.
 constexpr auto kAnswerEvery = std::chrono::milliseconds(20);
+constexpr auto kLetGoOnStop = std::chrono::milliseconds(250);
 
 }  // namespace
 
@@ -114,11 +115,21 @@ bool MediumWorker::Finished(Pending& pending) {
 }
 
 bool MediumWorker::Await(Pending& pending, MediumWaiter& waiter) {
-    const std::shared_ptr<Job> job = std::move(pending.job_);
+    // Left begun on a stop, for LetGo to drop it should it not be under way yet.
     if (waiter.StopAsked()) {
         return false;
     }
-    return AwaitJob(job, waiter);
+    bool done = false;
+    try {
+        done = AwaitJob(pending.job_, waiter);
+    } catch (...) {
+        pending.job_.reset();
+        throw;
+    }
+    if (done) {
+        pending.job_.reset();
+    }
+    return done;
 }
 
 void MediumWorker::LetGo(Pending& pending, MediumWaiter& waiter) {
@@ -136,12 +147,18 @@ void MediumWorker::LetGo(Pending& pending, MediumWaiter& waiter) {
             return;
         }
     }
-    if (!waiter.StopAsked()) {
-        try {
-            AwaitJob(job, waiter);
-        } catch (...) {
-            // The run ends anyway; what it reports is its own reason.
-        }
+    if (waiter.StopAsked()) {
+        // A stop is answered within half a second: a wait begun half a window ahead takes a
+        // tenth of one on a medium that keeps its pace, and one that does not is left to finish
+        // alone.
+        std::unique_lock held(shared_->lock);
+        shared_->changed.wait_for(held, kLetGoOnStop, [&] { return job->done; });
+        return;
+    }
+    try {
+        AwaitJob(job, waiter);
+    } catch (...) {
+        // The run ends anyway; what it reports is its own reason.
     }
 }
 

@@ -45,13 +45,13 @@ class MediumWorker {
     // Whether the wait begun is over, never waiting; its failure is thrown here. The wait is then
     // done with, and `pending` is no longer begun.
     bool Finished(Pending& pending);
-    // Waits for it, answering `waiter`; its failure is thrown here. False on a stop first: the
-    // wait is left to finish alone, and `pending` is no longer begun.
+    // Waits for it, answering `waiter`; its failure is thrown here, and it is done with. False on
+    // a stop first: it stays begun, to be let go of.
     bool Await(Pending& pending, MediumWaiter& waiter);
 
     // The run is over and nothing is to come of the wait: one not yet under way is dropped (its
-    // descriptor with it), one under way waited for, answering `waiter`, unless a stop was asked
-    // for (it is then left to finish alone). Its failure is dropped.
+    // descriptor with it), one under way waited for, answering `waiter`; after a stop only for a
+    // quarter of a second, and then left to finish alone. Its failure is dropped.
     void LetGo(Pending& pending, MediumWaiter& waiter);
 
     // Runs `wait` on the worker and returns at once. A failure is dropped: only what is waited for

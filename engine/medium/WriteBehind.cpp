@@ -179,7 +179,7 @@ void WriteBehind::SettleAside() {
     for (MediumWorker::Pending& wait : aside_) {
         if (wait.Begun() && !worker_.Finished(wait)) {
             // Cannot be: one thread took them all before the sync.
-            worker_.Await(wait, waiter_);
+            worker_.LetGo(wait, waiter_);
         }
     }
     aside_.clear();
