@@ -389,6 +389,8 @@ void SplitRun::Ending() {
                 RequireSameSource();
                 Pieces.push_back({EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock,
                                   CurrentHeader.LastBlock, PieceName});
+                // The last piece is on its medium: the set's count is what it is.
+                FrontEnd.DiskCountKnown(DiskNumber);
             }
         }
         if (!finished && PieceFile.isOpen()) {
