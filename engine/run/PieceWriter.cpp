@@ -53,9 +53,10 @@ void PieceWriter::WriteHeader() {
 
 bool PieceWriter::ReadRun(SplitSource& source) {
     const qint64 wanted = std::min<qint64>(qint64(RunData.size()), source.Left());
-    if (!source.ReadNext(RunData.data(), wanted)) {
+    if (!source.ReadNext(RunData, wanted)) {
         return false;
     }
+    RunCrc = source.LastCrc();
     RunLength = wanted;
     RunTaken = 0;
     RunPending = true;
@@ -132,7 +133,10 @@ void PieceWriter::TakeBlocks(qint64 written) {
         return;
     }
     // The check sees exactly the bytes a reader takes from this piece, as they go by.
-    PieceCrc = Crc32(PieceCrc, RunData.data() + RunTaken, taken);
+    // A run taken whole was checked as it was read.
+    PieceCrc = RunCrc && RunTaken == 0 && taken == RunLength
+                   ? Crc32Combine(PieceCrc, *RunCrc, taken)
+                   : Crc32(PieceCrc, RunData.data() + RunTaken, taken);
     PieceData += taken;
     RunTaken += taken;
     for (qint64 done = 0; done < taken; done += BlockSize) {
@@ -152,6 +156,7 @@ void PieceWriter::Reopen() {
 
 void PieceWriter::ForgetRun() {
     RunPending = false;
+    RunCrc.reset();
     RunLength = 0;
     RunTaken = 0;
 }

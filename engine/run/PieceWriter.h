@@ -13,6 +13,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 namespace porukano::splitting {
@@ -112,6 +113,7 @@ class PieceWriter {
     // (the file's last block may be short). Bytes RunTaken to RunLength are not yet on a disk.
     std::vector<char> RunData;
     qint64 RunLength = 0;
+    std::optional<quint32> RunCrc;  // of bytes 0 to RunLength, when the source gave it
     qint64 RunTaken = 0;
     bool RunPending = false;
     // The check of the piece under way: the CRC of its blocks so far, and how many bytes they

@@ -59,7 +59,7 @@ class SplitRun : public OperationRun {
         : OperationRun(request, frontEnd),
           Behind(frontEnd, request.WriteBehind),
           Reader(frontEnd),
-          Source(Reader),
+          Source(Reader, frontEnd),
           Writer(frontEnd, Behind),
           Syncs(Behind) {}
 

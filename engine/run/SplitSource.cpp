@@ -8,6 +8,8 @@
 namespace porukano::splitting {
 
 void SplitSource::Open(const QString& name) {
+    Ahead.Forget();
+    AheadRefused = false;
     SourceName = name;
     SourceFile = platform::File::openRead(name);
     ReadSoFar = 0;
@@ -20,7 +22,26 @@ void SplitSource::Settle() {
     }
 }
 
-bool SplitSource::ReadNext(char* into, qint64 wanted) {
+bool SplitSource::ReadNext(std::vector<char>& buffer, qint64 wanted) {
+    ReadCrc.reset();
+    if (!Ahead.Started() && !AheadRefused) {
+        AheadRefused = !Ahead.Start(SourceFile, ReadSoFar, FileSize, qint64(buffer.size()));
+    }
+    if (Ahead.Started()) {
+        const std::optional<ReadAhead::Run> run = Ahead.Take(buffer);
+        if (!run) {
+            // The run stays to be taken by the next read.
+            return false;
+        }
+        // A source that shrank under us would give a set shorter than its headers claim.
+        if (run->bytes != wanted) {
+            throw SourceChanged{};
+        }
+        ReadCrc = run->crc;
+        ReadSoFar += wanted;
+        return true;
+    }
+    char* into = buffer.data();
     qint64 got = 0;
     while (got < wanted) {
         const std::optional<qint64> n = Reader.Read(SourceFile, into + got, wanted - got);
@@ -45,6 +66,8 @@ void SplitSource::ReadBack(qint64 from, char* into, qint64 n) {
 }
 
 void SplitSource::GoOnFrom(qint64 offset) {
+    // What was read ahead is of the old place: the reading starts again from the new one.
+    Ahead.Forget();
     ReadSoFar = offset;
     SourceFile.seek(offset);
 }
@@ -64,6 +87,7 @@ void SplitSource::RequireTheSame() const {
 }
 
 void SplitSource::Drop() {
+    Ahead.Forget();
     porukano::Drop(SourceFile);
 }
 

@@ -1,13 +1,19 @@
 #pragma once
 // The file a split reads: where it stands in it, and whether it is still the file the split
-// found. Its reads go through a medium reader, so that a slow source keeps the window answering.
+// found. Its runs are read ahead on a thread of their own, with their CRC-32, beside the writes
+// of the runs before; a file that cannot be read so (on a simulated drive) is read through a
+// medium reader. Either way a slow source keeps the window answering.
 
 #include "engine/medium/MediumReader.h"
+#include "engine/medium/ReadAhead.h"
 #include "platform/files/File.h"
 #include "platform/files/FileSystem.h"
 
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
+#include <vector>
 
 namespace porukano::splitting {
 
@@ -16,7 +22,7 @@ struct SourceChanged {};
 
 class SplitSource {
   public:
-    explicit SplitSource(MediumReader& reader) : Reader(reader) {}
+    SplitSource(MediumReader& reader, MediumWaiter& waiter) : Reader(reader), Ahead(waiter) {}
 
     // Opens `name` for reading, from its first byte.
     void Open(const QString& name);
@@ -29,7 +35,9 @@ class SplitSource {
 
     // The next `wanted` bytes into `into`. False when a stop came while the source's medium kept
     // the read waiting: nothing of them is taken. Throws SourceChanged on a source that shrank.
-    bool ReadNext(char* into, qint64 wanted);
+    bool ReadNext(std::vector<char>& into, qint64 wanted);
+    // The CRC-32 of the bytes the last ReadNext gave, when the reading ahead took it.
+    std::optional<quint32> LastCrc() const { return ReadCrc; }
     // `n` bytes from `from` into `into` once more (blocks given back, a check taken again); the
     // next read's place is set again by GoOnFrom. A stop throws RunStopped.
     void ReadBack(qint64 from, char* into, qint64 n);
@@ -49,12 +57,18 @@ class SplitSource {
 
     // For the recovery disks, which read it again piece by piece.
     platform::File& Opened() { return SourceFile; }
-    void Close() { SourceFile.close(); }
+    void Close() {
+        Ahead.Forget();
+        SourceFile.close();
+    }
     // Closed without a word: the run is failing anyway.
     void Drop();
 
   private:
     MediumReader& Reader;
+    ReadAhead Ahead;
+    bool AheadRefused = false;  // the file cannot be read ahead
+    std::optional<quint32> ReadCrc;
     QString SourceName;
     platform::File SourceFile;
     platform::FileState State;  // as the split found it

@@ -334,6 +334,18 @@ std::optional<MediumWait> File::flushWait() {
     return MediumWait(std::move(fd), MediumWait::Kind::Data, 0, dosPath_, nullptr);
 }
 
+std::optional<Descriptor> File::readAnywhere() {
+    requireOpen();
+    if (seam_) {
+        return std::nullopt;
+    }
+    Descriptor fd(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
+    if (!fd.isOpen()) {
+        ThrowErrno(errno, QStringLiteral("read %1").arg(dosPath_));
+    }
+    return fd;
+}
+
 void File::seek(qint64 offset) {
     requireOpen();
     before(FileOp::Seek);

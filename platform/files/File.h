@@ -129,6 +129,10 @@ class File {
     // handle's own sync. Nothing for a simulated drive, whose medium is its own model, or when
     // the file cannot be opened again.
     std::optional<MediumWait> flushWait();
+    // A descriptor of the file for reads at any offset (pread) on another thread, ahead of the
+    // run: a slow medium keeps that thread waiting and never the run's. Nothing for a simulated
+    // drive, whose reads go through its own model (a fault, a pace) in this handle.
+    std::optional<Descriptor> readAnywhere();
     void seek(qint64 offset);
     // Cuts the file (or extends it with zeros) to `length` bytes; the position is then its end.
     // Fails as a write does.
