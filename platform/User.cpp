@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -103,6 +104,29 @@ int DesktopUser::diskPrompt(const QString& text, const MediumArrival& arrival) {
         });
     }
     return box.exec() == QMessageBox::Ok ? IdOk : IdCancel;
+}
+
+// Qt's own item dialog, its list shown open: every choice is in sight at once, and a double
+// click takes one.
+std::optional<int> DesktopUser::choice(const QString& text, const QStringList& items, int initial) {
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(ApplicationTitle());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setLabelText(text);
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setComboBoxEditable(false);
+    dialog.setComboBoxItems(items);
+    if (initial >= 0 && initial < items.size()) {
+        dialog.setTextValue(items[initial]);
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const qsizetype chosen = items.indexOf(dialog.textValue());
+    if (chosen < 0) {
+        return std::nullopt;
+    }
+    return int(chosen);
 }
 
 void DesktopUser::beep() {
