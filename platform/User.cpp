@@ -4,12 +4,15 @@
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QStyle>
 
 #include <poll.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace porukano::platform {
@@ -118,6 +121,16 @@ std::optional<int> DesktopUser::choice(const QString& text, const QStringList& i
     dialog.setComboBoxItems(items);
     if (initial >= 0 && initial < items.size()) {
         dialog.setTextValue(items[initial]);
+    }
+    // The list as wide as its longest line (a mount point cut short tells nothing) and as high
+    // as its lines, up to a screenful of them.
+    if (auto* list = dialog.findChild<QListView*>()) {
+        const int frame = 2 * list->frameWidth();
+        const int rows = int(std::min<qsizetype>(items.size(), 12));
+        list->setMinimumWidth(list->sizeHintForColumn(0) + frame +
+                              list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        list->setFixedHeight(std::max(rows, 3) * list->sizeHintForRow(0) + frame);
+        dialog.adjustSize();
     }
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;

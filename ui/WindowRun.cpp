@@ -291,6 +291,10 @@ Answer WindowFrontEnd::AskForDiskOn(QChar letter, texts::RunDisk disk, const QSt
             return Answer::Cancel;
         }
         table.followVolume(letter, choice.candidates[std::size_t(*chosen)].id);
+        // The drive lists name the one chosen from now on, not the one mounted last.
+        if (BackupFormExists()) {
+            TheBackupForm().Media_Change();
+        }
     }
     inDrive_ = disk;
     return Answer::Ok;

@@ -341,6 +341,7 @@ struct SeveralSticksRow {
     std::optional<QString> chosen;  // nothing: Cancel
     const char* written;            // the stick the piece goes on; nullptr: none
     const char* closing;
+    const char* listed;  // what the target's drive list shows for A: afterwards
 };
 
 class UDisksWindowSeveralSticks : public UDisksWindowSplit,
@@ -383,16 +384,17 @@ TEST_P(UDisksWindowSeveralSticks, AtOkTheUserChoosesOneFromTheirLabels) {
             EXPECT_TRUE(TestDrives::readHostFile(Piece(label)).mid(kHeaderSize) == source_);
         }
     }
+    EXPECT_EQ(Shown(Form().DistnateDrive, 'A'), QString::fromUtf8(row.listed));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, UDisksWindowSeveralSticks,
     ::testing::Values(SeveralSticksRow{"TheOneMountedLastAsOffered", QStringLiteral("ARCHIVE"),
-                                       "ARCHIVE", "ファイルの分割を終了しました"},
+                                       "ARCHIVE", "ファイルの分割を終了しました", "a: [ARCHIVE]"},
                       SeveralSticksRow{"TheOtherOne", QStringLiteral("STICK_A"), "STICK_A",
-                                       "ファイルの分割を終了しました"},
+                                       "ファイルの分割を終了しました", "a: [STICK_A]"},
                       SeveralSticksRow{"CancelStopsTheSplit", std::nullopt, nullptr,
-                                       "ファイルの分割を中断しました"}),
+                                       "ファイルの分割を中断しました", "a: [ARCHIVE]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UDisksWindowSplit, ADriveSetToTakeDisksOutTakesEachFinishedOneOut) {
