@@ -226,7 +226,7 @@ Answer WindowFrontEnd::AskForDiskOn(QChar letter, qint16 disk, const QString& re
     if (disk > 1 && disk != finishedBefore_) {
         finishedBefore_ = disk;
         if (const auto volume = table.volumeOf(letter)) {
-            done_.insert(volume->id);
+            done_.add(*volume);
         }
         tookOut_ = TakeOut(letter, qint16(disk - 1));
     }
@@ -244,14 +244,16 @@ Answer WindowFrontEnd::AskForDiskOn(QChar letter, qint16 disk, const QString& re
         arrival.arrived = [&] {
             media.takeChange();
             // One the desktop did not mount is mounted for the user.
-            for (const platform::Volume& volume : media.volumes()) {
+            const std::vector<platform::Volume> volumes = media.volumes();
+            const std::set<QString> done = done_.among(volumes);
+            for (const platform::Volume& volume : volumes) {
                 QString why;
                 if (volume.arrival > since && volume.mountPoint.empty() &&
-                    !done_.contains(volume.id)) {
+                    !done.contains(volume.id)) {
                     media.mount(volume.id, &why);
                 }
             }
-            return table.follow(letter, done_, since).newArrival;
+            return table.follow(letter, done_.among(media.volumes()), since).newArrival;
         };
     }
     // The prompt with its answer for a missing disk is a box of three buttons, which a medium
@@ -264,7 +266,7 @@ Answer WindowFrontEnd::AskForDiskOn(QChar letter, qint16 disk, const QString& re
     } else if (platform::DiskPromptBox(text, arrival) != platform::IdOk) {
         return Answer::Cancel;
     }
-    const platform::VolumeChoice choice = table.follow(letter, done_, since);
+    const platform::VolumeChoice choice = table.follow(letter, done_.among(media.volumes()), since);
     if (!choice.candidates.empty()) {
         Message(texts::SeveralRemovableDisks(int(choice.candidates.size()),
                                              platform::LabelList(choice.candidates)) +

@@ -6,6 +6,7 @@
 #include "engine/header/PieceHeader.h"
 #include "engine/run/Operation.h"
 #include "platform/User.h"
+#include "platform/files/RemovableMedia.h"
 #include "texts/Texts.h"
 
 #include <QString>
@@ -62,10 +63,10 @@ class WindowFrontEnd : public OperationFrontEnd {
     void Message(const QString& text, int style, const platform::BoxExtras& extras = {});
 
     OperationKind kind_ = OperationKind::Split;
-    QString refusal_;            // why the last disk was refused, for the prompt that asks again
-    std::set<QString> done_;     // the volumes of the disks this run has finished with
-    qint16 finishedBefore_ = 0;  // the disk whose first prompt marked the one before done
-    bool tookOut_ = false;       // and took it out
+    QString refusal_;               // why the last disk was refused, for the prompt that asks again
+    platform::FinishedDisks done_;  // the disks this run has finished with
+    qint16 finishedBefore_ = 0;     // the disk whose first prompt marked the one before done
+    bool tookOut_ = false;          // and took it out
     texts::RunTally tally_;
     // A set with recovery disks: the disk prompt has an answer of its own for a disk the user
     // has not got, and its Cancel stops the run.
