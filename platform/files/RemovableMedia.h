@@ -90,6 +90,7 @@ quint64 LatestArrival(const std::vector<Volume>& volumes);
 class FinishedDisks {
   public:
     void add(const Volume& volume) { arrivals_[volume.id] = volume.arrival; }
+    void clear() { arrivals_.clear(); }
     // The ids of those among `volumes` that are disks finished with.
     std::set<QString> among(const std::vector<Volume>& volumes) const;
 
