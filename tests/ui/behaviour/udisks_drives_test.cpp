@@ -15,6 +15,7 @@
 
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -145,6 +146,12 @@ class UDisksWindowSplit : public UDisksWindow {
     }
     // A split onto A:, started as the user starts it, with `recoveryDisks` recovery disks.
     void Split(qint16 recoveryDisks = 0) {
+        // The stick plugged just before is known over the bus a moment later, and A: is not
+        // ready until it is: chosen before, the drive list would fall back to C:.
+        ASSERT_TRUE(UDisksStandIn::WaitFor(platform::Media(), [](const auto& volumes) {
+            return std::any_of(volumes.begin(), volumes.end(),
+                               [](const platform::Volume& v) { return !v.mountPoint.empty(); });
+        }));
         BackupForm& form = Open();
         RecoveryDiskCount = recoveryDisks;
         ASSERT_TRUE(Choose(QStringLiteral("REPORT.DOC")));
