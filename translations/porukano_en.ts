@@ -165,6 +165,10 @@ Correct these lines of the drive settings file %1, then start Porukano again.
         <source>ファイルへのアクセスが許可されていません</source>
         <translation>Access to the file is not permitted</translation>
     </message>
+    <message>
+        <source>書込み先のパイプが閉じられました（読む側が読込みをやめました）</source>
+        <translation>The pipe being written to was closed (its reader stopped reading)</translation>
+    </message>
 </context>
 <context>
     <name>HelpViewer</name>
@@ -241,6 +245,7 @@ How to use it:
   2  拒否した、または失敗した（そろっていない・壊れた分割ファイル、読み書きのエラーなど）
   3  コマンドラインが正しくない
   4  verify: そろっていないか壊れているが、与えた回復ファイルで戻せる
+  141  assemble -o -: 標準出力を読む側が途中で読込みをやめた
 
 コマンドごとのくわしい説明は pkn help COMMAND で表示します。
 </source>
@@ -276,6 +281,7 @@ Exit status:
   2  refused or failed (an incomplete or damaged set of pieces, a read or write error ...)
   3  the command line is wrong
   4  verify: not complete or damaged, but the recovery files given restore it
+  141  assemble -o -: the program reading standard output stopped reading before the end
 
 Run pkn help COMMAND for the details of each command.
 </translation>
