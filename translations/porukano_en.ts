@@ -898,8 +898,12 @@ pkn writes nothing and ends with exit status 2.
         <translation> (integrity block not checked)</translation>
     </message>
     <message>
-        <source>その他  </source>
-        <translation>Other  </translation>
+        <source>分割ファイルとして読めません  </source>
+        <translation>Not read as a piece  </translation>
+    </message>
+    <message>
+        <source>この組に入れません  </source>
+        <translation>Left out of the set  </translation>
     </message>
     <message numerus="yes">
         <source>全部で %n 枚のディスクです</source>
