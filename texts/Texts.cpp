@@ -227,6 +227,11 @@ QString RecoveryDiskRefusedReason(DiskRefusal why) {
             return QCoreApplication::translate("Texts", "このディスクは別の分割の回復ディスクです");
         case DiskRefusal::OtherDisk:
             return QCoreApplication::translate("Texts", "この回復ディスクはもう読込みました");
+        case DiskRefusal::NamesWithoutDisks:
+            return QCoreApplication::translate(
+                "Texts",
+                "このディスクの回復データは、分割ファイルの名前からディスクの番号がわからないため"
+                "使えません");
         default:
             break;
     }
@@ -306,6 +311,7 @@ QString DiskRefusedReason(DiskRefusal why) {
                                                "このディスクは前のディスクの続きではありません");
         case DiskRefusal::Damaged:
         case DiskRefusal::NotChanged:
+        case DiskRefusal::NamesWithoutDisks:
             break;
     }
     return {};

@@ -1086,6 +1086,10 @@ Insert an empty disk as large as the data disks</translation>
         <translation>This recovery disk has been read already</translation>
     </message>
     <message>
+        <source>このディスクの回復データは、分割ファイルの名前からディスクの番号がわからないため使えません</source>
+        <translation>The recovery data on this disk cannot be used: the names of the pieces they describe do not give the disk numbers</translation>
+    </message>
+    <message>
         <source>回復ディスク #%1 のデータが壊れています
 別のコピーか、同じディスクをもう一度セットしてください</source>
         <translation>The data on recovery disk #%1 are damaged
