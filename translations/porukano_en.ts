@@ -1443,6 +1443,12 @@ Write over it?</translation>
 The split stops without writing over it</translation>
     </message>
     <message>
+        <source>%1 はこの分割ファイルの回復ファイルではありません
+書き換えずに分割を中止します</source>
+        <translation>%1 is not a recovery file of these piece files
+The split stops without writing over it</translation>
+    </message>
+    <message>
         <source>ファイル名を指定してください</source>
         <translation>Choose a file first</translation>
     </message>
