@@ -11,27 +11,24 @@ namespace porukano::splitting {
 // Opens the source and takes its particulars. False when the split ends here.
 bool SplitRun::SetUp() {
     DiskNumber = 1;
-    BlockNumber = 1;
     NeedDisk = true;
-    RunPending = false;
-    SourceName = Request.SourcePath + Request.SourceFileName;
-    PieceDir = PieceDirectoryOf(1);
-    PieceName = PieceDir + Request.TargetFileName;
-    RunData.assign(std::size_t(RunBlocks) * std::size_t(BlockSize), 0);
+    const QString sourceName = Request.SourcePath + Request.SourceFileName;
+    Writer.Place(PieceDirectoryOf(1), PieceDirectoryOf(1) + Request.TargetFileName);
     try {
         FrontEnd.Begin(OperationKind::Split);
         Phase = StepKind::InfoRead;
         // Creating the piece would empty the source while it is being read.
-        if (NameTheSameFile(PieceName, SourceName)) {
+        if (NameTheSameFile(Writer.Name(), sourceName)) {
             Refuse(OperationReason::OntoItself);
             return false;
         }
-        SourceFile = File::openRead(SourceName);
+        Source.Open(sourceName);
 
-        CurrentHeader.FileName = Request.SourceFileName;
+        PieceHeader file;
+        file.FileName = Request.SourceFileName;
         FrontEnd.ShowFileName(Request.SourceFileName);
 
-        const qint64 length = SourceFile.length();
+        const qint64 length = Source.Length();
         FrontEnd.ShowFileSize(length);
         // A header numbers its blocks in 32 signed bits.
         if (length > kMaxFileSize) {
@@ -43,22 +40,21 @@ bool SplitRun::SetUp() {
             Refuse(OperationReason::EmptyFile);
             return false;
         }
-        FileSize = length;
-        CurrentHeader.TotalSize = TotalSizeFor(FileSize);
-        SetBlock = IntegrityFor(FileSize, quint16(Request.RecoveryDisks));
+        Source.Sized(length);
+        file.TotalSize = TotalSizeFor(length);
         // Every piece of the chosen size, the last among them, leaves the room a recovery disk
         // that takes as much needs beside its slice.
         PieceLimit = Request.PieceCapacity;
         // A set of more pieces than a header numbers could never be read back: refused before a
         // piece is written, with the size that fits.
-        if (TooManyPieces(FileSize, PieceLimit, Request.RecoveryDisks, Request.TargetFileName,
+        if (TooManyPieces(length, PieceLimit, Request.RecoveryDisks, Request.TargetFileName,
                           Request.DiskOneInPlace)) {
             RefuseTooManyPieces();
             return false;
         }
         if (PieceLimit > 0 && Request.RecoveryDisks > 0) {
             const qint64 keep = BlocksLeavingRoom(Request.TargetFileName, PieceLimit, 0,
-                                                  BlocksOf(FileSize), MayLieBeside());
+                                                  BlocksOf(length), MayLieBeside());
             if (keep < 1) {
                 Refuse(OperationReason::NoRecoveryRoom);
                 return false;
@@ -66,16 +62,14 @@ bool SplitRun::SetUp() {
             PieceLimit = kHeaderSize + keep * BlockSize;
         }
 
-        const QDateTime modified = platform::FileDateTime(SourceName);
-        CurrentHeader.FileTime = FileTimeText(modified);
+        const QDateTime modified = platform::FileDateTime(sourceName);
+        file.FileTime = FileTimeText(modified);
         FrontEnd.ShowFileTime(FormatDateTime(modified));
 
-        CurrentHeader.FileAttributes = platform::FileAttributes(SourceName);
-        CurrentHeader.SplitStamp = NewSplitStamp();
-        SourceState = platform::StateOf(SourceName);
-        if (SourceState.length != length) {
-            throw SourceChanged{};
-        }
+        file.FileAttributes = platform::FileAttributes(sourceName);
+        file.SplitStamp = NewSplitStamp();
+        Writer.Describe(file, IntegrityFor(length, quint16(Request.RecoveryDisks)), length);
+        Source.Settle();
         return true;
     } catch (const SourceChanged&) {
         EndSourceChanged();
@@ -125,8 +119,8 @@ Next SplitRun::TakeDisk() {
     // Each disk's piece is checked once its disk is in: a piece in a folder of its own (or on a
     // disk that is the source's folder under another letter) may be the source.
     bool ontoItself = false;
-    Next next =
-        Attempt([this, &ontoItself] { ontoItself = NameTheSameFile(PieceName, SourceName); });
+    Next next = Attempt(
+        [this, &ontoItself] { ontoItself = NameTheSameFile(Writer.Name(), Source.Name()); });
     if (next != Next::StepDone) {
         return next;
     }
@@ -171,13 +165,9 @@ bool SplitRun::ClaimTarget() {
 
 // The piece file of the piece under way, and its header.
 Next SplitRun::CreatePiece() {
-    Next next = Attempt([this] {
-        PieceFile = File::create(PieceName);
-        // Nothing of the new file is on its medium yet, whatever the pieces before reached.
-        Behind.Start();
-    });
+    Next next = Attempt([this] { Writer.Create(); });
     if (next == Next::StepDone) {
-        next = Attempt([this] { WriteHeader(PieceFile, CurrentHeader); });
+        next = Attempt([this] { Writer.WriteHeader(); });
     }
     return next;
 }
@@ -188,7 +178,7 @@ Next SplitRun::FillDisk() {
     for (;;) {
         // The refused write may have left part of the run behind; it is written again at its
         // place.
-        Next next = Attempt([this] { WriteNextRun(); }, [this] { PieceFile.seek(PieceLength()); });
+        Next next = Attempt([this] { WriteNextRun(); }, [this] { Writer.ResumeAtEnd(); });
         // What waits of the run goes into the new piece before anything else.
         if (next == Next::NextPiece) {
             next = CreatePiece();
@@ -201,7 +191,7 @@ Next SplitRun::FillDisk() {
         }
         NeedDisk = false;
         if (TimeToLeave()) {
-            if (SourceRead < FileSize || FrontEnd.StopAsked() || !MustProveRecoveryRoom()) {
+            if (!Source.AllRead() || FrontEnd.StopAsked() || !MustProveRecoveryRoom()) {
                 return Next::StepDone;
             }
             // A disk without the room hands the piece's last blocks on, as a full one does.
@@ -214,27 +204,13 @@ Next SplitRun::FillDisk() {
 // pieces, may have filled its disk: a recovery disk of the same capacity would then never hold
 // its slice and the files around it.
 bool SplitRun::MustProveRecoveryRoom() const {
-    return Request.RecoveryDisks > 0 && SliceLimit == 0 && PieceLimit == 0 &&
-           BlockNumber > CurrentHeader.FirstBlock;
+    return Request.RecoveryDisks > 0 && SliceLimit == 0 && PieceLimit == 0 && Writer.HasBlocks();
 }
 
 // Whether the disk takes the recovery room beyond the piece, found by writing it and taking it
 // back; a full disk throws as a full disk does while the piece is written.
 void SplitRun::ProveRecoveryRoom() {
-    // Where the file's short last block ends, not where a whole one would.
-    const qint64 end = PieceFile.position();
-    const QByteArray room(
-        RecoveryRoom(Request.TargetFileName, int(Pieces.size()) + 1, MayLieBeside()), '\0');
-    PieceFile.seek(end);
-    try {
-        PieceFile.write(room.constData(), room.size());
-    } catch (const FileError&) {
-        PieceFile.truncate(end);
-        PieceFile.seek(end);
-        throw;
-    }
-    PieceFile.truncate(end);
-    PieceFile.seek(end);
+    Writer.ProveRoom(RecoveryRoom(Request.TargetFileName, int(Pieces.size()) + 1, MayLieBeside()));
 }
 
 // Pieces written where disk 1 is in place, in no folder of their own, may lie beside each other
@@ -246,7 +222,7 @@ bool SplitRun::MayLieBeside() const {
 // The yield between two runs; true once the whole file is read or a stop has been asked for.
 bool SplitRun::TimeToLeave() {
     const bool stop = FrontEnd.Yield();
-    return SourceRead >= FileSize || stop;
+    return Source.AllRead() || stop;
 }
 
 // Runs `step`. When a write-protected disk refused it and the user answers OK, `again` and the
@@ -282,29 +258,13 @@ Next SplitRun::Attempt(Step step) {
     return Attempt(step, [] {});
 }
 
-// Whether the source's length and times are what they were at the start; a source that can no
-// longer be looked at has changed too.
-bool SplitRun::SourceIsTheSame() const {
-    try {
-        return platform::StateOf(SourceName) == SourceState;
-    } catch (const FileError&) {
-        return false;
-    }
-}
-
-void SplitRun::RequireSameSource() const {
-    if (!SourceIsTheSame()) {
-        throw SourceChanged{};
-    }
-}
-
 // The source changed under the split: the piece under way goes, the user is told.
 void SplitRun::EndSourceChanged() {
-    const bool underWay = PieceFile.isOpen();
+    const bool underWay = Writer.IsOpen();
     DropAll();
     if (underWay) {
         try {
-            platform::DeleteFile(PieceName);
+            platform::DeleteFile(Writer.Name());
         } catch (const FileError&) {
             // A disk that refuses the delete still gets the message.
         }
@@ -335,7 +295,8 @@ Continuation SplitRun::HandleError(const FileError& error) {
             // A piece of the chosen size, or one the medium takes no longer, leaves the disk
             // in the drive: the next piece goes beside it. Pieces cut into folders of their own
             // go on in the next folder, as after a full disk.
-            if (((Capped && !AtSliceLimit) || error.tooLarge()) && !Request.PieceDirectory) {
+            if (((Writer.Capped() && !Writer.AtSliceLimit()) || error.tooLarge()) &&
+                !Request.PieceDirectory) {
                 RefusedLonger = error.tooLarge();
                 return NextPieceOnThisDisk();
             }
@@ -362,7 +323,7 @@ Continuation SplitRun::RetryWrite() {
     if (answer == Answer::Ok) {
         return Continuation::RetryStep;
     }
-    Drop(SourceFile);
+    Source.Drop();
     Unavailable = answer == Answer::Unavailable;
     Tell(FailedFor(StopReason()));
     return Continuation::CommonEnd;
@@ -371,13 +332,13 @@ Continuation SplitRun::RetryWrite() {
 // The last piece sealed and, with every piece not yet synced, on the medium. False when a stop
 // came first.
 bool SplitRun::FinishLastPiece() {
-    SealHeader(true);
-    WriteHeader(PieceFile, CurrentHeader);
+    Writer.Seal(true);
+    Writer.WriteHeader();
     // Nothing is said to be finished before it is on the medium.
     if (Request.SyncAtEnd) {
-        return SyncEveryVolume();
+        return Syncs.SyncEveryVolume(Writer.Name());
     }
-    return SyncEarlierPieces() && SyncPiece() == Landed::OnMedium;
+    return Syncs.SyncEarlierPieces() && SyncPiece() == Landed::OnMedium;
 }
 
 void SplitRun::Ending() {
@@ -386,22 +347,23 @@ void SplitRun::Ending() {
         if (finished) {
             finished = FinishLastPiece();
             if (finished) {
-                RequireSameSource();
-                Pieces.push_back({EncodeHeader(CurrentHeader), CurrentHeader.FirstBlock,
-                                  CurrentHeader.LastBlock, PieceName});
+                Source.RequireTheSame();
+                Pieces.push_back(Writer.Finished());
+                // The last piece is on its medium: the set's count is what it is.
+                FrontEnd.DiskCountKnown(DiskNumber);
             }
         }
-        if (!finished && PieceFile.isOpen()) {
-            PieceFile.close();
-            platform::DeleteFile(PieceName);
+        if (!finished && Writer.IsOpen()) {
+            Writer.Close();
+            platform::DeleteFile(Writer.Name());
         }
         // Only a piece whose header reached the disk is finished; a failed close can mean it
         // did not.
-        PieceFile.close();
+        Writer.Close();
         if (finished && Request.RecoveryDisks > 0 && !WriteRecovery()) {
             return;
         }
-        SourceFile.close();
+        Source.Close();
     } catch (const SourceChanged&) {
         EndSourceChanged();
         return;
@@ -415,18 +377,18 @@ void SplitRun::Ending() {
 // The piece under way, if any, goes (the set can never be whole), and the user is told the piece
 // size that would have fitted.
 void SplitRun::RefuseTooManyPieces() {
-    const bool underWay = PieceFile.isOpen();
+    const bool underWay = Writer.IsOpen();
     DropAll();
     if (underWay) {
         try {
-            platform::DeleteFile(PieceName);
+            platform::DeleteFile(Writer.Name());
         } catch (const FileError&) {
             // A disk that refuses the delete still gets the message.
         }
     }
     OperationResult result = FailedFor(OperationReason::TooManyPieces);
-    result.LeastPieceSize = LeastPieceSize(FileSize, Request.RecoveryDisks, Request.TargetFileName,
-                                           Request.DiskOneInPlace);
+    result.LeastPieceSize = LeastPieceSize(Source.Size(), Request.RecoveryDisks,
+                                           Request.TargetFileName, Request.DiskOneInPlace);
     Fail(result);
 }
 
@@ -466,8 +428,8 @@ QString SplitRun::PieceDirectoryOf(qint16 disk) const {
 }
 
 void SplitRun::DropAll() {
-    Drop(PieceFile);
-    Drop(SourceFile);
+    Writer.Drop();
+    Source.Drop();
 }
 
 }  // namespace porukano::splitting

@@ -1,6 +1,5 @@
 #include "engine/run/SplitRun.h"
 
-#include "engine/header/Crc32.h"
 #include "engine/run/OperationSteps.h"
 
 #include <algorithm>
@@ -34,36 +33,13 @@ qint64 BlocksLeavingRoom(const QString& pieceName, qint64 capacity, qint64 piece
 // gives back the blocks that room takes; they go to the next disk (or the next piece). The piece
 // also ends exactly at its blocks: its bytes are its slice.
 bool SplitRun::LeaveRecoveryRoom() {
-    const qint64 blocksHere = BlockNumber - CurrentHeader.FirstBlock;
-    const qint64 blocksFromHere = qint64(BlocksOf(FileSize)) - (CurrentHeader.FirstBlock - 1);
-    const qint64 keep = BlocksLeavingRoom(Request.TargetFileName, PieceLength(), DiskNumber - 1,
+    const qint64 blocksFromHere = qint64(BlocksOf(Source.Size())) - (Writer.FirstBlock() - 1);
+    const qint64 keep = BlocksLeavingRoom(Request.TargetFileName, Writer.Length(), DiskNumber - 1,
                                           blocksFromHere, MayLieBeside());
     if (keep < 1) {
         return false;
     }
-    if (keep < blocksHere) {
-        // The blocks given back are read again for the next disk, and this piece's check is
-        // taken again over the blocks it keeps.
-        BlockNumber = CurrentHeader.FirstBlock + qint32(keep);
-        RunPending = false;
-        RunLength = 0;
-        RunTaken = 0;
-        const qint64 start = qint64(CurrentHeader.FirstBlock - 1) * BlockSize;
-        PieceCrc = 0;
-        PieceData = keep * BlockSize;
-        SourceFile.seek(start);
-        for (qint64 done = 0; done < PieceData;) {
-            const qint64 n = std::min<qint64>(qint64(RunData.size()), PieceData - done);
-            if (Reader.ReadAll(SourceFile, RunData.data(), n) < n) {
-                throw FileError(platform::ErrInputPastEnd, SourceName);
-            }
-            PieceCrc = Crc32(PieceCrc, RunData.data(), n);
-            done += n;
-        }
-        SourceRead = qint64(BlockNumber - 1) * BlockSize;
-        SourceFile.seek(SourceRead);
-    }
-    PieceFile.truncate(kHeaderSize + keep * BlockSize);
+    Writer.KeepOnly(keep, Source);
     return true;
 }
 
@@ -72,7 +48,7 @@ bool SplitRun::LeaveRecoveryRoom() {
 bool SplitRun::WriteRecovery() {
     // Pieces that all went where disk 1 was in place have their recovery files there too.
     const bool inPlace = Request.DiskOneInPlace && !Prompted;
-    const RecoveryJob job{Request, SourceFile, FileSize, Pieces, inPlace};
+    const RecoveryJob job{Request, Source.Opened(), Source.Size(), Pieces, inPlace};
     // Recovery disks are asked for; the claim, which keeps nothing of the disk open, is held
     // until the run lets go.
     switch (WriteRecoveryDisks(job, FrontEnd, RecoveryDisk)) {
@@ -84,7 +60,7 @@ bool SplitRun::WriteRecovery() {
         case RecoveryOutcome::Stopped:
             break;
     }
-    Drop(SourceFile);
+    Source.Drop();
     Close(false);
     return false;
 }

@@ -1,28 +1,30 @@
 #pragma once
-// The split's run, its working values beside its steps, which lie in files by job: the loop and
-// its endings (SplitFile.cpp), the runs of blocks (SplitBlockRuns.cpp), the disk change
-// (SplitDiskChange.cpp), and the room a recovery disk needs (SplitRecoveryRoom.cpp). The engine's
-// own: a front end calls SplitFile.
+// The split's run: the steps from disk to disk and what they decide, over three parts that each
+// keep their own state: the source (SplitSource), the piece under way (PieceWriter) and what is
+// to be synced when (SplitSyncs). The steps lie in files by job: the set-up, the loop, its
+// failures and its endings (SplitFile.cpp), the runs of blocks (SplitBlockRuns.cpp), the prompt,
+// the disk change and the next piece (SplitDiskChange.cpp), and the room a recovery disk needs
+// with the recovery disks themselves (SplitRecoveryRoom.cpp). The engine's own: a front end
+// calls SplitFile.
 
 #include "engine/header/PieceHeader.h"
 #include "engine/medium/MediumReader.h"
 #include "engine/medium/WriteBehind.h"
 #include "engine/run/OperationRun.h"
+#include "engine/run/PieceWriter.h"
 #include "engine/run/RecoveryDisks.h"
+#include "engine/run/SplitSource.h"
+#include "engine/run/SplitSyncs.h"
 #include "platform/files/Claim.h"
-#include "platform/files/File.h"
 #include "platform/files/FileError.h"
-#include "platform/files/FileSystem.h"
 
 #include <QString>
 #include <QtGlobal>
 
-#include <set>
 #include <vector>
 
 namespace porukano::splitting {
 
-using platform::File;
 using platform::FileError;
 
 // The kind of step under way: with the failure's error number, it decides how a failure is
@@ -40,12 +42,6 @@ enum class Next { StepDone, AskForDisk, NextPiece, Endings, Ended };
 // more, or to the next piece on the same disk.
 enum class Continuation { CommonEnd, Endings, AskForDiskAgain, RetryStep, NextPiece };
 
-// How putting a piece on its medium went.
-enum class Landed { OnMedium, Stopped };
-
-// The source is not the file it was when the split began: the set would match neither version.
-struct SourceChanged {};
-
 // The blocks a piece of at most `capacity` bytes keeps so that a recovery disk of that capacity
 // holds its slice and the recovery files around it, `blocksFromHere` blocks of the file being
 // still to place from this piece on, behind `piecesBefore` pieces; 0 when no block would be kept.
@@ -62,7 +58,10 @@ class SplitRun : public OperationRun {
     SplitRun(const OperationRequest& request, OperationFrontEnd& frontEnd)
         : OperationRun(request, frontEnd),
           Behind(frontEnd, request.WriteBehind),
-          Reader(frontEnd) {}
+          Reader(frontEnd),
+          Source(Reader),
+          Writer(frontEnd, Behind),
+          Syncs(Behind) {}
 
   private:
     bool SetUp() override;
@@ -84,35 +83,23 @@ class SplitRun : public OperationRun {
     bool AskForDisk();
     void StartPiece();
     qint16 FinishedPieceInTheDrive();
-    bool SourceIsTheSame() const;
-    void RequireSameSource() const;
     void EndSourceChanged();
     void RefuseTooManyPieces();
     void MakeTargetDirs();
     void WriteNextRun();
-    bool ReadRun();
-    void WriteRun();
-    void TakeBlocks(qint64 written);
-    qint64 PieceLength() const;
     Continuation HandleError(const FileError& error);
     Continuation RetryWrite();
     Continuation DiskChange();
     Continuation NextPieceOnThisDisk();
-    bool SyncEarlierPieces();
     bool MustProveRecoveryRoom() const;
     bool MayLieBeside() const;
     void ProveRecoveryRoom();
     bool SealPiece(qint64& limit);
     void KeepForTheEnd();
     bool LeaveRecoveryRoom();
-    void KeepClustersCountable();
-    void GiveBackBlocksAfter(qint64 keep);
-    void SealHeader(bool last);
     bool WriteRecovery();
     Landed SyncPiece();
-    void SyncWhatTheRunMade();
     bool FinishLastPiece();
-    bool SyncEveryVolume();
     Continuation PieceLost(bool writeAgain);
     void WritePieceAgain();
     using OperationRun::Fail;
@@ -121,31 +108,6 @@ class SplitRun : public OperationRun {
     QString PieceDirectoryOf(qint16 disk) const;
     bool ClaimTarget();
 
-    // The next block to move, from 1 over the whole file; wider than a header's block numbers,
-    // since it passes the last block of a file of 2^31 - 1 blocks.
-    qint64 BlockNumber = 0;
-    qint64 FileSize = 0;        // bytes of the file being split
-    PieceHeader CurrentHeader;  // the header of the piece under way
-    // The set's integrity block beside its checks: its version, FileSize and RecoveryDisks.
-    Integrity SetBlock;
-    QString SourceName;  // the file being split
-    QString PieceDir;    // the directory of the piece under way
-    QString PieceName;   // the piece file on the disk under way
-    File SourceFile;
-    platform::FileState SourceState;  // the source as the split found it
-    File PieceFile;                   // open exactly while a piece is under way
-    // The run: whole blocks read from the source in one call and written to a piece in one call
-    // (the file's last block may be short). Bytes RunTaken to RunLength are not yet on a disk.
-    std::vector<char> RunData;
-    qint64 RunLength = 0;
-    qint64 RunTaken = 0;
-    qint64 SourceRead = 0;  // bytes of the source read so far
-    bool RunPending = false;
-    // The check of the piece under way: the CRC of its blocks so far, and how many bytes they
-    // are. The file's CRC covers the blocks of every piece finished so far.
-    quint32 PieceCrc = 0;
-    qint64 PieceData = 0;
-    quint32 FileCrc = 0;
     // Every finished piece as its disk has it, for the recovery disks made after the last.
     std::vector<WrittenPiece> Pieces;
     qint16 RecoveryDisk = 0;  // the recovery disk under way, once they have begun
@@ -153,7 +115,6 @@ class SplitRun : public OperationRun {
     bool DiskOneAsked = false;  // the prompt for disk 1 shown, or passed over once
     bool Prompted = false;      // a disk was asked for: not every piece went where disk 1 was
     StepKind Phase = StepKind::None;
-    bool Capped = false;         // the last write stopped at the piece's capacity, unrefused
     bool RefusedLonger = false;  // the medium took the piece under way no longer (EFBIG)
     // The most bytes a piece may take: the chosen capacity, less the recovery room; 0 for none.
     // A piece that reaches it is followed by the next beside it.
@@ -162,16 +123,15 @@ class SplitRun : public OperationRun {
     // piece after it is longer, the last one among them, so every slice fits a recovery disk of
     // that disk's capacity; a piece that reaches it goes on on the next disk. 0 until then.
     qint64 SliceLimit = 0;
-    bool AtSliceLimit = false;  // the last write stopped at SliceLimit
-    // Keeps the writes of the piece under way a window ahead of its medium at most, so that the
-    // progress shown as each block is written is never further ahead of the disk than that.
+    // Keeps the writes of the piece under way a window ahead of its medium at most; the piece
+    // writer's writes and the syncs both wait on it.
     WriteBehind Behind;
-    // Reads the source on a worker whenever its medium keeps a read waiting.
+    // Reads the source, and the header of a piece already in the drive, on a worker whenever
+    // their medium keeps a read waiting.
     MediumReader Reader;
-    // With SyncAtEnd: the finished pieces not yet synced, and every folder in which the run made
-    // a name (a piece, a folder of its own), by their full DOS paths.
-    std::vector<QString> PiecesToSync;
-    std::set<QString> FoldersToSync;
+    SplitSource Source;
+    PieceWriter Writer;
+    SplitSyncs Syncs;
     // The claim on TargetPath while the run writes there. It is let go while the user is asked
     // for another disk (an open folder would keep the disk from leaving the drive) and taken
     // again on the disk given.
