@@ -256,7 +256,7 @@ class MissingRun {
         // Read for the count alone, before the data disks are over: the disks not asked for yet
         // are not missing.
         if (Counting) {
-            return true;
+            return std::nullopt;
         }
         for (const auto& [disk, place] : Places) {
             if (!Job.Kept.count(disk)) {
