@@ -56,21 +56,15 @@ struct stat FolderAt(const std::filesystem::path& path) {
     return st;
 }
 
-std::filesystem::path LockFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && *runtime ? std::filesystem::path(runtime) : std::filesystem::path("/tmp");
-}
-
-// The start of the names of this user's lock files.
-std::string LockFilePrefix() {
-    return "porukano-" + std::to_string(::getuid()) + "-";
-}
-
 // The file whose lock claims the folder `st`: in the user's runtime folder, or the shared
 // temporary one, with the user's number in its name so that users do not meet.
 std::filesystem::path FolderLockFile(const struct stat& st) {
-    return LockFolder() / (LockFilePrefix() + std::to_string(std::uintmax_t(st.st_dev)) + "-" +
-                           std::to_string(std::uintmax_t(st.st_ino)) + ".lock");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::filesystem::path folder =
+        runtime && *runtime ? std::filesystem::path(runtime) : std::filesystem::path("/tmp");
+    return folder / ("porukano-" + std::to_string(::getuid()) + "-" +
+                     std::to_string(std::uintmax_t(st.st_dev)) + "-" +
+                     std::to_string(std::uintmax_t(st.st_ino)) + ".lock");
 }
 
 // Whether `path` still names the file open at `fd`. A claim let go removes its lock file, so a
@@ -91,34 +85,12 @@ void RemoveLockFile(const Descriptor& fd, const std::filesystem::path& path) {
     }
 }
 
-// Removes this user's lock files that no run holds: those that runs which were killed, or which
-// came before lock files were removed, left behind. Any that cannot be taken stay.
-void RemoveLeftLockFiles(const std::filesystem::path& own) {
-    const std::string prefix = LockFilePrefix();
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(LockFolder(), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) != 0 || !name.ends_with(".lock") || entry.path() == own) {
-            continue;
-        }
-        const Descriptor fd(
-            OpenNoEintr(entry.path().c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat st {};
-        if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::getuid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-            continue;
-        }
-        RemoveLockFile(fd, entry.path());
-    }
-}
-
 }  // namespace
 
 std::optional<Claim> Claim::OnFolder(const QString& dosPath) {
     const detail::Located at = detail::Locate(dosPath);
     const struct stat folder = FolderAt(at.host.path);
     const std::filesystem::path lockFile = FolderLockFile(folder);
-    RemoveLeftLockFiles(lockFile);
     for (;;) {
         int raw;
         do {

@@ -4,7 +4,8 @@
 // process or another. The system lets go of it when the holder ends, however it ends: a killed
 // run leaves nothing held, and what it left behind can be told from a live run's and removed.
 // A claim on a folder stands on a small lock file of its own, which goes with the claim; one
-// that a killed run left is nobody's, claims nothing, and is removed by the next claim taken.
+// that a killed run left is nobody's and claims nothing, and goes with the next claim on the
+// same folder.
 
 #include "platform/files/Descriptor.h"
 #include "platform/files/File.h"
@@ -33,8 +34,9 @@ class Claim {
     // user's runtime folder ($XDG_RUNTIME_DIR, else /tmp) named by the folder's device and inode,
     // never on the folder itself: a split holds it while it asks for the next disk, and the disk
     // in the drive must still be free to be unmounted. The file is removed when the claim is let
-    // go, and the lock files of this user's that no run holds (left by killed runs) go when a
-    // claim is taken.
+    // go. Lock files of other folders are never touched: a file no run holds may be one that
+    // another run has just made and is about to lock, which a lock taken on it to remove it
+    // would make that run think the folder claimed.
     static std::optional<Claim> OnFolder(const QString& dosPath);
     // Whether this is the claim OnFolder took on the folder now at `dosPath`.
     bool isOnFolder(const QString& dosPath) const;

@@ -1,6 +1,6 @@
 // A claim on a folder stands on a lock file in the user's runtime folder: one claim at a time,
-// the file gone once the claim is let go (however it is let go), and the files that runs which
-// were killed left behind taken by no one and removed, while one another claim holds stays.
+// the file gone once the claim is let go (however it is let go), and the file a run that was
+// killed left behind held by no one, taken by the next claim on its folder and removed with it.
 
 #include "platform/files/Claim.h"
 #include "tests/support/EnvironmentValue.h"
@@ -116,25 +116,19 @@ TEST_F(FolderClaim, AFileAKilledRunLeftAtTheSameNameNeitherBlocksNorStays) {
     EXPECT_TRUE(LockFiles().empty());
 }
 
-// Any claim removes this user's files that no run holds, for whatever folder; a file another
-// claim holds, and a file of another name, stay.
-TEST_F(FolderClaim, AClaimRemovesTheFilesNoRunHoldsAndKeepsTheOthers) {
+// A claim leaves the lock files of other folders alone, whether or not a run holds them.
+TEST_F(FolderClaim, AClaimLeavesTheFilesOfOtherFoldersAlone) {
     std::optional<Claim> other = Claim::OnFolder(QStringLiteral("C:\\OTHER"));
     ASSERT_TRUE(other.has_value());
-    const std::vector<std::string> held = LockFiles();
-    ASSERT_EQ(held.size(), 1u);
     LeftBehind("1", "2");
-    LeftBehind("3", "4");
-    TestDrives::writeHostFile(Runtime() / "someone-elses.lock", "");
+    const std::vector<std::string> before = LockFiles();
+    ASSERT_EQ(before.size(), 2u);
 
     std::optional<Claim> claim = Claim::OnFolder(QStringLiteral("C:\\SET"));
     ASSERT_TRUE(claim.has_value());
+    EXPECT_EQ(LockFiles().size(), 3u);
     claim.reset();
-
-    std::vector<std::string> expected = held;
-    expected.push_back("someone-elses.lock");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(LockFiles(), expected);
+    EXPECT_EQ(LockFiles(), before);
     EXPECT_FALSE(Claim::OnFolder(QStringLiteral("C:\\OTHER")).has_value())
         << "the claim held was lost";
 }
