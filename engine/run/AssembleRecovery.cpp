@@ -109,8 +109,8 @@ class MissingRun {
         bool inDrive = Job.RecoveryDiskInDrive;
         while (!Set || InHand.size() < Lost.size()) {
             const qint16 disk = NextRecoveryDisk();
-            // The disk the set's count was read from is taken as it is; if it does not serve
-            // after all, it is asked for as any other.
+            // The disk the set's count was read from is taken as it is, under way already; if
+            // it does not serve after all, it is asked for as any other.
             if (!std::exchange(inDrive, false)) {
                 FrontEnd.ShowRecoveryStage(disk, DiskStage::Preparing);
                 const Answer answer = FrontEnd.AskForRecoveryDisk(disk);
@@ -120,8 +120,8 @@ class MissingRun {
                     FrontEnd.Stop();
                     return false;
                 }
+                FrontEnd.ShowRecoveryStage(disk, DiskStage::Working);
             }
-            FrontEnd.ShowRecoveryStage(disk, DiskStage::Working);
             std::optional<SliceInHand> slice = Take(disk);
             if (!slice) {
                 continue;
