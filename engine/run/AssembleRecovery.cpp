@@ -191,8 +191,8 @@ class MissingRun {
             return std::nullopt;
         }
         if (!Set) {
-            if (!Describe(*found.Set)) {
-                FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::OtherSet);
+            if (const std::optional<DiskRefusal> refused = Describe(*found.Set)) {
+                FrontEnd.RecoveryDiskRefused(disk, *refused);
                 return std::nullopt;
             }
         } else if (found.Set->SetId() != Set->SetId() || found.Set->SplitStamp != Set->SplitStamp) {
@@ -221,16 +221,21 @@ class MissingRun {
     }
 
     // Takes the set the recovery data describe, when the pieces in hand are its pieces: where
-    // every piece lies in the file and which are missing. Throws when more are missing than the
-    // recovery disks make up for: that is certain from here on.
-    bool Describe(const par2::Description& set) {
+    // every piece lies in the file and which are missing; otherwise says why the disk is refused.
+    // Throws when more are missing than the recovery disks make up for: that is certain from
+    // here on.
+    std::optional<DiskRefusal> Describe(const par2::Description& set) {
         // The recovery files of another split of the same name say so before anything is read.
         if (!set.SplitStamp.isEmpty() && !Job.Stamp.isEmpty() && set.SplitStamp != Job.Stamp) {
-            return false;
+            return DiskRefusal::OtherSet;
+        }
+        // Whose they are cannot be told then: the same split's pieces renamed, or anybody's.
+        if (!NamesGiveDisks(set)) {
+            return DiskRefusal::NamesWithoutDisks;
         }
         const std::optional<SetLayout> layout = LayoutOf(set);
         if (!layout || (FileSize >= 0 && layout->FileSize != FileSize)) {
-            return false;
+            return DiskRefusal::OtherSet;
         }
         FileSize = layout->FileSize;
         const std::map<qint16, PiecePlace>& places = layout->Places;
@@ -239,7 +244,7 @@ class MissingRun {
             if (at == places.end() || at->second.FirstBlock != kept.Header.FirstBlock ||
                 at->second.Bytes != DataBytes(kept.Header, FileSize) ||
                 FirstPartMd5(disk, kept) != set.Files[std::size_t(at->second.Slice)].Md5Of16k) {
-                return false;
+                return DiskRefusal::OtherSet;
             }
         }
         Set = set;
@@ -251,7 +256,7 @@ class MissingRun {
         // Read for the count alone, before the data disks are over: the disks not asked for yet
         // are not missing.
         if (Counting) {
-            return true;
+            return std::nullopt;
         }
         for (const auto& [disk, place] : Places) {
             if (!Job.Kept.count(disk)) {
@@ -269,7 +274,7 @@ class MissingRun {
             }
             throw MissingFailure{OperationReason::TooManyMissing, named.empty() ? Lost : named};
         }
-        return true;
+        return std::nullopt;
     }
 
     QByteArray FirstPartMd5(qint16 disk, const KeptPiece& kept) {
