@@ -50,6 +50,7 @@ class QuietFrontEnd : public OperationFrontEnd {
     Answer AskForRecoveryDisk(qint16) override { return Answer::Cancel; }
     void RecoveryDiskTooSmall(qint16) override {}
     void RecoveryDisksKnown(qint16) override {}
+    void DiskCountKnown(qint16) override {}
     WithoutAnswer AskGoOnWithout(qint16) override { return WithoutAnswer::Stop; }
     void RecoveryDiskRefused(qint16, DiskRefusal) override {}
     void PieceRebuilt(qint16) override {}

@@ -58,6 +58,8 @@ class TerminalFrontEnd : public OperationFrontEnd {
     Answer AskForRecoveryDisk(qint16 disk) override;
     void RecoveryDiskTooSmall(qint16 disk) override;
     void RecoveryDisksKnown(qint16 count) override;
+    // The lines name the disk under way alone; the run itself keeps to the set's count.
+    void DiskCountKnown(qint16) override {}
     WithoutAnswer AskGoOnWithout(qint16 disk) override;
     void RecoveryDiskRefused(qint16 disk, DiskRefusal why) override;
     void PieceRebuilt(qint16 disk) override;

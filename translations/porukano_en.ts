@@ -360,6 +360,9 @@ PIECE が 1 つのとき: ディスク #1 から順に同じ場所で読み、�
 回復ディスクのある分割なら [Enter: OK / s: ない / q: 中断] と聞き、手元にないディスク
 に s と答えると次のディスクへ進みます。最後のディスクのあとに、ないディスクの枚数だけ
 回復ディスクを同じ場所で聞き、ないディスクを作り直して検査してから名前を付けます。
+組にないディスクは聞きません。次のディスクがあるかわからないときは、s のあとに
+回復ディスクを聞いて組の枚数を確かめます（ないのが最後のディスクなら、そのまま
+作り直します）。
 
 PIECE がいくつもあるとき（ディスクからフォルダーにコピーした分割ファイルなど）: 何も聞かずに、
 ヘッダーのディスク番号の順に組み立てます。与える順番は問いません。ファイルの名前がそれぞれ
@@ -407,6 +410,9 @@ For a set with recovery disks the question is [Enter: OK / s: missing / q: stop]
 for a disk you do not have goes on to the next disk. After the last disk, pkn asks at the same
 place for as many recovery disks as disks are missing, rebuilds the missing disks, checks the
 file and only then gives it its name.
+No disk past the set's end is asked for: when it is not known whether a next disk exists, pkn
+asks for a recovery disk right after s, to learn the set's count (when the disk missing was the
+last, the rebuild goes on from it).
 
 With several PIECEs (piece files copied from the disks to a folder, say): pkn asks nothing and
 assembles them in the order of the disk numbers in their headers, whatever order they are given
@@ -1482,10 +1488,12 @@ A piece file must be at least %2 bytes: the header and one block</translation>
         <translation>Not at hand</translation>
     </message>
     <message>
-        <source>手元にないディスクは「ディスクがない」で飛ばせます（最後に回復ディスクから作り直します）。
-最後のディスクがない場合は、次のディスクも「ディスクがない」で答えてください。</source>
-        <translation>A disk you do not have can be skipped with &quot;Not at hand&quot; (it is rebuilt from the recovery disks at the end).
-If the last disk is the one missing, answer &quot;Not at hand&quot; for the disk after it too.</translation>
+        <source>手元にないディスクは「ディスクがない」で飛ばせます（最後に回復ディスクから作り直します）。</source>
+        <translation>A disk you do not have can be skipped with &quot;Not at hand&quot; (it is rebuilt from the recovery disks at the end).</translation>
+    </message>
+    <message>
+        <source>最後のディスクがない場合は、「ディスクがない」のあとに回復ディスクを求めて、ディスクの枚数を確かめます。</source>
+        <translation>If the last disk is the one missing, a recovery disk is asked for after &quot;Not at hand&quot;, to learn how many disks the set has.</translation>
     </message>
     <message>
         <source>最後にセットされた %1 を使います</source>

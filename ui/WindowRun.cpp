@@ -153,6 +153,16 @@ void WindowFrontEnd::RecoveryDisksKnown(qint16 count) {
     recoveryDisks_ = count;
 }
 
+// The set's own count takes the place of an estimate made from the first disk, at once when a
+// data disk is under way.
+void WindowFrontEnd::DiskCountKnown(qint16 disks) {
+    disks_ = disks;
+    countCertain_ = true;
+    if (!recoveryUnderWay_ && lastDisk_ > 0) {
+        ShowDiskCount(disks_ >= lastDisk_ ? texts::DiskOfDisks(lastDisk_, disks_) : QString());
+    }
+}
+
 void WindowFrontEnd::PieceRebuilt(qint16 disk) {
     tally_.PieceRebuilt(disk);
 }
@@ -180,7 +190,7 @@ Answer WindowFrontEnd::AskForDisk(qint16 disk) {
 // OK, ディスクがない (the disk is left out, to be rebuilt) or Cancel.
 Answer WindowFrontEnd::AskWithMissing(const QString& text) {
     switch (platform::MsgBox(text, platform::MbOkOtherCancel,
-                             {texts::MissingLastDiskHint(), texts::MissingDiskAnswer()})) {
+                             {texts::MissingDiskHint(countCertain_), texts::MissingDiskAnswer()})) {
         case platform::IdOk:
             return Answer::Ok;
         case platform::IdOther:

@@ -28,6 +28,7 @@ class WindowFrontEnd : public OperationFrontEnd {
     Answer AskForRecoveryDisk(qint16 disk) override;
     void RecoveryDiskTooSmall(qint16 disk) override;
     void RecoveryDisksKnown(qint16 count) override;
+    void DiskCountKnown(qint16 disks) override;
     WithoutAnswer AskGoOnWithout(qint16 disk) override;
     void RecoveryDiskRefused(qint16 disk, DiskRefusal why) override;
     void PieceRebuilt(qint16 disk) override;
@@ -41,7 +42,10 @@ class WindowFrontEnd : public OperationFrontEnd {
     void Stop() override;
 
     // The set's number of disks, known before the run (the chosen piece is the last).
-    void KnowDiskCount(qint64 disks) { disks_ = disks; }
+    void KnowDiskCount(qint64 disks) {
+        disks_ = disks;
+        countCertain_ = disks > 0;
+    }
 
   private:
     Answer Ask(const QString& text);
@@ -69,6 +73,8 @@ class WindowFrontEnd : public OperationFrontEnd {
     // How many disks the set has, as far as the window can tell (0 while it cannot): by the
     // piece size chosen, by the blocks the first disk took, or from the chosen last piece.
     qint64 disks_ = 0;
+    // disks_ is the set's own count, not an estimate from the first disk.
+    bool countCertain_ = false;
     qint64 fileBytes_ = 0;
     qint64 blocksMoved_ = 0;
     bool recoveryUnderWay_ = false;

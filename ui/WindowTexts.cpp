@@ -173,12 +173,18 @@ QString MissingDiskAnswer() {
     return QCoreApplication::translate("WindowTexts", "ディスクがない");
 }
 
-QString MissingLastDiskHint() {
-    return QCoreApplication::translate(
-        "WindowTexts",
-        "手元にないディスクは「ディスクがない」で飛ばせます（最後に回復ディスクから作り直します）。"
-        "\n"
-        "最後のディスクがない場合は、次のディスクも「ディスクがない」で答えてください。");
+QString MissingDiskHint(bool countKnown) {
+    const QString skip =
+        QCoreApplication::translate("WindowTexts",
+                                    "手元にないディスクは「ディスクがない」で飛ばせます（最後に回復"
+                                    "ディスクから作り直します）。");
+    if (countKnown) {
+        return skip;
+    }
+    return skip + QLatin1Char('\n') +
+           QCoreApplication::translate("WindowTexts",
+                                       "最後のディスクがない場合は、「ディスクがない」のあとに"
+                                       "回復ディスクを求めて、ディスクの枚数を確かめます。");
 }
 
 QString GoOnWithout(qint16 disk) {

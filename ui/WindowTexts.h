@@ -77,8 +77,9 @@ QString MoreDisksThanASetHolds(qint64 most);
 
 // The disk prompt's own answer in a set with recovery disks: the user has not got the disk.
 QString MissingDiskAnswer();
-// Under that prompt, while the set's last disk is not known: how to say that the last is lost.
-QString MissingLastDiskHint();
+// Under that prompt: that a disk not at hand may be skipped and, while the set's count is not
+// known, what happens when the one lost is the last.
+QString MissingDiskHint(bool countKnown);
 
 // The question at a cancelled disk prompt in a set with recovery disks (Yes, No, Cancel).
 QString GoOnWithout(qint16 disk);

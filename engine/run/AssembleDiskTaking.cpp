@@ -111,6 +111,9 @@ void AssembleRun::PieceTaken() {
     HaveParticulars = true;
     HighestTaken = DiskNumber;
     TakenLastPiece = CurrentHeader.LastPiece > 0;
+    if (TakenLastPiece) {
+        LearnSetPieces(DiskNumber);
+    }
     if (PieceIntegrity) {
         LearnRecoveryDisks(qint16(PieceIntegrity->RecoveryDisks));
     }

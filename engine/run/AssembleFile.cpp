@@ -63,6 +63,10 @@ bool AssembleRun::SetUp() {
         // rebuilt is checked against the recovery data and the pieces' own checks.
         if (Request.ChosenHeader) {
             LearnRecoveryDisks(qint16(ClaimedRecoveryDisks(*Request.ChosenHeader)));
+            // The last piece, chosen, says how many disks the set has.
+            if (Request.ChosenHeader->LastPiece > 0 && IsFinished(*Request.ChosenHeader)) {
+                LearnSetPieces(Request.ChosenHeader->PieceNumber);
+            }
         }
         return true;
     } catch (const FileError& error) {
@@ -83,6 +87,9 @@ bool AssembleRun::Copy() {
             }
             entry = PassStart::WithTheYield;
             if (NeedDisk && !DiskStep()) {
+                return false;
+            }
+            if (CountWanted && !ReadSetCountFirst()) {
                 return false;
             }
             if (DataDisksOver) {

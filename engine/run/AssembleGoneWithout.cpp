@@ -17,12 +17,12 @@ bool AssembleRun::MayGoWithout() const {
 }
 
 // Leaves disk DiskNumber out. What was read of its piece (a disk that went away or was found
-// damaged) goes: the piece is rebuilt whole. Going without more disks than the set has recovery
-// disks ends the data disks, as the last of them may be past the set's last disk; the rebuild
-// then tells.
+// damaged) goes: the piece is rebuilt whole.
 void AssembleRun::GoWithout() {
     // A piece found damaged whose header is sound tells whether it ends the set.
-    const bool lastOfSet = Rejoin && CurrentHeader.LastPiece > 0;
+    if (Rejoin && CurrentHeader.LastPiece > 0) {
+        LearnSetPieces(DiskNumber);
+    }
     if (Rejoin) {
         Phase = StepKind::DataWrite;
         TargetFile.truncate(qint64(RejoinFirst - 1) * BlockSize);
@@ -34,27 +34,112 @@ void AssembleRun::GoWithout() {
     }
     Drop(PieceFile);
     Skipped.push_back(DiskNumber);
+    PastDiskGoneWithout();
+}
+
+// After disk DiskNumber was gone without: the next disk, when the set has one, or the end of the
+// data disks. A disk the set never had is not asked for: when neither a header nor the blocks
+// say that the next one exists, a recovery disk tells first how many the set has.
+void AssembleRun::PastDiskGoneWithout() {
     const std::vector<qint16> certain = CertainlyMissing();
     if (certain.size() > std::size_t(SetRecoveryDisks)) {
         throw SetFailure{OperationReason::TooManyMissing, certain};
     }
-    if (lastOfSet || Skipped.size() > std::size_t(SetRecoveryDisks)) {
+    // Gone without the set's last disk, or the disk of the highest number a header holds: none
+    // comes after it.
+    if ((SetPieces > 0 && DiskNumber >= SetPieces) || DiskNumber >= kMostPieces) {
         DataDisksOver = true;
         return;
     }
-    // Gone without the disk of the highest number a header holds: none can come after it.
-    if (DiskNumber >= kMostPieces) {
-        DataDisksOver = true;
+    if (SetPieces == 0 && !NextDiskCertain()) {
+        CountWanted = true;
         return;
     }
     ++Gap;
     ++DiskNumber;
 }
 
-// The disks gone without that are certainly part of the set: those up to the last disk taken,
-// and the ones after it that the blocks still to come need, unless it was the set's last.
+// Whether the disk after DiskNumber is part of the set, though the set's count is not known:
+// the piece chosen is of a later disk, or the blocks after the last piece taken need more disks
+// than were gone without since.
+bool AssembleRun::NextDiskCertain() const {
+    const qint64 next = qint64(DiskNumber) + 1;
+    if (Request.ChosenHeader && Request.ChosenHeader->PieceNumber >= next) {
+        return true;
+    }
+    return HaveParticulars && !TakenLastPiece && HighestTaken + PiecesStillNeeded() >= next;
+}
+
+// The data disks stopped at a disk gone without whose successor may not exist: a recovery disk
+// of the set is read for their count, and the run goes on with the next disk or, when the one
+// gone without was the last, with the rebuild, from the recovery disk in the drive. False when
+// the assemble ends here.
+bool AssembleRun::ReadSetCountFirst() {
+    CountWanted = false;
+    SetCount count;
+    try {
+        count = ReadSetCount(RecoveryJob(), FrontEnd);
+    } catch (const MissingFailure& failure) {
+        if (failure.Reason == OperationReason::TooManyMissing) {
+            RefuseMissing(failure.Disks);
+        } else {
+            Refuse(failure.Reason);
+        }
+        return false;
+    } catch (const MissingFileError& failure) {
+        Phase = failure.Writing ? StepKind::DataWrite : StepKind::InfoRead;
+        HandleFailure(failure.Error, false);
+        return false;
+    }
+    if (count.Outcome != RecoveryOutcome::Done) {
+        // The stop is seen at the top of the loop.
+        Unavailable = count.Outcome == RecoveryOutcome::Unavailable;
+        return true;
+    }
+    LearnSetPieces(count.Pieces);
+    try {
+        PastDiskGoneWithout();
+    } catch (const SetFailure& failure) {
+        RefuseMissing(failure.missing);
+        return false;
+    }
+    RecoveryDiskInDrive = DataDisksOver;
+    return true;
+}
+
+// The recovery disks' part of the run, read from the place the pieces were asked for.
+MissingDisksJob AssembleRun::RecoveryJob() {
+    return MissingDisksJob{
+        Request.SourcePath,
+        TargetFile,
+        PartialName,
+        [this](int n) {
+            return Request.TargetPath +
+                   PartialFileName(TargetFileName + QStringLiteral(".par2-%1").arg(n));
+        },
+        RecoveryCopies,
+        Kept,
+        HighestAsked,
+        SetRecoveryDisks,
+        SetStamp(),
+        HaveParticulars ? FileSize : -1,
+        Request.SourceFileName,
+        RecoveryDiskInDrive};
+}
+
+void AssembleRun::LearnSetPieces(qint16 pieces) {
+    if (pieces > 0 && SetPieces == 0) {
+        SetPieces = pieces;
+        FrontEnd.DiskCountKnown(pieces);
+    }
+}
+
+// The disks gone without that are certainly part of the set: all of them once the set's count
+// is known; else those up to the last disk taken, and the ones after it that the blocks still to
+// come need, unless it was the set's last.
 std::vector<qint16> AssembleRun::CertainlyMissing() const {
-    const qint64 reach = HighestTaken + (TakenLastPiece ? 0 : PiecesStillNeeded());
+    const qint64 reach =
+        SetPieces > 0 ? SetPieces : HighestTaken + (TakenLastPiece ? 0 : PiecesStillNeeded());
     std::vector<qint16> certain;
     for (qint16 disk : Skipped) {
         if (disk <= reach) {
@@ -97,21 +182,7 @@ void AssembleRun::LearnRecoveryDisks(qint16 count) {
 // After the last disk: the recovery disks asked for and the disks gone without rebuilt into the
 // partial file. False when the assemble ends here.
 bool AssembleRun::RebuildMissing() {
-    MissingDisksJob job{
-        Request.SourcePath,
-        TargetFile,
-        PartialName,
-        [this](int n) {
-            return Request.TargetPath +
-                   PartialFileName(TargetFileName + QStringLiteral(".par2-%1").arg(n));
-        },
-        RecoveryCopies,
-        Kept,
-        HighestAsked,
-        SetRecoveryDisks,
-        SetStamp(),
-        HaveParticulars ? FileSize : -1,
-        Request.SourceFileName};
+    const MissingDisksJob job = RecoveryJob();
     MissingResult result;
     try {
         result = RebuildMissingDisks(job, FrontEnd);

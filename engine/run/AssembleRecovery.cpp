@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace porukano {
 namespace {
@@ -57,6 +58,28 @@ class MissingRun {
         }
     }
 
+    SetCount Count() {
+        Counting = true;
+        try {
+            for (;;) {
+                const qint16 disk = NextRecoveryDisk();
+                FrontEnd.ShowRecoveryStage(disk, DiskStage::Preparing);
+                const Answer answer = FrontEnd.AskForRecoveryDisk(disk);
+                if (answer != Answer::Ok) {
+                    FrontEnd.Stop();
+                    return SetCount{answer == Answer::Unavailable ? RecoveryOutcome::Unavailable
+                                                                  : RecoveryOutcome::Stopped};
+                }
+                FrontEnd.ShowRecoveryStage(disk, DiskStage::Working);
+                if (Take(disk)) {
+                    return SetCount{RecoveryOutcome::Done, Places.rbegin()->first};
+                }
+            }
+        } catch (const RunStopped&) {
+            return SetCount{RecoveryOutcome::Stopped};
+        }
+    }
+
   private:
     MissingResult RunPasses() {
         MissingResult result;
@@ -83,15 +106,20 @@ class MissingRun {
     // Asks for recovery disks until as many slices are in hand as pieces are missing. False
     // when the user stopped or had no disk to give (result says which).
     bool GatherSlices(MissingResult& result) {
+        bool inDrive = Job.RecoveryDiskInDrive;
         while (!Set || InHand.size() < Lost.size()) {
             const qint16 disk = NextRecoveryDisk();
-            FrontEnd.ShowRecoveryStage(disk, DiskStage::Preparing);
-            const Answer answer = FrontEnd.AskForRecoveryDisk(disk);
-            if (answer != Answer::Ok) {
-                result.Outcome = answer == Answer::Unavailable ? RecoveryOutcome::Unavailable
-                                                               : RecoveryOutcome::Stopped;
-                FrontEnd.Stop();
-                return false;
+            // The disk the set's count was read from is taken as it is; if it does not serve
+            // after all, it is asked for as any other.
+            if (!std::exchange(inDrive, false)) {
+                FrontEnd.ShowRecoveryStage(disk, DiskStage::Preparing);
+                const Answer answer = FrontEnd.AskForRecoveryDisk(disk);
+                if (answer != Answer::Ok) {
+                    result.Outcome = answer == Answer::Unavailable ? RecoveryOutcome::Unavailable
+                                                                   : RecoveryOutcome::Stopped;
+                    FrontEnd.Stop();
+                    return false;
+                }
             }
             FrontEnd.ShowRecoveryStage(disk, DiskStage::Working);
             std::optional<SliceInHand> slice = Take(disk);
@@ -219,6 +247,11 @@ class MissingRun {
         // With no piece in hand, the rebuilt ones must be of the split the recovery files name.
         if (Job.Stamp.isEmpty()) {
             Stamp = set.SplitStamp;
+        }
+        // Read for the count alone, before the data disks are over: the disks not asked for yet
+        // are not missing.
+        if (Counting) {
+            return true;
         }
         for (const auto& [disk, place] : Places) {
             if (!Job.Kept.count(disk)) {
@@ -489,13 +522,18 @@ class MissingRun {
     std::map<qint16, PiecePlace> Places;
     std::vector<qint16> Lost;  // in the order of their disks
     std::vector<SliceInHand> InHand;
-    QString Stamp;  // of the rebuilt pieces, when the run had none
-    File Reader;    // the partial file, for the kept pieces' data
+    QString Stamp;          // of the rebuilt pieces, when the run had none
+    File Reader;            // the partial file, for the kept pieces' data
+    bool Counting = false;  // the description read for the set's count alone
     // Every read of the rebuild: a recovery disk gives a stripe in seconds when it is slow.
     MediumReader Medium;
 };
 
 }  // namespace
+
+SetCount ReadSetCount(const MissingDisksJob& job, OperationFrontEnd& frontEnd) {
+    return MissingRun(job, frontEnd).Count();
+}
 
 MissingResult RebuildMissingDisks(const MissingDisksJob& job, OperationFrontEnd& frontEnd) {
     return MissingRun(job, frontEnd).Run();

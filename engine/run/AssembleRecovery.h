@@ -44,6 +44,9 @@ struct MissingDisksJob {
     // The pieces' name (REPORT.pkn): in a folder of several sets, the recovery files of that
     // name are this set's; others are read only when there are none of it.
     QString PieceName;
+    // The recovery disk the set's count was read from is still in the drive: the first one is
+    // taken from there without a prompt.
+    bool RecoveryDiskInDrive = false;
 };
 
 struct MissingResult {
@@ -63,6 +66,17 @@ struct MissingFileError {
     platform::FileError Error;
     bool Writing = false;
 };
+
+// What a recovery disk's description says of the set before its data disks are over.
+struct SetCount {
+    RecoveryOutcome Outcome = RecoveryOutcome::Stopped;
+    qint16 Pieces = 0;  // Done: how many data disks the set has
+};
+
+// Asks for a recovery disk of the set until one is given whose description fits the pieces in
+// hand and one of whose recovery slices is sound, and reads from it how many data disks the set
+// has. Throws MissingFailure or MissingFileError when it cannot.
+SetCount ReadSetCount(const MissingDisksJob& job, OperationFrontEnd& frontEnd);
 
 // Asks for the recovery disks and rebuilds the pieces the set lacks. Throws MissingFailure or
 // MissingFileError when it cannot.

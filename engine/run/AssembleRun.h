@@ -57,6 +57,11 @@ class AssembleRun : public OperationRun {
     bool DiskStep();
     bool MayGoWithout() const;
     void GoWithout();
+    void PastDiskGoneWithout();
+    bool NextDiskCertain() const;
+    bool ReadSetCountFirst();
+    MissingDisksJob RecoveryJob();
+    void LearnSetPieces(qint16 pieces);
     std::vector<qint16> CertainlyMissing() const;
     qint64 PiecesStillNeeded() const;
     void LearnRecoveryDisks(qint16 count);
@@ -145,7 +150,15 @@ class AssembleRun : public OperationRun {
     qint16 HighestAsked = 0;
     qint16 HighestTaken = 0;
     bool TakenLastPiece = false;  // the disk HighestTaken ends the set
-    bool DataDisksOver = false;   // more gone without than recovery disks: they may not all exist
+    bool DataDisksOver = false;   // the set's last disk is behind: the rebuild comes next
+    // The set's data disks, once they are certain (the piece chosen or the last piece says so, or
+    // a recovery disk's description); 0 while they are not. No disk past them is asked for.
+    qint16 SetPieces = 0;
+    // A disk was gone without, and whether the next one exists is not certain: a recovery disk
+    // is asked for first, for the set's count.
+    bool CountWanted = false;
+    // The recovery disk the count was read from is still in the drive.
+    bool RecoveryDiskInDrive = false;
     std::map<qint16, KeptPiece> Kept;  // the pieces taken, for the rebuild
     std::vector<QString> RecoveryCopies;
     // Keeps the rebuilt file's writes a window ahead of its medium at most, so that the progress

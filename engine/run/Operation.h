@@ -217,6 +217,11 @@ class OperationFrontEnd : public MediumWaiter {
     // Assemble: the set has `count` recovery disks, so a disk the user has not got may be left
     // out and rebuilt at the end; told once, as soon as the run knows it.
     virtual void RecoveryDisksKnown(qint16 count) = 0;
+    // The set has `disks` data disks, as soon as the run knows it for certain: a split once
+    // its last piece is on the medium; an assemble from the piece chosen, when it is the last,
+    // from the last piece's header, or from a recovery disk's description. An assemble never
+    // asks for a disk past that number.
+    virtual void DiskCountKnown(qint16 disks) = 0;
     // Assemble: the prompt for `disk` was cancelled in a set with recovery disks.
     virtual WithoutAnswer AskGoOnWithout(qint16 disk) = 0;
     // Assemble: the disk given for recovery disk `disk` was not taken: no recovery files there

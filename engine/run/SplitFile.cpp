@@ -348,6 +348,8 @@ void SplitRun::Ending() {
             if (finished) {
                 Source.RequireTheSame();
                 Pieces.push_back(Writer.Finished());
+                // The last piece is on its medium: the set's count is what it is.
+                FrontEnd.DiskCountKnown(DiskNumber);
             }
         }
         if (!finished && Writer.IsOpen()) {

@@ -24,6 +24,9 @@ struct MissingCase {
     std::set<int> lost;
     int exitCode;
     const char* said;  // what pkn says at the end
+    // The prompts in their order: a number for a data disk, R and a number for a recovery disk.
+    // A disk past the set's end is never among them.
+    const char* asked;
 };
 
 void PrintTo(const MissingCase& row, std::ostream* out) {
@@ -92,13 +95,15 @@ TEST_P(MountedRecovery, AsksForTheRecoveryDisksAndRebuildsWhatIsMissing) {
                    InDir());
     static const QRegularExpression prompt(
         QStringLiteral("^(回復)?ディスク #(\\d+) をセットしてください \\[(.*)\\]$"));
-    QStringList prompts;
+    QStringList prompts;  // as a row gives them
     for (int asked = 1; pkn.WaitForError(kPrompted, asked); ++asked) {
         const QString text = LastPrompt(pkn.ErrorSoFar());
         prompts << text;
         const QRegularExpressionMatch match = prompt.match(text);
         ASSERT_TRUE(match.hasMatch()) << text.toStdString();
         const int disk = match.captured(2).toInt();
+        prompts.back() =
+            (match.captured(1).isEmpty() ? QString() : QStringLiteral("R")) + QString::number(disk);
         if (!match.captured(1).isEmpty()) {
             EXPECT_EQ(match.captured(3), QStringLiteral("Enter: OK / q: 中断"));
             rig->Insert(pieces + disk);
@@ -107,7 +112,7 @@ TEST_P(MountedRecovery, AsksForTheRecoveryDisksAndRebuildsWhatIsMissing) {
         }
         // Every data disk's prompt knows the set has recovery disks, disk 1's too.
         EXPECT_EQ(match.captured(3), QStringLiteral("Enter: OK / s: ない / q: 中断"));
-        if (c.lost.count(disk) || disk > pieces) {
+        if (c.lost.count(disk)) {
             pkn.Type(QStringLiteral("s"));
         } else {
             rig->Insert(disk);
@@ -118,6 +123,7 @@ TEST_P(MountedRecovery, AsksForTheRecoveryDisksAndRebuildsWhatIsMissing) {
     const PknResult result = pkn.Finish();
     rig->Eject();
 
+    EXPECT_EQ(prompts.join(QLatin1Char(' ')).toStdString(), c.asked) << Said(result);
     EXPECT_EQ(result.exitCode, c.exitCode) << Said(result);
     EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.said))) << Said(result);
     if (c.exitCode == 0) {
@@ -148,31 +154,39 @@ INSTANTIATE_TEST_SUITE_P(
             1,
             {1},
             0,
-            "ファイルの組立てを終了しました（ディスク 3 枚、#1 は回復データから作り直しました）\n"},
+            "ファイルの組立てを終了しました（ディスク 3 枚、#1 は回復データから作り直しました）\n",
+            // The piece given, disk 2's, says that disk 2 follows.
+            "1 2 3 R1"},
         MissingCase{
             "TheMiddleDiskMissing",
             1,
             {2},
             0,
-            "ファイルの組立てを終了しました（ディスク 3 枚、#2 は回復データから作り直しました）\n"},
+            "ファイルの組立てを終了しました（ディスク 3 枚、#2 は回復データから作り直しました）\n",
+            // Disk 1, given, is read at once; its blocks say that disk 3 follows.
+            "2 3 R1"},
         MissingCase{
             "TheLastDiskMissing",
             1,
             {3},
             0,
-            "ファイルの組立てを終了しました（ディスク 3 枚、#3 は回復データから作り直しました）\n"},
+            "ファイルの組立てを終了しました（ディスク 3 枚、#3 は回復データから作り直しました）\n",
+            // The recovery disk says the set ends at disk 3, and is read from where it is.
+            "2 3 R1"},
         MissingCase{"TwoMissingWithTwoRecoveryDisks",
                     2,
                     {1, 3},
                     0,
                     "ファイルの組立てを終了しました（ディスク 3 枚、#1、#3 "
-                    "は回復データから作り直しました）\n"},
+                    "は回復データから作り直しました）\n",
+                    "1 2 3 R1 R2"},
         MissingCase{"TwoMissingWithOneRecoveryDisk",
                     1,
                     {2, 3},
                     2,
                     "pkn: ディスク #2、#3 がないか壊れています（回復ディスクで作り直せるのは 1 "
-                    "枚までです）"}),
+                    "枚までです）",
+                    "2 3"}),
     [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <vector>
 
 namespace porukano::testing {
 
@@ -27,6 +28,7 @@ class ScriptedFrontEnd : public OperationFrontEnd {
     Answer AskForRecoveryDisk(qint16 disk) override;
     void RecoveryDiskTooSmall(qint16 disk) override;
     void RecoveryDisksKnown(qint16 count) override { recoveryDisks = count; }
+    void DiskCountKnown(qint16 disks) override { diskCounts.push_back(disks); }
     WithoutAnswer AskGoOnWithout(qint16 disk) override;
     void RecoveryDiskRefused(qint16 disk, DiskRefusal why) override;
     void PieceRebuilt(qint16 disk) override;
@@ -44,7 +46,8 @@ class ScriptedFrontEnd : public OperationFrontEnd {
     std::function<Answer(qint16 disk)> recoveryAnswer;
     // The answer to whether to go on without a disk; Stop when unset.
     std::function<WithoutAnswer(qint16 disk)> withoutAnswer;
-    qint16 recoveryDisks = 0;  // as the run told them
+    qint16 recoveryDisks = 0;        // as the run told them
+    std::vector<qint16> diskCounts;  // each set's count the run told, in order
 
     OperationKind kind = OperationKind::Split;
     QStringList log;  // every question and message, as the user reads it

@@ -30,6 +30,10 @@ QString RecoveryPrompt(int disk) {
     return QStringLiteral("回復ディスク #%1 をセットしてください").arg(disk);
 }
 
+QString DataPrompt(int disk) {
+    return QStringLiteral("ディスク #%1 をセットしてください").arg(disk);
+}
+
 QString Question(int disk) {
     return QStringLiteral("ディスク #%1 なしで続けますか？").arg(disk);
 }
@@ -104,9 +108,7 @@ class AssembleRecovery : public AssembleTest {
             if (match.hasMatch()) {
                 const int disk = match.captured(2).toInt();
                 if (!match.captured(1).isEmpty()) {
-                    if (BlocksAtRecoveryPrompt < 0) {
-                        BlocksAtRecoveryPrompt = run.BlocksDone();
-                    }
+                    BlocksAtRecoveryPrompt = run.BlocksDone();
                     drives.a().insert(RecoveryDisk(disk));
                     return int(platform::IdOk);
                 }
@@ -154,7 +156,7 @@ class AssembleRecovery : public AssembleTest {
     int Pieces = 0;
     std::set<int> Given;
     std::set<int> SaidMissing;           // the disks answered "ディスクがない"
-    qint64 BlocksAtRecoveryPrompt = -1;  // the progress shown when recovery disk 1 was asked for
+    qint64 BlocksAtRecoveryPrompt = -1;  // the progress shown at the last recovery prompt
 };
 
 struct LostCase {
@@ -164,7 +166,19 @@ struct LostCase {
     int pieces;
     std::set<int> lost;
     std::set<int> damaged;
+    // The prompts in their order: a number for a data disk, R and a number for a recovery disk.
+    // A disk past the set's end is never among them.
+    const char* asked;
 };
+
+QStringList PromptsOf(const char* asked) {
+    QStringList prompts;
+    for (const QString& word : QString::fromLatin1(asked).split(QLatin1Char(' '))) {
+        prompts << (word.startsWith(QLatin1Char('R')) ? RecoveryPrompt(word.mid(1).toInt())
+                                                      : DataPrompt(word.toInt()));
+    }
+    return prompts;
+}
 
 void PrintTo(const LostCase& row, std::ostream* out) {
     *out << row.name;
@@ -214,12 +228,11 @@ TEST_P(LostDisks, AreRebuiltFromTheRecoveryDisksByteForByte) {
     for (int disk : c.damaged) {
         EXPECT_TRUE(Told(QStringLiteral("ディスク #%1 のデータが壊れています").arg(disk))) << disk;
     }
-    const QStringList prompts = Prompts();
-    const qsizetype recoveryPrompts = std::count_if(
-        prompts.begin(), prompts.end(),
-        [](const QString& p) { return p.startsWith(QStringLiteral("回復ディスク")); });
-    EXPECT_EQ(recoveryPrompts, qsizetype(missing.size()));
-    EXPECT_TRUE(prompts.contains(RecoveryPrompt(1)));
+    // A recovery disk is asked for before the next data disk only when nothing says that disk
+    // exists; from the recovery disk read for the count, when it is still in the drive, the
+    // rebuild goes on without asking for it again.
+    EXPECT_EQ(Prompts().join(QLatin1Char('|')).toStdString(),
+              PromptsOf(c.asked).join(QLatin1Char('|')).toStdString());
     // The bar counts the blocks read, never those of the disks gone without, until they are
     // rebuilt.
     qint64 missingBlocks = 0;
@@ -239,15 +252,18 @@ TEST_P(LostDisks, AreRebuiltFromTheRecoveryDisksByteForByte) {
 // 100000 bytes make 3 pieces on these disks, 140000 make 4.
 INSTANTIATE_TEST_SUITE_P(
     Sets, LostDisks,
-    ::testing::Values(LostCase{"OneRecoveryDiskTheMiddleDiskLost", 1, 100000, 3, {2}, {}},
-                      LostCase{"OneRecoveryDiskDiskOneLost", 1, 100000, 3, {1}, {}},
-                      LostCase{"OneRecoveryDiskTheLastDiskLost", 1, 100000, 3, {3}, {}},
-                      LostCase{"OneRecoveryDiskTheMiddleDiskDamaged", 1, 100000, 3, {}, {2}},
-                      LostCase{"TwoRecoveryDisksTheFirstAndThirdLost", 2, 140000, 4, {1, 3}, {}},
-                      LostCase{"TwoRecoveryDisksTheLastTwoLost", 2, 140000, 4, {3, 4}, {}},
-                      LostCase{"TwoRecoveryDisksOneLostOneDamaged", 2, 140000, 4, {2}, {4}},
-                      LostCase{"TwoRecoveryDisksTheFirstTwoDamaged", 2, 140000, 4, {}, {1, 2}},
-                      LostCase{"TwoRecoveryDisksOneLost", 2, 140000, 4, {3}, {}}),
+    ::testing::Values(
+        LostCase{"OneRecoveryDiskTheMiddleDiskLost", 1, 100000, 3, {2}, {}, "1 2 3 R1"},
+        LostCase{"OneRecoveryDiskDiskOneLost", 1, 100000, 3, {1}, {}, "1 R1 2 3 R1"},
+        LostCase{"OneRecoveryDiskTheLastDiskLost", 1, 100000, 3, {3}, {}, "1 2 3 R1"},
+        LostCase{"OneRecoveryDiskTheMiddleDiskDamaged", 1, 100000, 3, {}, {2}, "1 2 2 3 R1"},
+        LostCase{
+            "TwoRecoveryDisksTheFirstAndThirdLost", 2, 140000, 4, {1, 3}, {}, "1 R1 2 3 4 R1 R2"},
+        LostCase{"TwoRecoveryDisksTheLastTwoLost", 2, 140000, 4, {3, 4}, {}, "1 2 3 4 R1 R2"},
+        LostCase{"TwoRecoveryDisksOneLostOneDamaged", 2, 140000, 4, {2}, {4}, "1 2 3 4 4 R1 R2"},
+        LostCase{
+            "TwoRecoveryDisksTheFirstTwoDamaged", 2, 140000, 4, {}, {1, 2}, "1 1 2 2 3 4 R1 R2"},
+        LostCase{"TwoRecoveryDisksOneLost", 2, 140000, 4, {3}, {}, "1 2 3 4 R1"}),
     [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
 
 // In a set with recovery disks the prompt has three answers: OK, "ディスクがない" (with a line
@@ -267,8 +283,8 @@ TEST_F(AssembleRecovery, ThePromptHasAMissingAnswerAndCancelThereInterrupts) {
             ++prompts;
             EXPECT_EQ(e.style, platform::MbOkOtherCancel);
             EXPECT_EQ(e.extras.otherButton, QStringLiteral("ディスクがない"));
-            EXPECT_TRUE(e.extras.detail.contains(
-                QStringLiteral("最後のディスクがない場合は、次のディスクも「ディスクがない」")))
+            EXPECT_TRUE(e.extras.detail.contains(QStringLiteral(
+                "最後のディスクがない場合は、「ディスクがない」のあとに回復ディスクを求めて")))
                 << e.extras.detail.toStdString();
         }
     }
@@ -277,6 +293,83 @@ TEST_F(AssembleRecovery, ThePromptHasAMissingAnswerAndCancelThereInterrupts) {
     EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを中断しました"));
     ExpectOnlyTheOlderFile();
 }
+
+struct HintCase {
+    const char* name;
+    int chosen;  // the disk whose piece the user chose
+    std::set<int> lost;
+    // For each data disk prompt in order: whether it says what a lost last disk does, and the
+    // count the progress window shows.
+    std::vector<bool> sayLastDisk;
+    std::vector<const char*> counts;
+};
+
+void PrintTo(const HintCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class MissingHint : public AssembleRecovery, public ::testing::WithParamInterface<HintCase> {};
+
+// The line on a lost last disk is under the prompt only while the set's count is not known: the
+// piece chosen, when it is the last, tells it from the start, and a recovery disk read for it
+// from then on.
+TEST_P(MissingHint, SaysWhatALostLastDiskDoesOnlyWhileTheCountIsNotKnown) {
+    const HintCase& c = GetParam();
+    const QByteArray source = SplitWithRecovery(100000, 1);
+    ASSERT_EQ(Pieces, 3);
+    const QByteArray chosen =
+        TestDrives::readHostFile(drives.diskRoot(DataDisk(c.chosen)) / "REPORT.pkn");
+    HeaderBytes head{};
+    std::copy_n(chosen.constData(), kHeaderSize, head.begin());
+    Chosen = DecodeHeader(head);
+    PlayTheUser(c.lost);
+    user.statusProbe = [] { return TheExecForm().DiskCountLabel->caption(); };
+    Run();
+
+    std::vector<bool> sayLastDisk;
+    QStringList counts;
+    for (const UserEvent& e : user.events()) {
+        if (e.kind == UserEvent::Box && e.text.startsWith(QStringLiteral("ディスク #")) &&
+            e.text.endsWith(QStringLiteral("をセットしてください"))) {
+            EXPECT_TRUE(e.extras.detail.startsWith(
+                QStringLiteral("手元にないディスクは「ディスクがない」で飛ばせます")));
+            sayLastDisk.push_back(
+                e.extras.detail.contains(QStringLiteral("最後のディスクがない場合は")));
+            counts << e.status;
+        }
+    }
+    EXPECT_EQ(sayLastDisk, c.sayLastDisk) << user.transcript().join('\n').toStdString();
+    QStringList expectedCounts;
+    for (const char* count : c.counts) {
+        expectedCounts << QString::fromUtf8(count);
+    }
+    EXPECT_EQ(counts.join(QLatin1Char('|')).toStdString(),
+              expectedCounts.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(Boxes().last(), QStringLiteral("ファイルの組立てを終了しました"));
+    EXPECT_TRUE(Rebuilt() == source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, MissingHint,
+    ::testing::Values(
+        // Nothing read before disk 2: the recovery disk's description gives the count.
+        HintCase{"DiskOneChosenAndLost",
+                 1,
+                 {1},
+                 {true, false, false},
+                 {"", "ディスク #2 / 3", "ディスク #3 / 3"}},
+        // The count is an estimate from disk 1's blocks until the recovery disk is read.
+        HintCase{"DiskOneChosenTheLastLost",
+                 1,
+                 {3},
+                 {true, true, true},
+                 {"", "ディスク #2 / 3", "ディスク #3 / 3"}},
+        HintCase{"TheLastChosenTheMiddleLost",
+                 3,
+                 {2},
+                 {false, false, false},
+                 {"ディスク #1 / 3", "ディスク #2 / 3", "ディスク #3 / 3"}}),
+    [](const ::testing::TestParamInfo<HintCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AssembleRecovery, AStopDuringTheRebuildInterruptsAndLeavesTheOlderFile) {
     SplitWithRecovery(140000, 2);

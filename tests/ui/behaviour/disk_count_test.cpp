@@ -169,5 +169,59 @@ TEST_F(DiskCount, TheProgressWindowSaysWhichDiskOfHowManyAndTheEndCountsThem) {
     EXPECT_EQ(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC"), original);
 }
 
+// Disk 1 holds 3 blocks, disk 2 holds 15: the count made from disk 1 (4) is an estimate, and
+// the last piece's header puts the real one (2) in its place, in the split as in the assemble.
+TEST_F(DiskCount, TheEstimateFromDiskOneGivesWayToTheCountTheLastPieceTells) {
+    const QByteArray original = TestDrives::pattern(5000, 11);  // 10 blocks
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", original);
+    TestDrives::writeHostFile(drives.cRoot() / "OUT" / "keep", "k");
+    drives.a().addDisk(2048);
+    drives.a().addDisk(8192);
+    drives.a().insert(0);
+    BackupForm& form = Open();
+    ASSERT_TRUE(Choose(QStringLiteral("REPORT.DOC")));
+    form.DistnateDrive->setDrive(QStringLiteral("a:"));
+    user.statusProbe = [] { return TheExecForm().DiskCountLabel->caption(); };
+    const auto statusesFrom = [this](int before) {
+        QStringList statuses;
+        for (const UserEvent& e : user.events()) {
+            if (e.kind == UserEvent::Box) {
+                statuses << e.text + QStringLiteral(" [") + e.status + QStringLiteral("]");
+            }
+        }
+        return statuses.mid(before).join(QLatin1Char('|')).toStdString();
+    };
+    const QString prompt = QStringLiteral("ディスク #%1 をセットしてください [%2]");
+
+    user.thenAnswer(IdOk).then(InsertAndOk(1)).thenAnswer(IdOk);
+    Click(form.StartPush);
+    EXPECT_EQ(statusesFrom(0),
+              (QStringList{prompt.arg(1).arg(QString()),
+                           prompt.arg(2).arg(QStringLiteral("ディスク #2 / 4")),
+                           QStringLiteral("ファイルの分割を終了しました [ディスク #2 / 2]")})
+                  .join(QLatin1Char('|'))
+                  .toStdString());
+    EXPECT_EQ(user.boxDetails().last(), QStringLiteral("ディスク 2 枚"));
+
+    // Back from disk 1, which does not say how many follow.
+    form.RestorePush->setValue(true);
+    form.SourceDrive->setDrive(QStringLiteral("a:"));
+    drives.a().insert(0);
+    ASSERT_TRUE(Choose(QStringLiteral("REPORT.pkn")));
+    ASSERT_EQ(Captions().last(), QStringLiteral("DISK 1"));
+    form.DistnateDrive->setDrive(QStringLiteral("c:"));
+    form.DistnateDir->setPath(QStringLiteral("C:\\OUT"));
+    const int before = user.boxes();
+    user.then(InsertAndOk(0)).then(InsertAndOk(1)).thenAnswer(IdOk);
+    Click(form.StartPush);
+    EXPECT_EQ(statusesFrom(before),
+              (QStringList{prompt.arg(1).arg(QString()),
+                           prompt.arg(2).arg(QStringLiteral("ディスク #2 / 4")),
+                           QStringLiteral("ファイルの組立てを終了しました [ディスク #2 / 2]")})
+                  .join(QLatin1Char('|'))
+                  .toStdString());
+    EXPECT_EQ(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC"), original);
+}
+
 }  // namespace
 }  // namespace porukano::testing

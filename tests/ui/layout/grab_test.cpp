@@ -182,7 +182,7 @@ TEST_P(Grab, TheClosingMessagesAndTheMissingAnswer) {
             "box-finished-assemble-rebuilt",
             {texts::RunSummary(OperationKind::Assemble, assemble), {}});
     SaveBox(texts::DiskPrompt(2), platform::MbOkOtherCancel, "box-disk-prompt-missing",
-            {texts::MissingLastDiskHint(), texts::MissingDiskAnswer()});
+            {texts::MissingDiskHint(false), texts::MissingDiskAnswer()});
 }
 
 TEST_P(Grab, EveryKindOfMessageBox) {
