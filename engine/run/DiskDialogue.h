@@ -43,24 +43,26 @@ class DiskDialogue {
     void TooSmall(qint16 disk);
     // A disk that refused a write: a beep, then whether the user has freed it.
     Verdict RetryWrite();
-    // How an answer other than OK ends the talk.
-    static DialogueEnd EndOf(Answer answer) {
-        return answer == Answer::Unavailable ? DialogueEnd::Unavailable : DialogueEnd::Declined;
-    }
 
-    // Asks for `disk` until `take` (a Verdict of the disk given) takes it or the talk ends.
-    template <typename Take>
-    DialogueEnd Until(qint16 disk, Take take, FirstAsk first = FirstAsk::Prompt) {
+    // Asks for `disk` until `take` (a Verdict of the disk given) takes it or the talk ends. An
+    // answer other than OK goes to `declined`, whose Verdict says what it means: the disk asked
+    // for again, the talk over as if the disk were taken (the run goes on without it), or ended.
+    template <typename Take, typename Declined>
+    DialogueEnd Until(qint16 disk, Take take, FirstAsk first, Declined declined) {
         for (;;) {
-            if (first != FirstAsk::Nothing) {
-                if (first == FirstAsk::StageOnly) {
-                    Show(disk, DiskStage::Preparing);
-                } else if (const Answer answer = Ask(disk); answer != Answer::Ok) {
-                    return EndOf(answer);
-                }
+            Verdict verdict = Verdict::AskAgain;
+            if (first == FirstAsk::StageOnly) {
+                Show(disk, DiskStage::Preparing);
+            }
+            if (first != FirstAsk::Prompt) {
+                verdict = take();
+            } else if (const Answer answer = Ask(disk); answer != Answer::Ok) {
+                verdict = declined(answer);
+            } else {
+                verdict = take();
             }
             first = FirstAsk::Prompt;
-            switch (take()) {
+            switch (verdict) {
                 case Verdict::Taken:
                     return DialogueEnd::Taken;
                 case Verdict::AskAgain:
@@ -76,6 +78,14 @@ class DiskDialogue {
                     return DialogueEnd::Stopped;
             }
         }
+    }
+
+    // The same, an answer other than OK ending the talk as it says.
+    template <typename Take>
+    DialogueEnd Until(qint16 disk, Take take, FirstAsk first = FirstAsk::Prompt) {
+        return Until(disk, take, first, [](Answer answer) {
+            return answer == Answer::Unavailable ? Verdict::Unavailable : Verdict::Declined;
+        });
     }
 
   private:
