@@ -1,11 +1,14 @@
 #include "bench/Files.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -62,6 +65,17 @@ bool SameContents(const fs::path& a, const fs::path& b) {
         std::fclose(fb);
     }
     return same;
+}
+
+bool InMemory(const fs::path& path) {
+    struct statfs info {};
+    return statfs(path.c_str(), &info) == 0 &&
+           (info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC);
+}
+
+double LoadNow() {
+    double load[1] = {-1};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 void Expect(bool ok, const std::string& what) {

@@ -13,6 +13,13 @@ void WriteSourceFile(const std::filesystem::path& path, qint64 bytes);
 
 bool SameContents(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// Whether `path` lies in memory (tmpfs, ramfs): a sync there has nothing to write.
+bool InMemory(const std::filesystem::path& path);
+
+// The machine's load average over the last minute, as `uptime` shows it: the benchmark shares
+// the machine, and its figures are read beside it.
+double LoadNow();
+
 // Throws std::runtime_error(what) unless `ok`.
 void Expect(bool ok, const std::string& what);
 

@@ -15,6 +15,9 @@ const char* Verdict(bool met) {
 // Onto the local disk the program must come close to a copy that puts its bytes on the disk
 // too: `cat` followed by an fsync of its copy.
 constexpr double kEngineGoal = 0.9;
+// In memory (tmpfs) there is no disk to wait for: the copy and the CRC-32 are all there is, and
+// the program is held against `cat` alone.
+constexpr double kInMemoryGoal = 0.8;
 constexpr double kWindowGoal = 0.8;
 constexpr double kPknSplitGoal = 0.8;
 // What the CPU time and the peak memory were before the write-behind; they are to stay so.
@@ -23,21 +26,24 @@ constexpr double kMostRssGrowthMiB = 10;
 // A Stop is answered within half a second at any moment.
 constexpr double kMostStopMs = 500;
 
-void PrintEngineGoals(const std::vector<SizeResult>& results) {
+void PrintEngineGoals(bool inMemory, const std::vector<SizeResult>& results) {
+    const char* reference = inMemory ? kCat : kCatSync;
+    const double goal = inMemory ? kInMemoryGoal : kEngineGoal;
     for (const SizeResult& r : results) {
-        if (r.sizeMiB != 256 && r.sizeMiB != 512) {
+        // The rows of a few hundred MB and more: below, starting the window counts for much.
+        if (r.sizeMiB < 256) {
             continue;
         }
         const double gib = double(r.sizeMiB) * kMiB / kGiB;
-        const double catSync = r.series.at(kCatSync).medianSeconds();
+        const double ref = r.series.at(reference).medianSeconds();
         for (const char* row : {kSplit, kAssemble}) {
             const Series& s = r.series.at(row);
-            const double x = Ratio(catSync, s.medianSeconds());
+            const double x = Ratio(ref, s.medianSeconds());
             const double cpu = s.medianCpu() / gib;
             std::printf(
-                "  %d MB %-9s at %.1fx cat + fsync or better: %.2fx  %s; at most %.1f CPU s/GB: "
-                "%.2f  %s\n",
-                r.sizeMiB, row, kEngineGoal, x, Verdict(x >= kEngineGoal), kMostCpuPerGiB, cpu,
+                "  %d MB %-9s at %.1fx %s or better: %.2fx  %s; at most %.1f CPU s/GB: %.2f  "
+                "%s\n",
+                r.sizeMiB, row, goal, reference, x, Verdict(x >= goal), kMostCpuPerGiB, cpu,
                 Verdict(cpu <= kMostCpuPerGiB));
         }
     }
@@ -75,13 +81,22 @@ void PrintStopGoal(int sizeMiB, const StopRun& stop) {
         static_cast<long long>(stop.yieldsAfterPress), stop.pressHandledMs, stop.deleteAlikeMs);
 }
 
-void PrintWindowGoals(const WindowResult& window) {
+void PrintWindowGoals(const WindowResult& window, const WindowResult& screen) {
     const double catSync = window.tools.at(kCatSync).medianSeconds();
     for (const auto& [row, s] :
          {std::pair{kSplit, &window.split}, std::pair{kAssemble, &window.assemble}}) {
         const double x = Ratio(catSync, Median(s->seconds));
         std::printf("  %d MB %-9s in the real window at %.1fx cat + fsync or better: %.2fx  %s\n",
                     window.sizeMiB, row, kWindowGoal, x, Verdict(x >= kWindowGoal));
+    }
+    // What a person waits for beyond the program's own time: the closing message reaching the
+    // screen. Figures to read, not a goal.
+    for (const auto& [row, s] :
+         {std::pair{kSplit, &screen.split}, std::pair{kAssemble, &screen.assemble}}) {
+        std::printf(
+            "  %d MB %-9s in the real window: %.3f s from Start to the closing message, %.3f s "
+            "to it on the screen\n",
+            screen.sizeMiB, row, Median(s->seconds), Median(s->onScreen));
     }
 }
 
@@ -94,15 +109,16 @@ void PrintPknGoal(const PknResult& pkn) {
 
 }  // namespace
 
-void PrintGoals(const Options& options, const std::vector<SizeResult>& results, const StopRun& stop,
-                const WindowResult& window, const PknResult& pkn) {
+void PrintGoals(const Options& options, bool inMemory, const std::vector<SizeResult>& results,
+                const StopRun& stop, const WindowResult& window, const WindowResult& screen,
+                const PknResult& pkn) {
     std::printf("\nGoals:\n");
-    PrintEngineGoals(results);
+    PrintEngineGoals(inMemory, results);
     if (options.stopTest) {
         PrintStopGoal(results.back().sizeMiB, stop);
     }
     if (options.windowRow) {
-        PrintWindowGoals(window);
+        PrintWindowGoals(window, screen);
     }
     if (!pkn.series.empty()) {
         PrintPknGoal(pkn);

@@ -91,9 +91,15 @@ int main(int argc, char** argv) {
         }
 
         WindowResult window;
+        WindowResult screen;
         if (options.windowRow) {
             window = MeasureWindow(drive, largest.sizeMiB, options.runs);
             PrintWindow(window);
+            std::fflush(stdout);
+            // A small file, where what comes after the copy (the closing message reaching the
+            // screen) is most of what a person waits for.
+            screen = MeasureWindow(drive, options.screenMiB, options.runs);
+            PrintWindow(screen);
             std::fflush(stdout);
         }
         PknResult pkn;
@@ -105,7 +111,8 @@ int main(int argc, char** argv) {
         }
 #endif
 
-        PrintGoals(options, results, stop, window, pkn);
+        PrintGoals(options, InMemory(drive.source().parent_path()), results, stop, window, screen,
+                   pkn);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         return 1;

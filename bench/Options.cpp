@@ -12,8 +12,9 @@ namespace {
 
 [[noreturn]] void Usage() {
     std::fprintf(stderr,
-                 "usage: porukano_bench [--sizes 1,64,256,512] [--runs N] [--dir DIR] [--no-stop] "
-                 "[--no-window] [--no-pkn] [--write-behind | --slow-disk] [--slow-size MB]\n");
+                 "usage: porukano_bench [--sizes 1,64,256,1024] [--runs N] [--dir DIR] [--no-stop] "
+                 "[--no-window] [--screen-size MB] [--no-pkn] [--write-behind | --slow-disk] "
+                 "[--slow-size MB]\n");
     std::exit(2);
 }
 
@@ -46,6 +47,11 @@ Options ParseOptions(int argc, char** argv) {
             options.stopTest = false;
         } else if (arg == "--no-window") {
             options.windowRow = false;
+        } else if (arg == "--screen-size" && hasValue) {
+            options.screenMiB = std::atoi(argv[++i]);
+            if (options.screenMiB < 1 || options.screenMiB > 2047) {
+                Usage();
+            }
         } else if (arg == "--no-pkn") {
             options.pknRows = false;
         } else if (arg == "--write-behind") {

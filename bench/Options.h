@@ -8,11 +8,13 @@
 namespace porukano::bench {
 
 struct Options {
-    std::vector<int> sizesMiB{1, 64, 256, 512};
+    std::vector<int> sizesMiB{1, 64, 256, 1024};
     int runs = 3;
     QString dir;  // where the temporary directory goes; the system's default when empty
     bool stopTest = true;
     bool windowRow = true;
+    // The small file whose closing message is timed to the screen in the real window.
+    int screenMiB = 16;
     bool pknRows = true;
     // Only the write-behind's rows: the window sweep and the slow disk.
     bool writeBehindRows = false;

@@ -1,5 +1,7 @@
 #include "bench/Printing.h"
 
+#include "bench/Files.h"
+
 #include <sys/vfs.h>
 
 #include <algorithm>
@@ -56,8 +58,8 @@ void PrintHeading(const std::string& command, const Options& options, const QStr
         "cores: %u; runs per size: %d (medians; peak RSS is the largest); 1 MB = 1048576 "
         "bytes\n",
         std::thread::hardware_concurrency(), options.runs);
-    std::printf("system: %s; files in %s, on %s\n", SystemName().c_str(), qPrintable(dir),
-                FileSystemOf(dir).c_str());
+    std::printf("system: %s; files in %s, on %s; load average %.1f at the start\n",
+                SystemName().c_str(), qPrintable(dir), FileSystemOf(dir).c_str(), LoadNow());
     std::printf("every step starts with its outputs removed and the disk synced\n");
     std::printf(
         "\"idle yield\": the same run with a yield that handles no events, to show what the "
@@ -77,7 +79,8 @@ void PrintSize(const SizeResult& r) {
     const double dd = r.series.at(kDd).medianSeconds();
     const double cat = r.series.at(kCat).medianSeconds();
     const double catSync = r.series.at(kCatSync).medianSeconds();
-    std::printf("\n%d MB (%.0f bytes, %.0f blocks)\n", r.sizeMiB, bytes, bytes / 512);
+    std::printf("\n%d MB (%.0f bytes, %.0f blocks; load average %.1f at its end)\n", r.sizeMiB,
+                bytes, bytes / 512, LoadNow());
     std::printf("  %-22s %8s %8s %7s %9s %9s %10s %8s %8s %9s\n", "", "MB/s", "x dd 512", "x cat",
                 "x cat+fs", "CPU s/GB", "peak MB", "sync s", "CRC s", "sync+CRC");
     for (const char* row : kRows) {
@@ -137,8 +140,8 @@ void PrintWindow(const WindowResult& r) {
     std::printf(
         "\n%d MB in the real window under Xvfb (the program as a user starts it, the prompts "
         "answered with the mouse; from Start, or from OK at a prompt for disk 1, to the closing "
-        "message)\n",
-        r.sizeMiB);
+        "message; load average %.1f at its end)\n",
+        r.sizeMiB, LoadNow());
     std::printf("  %-34s %8s %8s %7s %9s %9s %9s %8s %8s %7s\n", "", "MB/s", "x dd 512", "x cat",
                 "x cat+fs", "CPU s/GB", "X s/GB", "sync s", "CRC s", "paints");
     for (const char* tool : {kDd, kCat, kCatSync}) {
@@ -158,6 +161,12 @@ void PrintWindow(const WindowResult& r) {
                     MiBps(bytes, t), Ratio(dd, t), Ratio(cat, t), Ratio(catSync, t),
                     Median(s->cpu) / gib, Median(s->xCpu) / gib, Median(s->sync), Median(s->crc),
                     Median(s->paints));
+    }
+    for (const auto& [name, s] : {rows[0], rows[1]}) {
+        std::printf(
+            "  %s: %.3f s to the closing message, %.3f s to it on the screen (its box painted "
+            "and taken by the X server: %.3f s after the box was shown)\n",
+            name, Median(s->seconds), Median(s->onScreen), Median(s->shownToScreen));
     }
     for (const auto& [name, s] : {rows[0], rows[1]}) {
         const double drawn = Median(s->seconds);

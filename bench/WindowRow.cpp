@@ -44,6 +44,8 @@ WindowOperation OperationOf(const std::map<std::string, std::string>& said,
     };
     WindowOperation op;
     op.seconds = number("seconds");
+    op.onScreenSeconds = number("on_screen_seconds");
+    op.shownToScreenSeconds = number("shown_to_screen_seconds");
     op.cpuSeconds = number("cpu");
     op.xServerCpuSeconds = number("xserver_cpu");
     op.syncSeconds = number("sync_seconds");

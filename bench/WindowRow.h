@@ -12,6 +12,10 @@ namespace porukano::bench {
 // closing message.
 struct WindowOperation {
     double seconds = -1;
+    // To the closing message on the screen (its box painted and the paint taken by the X
+    // server), and of that the part after the box was shown; -1 when it could not be told.
+    double onScreenSeconds = -1;
+    double shownToScreenSeconds = -1;
     double cpuSeconds = -1;         // the program's
     double xServerCpuSeconds = -1;  // Xvfb's over the same time
     double syncSeconds = 0;

@@ -13,10 +13,12 @@
 namespace porukano::bench {
 
 struct WindowSeries {
-    std::vector<double> seconds, cpu, xCpu, sync, crc, paints;
+    std::vector<double> seconds, onScreen, shownToScreen, cpu, xCpu, sync, crc, paints;
     std::vector<int> percentStates, barStates, barChanges;
     void add(const WindowOperation& op) {
         seconds.push_back(op.seconds);
+        onScreen.push_back(op.onScreenSeconds);
+        shownToScreen.push_back(op.shownToScreenSeconds);
         cpu.push_back(op.cpuSeconds);
         xCpu.push_back(op.xServerCpuSeconds);
         sync.push_back(op.syncSeconds);

@@ -12,11 +12,12 @@
 // the target list and does the same. Last it presses the exit button.
 //
 // For each of the two it reports (prefix "split." / "assemble."): seconds from Start (or from the
-// OK at disk 1) to the closing
-// message, the program's CPU seconds and the X server's over that time, the seconds spent in
-// syncs and in CRC-32 (bench/CallTimes.h), how many paints the progress window's widgets got,
-// how many of them were paints of the percentage and of the bar, how many different successive
-// percentages and bar widths reached a paint, and how often the bar changed its width.
+// OK at disk 1) to the closing message, and to that message on the screen (its box's first paint
+// done and taken by the X server: the probe answers the box only then), the program's CPU seconds
+// and the X server's over that time, the seconds spent in syncs and in CRC-32 (bench/CallTimes.h),
+// how many paints the progress window's widgets got, how many of them were paints of the percentage
+// and of the bar, how many different successive percentages and bar widths reached a paint, and how
+// often the bar changed its width.
 //
 // PORUKANO_BENCH_PROGRESS=hidden turns off the redraws of the percentage and the bar (their
 // widgets' updates disabled): the same run without drawing them, to show what drawing them
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -38,11 +40,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -121,6 +125,29 @@ double CpuSecondsOf(pid_t pid) {
     }
     const double ticks = double(sysconf(_SC_CLK_TCK));
     return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+}
+
+// Returns once the X server has taken every request the program sent it so far: a round trip
+// on the program's own connection (Qt's xcb plugin has libxcb loaded already). False off X.
+bool SyncWithXServer() {
+    struct Cookie {
+        unsigned int sequence;
+    };
+    using Ask = Cookie (*)(void*);
+    using Answer = void* (*)(void*, Cookie, void**);
+    static const auto ask = reinterpret_cast<Ask>(dlsym(RTLD_DEFAULT, "xcb_get_input_focus"));
+    static const auto answer =
+        reinterpret_cast<Answer>(dlsym(RTLD_DEFAULT, "xcb_get_input_focus_reply"));
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (ask == nullptr || answer == nullptr || x11 == nullptr || x11->connection() == nullptr) {
+        return false;
+    }
+    void* connection = x11->connection();
+    void* error = nullptr;
+    void* reply = answer(connection, ask(connection), &error);
+    std::free(reply);
+    std::free(error);
+    return reply != nullptr;
 }
 
 QWidget* TopLevel(const QString& objectName) {
@@ -205,6 +232,7 @@ struct Stretch {
     bool done = false;
     bool askedForDisk = false;  // the clock started again at the OK at disk 1
     Clock::time_point begin;
+    Clock::time_point shown;  // the closing message's box shown
     double cpuAtBegin = 0;
     double xAtBegin = 0;
     CallTimes callsAtBegin;
@@ -239,6 +267,12 @@ class Probe : public QObject {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget == nullptr) {
             return false;
+        }
+        if (event->type() == QEvent::Paint && closingBox_ != nullptr &&
+            widget->window() == closingBox_.data() && !closingPainted_) {
+            // After the whole paint and its flush to the X server, which follow in this pass.
+            closingPainted_ = true;
+            QTimer::singleShot(0, this, [this] { ClosingOnScreen(); });
         }
         if (event->type() == QEvent::Show) {
             if (auto* box = qobject_cast<QMessageBox*>(widget)) {
@@ -390,6 +424,17 @@ class Probe : public QObject {
             Say(s.name + QStringLiteral(".syncs"), double(calls.sync.calls));
             Say(s.name + QStringLiteral(".crc_seconds"), calls.crc.seconds);
             Say(s.name + QStringLiteral(".crc_bytes"), double(calls.crc.bytes));
+            s.shown = end;
+            // OK once the box is on the screen (or after five seconds without a paint of it).
+            closingBox_ = box;
+            closingPainted_ = false;
+            QTimer::singleShot(5000, box, [this] {
+                if (!closingPainted_) {
+                    closingPainted_ = true;
+                    ClosingOnScreen();
+                }
+            });
+            return;
         } else if (current_ != nullptr && current_->running && !current_->askedForDisk &&
                    text.startsWith(QStringLiteral("ディスク #1 "))) {
             Stretch* s = current_;
@@ -418,6 +463,27 @@ class Probe : public QObject {
         });
     }
 
+    // The closing message's box has been painted and the X server has the paint: the time from
+    // the clock's start to now is the time until a person sees the message.
+    void ClosingOnScreen() {
+        const bool synced = SyncWithXServer();
+        const auto now = Clock::now();
+        Stretch& s = *current_;
+        Say(s.name + QStringLiteral(".on_screen_seconds"),
+            synced ? std::chrono::duration<double>(now - s.begin).count() : -1.0);
+        Say(s.name + QStringLiteral(".shown_to_screen_seconds"),
+            synced ? std::chrono::duration<double>(now - s.shown).count() : -1.0);
+        QPointer<QMessageBox> box = closingBox_;
+        closingBox_ = nullptr;
+        if (box != nullptr) {
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            if (ok == nullptr) {
+                Fail(QStringLiteral("a box without OK: ") + box->text());
+            }
+            Click(ok);
+        }
+    }
+
     // The clock and the counters of `s` start now.
     void Begin(Stretch& s) {
         s.paints = s.percentPaints = s.barPaints = 0;
@@ -442,6 +508,8 @@ class Probe : public QObject {
     Stretch split_;
     Stretch assemble_;
     Stretch* current_ = nullptr;
+    QPointer<QMessageBox> closingBox_;
+    bool closingPainted_ = false;
     std::vector<std::function<bool()>> script_;
     std::size_t next_ = 0;
     QElapsedTimer elapsed_;

@@ -1,5 +1,6 @@
 #include "engine/medium/MediumWorker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -16,14 +17,20 @@ namespace {
 // Short enough that nothing a user does waits visibly for the window, long enough that a wait
 // the disk ends at once never yields.
 constexpr auto kAnswerEvery = std::chrono::milliseconds(20);
+constexpr auto kLetGoOnStop = std::chrono::milliseconds(250);
 
-struct Job {
+}  // namespace
+
+struct MediumWorker::Pending::Job {
     explicit Job(std::function<void()> w) : run(std::move(w)) {}
     std::function<void()> run;
+    bool underWay = false;
     bool done = false;
     std::exception_ptr error;
 };
 
+namespace {
+using Job = MediumWorker::Pending::Job;
 }  // namespace
 
 struct MediumWorker::Shared {
@@ -43,6 +50,7 @@ struct MediumWorker::Shared {
             }
             const std::shared_ptr<Job> job = jobs.front();
             jobs.pop_front();
+            job->underWay = true;
             held.unlock();
             std::exception_ptr error;
             try {
@@ -50,6 +58,9 @@ struct MediumWorker::Shared {
             } catch (...) {
                 error = std::current_exception();
             }
+            // What the job held (a descriptor of its own) goes now, not when whoever began it
+            // looks at it.
+            job->run = nullptr;
             held.lock();
             job->error = error;
             job->done = true;
@@ -78,9 +89,83 @@ bool MediumWorker::Await(const std::shared_ptr<platform::MediumRead>& read, Medi
 
 void MediumWorker::Post(platform::MediumWait wait) {
     auto held = std::make_shared<platform::MediumWait>(std::move(wait));
-    const std::lock_guard locked(shared_->lock);
+    Queue(std::make_shared<Job>([held] { held->run(); }));
+}
+
+MediumWorker::Pending MediumWorker::Begin(platform::MediumWait wait) {
+    auto held = std::make_shared<platform::MediumWait>(std::move(wait));
+    auto job = std::make_shared<Job>([held] { held->run(); });
+    Queue(job);
+    return Pending(std::move(job));
+}
+
+bool MediumWorker::Finished(Pending& pending) {
+    const std::shared_ptr<Job> job = pending.job_;
+    {
+        const std::lock_guard held(shared_->lock);
+        if (!job->done) {
+            return false;
+        }
+    }
+    pending.job_.reset();
+    if (job->error) {
+        std::rethrow_exception(job->error);
+    }
+    return true;
+}
+
+bool MediumWorker::Await(Pending& pending, MediumWaiter& waiter) {
+    // Left begun on a stop, for LetGo to drop it should it not be under way yet.
+    if (waiter.StopAsked()) {
+        return false;
+    }
+    bool done = false;
+    try {
+        done = AwaitJob(pending.job_, waiter);
+    } catch (...) {
+        pending.job_.reset();
+        throw;
+    }
+    if (done) {
+        pending.job_.reset();
+    }
+    return done;
+}
+
+void MediumWorker::LetGo(Pending& pending, MediumWaiter& waiter) {
+    const std::shared_ptr<Job> job = std::move(pending.job_);
+    if (!job) {
+        return;
+    }
+    {
+        const std::lock_guard held(shared_->lock);
+        if (!job->underWay) {
+            std::erase(shared_->jobs, job);
+            --shared_->unfinished;
+            job->run = nullptr;
+            shared_->changed.notify_all();
+            return;
+        }
+    }
+    if (waiter.StopAsked()) {
+        // A stop is answered within half a second: a wait begun half a window ahead takes a
+        // tenth of one on a medium that keeps its pace, and one that does not is left to finish
+        // alone.
+        std::unique_lock held(shared_->lock);
+        shared_->changed.wait_for(held, kLetGoOnStop, [&] { return job->done; });
+        return;
+    }
+    try {
+        AwaitJob(job, waiter);
+    } catch (...) {
+        // The run ends anyway; what it reports is its own reason.
+    }
+}
+
+void MediumWorker::Queue(const std::shared_ptr<Job>& job) {
+    const std::lock_guard held(shared_->lock);
     Start();
-    shared_->jobs.push_back(std::make_shared<Job>([held] { held->run(); }));
+    shared_->jobs.push_back(job);
     ++shared_->unfinished;
     shared_->changed.notify_all();
 }
@@ -109,13 +194,11 @@ bool MediumWorker::Run(std::function<void()> run, MediumWaiter& waiter) {
         return false;
     }
     const auto job = std::make_shared<Job>(std::move(run));
-    {
-        const std::lock_guard held(shared_->lock);
-        Start();
-        shared_->jobs.push_back(job);
-        ++shared_->unfinished;
-        shared_->changed.notify_all();
-    }
+    Queue(job);
+    return AwaitJob(job, waiter);
+}
+
+bool MediumWorker::AwaitJob(const std::shared_ptr<Job>& job, MediumWaiter& waiter) {
     for (;;) {
         {
             std::unique_lock held(shared_->lock);

@@ -16,7 +16,15 @@ WriteBehind::WriteBehind(MediumWaiter& waiter, qint64 window, const platform::Cl
       window_(window > 0 ? window : LeastWriteBehind),
       seen_(1, Seen{clock.Now(), 0}) {}
 
+WriteBehind::~WriteBehind() {
+    SetAside();
+    for (MediumWorker::Pending& wait : aside_) {
+        worker_.LetGo(wait, waiter_);
+    }
+}
+
 void WriteBehind::Start() {
+    SetAside();
     started_ = 0;
     onMedium_ = 0;
     if (learnAfresh_) {
@@ -96,6 +104,7 @@ void WriteBehind::Beside(platform::File& finished) {
     const qint64 length = finished.length();
     // From its first page: the header, written again once the piece was sealed, goes with it.
     finished.startWriteBack(0, length);
+    SetAside();
     if (length > onMedium_) {
         earlier_.push_back({finished.rangeWait(length), length - onMedium_});
         earlierBytes_ += length - onMedium_;
@@ -117,11 +126,72 @@ bool WriteBehind::Written(platform::File& file, qint64 from, qint64 to) {
     if (!WaitForEarlier(to - onMedium_)) {
         return false;
     }
+    SeeAhead();
+    if (to - onMedium_ > window_ && ahead_.Begun()) {
+        if (!worker_.Await(ahead_, waiter_)) {
+            return false;
+        }
+        Reached(aheadUpTo_);
+    }
     if (to - onMedium_ > window_ && !WaitFor(file, PageStart(to - window_))) {
         return false;
     }
+    BeginAhead(file);
     FlushBehind(file);
     return true;
+}
+
+// Once the medium is half a window behind what was started for it, a wait for all of that goes
+// to the worker, and the copy goes on: by the time it has written the other half the medium has
+// mostly caught up. One wait in half a window instead of one a run: on the local disk that was
+// eight futex calls and two switches of thread a run.
+void WriteBehind::BeginAhead(platform::File& file) {
+    if (ahead_.Begun() || started_ - onMedium_ < window_ / 2) {
+        return;
+    }
+    ahead_ = worker_.Begin(file.rangeWait(started_));
+    aheadUpTo_ = started_;
+}
+
+// Whether the waits begun are over, never waiting: what they waited for is on the medium, and a
+// failure one met is thrown.
+void WriteBehind::SeeAhead() {
+    while (!aside_.empty() && worker_.Finished(aside_.front())) {
+        aside_.erase(aside_.begin());
+    }
+    if (ahead_.Begun() && worker_.Finished(ahead_)) {
+        Reached(aheadUpTo_);
+    }
+}
+
+// The file under way is done with (or cut): a wait begun for it stays aside until it is seen
+// through, by a later run or the sync.
+void WriteBehind::SetAside() {
+    if (ahead_.Begun()) {
+        aside_.push_back(std::move(ahead_));
+        ahead_ = {};
+    }
+}
+
+// After a sync on the worker, which takes its jobs in turn: every wait begun before it is over.
+void WriteBehind::SettleAside() {
+    SetAside();
+    for (MediumWorker::Pending& wait : aside_) {
+        if (wait.Begun() && !worker_.Finished(wait)) {
+            // Cannot be: one thread took them all before the sync.
+            worker_.LetGo(wait, waiter_);
+        }
+    }
+    aside_.clear();
+}
+
+void WriteBehind::Reached(qint64 upTo) {
+    if (upTo <= onMedium_) {
+        return;
+    }
+    taken_ += upTo - onMedium_;
+    onMedium_ = upTo;
+    Follow();
 }
 
 // The waits see bytes leave for the disk, not land: a disk with a write cache of its own (a
@@ -162,9 +232,7 @@ bool WriteBehind::WaitFor(platform::File& file, qint64 upTo) {
     if (!worker_.Await(file.rangeWait(upTo), waiter_)) {
         return false;
     }
-    taken_ += upTo - onMedium_;
-    onMedium_ = upTo;
-    Follow();
+    Reached(upTo);
     return true;
 }
 
@@ -173,6 +241,7 @@ bool WriteBehind::Sync(platform::File& file) {
     if (!worker_.Await(file.syncWait(), waiter_) || !FlushesDone()) {
         return false;
     }
+    SettleAside();
     file.syncDone();
     learnAfresh_ = true;
     earlier_.clear();
@@ -186,6 +255,7 @@ bool WriteBehind::SyncVolume(const QString& dosDir) {
     if (!worker_.Await(platform::VolumeWait(dosDir), waiter_) || !FlushesDone()) {
         return false;
     }
+    SettleAside();
     platform::VolumeSynced(dosDir);
     learnAfresh_ = true;
     earlier_.clear();
@@ -200,6 +270,7 @@ bool WriteBehind::FlushesDone() {
 }
 
 void WriteBehind::CutTo(qint64 length) {
+    SetAside();
     started_ = std::min(started_, PageStart(length));
     onMedium_ = std::min(onMedium_, length);
 }

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <deque>
+#include <vector>
 
 namespace porukano {
 
@@ -32,6 +33,11 @@ class WriteBehind {
     // whatever the medium does.
     WriteBehind(MediumWaiter& waiter, qint64 window,
                 const platform::Clock& clock = platform::SteadyClock());
+    // The waits begun and not yet seen through are let go of: none holds a file of the run open
+    // once it is over, unless a stop left one to finish alone.
+    ~WriteBehind();
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
 
     // A new file: nothing of it is known to be on the medium. Beside a file left unsynced
     // (Beside) the medium is the same and its pace goes on; after a sync (a prompt may follow,
@@ -66,6 +72,12 @@ class WriteBehind {
         qint64 bytes;
     };
     bool WaitForEarlier(qint64 aheadHere);
+    // Bytes [0, upTo) of the file under way are on the medium.
+    void Reached(qint64 upTo);
+    void BeginAhead(platform::File& file);
+    void SeeAhead();
+    void SetAside();
+    void SettleAside();
     // How many bytes the medium had taken at `when` (taken_), as the waits saw it.
     struct Seen {
         Time when;
@@ -91,6 +103,15 @@ class WriteBehind {
     std::deque<Seen> seen_;
     bool learnAfresh_ = true;
     MediumWorker worker_;
+    // A wait for bytes [0, aheadUpTo_) of the file under way, begun on the worker once the medium
+    // was half a window behind and looked at after each run: on a disk that keeps up, the copy
+    // never hands a run over to the worker nor waits for one, and the bar still counts only what
+    // the medium has. Begun for a file since done with, the waits stay aside until seen through:
+    // they share the file's record of write errors, so a failure one meets is this run's to
+    // report.
+    MediumWorker::Pending ahead_;
+    qint64 aheadUpTo_ = 0;
+    std::vector<MediumWorker::Pending> aside_;
     // Flushes the disk's own cache on the side (File::flushWait), one at a time, each once the
     // medium has taken a window or more since the one before.
     MediumWorker flusher_;

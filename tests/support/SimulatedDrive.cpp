@@ -185,6 +185,16 @@ int SimulatedDisk::waitsForMedium() const {
     return readsWaiting_ + writesWaiting_;
 }
 
+int SimulatedDisk::waitsMade() const {
+    const std::lock_guard lock(mediumLock_);
+    return waitsMade_;
+}
+
+void SimulatedDisk::countWaitMade() {
+    const std::lock_guard lock(mediumLock_);
+    ++waitsMade_;
+}
+
 void SimulatedDisk::release() {
     {
         const std::lock_guard lock(mediumLock_);
@@ -467,6 +477,7 @@ class SimulatedFile final : public FileSeam {
     }
 
     std::function<void()> mediumWait(qint64 upTo) override {
+        disk_->countWaitMade();
         qint64 taken = 0;
         for (const Write& write : writes_) {
             if (write.from < upTo) {

@@ -92,6 +92,10 @@ class SimulatedDisk {
     // How many waits for the medium (reads, and waits for written bytes to be on it) are under
     // way now.
     int waitsForMedium() const;
+    // How many waits for written bytes (a range, a sync) the file layer has made for this disk's
+    // files so far, those it found already there among them: each is a handoff to a worker.
+    int waitsMade() const;
+    void countWaitMade();
 
   private:
     friend class SimulatedDrive;
@@ -119,6 +123,7 @@ class SimulatedDisk {
     qint64 readRate_ = 0;
     mutable int readsWaiting_ = 0;
     mutable int writesWaiting_ = 0;
+    int waitsMade_ = 0;
     bool held_ = false;
     mutable std::condition_variable released_;
 };
