@@ -4,7 +4,9 @@
 #include "platform/files/FileError.h"
 #include "platform/files/FileSystem.h"
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -19,10 +21,15 @@ QString FolderOf(const QString& path) {
     return path.left(path.lastIndexOf(QLatin1Char('\\')) + 1);
 }
 
-// The files of a set, each opened once when first read; bytes past a file's end read as zeros,
-// as the format pads a slice.
+// The files of a set, opened as they are read; bytes past a file's end read as zeros, as the
+// format pads a slice. A pass over the set reads every file once for each stripe of the slice,
+// so a set of thousands of pieces kept open would reach the process's limit of descriptors: no
+// more than kMostOpen are open at once, the one opened longest ago closed first, and opened
+// again when read again (one open for each stripe of a file at worst, a MiB read for each).
 class FolderReader {
   public:
+    static constexpr std::size_t kMostOpen = 8;
+
     explicit FolderReader(std::vector<QString> paths, ReadWatch watch = {})
         : paths_(std::move(paths)), files_(paths_.size()), watch_(std::move(watch)) {}
 
@@ -30,24 +37,39 @@ class FolderReader {
         if (watch_) {
             watch_(n);
         }
-        std::optional<platform::File>& file = files_[std::size_t(index)];
-        if (!file) {
-            file = platform::File::openRead(paths_[std::size_t(index)]);
-        }
-        file->seek(offset);
+        platform::File& file = Open(index);
+        file.seek(offset);
         qint64 got = 0;
         for (qint64 now = 1; got < n && now > 0; got += now) {
-            now = file->read(into + got, n - got);
+            now = file.read(into + got, n - got);
         }
         std::memset(into + got, 0, std::size_t(n - got));
     }
 
-    // Done with that file: it is closed, so that a set of many pieces keeps few open.
-    void Done(int index) { files_[std::size_t(index)].reset(); }
+    // Done with that file: it is closed now rather than when others push it out.
+    void Done(int index) {
+        files_[std::size_t(index)].reset();
+        open_.erase(std::remove(open_.begin(), open_.end(), index), open_.end());
+    }
 
   private:
+    platform::File& Open(int index) {
+        std::optional<platform::File>& file = files_[std::size_t(index)];
+        if (file) {
+            return *file;
+        }
+        if (open_.size() >= kMostOpen) {
+            files_[std::size_t(open_.front())].reset();
+            open_.pop_front();
+        }
+        file = platform::File::openRead(paths_[std::size_t(index)]);
+        open_.push_back(index);
+        return *file;
+    }
+
     std::vector<QString> paths_;
     std::vector<std::optional<platform::File>> files_;
+    std::deque<int> open_;  // the indices of the open files, the one opened first in front
     ReadWatch watch_;
 };
 

@@ -34,13 +34,16 @@ RecoveryOutcome RebuildDialogue::Gather() {
     bool inDrive = Job.RecoveryDiskInDrive;
     while (!Description || Slices.size() < Missing.size()) {
         const qint16 disk = NextRecoveryDisk();
-        // The disk the set's count was read from is taken as it is; if it does not serve after
-        // all, it is asked for as any other.
+        // The disk the set's count was read from is taken as it is, under way already; if it
+        // does not serve after all, it is asked for as any other.
         const FirstAsk first = std::exchange(inDrive, false) ? FirstAsk::Nothing : FirstAsk::Prompt;
+        bool asked = first == FirstAsk::Prompt;
         const DialogueEnd end = Disks.Until(
             disk,
-            [this, disk] {
-                Disks.Show(disk, DiskStage::Working);
+            [this, disk, &asked] {
+                if (std::exchange(asked, true)) {
+                    Disks.Show(disk, DiskStage::Working);
+                }
                 std::optional<SliceInHand> slice = Take(disk);
                 if (!slice) {
                     // Described now, the set may want no slice more.

@@ -76,18 +76,25 @@ qint16 SplitRun::FinishedPieceInTheDrive() {
     }
 }
 
-// A fresh disk lacks the target's directories; every one of them is made, outermost first.
-// The drive's root ("A:\") is never a directory to make, so the search starts past it.
+// A fresh disk lacks the target's directories; those missing are made, outermost first. The
+// drive's root ("A:\") is never a directory to make, so the search starts past it. What is
+// there is looked for from the innermost out: a split into a folder for each piece makes one
+// folder beside the last, and needs two looks for it, not one for every folder of the path.
 void SplitRun::MakeTargetDirs() {
     const QString& path = Writer.Dir();
+    QStringList dirs;
     for (qsizetype at = path.indexOf(QLatin1Char('\\'), 3); at >= 0;
          at = path.indexOf(QLatin1Char('\\'), at + 1)) {
-        const QString dir = path.left(at);
-        if (!platform::DirExists(dir)) {
-            platform::MakeDir(dir);
-            // Its name is in the folder above, which now needs a sync of its own.
-            Syncs.FolderMade(dir);
-        }
+        dirs.append(path.left(at));
+    }
+    qsizetype there = dirs.size();
+    while (there > 0 && !platform::DirExists(dirs[there - 1])) {
+        --there;
+    }
+    for (qsizetype i = there; i < dirs.size(); ++i) {
+        platform::MakeDir(dirs[i]);
+        // Its name is in the folder above, which now needs a sync of its own.
+        Syncs.FolderMade(dirs[i]);
     }
 }
 

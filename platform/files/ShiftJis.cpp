@@ -14,8 +14,9 @@ namespace {
 constexpr char kBlank = ' ';
 constexpr char32_t kReplacement = 0xFFFD;
 
-// An iconv handle lives for one call: handles are not safe to share between threads, and a
-// header is converted seldom enough that opening one per call costs nothing.
+// An iconv handle, opened once for each thread that converts (handles are not safe to share
+// between threads): opening one loads the code page's tables, which cost more than converting a
+// header's texts, and a split of thousands of small pieces writes two headers a piece.
 class Converter {
   public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
@@ -54,6 +55,16 @@ class Converter {
     iconv_t cd_;
 };
 
+Converter& ToShiftJisConverter() {
+    thread_local Converter converter("CP932", "UTF-8");
+    return converter;
+}
+
+Converter& FromShiftJisConverter() {
+    thread_local Converter converter("UTF-8", "CP932");
+    return converter;
+}
+
 // The text cut into its characters (code points), a lone surrogate standing as U+FFFD.
 std::vector<char32_t> CodePoints(const QString& text) {
     std::vector<char32_t> points;
@@ -81,8 +92,8 @@ QByteArray Utf8Of(char32_t point) {
 // page has no shift states, so characters encode one at a time exactly as they would together.
 std::vector<std::optional<QByteArray>> ShiftJisChars(const std::vector<char32_t>& points) {
     std::vector<std::optional<QByteArray>> chars;
-    Converter toShiftJis("CP932", "UTF-8");
-    Converter back("UTF-8", "CP932");
+    Converter& toShiftJis = ToShiftJisConverter();
+    Converter& back = FromShiftJisConverter();
     for (const char32_t point : points) {
         const QByteArray utf8 = Utf8Of(point);
         QByteArray encoded;
@@ -193,7 +204,7 @@ QByteArray ToShiftJis(const QString& text) {
 }
 
 QString FromShiftJis(const QByteArray& bytes) {
-    Converter toUtf8("UTF-8", "CP932");
+    Converter& toUtf8 = FromShiftJisConverter();
     QByteArray decoded;
     QByteArray rest = bytes;
     while (!rest.isEmpty()) {

@@ -124,6 +124,10 @@ TEST_P(MountedRecovery, AsksForTheRecoveryDisksAndRebuildsWhatIsMissing) {
     rig->Eject();
 
     EXPECT_EQ(prompts.join(QLatin1Char(' ')).toStdString(), c.asked) << Said(result);
+    // Each recovery disk given is under way once, the one read for the count too.
+    EXPECT_EQ(result.err.count(QStringLiteral("回復ディスク #1 組立中\n")),
+              prompts.count(QStringLiteral("R1")))
+        << Said(result);
     EXPECT_EQ(result.exitCode, c.exitCode) << Said(result);
     EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.said))) << Said(result);
     if (c.exitCode == 0) {

@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -171,6 +174,82 @@ INSTANTIATE_TEST_SUITE_P(
                {{1, Harm::Missing}, {2, Harm::Cut}},
                Repairer::Par2}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.Name); });
+
+// The process's soft limit of open descriptors, for as long as it lives, lowered so that no more
+// than `headroom` files can be opened beside those open now.
+class FewDescriptors {
+  public:
+    explicit FewDescriptors(rlim_t headroom) {
+        getrlimit(RLIMIT_NOFILE, &before_);
+        rlimit lowered = before_;
+        lowered.rlim_cur = std::min(before_.rlim_cur, LimitLeaving(headroom));
+        setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~FewDescriptors() { setrlimit(RLIMIT_NOFILE, &before_); }
+    FewDescriptors(const FewDescriptors&) = delete;
+    FewDescriptors& operator=(const FewDescriptors&) = delete;
+
+  private:
+    // A new descriptor takes a free number below the limit: the limit under which exactly
+    // `free` numbers are not taken by the descriptors open now.
+    static rlim_t LimitLeaving(rlim_t free) {
+        std::vector<rlim_t> open;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            open.push_back(std::stoul(entry.path().filename().string()));
+        }
+        std::sort(open.begin(), open.end());
+        rlim_t limit = free;
+        for (const rlim_t fd : open) {
+            if (fd < limit) {
+                ++limit;
+            }
+        }
+        return limit;
+    }
+
+    rlimit before_{};
+};
+
+struct ManyPieces {
+    const char* Name;
+    int Count;
+    qint64 Size;  // of the first; the others a few bytes apart
+    std::vector<int> Lost;
+};
+
+void PrintTo(const ManyPieces& row, std::ostream* out) {
+    *out << row.Name;
+}
+
+class Many : public FolderSet, public ::testing::WithParamInterface<ManyPieces> {};
+
+// A set of many more pieces than descriptors left: its recovery files are written and two lost
+// pieces rebuilt all the same (each pass keeps only a few of the pieces open).
+TEST_P(Many, AreWrittenAndRepairedWithFewDescriptorsLeft) {
+    const ManyPieces& row = GetParam();
+    constexpr rlim_t kHeadroom = 24;
+    ASSERT_GT(row.Count, int(kHeadroom) * 2);
+    std::vector<qint64> sizes;
+    for (int i = 0; i < row.Count; ++i) {
+        sizes.push_back(row.Size - i % 5);
+    }
+    const FewDescriptors few(kHeadroom);
+    MakeSet(sizes, 2);
+    for (int piece : row.Lost) {
+        Injure({piece, Harm::Missing});
+    }
+    const FoundRecovery found = ReadRecoveryFiles(FolderRecoveryFiles(kDir, kPiece));
+    ASSERT_TRUE(found.Set);
+    EXPECT_EQ(LostPieces(found), std::set<int>(row.Lost.begin(), row.Lost.end()));
+    EXPECT_EQ(RepairFolder(kDir, found, LostInFolder(kDir, found)), RebuildOutcome::Rebuilt);
+    ExpectSetWhole();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, Many,
+    ::testing::Values(ManyPieces{"SmallPieces", 300, 1812, {1, 150}},
+                      ManyPieces{"PiecesOverTwoStripes", 60, kStripeSize + 300, {2, 60}}),
+    [](const ::testing::TestParamInfo<ManyPieces>& info) { return std::string(info.param.Name); });
 
 TEST_F(FolderSet, Par2VerifiesTheSetAsWritten) {
     if (!HaveParTwo()) {

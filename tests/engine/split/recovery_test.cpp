@@ -9,6 +9,7 @@
 #include "tests/support/SimulatedDrive.h"
 #include "ui/Globals.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -239,6 +240,91 @@ TEST_F(SplitRecovery, AStopOnTheSecondRecoveryDiskInAFolderKeepsWhatTheFirstWrot
     std::copy_n(piece.constData(), kHeaderSize, first.begin());
     EXPECT_EQ(found.Set->SplitStamp, DecodeHeader(first).SplitStamp);
 }
+
+}  // namespace
+}  // namespace porukano::testing
+
+namespace porukano::testing {
+namespace {
+
+struct NoteRoom {
+    const char* name;
+    qint64 spare;  // bytes the recovery disk has beyond its recovery files
+};
+
+void PrintTo(const NoteRoom& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class NoteWithoutRoom : public SplitRecovery, public ::testing::WithParamInterface<NoteRoom> {};
+
+// The note beside the recovery files is the disk's label, not its purpose: a recovery disk with
+// room for the recovery files but not for the note keeps the files, whole, and the begun note
+// goes. Nothing is said of it, and the split ends as any other.
+TEST_P(NoteWithoutRoom, IsLeftOutAndTheRecoveryFilesStayWhole) {
+    const NoteRoom& c = GetParam();
+    const QByteArray source = MakeSource(60000);
+    RecoveryDiskCount = 1;
+    // First a recovery disk with room enough, to learn what its files and its note take.
+    AddDisks({kDisk, kDisk, kDisk});
+    InsertInTurn(3);
+    Run();
+    ASSERT_EQ(Prompts(), (QStringList{Prompt(1), Prompt(2), RecoveryPrompt(1)}));
+    const fs::path roomyNote = drives.diskRoot(2) / "REPORT.recovery-1.txt";
+    ASSERT_TRUE(fs::exists(roomyNote));
+    const qint64 noteClusters = (qint64(fs::file_size(roomyNote)) + 511) / 512 * 512;
+    ASSERT_GT(noteClusters, c.spare) << "the note would fit";
+    const qint64 files = drives.a().disk(2)->used() - noteClusters;
+
+    // The same split again onto new disks, the recovery disk short of the note's room.
+    AddDisks({kDisk, kDisk, files + c.spare});
+    user.then(Insert(3)).then(Insert(4)).then(Insert(5));
+    const int before = user.boxes();
+    Run();
+
+    const QStringList boxes = user.boxTexts().mid(before);
+    EXPECT_EQ(boxes, (QStringList{Prompt(1), Prompt(2), RecoveryPrompt(1),
+                                  QStringLiteral("ファイルの分割を終了しました")}))
+        << user.transcript().join('\n').toStdString();
+    EXPECT_EQ(user.boxDetails().last(), QStringLiteral("ディスク 2 枚、回復ディスク 1 枚"));
+    ExpectSet({3, 4}, source);
+    const fs::path recovery = drives.diskRoot(5);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(recovery)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"REPORT.par2", "REPORT.vol00+01.par2"}));
+    EXPECT_EQ(drives.a().disk(5)->used(), files);
+
+    // The recovery files hold their checks and give a lost piece back byte for byte.
+    const fs::path set = drives.cRoot() / "SET";
+    for (int disk = 1; disk <= 2; ++disk) {
+        fs::create_directories(set / std::to_string(disk));
+        fs::copy_file(drives.diskRoot(2 + disk) / "REPORT.pkn",
+                      set / std::to_string(disk) / "REPORT.pkn");
+    }
+    for (const std::string& name : names) {
+        fs::copy_file(recovery / name, set / name);
+    }
+    const QByteArray second = TestDrives::readHostFile(set / "2" / "REPORT.pkn");
+    fs::remove(set / "2" / "REPORT.pkn");
+    const QString dir = QStringLiteral("C:\\SET\\");
+    const par2::FoundRecovery found =
+        par2::ReadRecoveryFiles(par2::FolderRecoveryFiles(dir, QStringLiteral("REPORT.pkn")));
+    ASSERT_TRUE(found.Set);
+    ASSERT_EQ(found.Slices.size(), 1u);
+    EXPECT_EQ(par2::RepairFolder(dir, found, par2::LostInFolder(dir, found)),
+              par2::RebuildOutcome::Rebuilt);
+    EXPECT_TRUE(TestDrives::readHostFile(set / "2" / "REPORT.pkn") == second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, NoteWithoutRoom,
+                         ::testing::Values(NoteRoom{"NoRoomLeftForIt", 0},
+                                           NoteRoom{"RoomForItsFirstCluster", 512}),
+                         [](const ::testing::TestParamInfo<NoteRoom>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace porukano::testing
