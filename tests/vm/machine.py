@@ -46,6 +46,31 @@ class Failure(Exception):
     pass
 
 
+class Deadline:
+    """How long the host waits for the machine: `seconds` of the time the machine could run.
+
+    Under emulation the machine only moves while the host gives QEMU a processor. On a host
+    whose every core is busy QEMU waits its turn for long stretches, and a limit on the clock on
+    the wall would then fail a machine that is not stuck but starved. So the time QEMU's own
+    threads spent ready to run, waiting for a processor (the kernel counts it for each thread), is
+    added to the limit as it passes. On a quiet host that is nearly nothing."""
+
+    def __init__(self, vm, seconds):
+        self.vm = vm
+        self.seconds = seconds
+        self.started = time.monotonic()
+        self.starved = vm.starved_seconds()
+
+    def left(self):
+        starved = self.vm.starved_seconds() - self.starved
+        return self.seconds - (time.monotonic() - self.started) + max(starved, 0.0)
+
+    def wait(self):
+        """A bound for one wait on a socket: the limit is looked at again at least once a
+        second, since it grows while QEMU is starved."""
+        return max(min(self.left(), 1.0), 0.0)
+
+
 def log(text):
     print(text, flush=True)
 
@@ -133,6 +158,7 @@ class Machine:
         self.agent_buffer = b""
         self.tty_buffer = b""
         self.sticks = {}
+        self.threads = []
 
     # ---- start and stop -------------------------------------------------------------------
 
@@ -165,11 +191,16 @@ class Machine:
         agent_path = os.path.join(self.dir, "agent")
         tty_path = os.path.join(self.dir, "tty")
         self.console_path = os.path.join(self.dir, "console.log")
-        args = [qemu, "-machine", "pc", "-accel", "tcg", "-cpu", "max", "-smp", "1",
+        args = [qemu, "-name", "porukano-vm,debug-threads=on",
+                "-machine", "pc", "-accel", "tcg", "-cpu", "max", "-smp", "1",
                 "-m", str(self.memory_mb), "-nodefaults", "-no-user-config", "-no-reboot",
                 "-display", "none", "-vga", "none",
                 "-kernel", f"/boot/vmlinuz-{version}", "-initrd", initramfs,
-                "-append", "console=ttyS0 panic=-1 loglevel=4 tsc=reliable",
+                # no_timer_check: at boot the kernel counts the timer's ticks over a few
+                # milliseconds and panics when too few came. Under emulation on a loaded host
+                # QEMU is often not running during those milliseconds, the ticks are late, and
+                # the machine died at boot (QEMU then quits, and its sockets close).
+                "-append", "console=ttyS0 panic=-1 loglevel=4 tsc=reliable no_timer_check",
                 "-serial", f"file:{self.console_path}",
                 "-qmp", f"unix:{qmp_path},server=on,wait=off",
                 "-virtfs", "local,path=/usr,mount_tag=usr,security_model=none,readonly=on,"
@@ -197,7 +228,8 @@ class Machine:
         self._wait_for_agent()
 
     def _connect(self, path):
-        for _ in range(600):
+        deadline = Deadline(self, 30)
+        while deadline.left() > 0:
             if self.proc.poll() is not None:
                 raise Skip("QEMU did not start: " + self.proc.stdout.read().decode(errors="replace"))
             if os.path.exists(path):
@@ -209,7 +241,44 @@ class Machine:
                     s.close()
             # QEMU makes its sockets as it starts; there is no event to wait on before them.
             time.sleep(0.05)
-        raise Skip("QEMU made no control socket")
+        raise Failure("QEMU made no control socket")
+
+    def starved_seconds(self):
+        """Seconds QEMU's main thread and its processor's thread have spent ready to run but
+        waiting for one of the host's processors (the second field of each thread's
+        schedstat). These two live as long as QEMU; its helper threads come and go."""
+        total = 0
+        for tid in self.threads or self._long_lived_threads():
+            try:
+                with open(f"/proc/{self.proc.pid}/task/{tid}/schedstat") as f:
+                    total += int(f.read().split()[1])
+            except (OSError, IndexError, ValueError):
+                pass
+        return total / 1e9
+
+    def _long_lived_threads(self):
+        main = str(self.proc.pid)
+        try:
+            for tid in os.listdir(f"/proc/{main}/task"):
+                with open(f"/proc/{main}/task/{tid}/comm") as f:
+                    # Named so by -name debug-threads=on.
+                    if f.read().startswith("CPU 0/"):
+                        self.threads = [main, tid]
+                        return self.threads
+        except OSError:
+            pass
+        # The processor's thread is not there yet: looked for again next time.
+        return [main]
+
+    def why_it_ended(self):
+        """What QEMU said and what the machine's console showed last, once QEMU has gone."""
+        try:
+            code = self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            return "QEMU is still running"
+        said = self.proc.stdout.read().decode(errors="replace").strip()
+        return (f"QEMU ended with {code}" + (f": {said}" if said else "")
+                + f"\n--- console ---\n{self.console()[-4000:]}")
 
     def _wait_for_agent(self):
         # The machine says "agent ready" on the agent port once its shell reads from it.
@@ -299,11 +368,14 @@ class Machine:
         """The stick pulled out, whatever the machine is doing with it."""
         self.qmp_command("device_del", id=f"{name}-dev")
         # The node goes once the device has gone; until then QEMU refuses, and says so at once.
-        for _ in range(200):
+        deadline = Deadline(self, 10)
+        while True:
             try:
                 self.qmp_command("blockdev-del", **{"node-name": name})
                 break
             except Failure:
+                if deadline.left() <= 0:
+                    raise
                 time.sleep(0.05)
         if self.throttled:
             self.qmp_command("blockdev-del", **{"node-name": f"{name}-throttled"})
@@ -314,16 +386,18 @@ class Machine:
     # ---- the agent --------------------------------------------------------------------------
 
     def _agent_read_until(self, marker, timeout, what):
-        deadline = time.monotonic() + timeout
+        deadline = Deadline(self, timeout)
         while marker not in self.agent_buffer:
-            left = deadline - time.monotonic()
-            if left <= 0 or self.proc.poll() is not None:
+            if self.proc.poll() is not None:
+                raise Failure(f"{what}: the machine has gone. {self.why_it_ended()}")
+            if deadline.left() <= 0:
                 raise Failure(f"{what}\n--- console ---\n{self.console()[-4000:]}")
-            ready, _, _ = select.select([self.agent], [], [], left)
+            ready, _, _ = select.select([self.agent], [], [], deadline.wait())
             if ready:
                 data = self.agent.recv(65536)
                 if not data:
-                    raise Failure("the agent port closed")
+                    # QEMU closes its end only as it quits: the machine went down.
+                    raise Failure(f"{what}: the agent port closed. {self.why_it_ended()}")
                 self.agent_buffer += data
         at = self.agent_buffer.index(marker) + len(marker)
         out, self.agent_buffer = self.agent_buffer[:at], self.agent_buffer[at:]
@@ -409,7 +483,7 @@ class Machine:
         scenario, naming what it wrote."""
         regex = re.compile(pattern.encode())
         ended = re.compile(rb"@@ended=(\d+)@@")
-        deadline = time.monotonic() + timeout
+        deadline = Deadline(self, timeout)
         while True:
             m = regex.search(self.tty_buffer)
             if m:
@@ -419,13 +493,18 @@ class Machine:
             if not ending and ended.search(self.tty_buffer):
                 raise Failure(f"the program ended before {pattern!r}; it wrote:\n"
                               + self.tty_buffer.decode(errors="replace"))
-            left = deadline - time.monotonic()
-            if left <= 0 or self.proc.poll() is not None:
+            gone = self.proc.poll() is not None
+            if gone or deadline.left() <= 0:
                 raise Failure(f"waited for {pattern!r}; the program wrote:\n"
-                              + self.tty_buffer.decode(errors="replace"))
-            ready, _, _ = select.select([self.tty], [], [], left)
+                              + self.tty_buffer.decode(errors="replace")
+                              + (f"\nThe machine has gone. {self.why_it_ended()}" if gone else ""))
+            ready, _, _ = select.select([self.tty], [], [], deadline.wait())
             if ready:
-                self.tty_buffer += self.tty.recv(65536)
+                data = self.tty.recv(65536)
+                if not data:
+                    raise Failure(f"waited for {pattern!r}: the terminal port closed. "
+                                  + self.why_it_ended())
+                self.tty_buffer += data
 
     def type(self, text):
         self.tty.sendall(text.encode())

@@ -145,13 +145,14 @@ class StickPort:
 def wait_for_stick(vm):
     """The device of the one stick plugged in, once the kernel has made it."""
     # USB sticks come and go as the kernel's hub thread gets to them; nothing in this machine
-    # tells that moment but the device's appearance itself.
-    out = vm.out("(for i in $(seq 600); do for d in /sys/block/sd*; do "
+    # tells that moment but the device's appearance itself. The machine looks until it is
+    # there; the host's limit on the answer (which a starved machine does not use up) says
+    # when it is too late.
+    out = vm.out("(while :; do for d in /sys/block/sd*; do "
                  "[ -e \"$d\" ] && [ \"$(cat $d/size)\" != 0 ] && [ -b /dev/${d##*/} ] && "
-                 "echo /dev/${d##*/} && exit 0; done; sleep 0.05; done; exit 1)")
+                 "echo /dev/${d##*/} && exit 0; done; sleep 0.05; done)", timeout=60)
     return out.strip()
 
 
 def wait_for_no_stick(vm):
-    vm.run("(for i in $(seq 600); do ls /sys/block | grep -q '^sd' || exit 0; sleep 0.05; done;"
-           " exit 1)")
+    vm.run("(while ls /sys/block | grep -q '^sd'; do sleep 0.05; done)", timeout=60)
