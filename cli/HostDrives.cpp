@@ -84,7 +84,10 @@ std::optional<NamedPath> HostDrives::Name(const QString& argument, QString* why)
         }
         return named;
     }
-    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(argument));
+    // The working directory is asked for only when needed: a set of thousands of pieces named
+    // from the root asks for it not once a piece.
+    const QString absolute = QDir::cleanPath(
+        QDir::isAbsolutePath(argument) ? argument : QDir::current().absoluteFilePath(argument));
     const QStringList names = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& name : names) {
         // A DOS path cannot hold the separator it is made of.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace porukano::platform {
@@ -86,26 +87,43 @@ QByteArray Utf8Of(char32_t point) {
     return QString::fromUcs4(&point, 1).toUtf8();
 }
 
-// Each character in code page 932, or nothing for a character it cannot hold. Some characters
+// A character in code page 932, or nothing for a character it cannot hold. Some characters
 // have a code only one way (the yen sign becomes a backslash, the wave dash a full-width
-// tilde): they count as not held, since they would come back as another character. The code
-// page has no shift states, so characters encode one at a time exactly as they would together.
-std::vector<std::optional<QByteArray>> ShiftJisChars(const std::vector<char32_t>& points) {
-    std::vector<std::optional<QByteArray>> chars;
+// tilde): they count as not held, since they would come back as another character.
+std::optional<QByteArray> ShiftJisChar(char32_t point) {
     Converter& toShiftJis = ToShiftJisConverter();
     Converter& back = FromShiftJisConverter();
+    const QByteArray utf8 = Utf8Of(point);
+    QByteArray encoded;
+    QByteArray decoded;
+    bool complete = false;
+    bool returned = false;
+    if (toShiftJis.ok() && back.ok() && point != kReplacement) {
+        toShiftJis.convert(utf8, encoded, &complete);
+        back.convert(encoded, decoded, &returned);
+    }
+    const bool held = complete && returned && !encoded.isEmpty() && decoded == utf8;
+    return held ? std::optional<QByteArray>(encoded) : std::nullopt;
+}
+
+// Each character in code page 932, or nothing for one it cannot hold. The code page has no
+// shift states, so characters encode one at a time exactly as they would together; and each
+// thread remembers the characters it has encoded, since every header of a split holds the same
+// names (a few hundred converter calls and allocations a header otherwise).
+std::vector<std::optional<QByteArray>> ShiftJisChars(const std::vector<char32_t>& points) {
+    constexpr std::size_t kMostRemembered = 4096;
+    thread_local std::unordered_map<char32_t, std::optional<QByteArray>> known;
+    std::vector<std::optional<QByteArray>> chars;
+    chars.reserve(points.size());
     for (const char32_t point : points) {
-        const QByteArray utf8 = Utf8Of(point);
-        QByteArray encoded;
-        QByteArray decoded;
-        bool complete = false;
-        bool returned = false;
-        if (toShiftJis.ok() && back.ok() && point != kReplacement) {
-            toShiftJis.convert(utf8, encoded, &complete);
-            back.convert(encoded, decoded, &returned);
+        auto at = known.find(point);
+        if (at == known.end()) {
+            if (known.size() >= kMostRemembered) {
+                known.clear();
+            }
+            at = known.emplace(point, ShiftJisChar(point)).first;
         }
-        const bool held = complete && returned && !encoded.isEmpty() && decoded == utf8;
-        chars.push_back(held ? std::optional<QByteArray>(encoded) : std::nullopt);
+        chars.push_back(at->second);
     }
     return chars;
 }
