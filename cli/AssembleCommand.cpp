@@ -111,6 +111,7 @@ int AssembleCommand(const CommandLine& line) {
         run.plan.Disk = std::make_shared<FollowedDisk>(run.request.SourcePath[0], line.eject);
     }
     if (streaming) {
+        SayWhereDiskOneIs(run.plan);
         return ToStandardOutput(run.request, run.plan, run.naming.FileName);
     }
     const std::optional<AssembleOutput> out =
@@ -126,6 +127,9 @@ int AssembleCommand(const CommandLine& line) {
     run.request.TargetFileName = out->name;
     // What came to that name during the run is kept unless replacing was asked for.
     run.request.ReplaceTarget = line.force;
+
+    // Where it reads from comes first, as a split says where it writes.
+    SayWhereDiskOneIs(run.plan);
 
     TerminalFrontEnd frontEnd(run.plan);
     return ExitOf(AssembleFile(run.request, frontEnd));

@@ -214,12 +214,7 @@ int SplitCommand(const CommandLine& line) {
 
     plan.Quiet = line.quiet;
     // Where it writes comes first, before anything is written there.
-    if (plan.Disk && plan.DiskOneInPlace && !plan.Quiet) {
-        if (const auto volume = plan.Disk->Volume()) {
-            SayError(
-                texts::DiskIsAt(1, QFile::decodeName(volume->mountPoint.c_str()), volume->label));
-        }
-    }
+    SayWhereDiskOneIs(plan);
     InstallStopSignals();
     TerminalFrontEnd frontEnd(plan);
     return ExitOf(SplitFile(request, frontEnd));

@@ -108,6 +108,7 @@ Answer TerminalFrontEnd::AskForDisk(qint16 disk) {
         return Answer::Ok;
     }
     if (first && disk == 1 && plan_.DiskOneInPlace) {
+        inDrive_ = texts::RunDisk{1, false};
         return Answer::Ok;
     }
     // A disk refused with its reason already said (damaged, not changed) needs no second,
@@ -117,43 +118,59 @@ Answer TerminalFrontEnd::AskForDisk(qint16 disk) {
         SayError(plan_.AskedAgain(disk));
     }
     // OK with the finished disk still in the drive would write the next piece over it.
-    const Reply reply = AskForAnotherDisk(DiskPromptText(disk, again), mayBeMissing_, disk > 1);
+    const Reply reply =
+        AskForAnotherDisk(DiskPromptText({disk, false}, again), mayBeMissing_, disk > 1);
     if (reply != Reply::Ok) {
         return reply == Reply::Missing ? Answer::Missing : Answer::Cancel;
     }
-    SayWhereDiskIs(disk);
+    DiskIsIn({disk, false});
     return Answer::Ok;
 }
 
-QString TerminalFrontEnd::DiskPromptText(qint16 disk, bool again) {
+QString TerminalFrontEnd::DiskPromptText(texts::RunDisk disk, bool again) {
+    const QString prompt =
+        disk.recovery ? texts::RecoveryDiskPrompt(disk.number) : texts::DiskPrompt(disk.number);
     if (!plan_.Disk) {
-        return texts::DiskPrompt(disk);
+        return prompt;
     }
-    // The disk before is finished with the first time the next one is asked for.
-    if (disk > 1 && !again && disk != finishedBefore_) {
-        finishedBefore_ = disk;
+    // The disk in the drive is finished with the first time another one is asked for; a disk
+    // asked for again finishes nothing.
+    if (!again && inDrive_ && *inDrive_ != disk && finishedFor_ != disk) {
+        finishedFor_ = disk;
+        tookOut_.reset();
         if (const auto out = plan_.Disk->Finished()) {
-            tookOut_ = out->unmounted;
-            if (!out->why.isEmpty()) {
-                Complain(texts::CannotTakeOut(qint16(disk - 1), out->why, out->busy));
+            if (out->unmounted) {
+                tookOut_ = inDrive_;
             }
-        } else {
-            tookOut_ = false;
+            if (!out->why.isEmpty()) {
+                Complain(texts::CannotTakeOut(*inDrive_, out->why, out->busy));
+            }
         }
+        inDrive_.reset();
     }
     plan_.Disk->PromptStarts();
-    return tookOut_ && disk == finishedBefore_
-               ? texts::TakeOutAndInsertPrompt(qint16(disk - 1), disk)
-               : texts::DiskPrompt(disk);
+    return tookOut_ && finishedFor_ == disk ? texts::TakeOutAndInsertPrompt(*tookOut_, disk)
+                                            : prompt;
 }
 
-void TerminalFrontEnd::SayWhereDiskIs(qint16 disk) {
+void TerminalFrontEnd::DiskIsIn(texts::RunDisk disk) {
+    inDrive_ = disk;
     if (!plan_.Disk || plan_.Quiet) {
         return;
     }
     if (const auto volume = plan_.Disk->Volume()) {
         SayError(
             texts::DiskIsAt(disk, QFile::decodeName(volume->mountPoint.c_str()), volume->label));
+    }
+}
+
+void SayWhereDiskOneIs(const FrontEndPlan& plan) {
+    if (!plan.Disk || !plan.DiskOneInPlace || plan.Quiet) {
+        return;
+    }
+    if (const auto volume = plan.Disk->Volume()) {
+        SayError(texts::DiskIsAt({1, false}, QFile::decodeName(volume->mountPoint.c_str()),
+                                 volume->label));
     }
 }
 
@@ -165,9 +182,11 @@ Answer TerminalFrontEnd::AskForRecoveryDisk(qint16 disk) {
     }
     // The last data disk still in the drive is no recovery disk: its piece would lose the room
     // the recovery files need, and the disk would be taken for both.
-    return AskForAnotherDisk(texts::RecoveryDiskPrompt(disk), false, true) == Reply::Ok
-               ? Answer::Ok
-               : Answer::Cancel;
+    if (AskForAnotherDisk(DiskPromptText({disk, true}, again), false, true) != Reply::Ok) {
+        return Answer::Cancel;
+    }
+    DiskIsIn({disk, true});
+    return Answer::Ok;
 }
 
 // Asks `text` until the answer is not OK, or OK with another disk than the one in the drive when
@@ -332,7 +351,8 @@ void TerminalFrontEnd::Ended(const OperationResult& result) {
     if (plan_.Disk && result.Outcome == OperationOutcome::Finished) {
         if (const auto out = plan_.Disk->Finished(); out && !out->why.isEmpty()) {
             EndBar();
-            Complain(texts::CannotTakeOut(lastDisk_, out->why, out->busy));
+            Complain(texts::CannotTakeOut(inDrive_.value_or(texts::RunDisk{lastDisk_, false}),
+                                          out->why, out->busy));
         }
     }
     const std::optional<QString> text = texts::OutcomeText(kind_, result);

@@ -43,6 +43,10 @@ struct FrontEndPlan {
     std::shared_ptr<FollowedDisk> Disk;
 };
 
+// Where disk 1 is, when it is in its drive already and that drive is a removable volume: the
+// first thing a run says, before anything is read from it or written on it.
+void SayWhereDiskOneIs(const FrontEndPlan& plan);
+
 class TerminalFrontEnd : public OperationFrontEnd {
   public:
     explicit TerminalFrontEnd(FrontEndPlan plan);
@@ -82,9 +86,12 @@ class TerminalFrontEnd : public OperationFrontEnd {
     Reply AskForAnotherDisk(const QString& text, bool missingKey, bool mustChange);
     // A disk prompt: as AskUser, and a medium put in, or a path typed, answers it as OK.
     Reply AskForDiskIn(const QString& text, bool missingKey);
-    // The prompt for `disk` (after the one before was finished with, when it was): its words.
-    QString DiskPromptText(qint16 disk, bool again);
-    void SayWhereDiskIs(qint16 disk);
+    // The prompt for `disk` (after the disk in the drive was finished with, when it was): its
+    // words.
+    QString DiskPromptText(texts::RunDisk disk, bool again);
+    // The disk given at the prompt for `disk` is in the drive: where it is, when it is a
+    // removable volume.
+    void DiskIsIn(texts::RunDisk disk);
     void DrawBar(bool force, bool final = false);
     void EndBar();
     // A new bar line for `status`; its speed counts from `doneBefore` bytes.
@@ -94,9 +101,12 @@ class TerminalFrontEnd : public OperationFrontEnd {
     const bool terminal_;
     OperationKind kind_ = OperationKind::Split;
     bool cancelled_ = false;
-    qint16 lastDisk_ = 0;        // the disk under way
-    qint16 finishedBefore_ = 0;  // the disk whose prompt took the one before it out
-    bool tookOut_ = false;
+    qint16 lastDisk_ = 0;  // the disk under way
+    // On a drive that follows the medium: the disk last said to be in, the disk whose first
+    // prompt finished that one with, and the disk that prompt took out.
+    std::optional<texts::RunDisk> inDrive_;
+    std::optional<texts::RunDisk> finishedFor_;
+    std::optional<texts::RunDisk> tookOut_;
     qint16 lastPrompt_ = 0;  // the disk of the prompt before, while nothing has moved since
     bool firstPrompt_ = true;
     qint16 refusalTold_ = 0;         // the disk whose refusal was just said in its own words

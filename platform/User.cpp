@@ -2,13 +2,17 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QInputDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QStyle>
 
 #include <poll.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace porukano::platform {
@@ -103,6 +107,39 @@ int DesktopUser::diskPrompt(const QString& text, const MediumArrival& arrival) {
         });
     }
     return box.exec() == QMessageBox::Ok ? IdOk : IdCancel;
+}
+
+// Qt's own item dialog, its list shown open: every choice is in sight at once, and a double
+// click takes one.
+std::optional<int> DesktopUser::choice(const QString& text, const QStringList& items, int initial) {
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(ApplicationTitle());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setLabelText(text);
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setComboBoxEditable(false);
+    dialog.setComboBoxItems(items);
+    if (initial >= 0 && initial < items.size()) {
+        dialog.setTextValue(items[initial]);
+    }
+    // The list as wide as its longest line (a mount point cut short tells nothing) and as high
+    // as its lines, up to a screenful of them.
+    if (auto* list = dialog.findChild<QListView*>()) {
+        const int frame = 2 * list->frameWidth();
+        const int rows = int(std::min<qsizetype>(items.size(), 12));
+        list->setMinimumWidth(list->sizeHintForColumn(0) + frame +
+                              list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        list->setFixedHeight(std::max(rows, 3) * list->sizeHintForRow(0) + frame);
+        dialog.adjustSize();
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const qsizetype chosen = items.indexOf(dialog.textValue());
+    if (chosen < 0) {
+        return std::nullopt;
+    }
+    return int(chosen);
 }
 
 void DesktopUser::beep() {

@@ -5,9 +5,11 @@
 #include "platform/files/Clock.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -59,6 +61,16 @@ class User {
     virtual int diskPrompt(const QString& text, const MediumArrival&) {
         return msgBox(text, MbOkCancel);
     }
+    // A box with a list of `items` under its text, OK and Cancel; `initial` is chosen to begin
+    // with. The index chosen at OK, or nothing at Cancel. A user that does not look at lists
+    // answers the box alone, and OK keeps `initial`.
+    virtual std::optional<int> choice(const QString& text, const QStringList& /*items*/,
+                                      int initial) {
+        if (msgBox(text, MbOkCancel) != IdOk) {
+            return std::nullopt;
+        }
+        return initial;
+    }
     virtual void beep() = 0;
     virtual void doEvents() = 0;
 };
@@ -71,6 +83,7 @@ class DesktopUser : public User {
     int msgBox(const QString& text, int style) override;
     int msgBoxWith(const QString& text, int style, const BoxExtras& extras) override;
     int diskPrompt(const QString& text, const MediumArrival& arrival) override;
+    std::optional<int> choice(const QString& text, const QStringList& items, int initial) override;
     void beep() override;
     void doEvents() override;
 
@@ -91,6 +104,9 @@ inline int MsgBox(const QString& text, int style, const BoxExtras& extras) {
 }
 inline int DiskPromptBox(const QString& text, const MediumArrival& arrival) {
     return CurrentUser().diskPrompt(text, arrival);
+}
+inline std::optional<int> ChoiceBox(const QString& text, const QStringList& items, int initial) {
+    return CurrentUser().choice(text, items, initial);
 }
 inline void Beep() {
     CurrentUser().beep();

@@ -164,22 +164,37 @@ QString DiskPrompt(qint16 disk) {
     return QCoreApplication::translate("Texts", "ディスク #%1 をセットしてください").arg(disk);
 }
 
-QString TakeOutAndInsertPrompt(qint16 finished, qint16 disk) {
-    return QCoreApplication::translate(
-               "Texts", "ディスク #%1 を取り出して、ディスク #%2 をセットしてください")
-        .arg(finished)
-        .arg(disk);
+QString TakeOutAndInsertPrompt(RunDisk finished, RunDisk disk) {
+    QString text;
+    if (!finished.recovery && !disk.recovery) {
+        text = QCoreApplication::translate(
+            "Texts", "ディスク #%1 を取り出して、ディスク #%2 をセットしてください");
+    } else if (!finished.recovery) {
+        text = QCoreApplication::translate(
+            "Texts", "ディスク #%1 を取り出して、回復ディスク #%2 をセットしてください");
+    } else if (disk.recovery) {
+        text = QCoreApplication::translate(
+            "Texts", "回復ディスク #%1 を取り出して、回復ディスク #%2 をセットしてください");
+    } else {
+        text = QCoreApplication::translate(
+            "Texts", "回復ディスク #%1 を取り出して、ディスク #%2 をセットしてください");
+    }
+    return text.arg(finished.number).arg(disk.number);
 }
 
-QString CannotTakeOut(qint16 disk, const QString& why, bool busy) {
-    if (busy) {
-        return QCoreApplication::translate("Texts",
-                                           "ディスク #%1 は使用中のため取り出せません（%2）")
-            .arg(disk)
+QString CannotTakeOut(RunDisk disk, const QString& why, bool busy) {
+    if (disk.recovery) {
+        return (busy ? QCoreApplication::translate(
+                           "Texts", "回復ディスク #%1 は使用中のため取り出せません（%2）")
+                     : QCoreApplication::translate("Texts",
+                                                   "回復ディスク #%1 を取り出せません（%2）"))
+            .arg(disk.number)
             .arg(why);
     }
-    return QCoreApplication::translate("Texts", "ディスク #%1 を取り出せません（%2）")
-        .arg(disk)
+    return (busy ? QCoreApplication::translate("Texts",
+                                               "ディスク #%1 は使用中のため取り出せません（%2）")
+                 : QCoreApplication::translate("Texts", "ディスク #%1 を取り出せません（%2）"))
+        .arg(disk.number)
         .arg(why);
 }
 
@@ -189,9 +204,10 @@ QString SeveralRemovableDisks(int count, const QString& labels) {
         .arg(labels);
 }
 
-QString DiskIsAt(qint16 disk, const QString& mountPoint, const QString& label) {
-    return QCoreApplication::translate("Texts", "ディスク #%1: %2 [%3]")
-        .arg(disk)
+QString DiskIsAt(RunDisk disk, const QString& mountPoint, const QString& label) {
+    return (disk.recovery ? QCoreApplication::translate("Texts", "回復ディスク #%1: %2 [%3]")
+                          : QCoreApplication::translate("Texts", "ディスク #%1: %2 [%3]"))
+        .arg(disk.number)
         .arg(mountPoint, label);
 }
 

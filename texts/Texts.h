@@ -40,14 +40,21 @@ QString RunSummary(OperationKind kind, const RunTally& tally);
 QString RecoveryDiskStatus(OperationKind kind, qint16 disk, DiskStage stage);
 // "ディスク #2 をセットしてください".
 QString DiskPrompt(qint16 disk);
-// The prompt after the disk before was taken out safely (unmounted, its drive powered off).
-QString TakeOutAndInsertPrompt(qint16 finished, qint16 disk);
+// A disk a run asks for by its number: a data disk or a recovery disk.
+struct RunDisk {
+    qint16 number = 0;
+    bool recovery = false;
+    friend bool operator==(const RunDisk&, const RunDisk&) = default;
+};
+// The prompt for `disk` after `finished` was taken out safely (unmounted, its drive powered
+// off): "ディスク #1 を取り出して、ディスク #2 をセットしてください".
+QString TakeOutAndInsertPrompt(RunDisk finished, RunDisk disk);
 // A finished disk that could not be taken out, with the disk service's reason.
-QString CannotTakeOut(qint16 disk, const QString& why, bool busy);
+QString CannotTakeOut(RunDisk disk, const QString& why, bool busy);
 // Several removable volumes and no word of which is meant: their labels ("ARCHIVE, STICK_A").
 QString SeveralRemovableDisks(int count, const QString& labels);
-// Where a disk of a run is: its mount point and its label.
-QString DiskIsAt(qint16 disk, const QString& mountPoint, const QString& label);
+// Where a disk of a run is: "ディスク #1: /media/alice/STICK_A [STICK_A]".
+QString DiskIsAt(RunDisk disk, const QString& mountPoint, const QString& label);
 // A medium put in while the prompt for it waited answered it.
 QString MediumArrived(const QString& label);
 // A medium put in that the desktop did not mount could not be mounted.

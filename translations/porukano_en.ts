@@ -1239,6 +1239,26 @@ Assemble onto another drive or directory</translation>
         <translation>Take out disk #%1 and insert disk #%2</translation>
     </message>
     <message>
+        <source>ディスク #%1 を取り出して、回復ディスク #%2 をセットしてください</source>
+        <translation>Take out disk #%1 and insert recovery disk #%2</translation>
+    </message>
+    <message>
+        <source>回復ディスク #%1 を取り出して、回復ディスク #%2 をセットしてください</source>
+        <translation>Take out recovery disk #%1 and insert recovery disk #%2</translation>
+    </message>
+    <message>
+        <source>回復ディスク #%1 を取り出して、ディスク #%2 をセットしてください</source>
+        <translation>Take out recovery disk #%1 and insert disk #%2</translation>
+    </message>
+    <message>
+        <source>回復ディスク #%1 は使用中のため取り出せません（%2）</source>
+        <translation>Recovery disk #%1 is in use and cannot be taken out (%2)</translation>
+    </message>
+    <message>
+        <source>回復ディスク #%1 を取り出せません（%2）</source>
+        <translation>Recovery disk #%1 cannot be taken out (%2)</translation>
+    </message>
+    <message>
         <source>ディスク #%1 は使用中のため取り出せません（%2）</source>
         <translation>Disk #%1 is in use and cannot be taken out (%2)</translation>
     </message>
@@ -1249,6 +1269,10 @@ Assemble onto another drive or directory</translation>
     <message>
         <source>リムーバブルディスクが %1 枚あります: %2</source>
         <translation>%1 removable disks are in: %2</translation>
+    </message>
+    <message>
+        <source>回復ディスク #%1: %2 [%3]</source>
+        <translation>Recovery disk #%1: %2 [%3]</translation>
     </message>
     <message>
         <source>ディスク #%1: %2 [%3]</source>
@@ -1496,8 +1520,20 @@ A piece file must be at least %2 bytes: the header and one block</translation>
         <translation>If the last disk is the one missing, a recovery disk is asked for after &quot;Not at hand&quot;, to learn how many disks the set has.</translation>
     </message>
     <message>
-        <source>最後にセットされた %1 を使います</source>
-        <translation>Using %1, the one put in last</translation>
+        <source>リムーバブルディスクが %1 枚あります
+ディスク #%2 にするものを選んでください</source>
+        <translation>%1 removable disks are in
+Choose the one to use as disk #%2</translation>
+    </message>
+    <message>
+        <source>リムーバブルディスクが %1 枚あります
+回復ディスク #%2 にするものを選んでください</source>
+        <translation>%1 removable disks are in
+Choose the one to use as recovery disk #%2</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 </TS>

@@ -15,6 +15,7 @@
 #include "ui/WindowTexts.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalBlocker>
 
 #include <utility>
@@ -79,6 +80,10 @@ void ShowStopPushDown() {
 void WindowFrontEnd::Begin(OperationKind kind) {
     kind_ = kind;
     tally_ = {};
+    done_.clear();
+    inDrive_.reset();
+    finishedFor_.reset();
+    tookOut_.reset();
     recoveryDisks_ = 0;
     fileBytes_ = 0;
     blocksMoved_ = 0;
@@ -171,10 +176,8 @@ void WindowFrontEnd::PieceRebuilt(qint16 disk) {
 Answer WindowFrontEnd::AskForDisk(qint16 disk) {
     const QString prompt = texts::DiskPrompt(disk);
     const QString refused = std::exchange(refusal_, QString());
-    // The disks go in the target drive of a split and the source drive of an assemble.
-    const QString& path = kind_ == OperationKind::Split ? TargetPath : SourcePath;
-    if (path.size() >= 2 && platform::DriveTable::instance().followsMedium(path[0])) {
-        return AskForDiskOn(path[0], disk, refused);
+    if (const QChar letter = FollowedDrive(); !letter.isNull()) {
+        return AskForDiskOn(letter, {disk, false}, refused);
     }
     const QString text = refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt;
     if (!OffersMissing()) {
@@ -204,7 +207,16 @@ bool WindowFrontEnd::OffersMissing() const {
     return kind_ == OperationKind::Assemble && recoveryDisks_ > 0;
 }
 
-bool WindowFrontEnd::TakeOut(QChar letter, qint16 disk) {
+QChar WindowFrontEnd::FollowedDrive() const {
+    // The disks go in the target drive of a split and the source drive of an assemble.
+    const QString& path = kind_ == OperationKind::Split ? TargetPath : SourcePath;
+    if (path.size() >= 2 && platform::DriveTable::instance().followsMedium(path[0])) {
+        return path[0];
+    }
+    return {};
+}
+
+bool WindowFrontEnd::TakeOut(QChar letter, texts::RunDisk disk) {
     const auto volume = platform::DriveTable::instance().volumeOf(letter);
     if (!volume || !TakesDisksOut(letter)) {
         return false;
@@ -216,23 +228,30 @@ bool WindowFrontEnd::TakeOut(QChar letter, qint16 disk) {
     return out.unmounted;
 }
 
-Answer WindowFrontEnd::AskForDiskOn(QChar letter, qint16 disk, const QString& refused) {
+Answer WindowFrontEnd::AskForDiskOn(QChar letter, texts::RunDisk disk, const QString& refused) {
     platform::DriveTable& table = platform::DriveTable::instance();
     if (ExitPending()) {
         return Answer::Cancel;
     }
-    // The disk before is finished with the first time the next one is asked for: it is never
-    // taken for a later one, and it is taken out when the settings say so for this drive.
-    if (disk > 1 && disk != finishedBefore_) {
-        finishedBefore_ = disk;
+    // The disk in the drive is finished with the first time another one is asked for: it is
+    // never taken for a later one, and it is taken out when the settings say so for this drive.
+    // A disk asked for again (refused, or gone from the drive) finishes nothing.
+    if (inDrive_ && *inDrive_ != disk && finishedFor_ != disk) {
+        finishedFor_ = disk;
+        tookOut_.reset();
         if (const auto volume = table.volumeOf(letter)) {
             done_.insert(volume->id);
         }
-        tookOut_ = TakeOut(letter, qint16(disk - 1));
+        if (TakeOut(letter, *inDrive_)) {
+            tookOut_ = inDrive_;
+        }
+        inDrive_.reset();
     }
-    const QString prompt = tookOut_ && disk == finishedBefore_
-                               ? texts::TakeOutAndInsertPrompt(qint16(disk - 1), disk)
-                               : texts::DiskPrompt(disk);
+    QString prompt =
+        disk.recovery ? texts::RecoveryDiskPrompt(disk.number) : texts::DiskPrompt(disk.number);
+    if (tookOut_ && finishedFor_ == disk) {
+        prompt = texts::TakeOutAndInsertPrompt(*tookOut_, disk);
+    }
     const QString text = refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt;
     ProgressFlush();
     platform::RemovableMedia& media = platform::Media();
@@ -256,7 +275,7 @@ Answer WindowFrontEnd::AskForDiskOn(QChar letter, qint16 disk, const QString& re
     }
     // The prompt with its answer for a missing disk is a box of three buttons, which a medium
     // put in does not answer: the user presses OK once the disk is in.
-    if (OffersMissing()) {
+    if (!disk.recovery && OffersMissing()) {
         const Answer answer = AskWithMissing(text);
         if (answer != Answer::Ok) {
             return answer;
@@ -264,19 +283,39 @@ Answer WindowFrontEnd::AskForDiskOn(QChar letter, qint16 disk, const QString& re
     } else if (platform::DiskPromptBox(text, arrival) != platform::IdOk) {
         return Answer::Cancel;
     }
+    // OK with several in and none put in since the prompt: the user says which one is meant.
     const platform::VolumeChoice choice = table.follow(letter, done_, since);
     if (!choice.candidates.empty()) {
-        Message(texts::SeveralRemovableDisks(int(choice.candidates.size()),
-                                             platform::LabelList(choice.candidates)) +
-                    QLatin1Char('\n') + texts::TakesTheLastMounted(choice.volume->label),
-                platform::MbOkOnly);
+        QStringList items;
+        int initial = 0;
+        for (const platform::Volume& volume : choice.candidates) {
+            if (volume.id == choice.volume->id) {
+                initial = int(items.size());
+            }
+            items << texts::RemovableDiskItem(volume.label,
+                                              QFile::decodeName(volume.mountPoint.c_str()));
+        }
+        const std::optional<int> chosen = platform::ChoiceBox(
+            texts::WhichRemovableDisk(int(choice.candidates.size()), disk), items, initial);
+        if (!chosen) {
+            return Answer::Cancel;
+        }
+        table.followVolume(letter, choice.candidates[std::size_t(*chosen)].id);
+        // The drive lists name the one chosen from now on, not the one mounted last.
+        if (BackupFormExists()) {
+            TheBackupForm().Media_Change();
+        }
     }
+    inDrive_ = disk;
     return Answer::Ok;
 }
 
 Answer WindowFrontEnd::AskForRecoveryDisk(qint16 disk) {
     const QString prompt = texts::RecoveryDiskPrompt(disk);
     const QString refused = std::exchange(refusal_, QString());
+    if (const QChar letter = FollowedDrive(); !letter.isNull()) {
+        return AskForDiskOn(letter, {disk, true}, refused);
+    }
     return Ask(refused.isEmpty() ? prompt : refused + QLatin1Char('\n') + prompt);
 }
 
@@ -343,10 +382,9 @@ void WindowFrontEnd::Beep() {
 // the disks rebuilt.
 void WindowFrontEnd::Ended(const OperationResult& result) {
     // The last disk is taken out as the others were, once everything is on it.
-    const QString& path = kind_ == OperationKind::Split ? TargetPath : SourcePath;
-    if (result.Outcome == OperationOutcome::Finished && path.size() >= 2 &&
-        platform::DriveTable::instance().followsMedium(path[0]) && !ExitPending()) {
-        TakeOut(path[0], lastDisk_);
+    if (const QChar letter = FollowedDrive();
+        result.Outcome == OperationOutcome::Finished && !letter.isNull() && !ExitPending()) {
+        TakeOut(letter, inDrive_.value_or(texts::RunDisk{lastDisk_, false}));
     }
     if (const std::optional<QString> text = texts::OutcomeText(kind_, result)) {
         platform::BoxExtras extras;

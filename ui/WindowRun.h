@@ -52,20 +52,26 @@ class WindowFrontEnd : public OperationFrontEnd {
     // In a set with recovery disks the disk prompt has a third answer: the disk is not at hand.
     bool OffersMissing() const;
     Answer AskWithMissing(const QString& text);
-    // A disk prompt on a drive that follows the medium: a medium put in answers it, and with
-    // several candidates at OK the one mounted last is taken, and that is said.
-    Answer AskForDiskOn(QChar letter, qint16 disk, const QString& refused);
+    // The drive the disks go in (the target of a split, the source of an assemble), when it
+    // follows the medium the user puts in; a null QChar otherwise.
+    QChar FollowedDrive() const;
+    // A prompt for a data or a recovery disk on a drive that follows the medium: a medium put in
+    // answers it, and with several candidates at OK the user chooses one of them from a list.
+    Answer AskForDiskOn(QChar letter, texts::RunDisk disk, const QString& refused);
     // Takes the volume in drive `letter` (disk `disk`) out when the settings say so for that
     // drive; whether it was unmounted. A failure is said.
-    bool TakeOut(QChar letter, qint16 disk);
+    bool TakeOut(QChar letter, texts::RunDisk disk);
     // Message styles: 0 a plain message with OK, 48 a failure with the exclamation icon.
     void Message(const QString& text, int style, const platform::BoxExtras& extras = {});
 
     OperationKind kind_ = OperationKind::Split;
-    QString refusal_;            // why the last disk was refused, for the prompt that asks again
-    std::set<QString> done_;     // the volumes of the disks this run has finished with
-    qint16 finishedBefore_ = 0;  // the disk whose first prompt marked the one before done
-    bool tookOut_ = false;       // and took it out
+    QString refusal_;         // why the last disk was refused, for the prompt that asks again
+    std::set<QString> done_;  // the volumes of the disks this run has finished with
+    // On a drive that follows the medium: the disk last said to be in (OK at its prompt), the
+    // disk whose first prompt finished that one with, and the disk that prompt took out.
+    std::optional<texts::RunDisk> inDrive_;
+    std::optional<texts::RunDisk> finishedFor_;
+    std::optional<texts::RunDisk> tookOut_;
     texts::RunTally tally_;
     // A set with recovery disks: the disk prompt has an answer of its own for a disk the user
     // has not got, and its Cancel stops the run.

@@ -221,9 +221,20 @@ QString UnexpectedError(const QString& what) {
         .arg(what);
 }
 
-QString TakesTheLastMounted(const QString& label) {
-    return QCoreApplication::translate("WindowTexts", "最後にセットされた %1 を使います")
-        .arg(label);
+QString WhichRemovableDisk(int count, RunDisk disk) {
+    return (disk.recovery
+                ? QCoreApplication::translate("WindowTexts",
+                                              "リムーバブルディスクが %1 枚あります\n回復ディスク "
+                                              "#%2 にするものを選んでください")
+                : QCoreApplication::translate("WindowTexts",
+                                              "リムーバブルディスクが %1 枚あります\nディスク #%2 "
+                                              "にするものを選んでください"))
+        .arg(count)
+        .arg(disk.number);
+}
+
+QString RemovableDiskItem(const QString& label, const QString& mountPoint) {
+    return QCoreApplication::translate("WindowTexts", "%1（%2）").arg(label, mountPoint);
 }
 
 }  // namespace porukano::texts

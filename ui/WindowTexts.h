@@ -4,14 +4,17 @@
 // What the windows say about a run is in Texts.h, shared with pkn.
 
 #include "engine/run/Operation.h"
+#include "texts/Texts.h"
 
 #include <QString>
 #include <QtGlobal>
 
 namespace porukano::texts {
 
-// Several removable disks at a disk prompt: the one the window takes.
-QString TakesTheLastMounted(const QString& label);
+// Several removable disks at OK, none put in since the prompt: the question which one is `disk`,
+// and one line of the list for each ("STICK_A（/media/alice/STICK_A）").
+QString WhichRemovableDisk(int count, RunDisk disk);
+QString RemovableDiskItem(const QString& label, const QString& mountPoint);
 
 // The particulars panel: "DISK 3", "DISK 5(最終)".
 QString DiskNumberCaption(qint16 disk, bool last);

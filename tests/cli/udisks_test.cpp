@@ -197,11 +197,73 @@ TEST_F(UDisksPkn, AnAssembleFollowsTheStickPutInAndTakesEachOneOut) {
     standIn_->AddStick("sdc", "STICK_B", "", rig_->Disk(2));
     const PknResult result = pkn.Finish();
     ASSERT_EQ(result.exitCode, 0) << Said(result);
+    // Where it reads from comes first, as a split's first line says where it writes.
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("ディスク #1: %1 [STICK_A]\n").arg(Stick(1))))
+        << Said(result);
     EXPECT_TRUE(result.err.contains(QStringLiteral("ディスク #2: %1 [STICK_B]\n").arg(Stick(2))))
         << Said(result);
     EXPECT_TRUE(Read(Dir() / "BACK.DOC") == source_);
     EXPECT_EQ(standIn_->Events(),
               (QStringList{"Unmount sdb", "PowerOff sdb", "Unmount sdc", "PowerOff sdc"}));
+}
+
+// The recovery disk goes in the same drive: put in at its prompt it answers it, and the run says
+// where it is, as for a data disk. The split takes the last data disk out before it, and the
+// recovery disk after it; an assemble with a disk left out takes it the same way.
+TEST_F(UDisksPkn, ARecoveryStickPutInAtItsPromptAnswersItInTheSplitAndInTheAssemble) {
+    const fs::path rescue = Dir() / "media" / "RESCUE";
+    fs::create_directories(rescue);
+    const ScopedTmpfs rescueStick(rescue, 4 * kStick);
+    ASSERT_EQ(rescueStick.Failure(), QString());
+    source_ = TestDrives::pattern(150000, 7);
+    Write(Dir() / "REPORT.DOC", source_);
+    standIn_->AddStick("sdb", "STICK_A", "", rig_->Disk(1));
+    PknProcess split({"split", "REPORT.DOC", "A:", "--recovery", "1", "--eject"}, OnTheBus());
+    const auto atPrompt = [](PknProcess& pkn, const char* prompt) {
+        return pkn.WaitForError(QString::fromUtf8(prompt));
+    };
+    ASSERT_TRUE(atPrompt(split, "ディスク #1 を取り出して、ディスク #2 をセットしてください"))
+        << Visible(split.ErrorSoFar()).toStdString();
+    standIn_->AddStick("sdc", "STICK_B", "", rig_->Disk(2));
+    ASSERT_TRUE(atPrompt(split, "ディスク #2 を取り出して、ディスク #3 をセットしてください"))
+        << Visible(split.ErrorSoFar()).toStdString();
+    standIn_->AddStick("sdd", "STICK_C", "", rig_->Disk(3));
+    ASSERT_TRUE(atPrompt(split, "ディスク #3 を取り出して、回復ディスク #1 をセットしてください"))
+        << Visible(split.ErrorSoFar()).toStdString();
+    standIn_->AddStick("sde", "RESCUE", "", rescue);
+    const PknResult written = split.Finish();
+    ASSERT_EQ(written.exitCode, 0) << Said(written);
+    EXPECT_TRUE(written.err.contains(QStringLiteral("RESCUE がセットされました\n")))
+        << Said(written);
+    EXPECT_TRUE(
+        written.err.contains(QStringLiteral("回復ディスク #1: %1 [RESCUE]\n").arg(Arg(rescue))))
+        << Said(written);
+    EXPECT_EQ(standIn_->Events(),
+              (QStringList{"Unmount sdb", "PowerOff sdb", "Unmount sdc", "PowerOff sdc",
+                           "Unmount sdd", "PowerOff sdd", "Unmount sde", "PowerOff sde"}));
+    EXPECT_TRUE(fs::exists(rescue / "REPORT.vol00+01.par2"));
+    EXPECT_FALSE(fs::exists(rig_->Disk(3) / "REPORT.par2"));
+
+    // STICK_B is not at hand.
+    standIn_->AddStick("sdb", "STICK_A", "", rig_->Disk(1));
+    PknProcess back(
+        {"assemble", Stick(1) + "/REPORT.pkn", "-o", Arg(Dir() / "BACK.DOC"), "--eject"},
+        OnTheBus());
+    ASSERT_TRUE(atPrompt(back, "ディスク #1 を取り出して、ディスク #2 をセットしてください"))
+        << Visible(back.ErrorSoFar()).toStdString();
+    back.Type(QStringLiteral("s"));
+    ASSERT_TRUE(atPrompt(back, "ディスク #3 をセットしてください"))
+        << Visible(back.ErrorSoFar()).toStdString();
+    standIn_->AddStick("sdd", "STICK_C", "", rig_->Disk(3));
+    ASSERT_TRUE(atPrompt(back, "ディスク #3 を取り出して、回復ディスク #1 をセットしてください"))
+        << Visible(back.ErrorSoFar()).toStdString();
+    standIn_->AddStick("sde", "RESCUE", "", rescue);
+    const PknResult rebuilt = back.Finish();
+    ASSERT_EQ(rebuilt.exitCode, 0) << Said(rebuilt);
+    EXPECT_TRUE(
+        rebuilt.err.contains(QStringLiteral("回復ディスク #1: %1 [RESCUE]\n").arg(Arg(rescue))))
+        << Said(rebuilt);
+    EXPECT_TRUE(Read(Dir() / "BACK.DOC") == source_);
 }
 
 // The bus's own threads never take a Ctrl-C meant for the prompt.

@@ -31,6 +31,51 @@ ScriptedUser& ScriptedUser::thenAnswer(int answer, int times) {
     return *this;
 }
 
+ScriptedUser& ScriptedUser::thenChoose(ChoiceHandler handler) {
+    choiceQueue_.push_back(std::move(handler));
+    return *this;
+}
+
+ScriptedUser& ScriptedUser::thenChoose(const QString& item) {
+    return thenChoose([item](const QString& text, const QStringList& items) -> std::optional<int> {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items[i].startsWith(item)) {
+                return int(i);
+            }
+        }
+        ADD_FAILURE() << "no " << item.toStdString() << " in the choice " << text.toStdString()
+                      << ": " << items.join(QStringLiteral(" | ")).toStdString();
+        return std::nullopt;
+    });
+}
+
+ScriptedUser& ScriptedUser::thenCancelChoice() {
+    return thenChoose([](const QString&, const QStringList&) { return std::nullopt; });
+}
+
+std::optional<int> ScriptedUser::choice(const QString& text, const QStringList& items,
+                                        int initial) {
+    events_.push_back(
+        {UserEvent::Choice, text, 0, statusProbe ? statusProbe() : QString(), {}, items, initial});
+    if (choiceQueue_.empty()) {
+        ADD_FAILURE() << "unscripted choice: " << text.toStdString();
+        return std::nullopt;
+    }
+    const ChoiceHandler handler = std::move(choiceQueue_.front());
+    choiceQueue_.pop_front();
+    return handler(text, items);
+}
+
+std::vector<UserEvent> ScriptedUser::choices() const {
+    std::vector<UserEvent> offered;
+    for (const auto& e : events_) {
+        if (e.kind == UserEvent::Choice) {
+            offered.push_back(e);
+        }
+    }
+    return offered;
+}
+
 void ScriptedUser::promptsMustBeScripted() {
     fallback_ = [](const QString& text, int style) {
         if (style == platform::MbOkCancel || style == platform::MbOkOtherCancel) {
@@ -55,7 +100,7 @@ int ScriptedUser::msgBox(const QString& text, int style) {
 
 int ScriptedUser::msgBoxWith(const QString& text, int style, const platform::BoxExtras& extras) {
     events_.push_back(
-        {UserEvent::Box, text, style, statusProbe ? statusProbe() : QString(), extras});
+        {UserEvent::Box, text, style, statusProbe ? statusProbe() : QString(), extras, {}, -1});
     BoxHandler handler = fallback_;
     if (!queue_.empty()) {
         handler = std::move(queue_.front());
@@ -88,7 +133,8 @@ int ScriptedUser::diskPrompt(const QString& text, const platform::MediumArrival&
 }
 
 void ScriptedUser::beep() {
-    events_.push_back({UserEvent::Beep, {}, 0, statusProbe ? statusProbe() : QString(), {}});
+    events_.push_back(
+        {UserEvent::Beep, {}, 0, statusProbe ? statusProbe() : QString(), {}, {}, -1});
 }
 
 void ScriptedUser::doEvents() {
@@ -124,9 +170,12 @@ QStringList ScriptedUser::boxTexts() const {
 QStringList ScriptedUser::transcript() const {
     QStringList lines;
     for (const auto& e : events_) {
-        QString line = e.kind == UserEvent::Box
-                           ? QStringLiteral("box %1 %2").arg(e.style).arg(e.text)
-                           : QStringLiteral("beep");
+        QString line = QStringLiteral("beep");
+        if (e.kind == UserEvent::Box) {
+            line = QStringLiteral("box %1 %2").arg(e.style).arg(e.text);
+        } else if (e.kind == UserEvent::Choice) {
+            line = QStringLiteral("choice %1: %2").arg(e.text, e.items.join(QStringLiteral(" | ")));
+        }
         if (statusProbe) {
             line += QStringLiteral(" [%1]").arg(e.status);
         }
@@ -144,7 +193,11 @@ int ScriptedUser::beeps() const {
 }
 
 int ScriptedUser::boxes() const {
-    return int(events_.size()) - beeps();
+    int n = 0;
+    for (const auto& e : events_) {
+        n += e.kind == UserEvent::Box;
+    }
+    return n;
 }
 
 }  // namespace porukano::testing

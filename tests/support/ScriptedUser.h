@@ -10,21 +10,27 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace porukano::testing {
 
 struct UserEvent {
-    enum Kind { Box, Beep } kind;
+    enum Kind { Box, Beep, Choice } kind;
     QString text;    // the box's text
     int style = 0;   // the box's style
     QString status;  // what statusProbe returned at that moment (e.g. the progress status line)
     platform::BoxExtras extras;  // the box's particulars and the caption of its own button
+    QStringList items;           // a choice's list
+    int initial = -1;            // and the item chosen in it to begin with
 };
 
 class ScriptedUser : public platform::User {
   public:
     using BoxHandler = std::function<int(const QString& text, int style)>;
+    // A choice is answered with the index of an item, or nothing for Cancel.
+    using ChoiceHandler =
+        std::function<std::optional<int>(const QString& text, const QStringList& items)>;
 
     ScriptedUser();
     ~ScriptedUser() override;
@@ -32,6 +38,11 @@ class ScriptedUser : public platform::User {
     // The next box is answered by `handler` (which may change disks first) / with `answer`.
     ScriptedUser& then(BoxHandler handler);
     ScriptedUser& thenAnswer(int answer, int times = 1);
+    // The next choice (a queue of its own, beside the boxes') is answered by `handler` / with
+    // the item that begins with `item` (a test failure when there is none) / with Cancel.
+    ScriptedUser& thenChoose(ChoiceHandler handler);
+    ScriptedUser& thenChoose(const QString& item);
+    ScriptedUser& thenCancelChoice();
     // Boxes beyond the queue: answered by this (default: a test failure and Cancel, so a script
     // that runs out never hangs a test).
     void setFallback(BoxHandler handler) { fallback_ = std::move(handler); }
@@ -55,6 +66,10 @@ class ScriptedUser : public platform::User {
     // medium it puts in (a test failure and Cancel when none comes).
     int diskPrompt(const QString& text, const platform::MediumArrival& arrival) override;
     static constexpr int kAwaitMedium = -1;
+    // Answered from the choices' queue (beyond it: a test failure and Cancel).
+    std::optional<int> choice(const QString& text, const QStringList& items, int initial) override;
+    // The choices offered, in order.
+    std::vector<UserEvent> choices() const;
     // The disk prompts a medium put in could have answered.
     int armedPrompts() const { return armedPrompts_; }
     void beep() override;
@@ -69,10 +84,11 @@ class ScriptedUser : public platform::User {
     int beeps() const;
     int boxes() const;
     int yields() const { return yields_; }
-    bool scriptExhausted() const { return queue_.empty(); }
+    bool scriptExhausted() const { return queue_.empty() && choiceQueue_.empty(); }
 
   private:
     std::deque<BoxHandler> queue_;
+    std::deque<ChoiceHandler> choiceQueue_;
     BoxHandler fallback_;
     std::vector<UserEvent> events_;
     int yields_ = 0;

@@ -17,6 +17,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace porukano::testing {
 namespace {
@@ -141,9 +143,10 @@ class UDisksWindowSplit : public UDisksWindow {
         TestDrives::writeHostFile(
             fs::path(config_.path().toStdString()) / "porukano" / "window.ini", text);
     }
-    // A split onto A:, started as the user starts it.
-    void Split() {
+    // A split onto A:, started as the user starts it, with `recoveryDisks` recovery disks.
+    void Split(qint16 recoveryDisks = 0) {
         BackupForm& form = Open();
+        RecoveryDiskCount = recoveryDisks;
         ASSERT_TRUE(Choose(QStringLiteral("REPORT.DOC")));
         form.DistnateDrive->setDrive(QStringLiteral("a:"));
         Click(form.StartPush);
@@ -220,28 +223,132 @@ TEST_F(UDisksWindowSplit, AnAssembleFromTheDriveTakesTheStickPutInAtThePrompt) {
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC") == source_);
 }
 
-TEST_F(UDisksWindowSplit, TurnedOffInTheSettingsOnlyOkAnswersThePrompt) {
+// Neither a data disk's prompt nor a recovery disk's is armed; OK takes the one stick in that is
+// no disk of the run yet.
+TEST_F(UDisksWindowSplit, TurnedOffInTheSettingsOnlyOkAnswersThePrompts) {
     Settings("[media]\nanswerPrompts=false\n");
     Plug("sdb", "STICK_A", "A.TXT", kStick);
     user.promptsMustBeScripted();
     user.thenAnswer(platform::IdOk);
+    const auto putInThenOk = [this](const char* name, const char* label, qint64 bytes,
+                                    std::size_t sticks) {
+        user.then([=, this](const QString&, int) {
+            Plug(name, label, "OTHER.TXT", bytes);
+            EXPECT_TRUE(UDisksStandIn::WaitFor(platform::Media(), [sticks](const auto& volumes) {
+                return volumes.size() == sticks && !volumes.back().mountPoint.empty();
+            }));
+            return int(platform::IdOk);
+        });
+    };
+    putInThenOk("sdc", "STICK_B", kStick, 2);
+    putInThenOk("sdd", "RESCUE", 4 * kStick, 3);
+    user.thenAnswer(platform::IdOk);
+    Split(1);
+    EXPECT_EQ(user.armedPrompts(), 0);
+    EXPECT_EQ(user.boxTexts(), (QStringList{QStringLiteral("ディスク #1 をセットしてください"),
+                                            QStringLiteral("ディスク #2 をセットしてください"),
+                                            QStringLiteral("回復ディスク #1 をセットしてください"),
+                                            QStringLiteral("ファイルの分割を終了しました")}))
+        << user.transcript().join('\n').toStdString();
+    EXPECT_EQ(ReadHeader(Piece("STICK_B")).PieceNumber, 2);
+    EXPECT_TRUE(fs::exists(Base() / "RESCUE" / "REPORT.vol00+01.par2"));
+}
+
+// The recovery disks go in the same drive: the stick put in at a recovery disk's prompt answers
+// it as one put in at a data disk's prompt does, and the finished sticks are taken out, the last
+// data disk and the recovery disk too. An assemble with a disk left out takes the recovery stick
+// the same way, and rebuilds the file.
+TEST_F(UDisksWindowSplit, ARecoveryStickPutInAtItsPromptAnswersItInTheSplitAndInTheAssemble) {
+    source_ = TestDrives::pattern(150000, 9);
+    TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source_);
+    Settings("[media]\ntakeOut=A\n");
+    Plug("sdb", "STICK_A", "A.TXT", kStick);
+    user.promptsMustBeScripted();
+    user.thenAnswer(platform::IdOk);
+    const auto putIn = [this](const char* name, const char* label, qint64 bytes) {
+        user.then([=, this](const QString&, int) {
+            Plug(name, label, "OTHER.TXT", bytes);
+            return ScriptedUser::kAwaitMedium;
+        });
+    };
+    putIn("sdc", "STICK_B", kStick);
+    putIn("sdd", "STICK_C", kStick);
+    putIn("sde", "RESCUE", 4 * kStick);
+    Split(1);
+    EXPECT_EQ(user.boxTexts(),
+              (QStringList{
+                  QStringLiteral("ディスク #1 をセットしてください"),
+                  QStringLiteral("ディスク #1 を取り出して、ディスク #2 をセットしてください"),
+                  QStringLiteral("ディスク #2 を取り出して、ディスク #3 をセットしてください"),
+                  QStringLiteral("ディスク #3 を取り出して、回復ディスク #1 をセットしてください"),
+                  QStringLiteral("ファイルの分割を終了しました")}))
+        << user.transcript().join('\n').toStdString();
+    EXPECT_EQ(user.armedPrompts(), 4);
+    EXPECT_EQ(standIn_->Events(),
+              (QStringList{"Unmount sdb", "PowerOff sdb", "Unmount sdc", "PowerOff sdc",
+                           "Unmount sdd", "PowerOff sdd", "Unmount sde", "PowerOff sde"}));
+    EXPECT_EQ(ReadHeader(Piece("STICK_C")).PieceNumber, 3);
+    EXPECT_TRUE(fs::exists(Base() / "RESCUE" / "REPORT.par2"));
+    EXPECT_TRUE(fs::exists(Base() / "RESCUE" / "REPORT.vol00+01.par2"));
+    EXPECT_FALSE(fs::exists(Base() / "STICK_C" / "REPORT.par2"));
+
+    // STICK_A back in; STICK_B is not at hand; STICK_C and the recovery stick go in at their
+    // prompts.
+    standIn_->AddStick("sdb", "STICK_A", {}, Base() / "STICK_A");
+    ASSERT_TRUE(UDisksStandIn::WaitFor(platform::Media(), [](const auto& volumes) {
+        return volumes.size() == 1 && !volumes.front().mountPoint.empty();
+    }));
+    fs::create_directories(drives.cRoot() / "OUT");
+    BackupForm& form = Form();
+    form.RestorePush->setValue(true);
+    form.SourceDrive->setDrive(QStringLiteral("a:"));
+    form.SourceDir->setPath(QStringLiteral("A:\\"));
+    ASSERT_TRUE(Choose(QStringLiteral("REPORT.pkn")));
+    form.DistnateDrive->setDrive(QStringLiteral("c:"));
+    form.DistnateDir->setPath(QStringLiteral("C:\\OUT"));
+    const int before = user.boxes();
+    user.thenAnswer(platform::IdOk);
+    user.thenAnswer(platform::IdOther);
+    // The prompt with an answer for a missing disk is answered by OK once the stick is in.
     user.then([this](const QString&, int) {
-        Plug("sdc", "STICK_B", "OTHER.TXT", kStick);
+        standIn_->AddStick("sdd", "STICK_C", {}, Base() / "STICK_C");
         EXPECT_TRUE(UDisksStandIn::WaitFor(platform::Media(), [](const auto& volumes) {
-            return volumes.size() == 2 && !volumes.back().mountPoint.empty();
+            return volumes.size() == 1 && !volumes.front().mountPoint.empty();
         }));
         return int(platform::IdOk);
     });
-    user.thenAnswer(platform::IdOk);
-    Split();
-    EXPECT_EQ(user.armedPrompts(), 0);
-    EXPECT_EQ(user.boxTexts().last(), QStringLiteral("ファイルの分割を終了しました"))
+    user.then([this](const QString&, int) {
+        standIn_->AddStick("sde", "RESCUE", {}, Base() / "RESCUE");
+        return ScriptedUser::kAwaitMedium;
+    });
+    Click(form.StartPush);
+    EXPECT_EQ(user.boxTexts().mid(before),
+              (QStringList{
+                  QStringLiteral("ディスク #1 をセットしてください"),
+                  QStringLiteral("ディスク #1 を取り出して、ディスク #2 をセットしてください"),
+                  QStringLiteral("ディスク #3 をセットしてください"),
+                  QStringLiteral("ディスク #3 を取り出して、回復ディスク #1 をセットしてください"),
+                  QStringLiteral("ファイルの組立てを終了しました")}))
         << user.transcript().join('\n').toStdString();
-    // OK took the one stick that is not disk 1.
-    EXPECT_EQ(ReadHeader(Piece("STICK_B")).PieceNumber, 2);
+    EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC") == source_);
 }
 
-TEST_F(UDisksWindowSplit, WithSeveralSticksAtOkTheOneMountedLastIsTakenAndThatIsSaid) {
+// Two sticks in, none put in since the prompt: OK brings a list of both, by label and mount
+// point, the one mounted last chosen to begin with; the user's choice is the disk, and Cancel
+// there stops the split as Cancel at the prompt does.
+struct SeveralSticksRow {
+    const char* name;
+    std::optional<QString> chosen;  // nothing: Cancel
+    const char* written;            // the stick the piece goes on; nullptr: none
+    const char* closing;
+    const char* listed;  // what the target's drive list shows for A: afterwards
+};
+
+class UDisksWindowSeveralSticks : public UDisksWindowSplit,
+                                  public ::testing::WithParamInterface<SeveralSticksRow> {};
+
+TEST_P(UDisksWindowSeveralSticks, AtOkTheUserChoosesOneFromTheirLabels) {
+    const SeveralSticksRow& row = GetParam();
     source_ = TestDrives::pattern(3000, 9);
     TestDrives::writeHostFile(drives.cRoot() / "REPORT.DOC", source_);
     Plug("sdb", "STICK_A", "A.TXT");
@@ -250,17 +357,45 @@ TEST_F(UDisksWindowSplit, WithSeveralSticksAtOkTheOneMountedLastIsTakenAndThatIs
         return volumes.size() == 2 && !volumes.back().mountPoint.empty();
     }));
     user.promptsMustBeScripted();
-    user.thenAnswer(platform::IdOk, 3);
+    user.thenAnswer(platform::IdOk, 2);
+    if (row.chosen) {
+        user.thenChoose(*row.chosen);
+    } else {
+        user.thenCancelChoice();
+    }
     Split();
-    EXPECT_EQ(user.boxTexts(),
-              (QStringList{QStringLiteral("ディスク #1 をセットしてください"),
-                           QStringLiteral("リムーバブルディスクが 2 枚あります: ARCHIVE, STICK_A\n"
-                                          "最後にセットされた ARCHIVE を使います"),
-                           QStringLiteral("ファイルの分割を終了しました")}))
+    EXPECT_EQ(user.boxTexts(), (QStringList{QStringLiteral("ディスク #1 をセットしてください"),
+                                            QString::fromUtf8(row.closing)}))
         << user.transcript().join('\n').toStdString();
-    EXPECT_TRUE(fs::exists(Piece("ARCHIVE")));
-    EXPECT_FALSE(fs::exists(Piece("STICK_A")));
+    const std::vector<UserEvent> offered = user.choices();
+    ASSERT_EQ(offered.size(), 1u) << user.transcript().join('\n').toStdString();
+    EXPECT_EQ(offered[0].text, QStringLiteral("リムーバブルディスクが 2 枚あります\n"
+                                              "ディスク #1 にするものを選んでください"));
+    const auto at = [this](const char* label) {
+        return QString::fromStdString((Base() / label).string());
+    };
+    EXPECT_EQ(offered[0].items, (QStringList{QStringLiteral("ARCHIVE（%1）").arg(at("ARCHIVE")),
+                                             QStringLiteral("STICK_A（%1）").arg(at("STICK_A"))}));
+    EXPECT_EQ(offered[0].initial, 0) << "the one mounted last";
+    for (const char* label : {"ARCHIVE", "STICK_A"}) {
+        const bool written = row.written != nullptr && std::string(row.written) == label;
+        EXPECT_EQ(fs::exists(Piece(label)), written) << label;
+        if (written) {
+            EXPECT_TRUE(TestDrives::readHostFile(Piece(label)).mid(kHeaderSize) == source_);
+        }
+    }
+    EXPECT_EQ(Shown(Form().DistnateDrive, 'A'), QString::fromUtf8(row.listed));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UDisksWindowSeveralSticks,
+    ::testing::Values(SeveralSticksRow{"TheOneMountedLastAsOffered", QStringLiteral("ARCHIVE"),
+                                       "ARCHIVE", "ファイルの分割を終了しました", "a: [ARCHIVE]"},
+                      SeveralSticksRow{"TheOtherOne", QStringLiteral("STICK_A"), "STICK_A",
+                                       "ファイルの分割を終了しました", "a: [STICK_A]"},
+                      SeveralSticksRow{"CancelStopsTheSplit", std::nullopt, nullptr,
+                                       "ファイルの分割を中断しました", "a: [ARCHIVE]"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UDisksWindowSplit, ADriveSetToTakeDisksOutTakesEachFinishedOneOut) {
     Settings("[media]\ntakeOut=A\n");
