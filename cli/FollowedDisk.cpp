@@ -110,12 +110,23 @@ std::vector<platform::Volume> FollowedDisk::ChooseAtOk() {
 bool FollowedDisk::TakePath(const QString& typed, QString* why) {
     const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(typed));
     const fs::path host(QFile::encodeName(absolute).toStdString());
+    DriveTable& table = DriveTable::instance();
     std::error_code ec;
     if (!fs::is_directory(host, ec)) {
+        // Not a folder here: the label of one of the sticks in that is no disk of the run yet.
+        if (table.followsMedium(letter_)) {
+            const std::set<QString> done = Done();
+            for (const platform::Volume& volume : Media().volumes()) {
+                if (volume.label == typed && !volume.mountPoint.empty() &&
+                    !done.contains(volume.id)) {
+                    table.followVolume(letter_, volume.id);
+                    return true;
+                }
+            }
+        }
         *why = texts::NotAFolder(typed);
         return false;
     }
-    DriveTable& table = DriveTable::instance();
     if (const auto volume = platform::VolumeAt(Media().volumes(), host);
         volume && table.followsMedium(letter_)) {
         table.followVolume(letter_, volume->id);

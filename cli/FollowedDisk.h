@@ -40,8 +40,9 @@ class FollowedDisk {
     // The disk was said to be in (OK): the volume the drive stands for now. With several that
     // could be and none new, their list (the drive stands for none of them until one is named).
     std::vector<platform::Volume> ChooseAtOk();
-    // A path typed at the prompt: the drive stands for the folder there from now on. False with
-    // `why` when it is no folder.
+    // A path or a label typed at the prompt: the drive stands for the folder there, or for the
+    // stick of that label (one that is no disk of the run yet), from now on. False with `why`
+    // when it is neither.
     bool TakePath(const QString& typed, QString* why);
 
   private:

@@ -102,7 +102,8 @@ QString CannotSplitFolder(const QString& argument) {
 }
 
 QString TypeTheDisksPath() {
-    return QCoreApplication::translate("TerminalTexts", "使うディスクのパスを入力してください");
+    return QCoreApplication::translate("TerminalTexts",
+                                       "使うディスクのラベルかパスを入力してください");
 }
 
 QString NotAFolder(const QString& argument) {

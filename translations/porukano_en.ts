@@ -466,7 +466,7 @@ DIR をドライブ名（A:、A:\DATA）で書くと、ドライブ設定ファ�
 マウントします）、この分割で書き終わったディスクは次のディスクにしません。
 どのディスクか分からない（何枚も差してある）ときは、ラベルを出して聞くか拒否します:
   pkn: リムーバブルディスクが 2 枚あります: ARCHIVE, STICK_A
-問いにはディスクのパスも入力できます。どのディスクに書くかは 1 行目に出します。
+問いにはディスクのラベルかパスも入力できます。どのディスクに書くかは 1 行目に出します。
 DIR がふつうのディレクトリのとき: そこに書き、いっぱいになったら同じように聞きます（書き
 終わった分割ファイルをよそへ移してから Enter を押してください）。
 
@@ -520,7 +520,7 @@ without waiting for Enter (mounted first when the desktop did not mount it), and
 written in this split is never taken for the next one. When it cannot tell which disk is meant
 (several are in), pkn names them by label and asks, or refuses:
   pkn: 2 removable disks are in: ARCHIVE, STICK_A
-A disk&apos;s path may also be typed at the question. The first line says which disk pkn writes to.
+A disk&apos;s label or path may also be typed at the question. The first line says which disk pkn writes to.
 When DIR is an ordinary directory: pkn writes there and, when it is full, asks the same way
 (move the finished piece file elsewhere before pressing Enter).
 
@@ -985,8 +985,8 @@ pkn writes nothing and ends with exit status 2.
         <translation>%1 (%2)</translation>
     </message>
     <message>
-        <source>使うディスクのパスを入力してください</source>
-        <translation>Type the path of the disk to use</translation>
+        <source>使うディスクのラベルかパスを入力してください</source>
+        <translation>Type the label or the path of the disk to use</translation>
     </message>
 </context>
 <context>

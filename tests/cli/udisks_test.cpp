@@ -119,6 +119,30 @@ TEST_F(UDisksPkn, WithSeveralSticksInADriveIsRefusedWithTheirLabelsAndAPathNames
     EXPECT_EQ(Assembled({Stick(1) + "/REPORT.pkn", Stick(3) + "/REPORT.pkn"}), source_);
 }
 
+// Its label names one of several sticks as well as its path does; the label of the disk just
+// finished names none.
+TEST_F(UDisksPkn, ALabelTypedAtThePromptNamesOneOfSeveralSticks) {
+    standIn_->AddStick("sdb", "STICK_A", "", rig_->Disk(1));
+    standIn_->AddStick("sdc", "ARCHIVE", "", rig_->Disk(2));
+    standIn_->AddStick("sdd", "STICK_B", "", rig_->Disk(3));
+    PknProcess pkn({"split", "REPORT.DOC", Stick(1)}, OnTheBus());
+    ASSERT_TRUE(pkn.WaitForError("ディスク #2 をセットしてください"))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    pkn.Type({});
+    ASSERT_TRUE(pkn.WaitForError("使うディスクのラベルかパスを入力してください"))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    pkn.Type(QStringLiteral("STICK_A"));
+    ASSERT_TRUE(pkn.WaitForError(QStringLiteral("pkn: ディレクトリではありません: STICK_A")))
+        << Visible(pkn.ErrorSoFar()).toStdString();
+    pkn.Type(QStringLiteral("STICK_B"));
+    const PknResult result = pkn.Finish();
+    ASSERT_EQ(result.exitCode, 0) << Said(result);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("ディスク #2: %1 [STICK_B]\n").arg(Stick(3))))
+        << Said(result);
+    EXPECT_EQ(Listing(rig_->Disk(2)), QStringList());
+    EXPECT_EQ(Assembled({Stick(1) + "/REPORT.pkn", Stick(3) + "/REPORT.pkn"}), source_);
+}
+
 // The one stick there that is not a disk of this run is the next disk, and the run says so.
 TEST_F(UDisksPkn, TheOnlyStickThatIsNoDiskOfTheRunYetIsTakenAtEnter) {
     standIn_->AddStick("sdb", "STICK_A", "", rig_->Disk(1));
