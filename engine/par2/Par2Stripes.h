@@ -13,8 +13,11 @@
 
 namespace porukano::par2 {
 
-// The bytes of every slice handled at once; what memory a pass takes is a few of these.
-constexpr qint64 kStripeSize = qint64(1) << 20;
+// The bytes of every slice handled at once; what memory a pass takes is a few of these (a
+// recovery split holds about ten: the sums, and the buffers being read and hashed). A quarter
+// of a MiB keeps a split of 256 MB with two recovery disks 5 MB smaller than a MiB did, at the
+// same speed: the calls a stripe are few beside its bytes.
+constexpr qint64 kStripeSize = qint64(1) << 18;
 
 // Fills `n` bytes of input `index` from byte `offset`; bytes past the file's end are zeros.
 using InputReader = std::function<void(int index, qint64 offset, char* into, qint64 n)>;
