@@ -301,10 +301,12 @@ Answer WindowFrontEnd::AskForDiskOn(QChar letter, texts::RunDisk disk, const QSt
             return Answer::Cancel;
         }
         table.followVolume(letter, choice.candidates[std::size_t(*chosen)].id);
-        // The drive lists name the one chosen from now on, not the one mounted last.
-        if (BackupFormExists()) {
-            TheBackupForm().Media_Change();
-        }
+    }
+    // The drive lists name the stick the drive stands for from now on (the one put in, or the
+    // one chosen), not the one before it: the change that brought it may have been read before
+    // the drive followed it.
+    if (BackupFormExists()) {
+        TheBackupForm().Media_Change();
     }
     inDrive_ = disk;
     return Answer::Ok;

@@ -177,6 +177,8 @@ TEST_F(UDisksWindowSplit, TheStickPutInAtThePromptAnswersItAndGetsTheNextDisk) {
                                             QStringLiteral("ファイルの分割を終了しました")}))
         << user.transcript().join('\n').toStdString();
     EXPECT_EQ(user.armedPrompts(), 2);
+    // The target's drive list names the stick written last, not the one before it.
+    EXPECT_EQ(Shown(Form().DistnateDrive, 'A'), QStringLiteral("a: [STICK_B]"));
     const PieceHeader first = ReadHeader(Piece("STICK_A"));
     const PieceHeader second = ReadHeader(Piece("STICK_B"));
     EXPECT_EQ(first.PieceNumber, 1);
