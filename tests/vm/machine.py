@@ -342,22 +342,24 @@ class Machine:
     def eject_floppy(self):
         self.qmp_command("eject", id="floppy0", force=True)
 
-    def plug_stick(self, name, image, read_only=False, write_bps=None):
+    def plug_stick(self, name, image, read_only=False, write_bps=None, read_bps=None):
         """A USB stick made of `image` plugged into the xhci bus; one that takes at most
         `write_bps` bytes a second where given (a slow stick, so that a hand can pull it while a
-        piece is going onto it)."""
+        piece is going onto it), and gives at most `read_bps`."""
         self.qmp_command("blockdev-add", **{
             "node-name": f"{name}-file", "driver": "file", "filename": image,
             "read-only": read_only})
         node = f"{name}-file"
-        if write_bps is not None:
+        limits = {key: value for key, value in [("bps-write", write_bps), ("bps-read", read_bps)]
+                  if value is not None}
+        if limits:
             self.qmp_command("object-add", **{"qom-type": "throttle-group", "id": f"{name}-slow",
-                                              "limits": {"bps-write": write_bps}})
+                                              "limits": limits})
             self.qmp_command("blockdev-add", **{
                 "node-name": f"{name}-throttled", "driver": "throttle",
                 "throttle-group": f"{name}-slow", "file": node})
             node = f"{name}-throttled"
-        self.throttled = write_bps is not None
+        self.throttled = bool(limits)
         self.qmp_command("blockdev-add", **{
             "node-name": name, "driver": "raw", "file": node, "read-only": read_only})
         self.qmp_command("device_add", driver="usb-storage", bus="xhci.0", drive=name,

@@ -128,8 +128,8 @@ class StickPort:
         self.kind = kind
         self.image = None
 
-    def put_in(self, image, read_only=False, write_bps=None):
-        self.vm.plug_stick("stick", image, read_only, write_bps)
+    def put_in(self, image, read_only=False, write_bps=None, read_bps=None):
+        self.vm.plug_stick("stick", image, read_only, write_bps, read_bps)
         self.image = image
         device = wait_for_stick(self.vm)
         mount(self.vm, device, self.where, self.kind, read_only)
