@@ -363,6 +363,8 @@ PIECE が 1 つのとき: ディスク #1 から順に同じ場所で読み、�
 組にないディスクは聞きません。次のディスクがあるかわからないときは、s のあとに
 回復ディスクを聞いて組の枚数を確かめます（ないのが最後のディスクなら、そのまま
 作り直します）。
+リムーバブルディスクは split と同じように、差し込んだものを使います。どのディスクから
+読むかは 1 行目に出します。
 
 PIECE がいくつもあるとき（ディスクからフォルダーにコピーした分割ファイルなど）: 何も聞かずに、
 ヘッダーのディスク番号の順に組み立てます。与える順番は問いません。ファイルの名前がそれぞれ
@@ -413,6 +415,7 @@ file and only then gives it its name.
 No disk past the set's end is asked for: when it is not known whether a next disk exists, pkn
 asks for a recovery disk right after s, to learn the set's count (when the disk missing was the
 last, the rebuild goes on from it).
+A removable disk is the one put in, as for split. The first line says which disk pkn reads from.
 
 With several PIECEs (piece files copied from the disks to a folder, say): pkn asks nothing and
 assembles them in the order of the disk numbers in their headers, whatever order they are given
