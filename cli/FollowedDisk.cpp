@@ -33,7 +33,7 @@ std::optional<platform::TakeOut> FollowedDisk::Finished() {
     if (!volume) {
         return std::nullopt;
     }
-    done_[volume->id] = volume->arrival;
+    done_.add(*volume);
     if (!takeOut_) {
         return std::nullopt;
     }
@@ -41,14 +41,7 @@ std::optional<platform::TakeOut> FollowedDisk::Finished() {
 }
 
 std::set<QString> FollowedDisk::Done() const {
-    std::set<QString> done;
-    for (const platform::Volume& volume : Media().volumes()) {
-        if (const auto it = done_.find(volume.id);
-            it != done_.end() && volume.arrival <= it->second) {
-            done.insert(volume.id);
-        }
-    }
-    return done;
+    return done_.among(Media().volumes());
 }
 
 void FollowedDisk::PromptStarts() {

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <map>
 #include <optional>
 #include <set>
 
@@ -52,10 +51,7 @@ class FollowedDisk {
 
     QChar letter_;
     bool takeOut_;
-    // Each finished disk's volume and its arrival then. The kernel gives a pulled stick's device
-    // name to the next one put in, so the next medium may come under the same id: what came in
-    // after the disk was finished is another medium.
-    std::map<QString, quint64> done_;
+    platform::FinishedDisks done_;  // the disks this run has finished with
     std::optional<quint64> since_;
 };
 

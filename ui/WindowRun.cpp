@@ -240,7 +240,7 @@ Answer WindowFrontEnd::AskForDiskOn(QChar letter, texts::RunDisk disk, const QSt
         finishedFor_ = disk;
         tookOut_.reset();
         if (const auto volume = table.volumeOf(letter)) {
-            done_.insert(volume->id);
+            done_.add(*volume);
         }
         if (TakeOut(letter, *inDrive_)) {
             tookOut_ = inDrive_;
@@ -263,14 +263,16 @@ Answer WindowFrontEnd::AskForDiskOn(QChar letter, texts::RunDisk disk, const QSt
         arrival.arrived = [&] {
             media.takeChange();
             // One the desktop did not mount is mounted for the user.
-            for (const platform::Volume& volume : media.volumes()) {
+            const std::vector<platform::Volume> volumes = media.volumes();
+            const std::set<QString> done = done_.among(volumes);
+            for (const platform::Volume& volume : volumes) {
                 QString why;
                 if (volume.arrival > since && volume.mountPoint.empty() &&
-                    !done_.contains(volume.id)) {
+                    !done.contains(volume.id)) {
                     media.mount(volume.id, &why);
                 }
             }
-            return table.follow(letter, done_, since).newArrival;
+            return table.follow(letter, done_.among(media.volumes()), since).newArrival;
         };
     }
     // The prompt with its answer for a missing disk is a box of three buttons, which a medium
@@ -284,7 +286,7 @@ Answer WindowFrontEnd::AskForDiskOn(QChar letter, texts::RunDisk disk, const QSt
         return Answer::Cancel;
     }
     // OK with several in and none put in since the prompt: the user says which one is meant.
-    const platform::VolumeChoice choice = table.follow(letter, done_, since);
+    const platform::VolumeChoice choice = table.follow(letter, done_.among(media.volumes()), since);
     if (!choice.candidates.empty()) {
         QStringList items;
         int initial = 0;

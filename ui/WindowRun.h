@@ -6,6 +6,7 @@
 #include "engine/header/PieceHeader.h"
 #include "engine/run/Operation.h"
 #include "platform/User.h"
+#include "platform/files/RemovableMedia.h"
 #include "texts/Texts.h"
 
 #include <QString>
@@ -65,8 +66,8 @@ class WindowFrontEnd : public OperationFrontEnd {
     void Message(const QString& text, int style, const platform::BoxExtras& extras = {});
 
     OperationKind kind_ = OperationKind::Split;
-    QString refusal_;         // why the last disk was refused, for the prompt that asks again
-    std::set<QString> done_;  // the volumes of the disks this run has finished with
+    QString refusal_;               // why the last disk was refused, for the prompt that asks again
+    platform::FinishedDisks done_;  // the disks this run has finished with
     // On a drive that follows the medium: the disk last said to be in (OK at its prompt), the
     // disk whose first prompt finished that one with, and the disk that prompt took out.
     std::optional<texts::RunDisk> inDrive_;

@@ -98,6 +98,17 @@ quint64 LatestArrival(const std::vector<Volume>& volumes) {
     return latest;
 }
 
+std::set<QString> FinishedDisks::among(const std::vector<Volume>& volumes) const {
+    std::set<QString> finished;
+    for (const Volume& volume : volumes) {
+        if (const auto it = arrivals_.find(volume.id);
+            it != arrivals_.end() && volume.arrival <= it->second) {
+            finished.insert(volume.id);
+        }
+    }
+    return finished;
+}
+
 QString LabelList(const std::vector<Volume>& volumes) {
     QStringList labels;
     for (const Volume& volume : volumes) {

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -82,6 +83,20 @@ VolumeChoice ChooseVolume(const std::vector<Volume>& volumes, const std::set<QSt
 
 // The latest arrival among `volumes` (0 when there are none).
 quint64 LatestArrival(const std::vector<Volume>& volumes);
+
+// The disks a run has finished with, each by its volume and that volume's arrival then. The kernel
+// gives a pulled stick's device name to the next one put in, so the next medium may come under a
+// finished disk's id: what came in after the disk was finished is another medium.
+class FinishedDisks {
+  public:
+    void add(const Volume& volume) { arrivals_[volume.id] = volume.arrival; }
+    void clear() { arrivals_.clear(); }
+    // The ids of those among `volumes` that are disks finished with.
+    std::set<QString> among(const std::vector<Volume>& volumes) const;
+
+  private:
+    std::map<QString, quint64> arrivals_;
+};
 
 // The labels of `volumes`, sorted and joined by ", ": "ARCHIVE, STICK_A".
 QString LabelList(const std::vector<Volume>& volumes);

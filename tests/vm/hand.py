@@ -86,9 +86,10 @@ class Window:
                           f"{text!r} was awaited")
         return box
 
-    def grab(self, host_path):
-        """The whole screen of the machine's X server, as a PNG on the host at `host_path`."""
-        self.do("grab", "/tmp/screen.png")
+    def grab(self, host_path, window=None):
+        """The whole screen of the machine's X server (or the part of it where `window` is), as
+        a PNG on the host at `host_path`."""
+        self.do("grab", "/tmp/screen.png", *([window] if window else []))
         png = base64.b64decode(self.vm.out("base64 /tmp/screen.png"))
         os.makedirs(os.path.dirname(host_path), exist_ok=True)
         with open(host_path, "wb") as f:

@@ -15,6 +15,7 @@
 
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -145,6 +146,12 @@ class UDisksWindowSplit : public UDisksWindow {
     }
     // A split onto A:, started as the user starts it, with `recoveryDisks` recovery disks.
     void Split(qint16 recoveryDisks = 0) {
+        // The stick plugged just before is known over the bus a moment later, and A: is not
+        // ready until it is: chosen before, the drive list would fall back to C:.
+        ASSERT_TRUE(UDisksStandIn::WaitFor(platform::Media(), [](const auto& volumes) {
+            return std::any_of(volumes.begin(), volumes.end(),
+                               [](const platform::Volume& v) { return !v.mountPoint.empty(); });
+        }));
         BackupForm& form = Open();
         RecoveryDiskCount = recoveryDisks;
         ASSERT_TRUE(Choose(QStringLiteral("REPORT.DOC")));
@@ -413,6 +420,34 @@ TEST_F(UDisksWindowSplit, ADriveSetToTakeDisksOutTakesEachFinishedOneOut) {
         << user.transcript().join('\n').toStdString();
     EXPECT_EQ(standIn_->Events(),
               (QStringList{"Unmount sdb", "PowerOff sdb", "Unmount sdc", "PowerOff sdc"}));
+    EXPECT_TRUE(TestDrives::readHostFile(Piece("STICK_A")).mid(kHeaderSize) +
+                    TestDrives::readHostFile(Piece("STICK_B")).mid(kHeaderSize) ==
+                source_);
+}
+
+// The kernel gives a pulled stick's device name to the next one: the stick put in under the name
+// of the one taken out is another medium, which the window mounts and takes for the next disk.
+TEST_F(UDisksWindowSplit, AStickPutInUnderTheNameOfTheOneTakenOutIsTheNextDisk) {
+    Settings("[media]\ntakeOut=A\n");
+    Plug("sdb", "STICK_A", "A.TXT", kStick);
+    user.promptsMustBeScripted();
+    user.thenAnswer(platform::IdOk);  // disk 1
+    user.then([this](const QString&, int) {
+        // Powered off, STICK_A has gone; STICK_B comes in as sdb, not mounted by the desktop.
+        standIn_->AddStick("sdb", "STICK_B", {}, {});
+        return ScriptedUser::kAwaitMedium;
+    });
+    user.thenAnswer(platform::IdOk);
+    Split();
+    EXPECT_EQ(
+        user.boxTexts(),
+        (QStringList{QStringLiteral("ディスク #1 をセットしてください"),
+                     QStringLiteral("ディスク #1 を取り出して、ディスク #2 をセットしてください"),
+                     QStringLiteral("ファイルの分割を終了しました")}))
+        << user.transcript().join('\n').toStdString();
+    EXPECT_EQ(standIn_->Events(), (QStringList{"Unmount sdb", "PowerOff sdb", "Mount sdb",
+                                               "Unmount sdb", "PowerOff sdb"}));
+    EXPECT_EQ(ReadHeader(Piece("STICK_B")).PieceNumber, 2);
     EXPECT_TRUE(TestDrives::readHostFile(Piece("STICK_A")).mid(kHeaderSize) +
                     TestDrives::readHostFile(Piece("STICK_B")).mid(kHeaderSize) ==
                 source_);

@@ -20,6 +20,7 @@
 //                                    drive list (its shown line first)
 //   ["until", CONTROL, TEXT]         done once ["read", CONTROL] holds TEXT (at most 60 s)
 //   ["grab", FILE]                   the X server's whole screen written to FILE (PNG)
+//   ["grab", FILE, "BackupForm"]     only the part of the screen where the main window is
 // It links Qt only: it sees the program as the user does, by its windows.
 
 #include <QAbstractButton>
@@ -338,13 +339,21 @@ class Hand : public QObject {
                 return true;
             };
         } else if (verb == QLatin1String("grab")) {
-            step.until = [this, a] {
+            step.until = [this, a, b] {
                 QMessageBox* box = BoxUp();
                 if (box != nullptr && drawnBox_ != box) {
                     return false;
                 }
                 QScreen* screen = QGuiApplication::primaryScreen();
-                if (screen == nullptr || !screen->grabWindow(0).save(a, "PNG")) {
+                QRect part(0, 0, -1, -1);
+                if (b == QLatin1String("BackupForm") && MainWindow() != nullptr) {
+                    part = MainWindow()->frameGeometry();
+                } else if (!b.isEmpty()) {
+                    Fail(QStringLiteral("no window ") + b + QStringLiteral(" to grab"));
+                }
+                if (screen == nullptr ||
+                    !screen->grabWindow(0, part.x(), part.y(), part.width(), part.height())
+                         .save(a, "PNG")) {
                     Fail(QStringLiteral("the screen could not be grabbed into ") + a);
                 }
                 return true;
