@@ -2,6 +2,7 @@
 
 #include "cli/Terminal.h"
 #include "cli/TerminalTexts.h"
+#include "platform/files/FileError.h"
 
 namespace porukano::cli {
 
@@ -19,7 +20,10 @@ int ExitOf(const OperationResult& result) {
             return result.Reason == OperationReason::DiskUnavailable ? ExitRefused
                                                                      : ExitInterrupted;
         case OperationOutcome::Failed:
-            return ExitRefused;
+            return result.Reason == OperationReason::FileError &&
+                           result.ErrorNumber == platform::ErrReaderGone
+                       ? ExitReaderGone
+                       : ExitRefused;
     }
     return ExitRefused;
 }

@@ -6,6 +6,8 @@
 #include "engine/header/PieceHeader.h"
 #include "engine/par2/Par2Files.h"
 #include "engine/par2/Par2Folder.h"
+#include "engine/run/EarlierRecovery.h"
+#include "texts/Texts.h"
 
 #include <QFile>
 
@@ -27,49 +29,14 @@ QString Shown(const fs::path& path) {
     return QFile::decodeName(path.c_str());
 }
 
-// Whether the recovery file at `dosPath` is one this program wrote for pieces named `pieceName`:
-// its set carries a split's stamp, and every file it describes is such a piece ("NAME.pkn",
-// "k/NAME.pkn", "NAME_0000k.pkn").
-bool IsRecoveryOfPieces(const QString& dosPath, const QString& pieceName) {
-    const par2::FoundRecovery found = par2::ReadRecoveryFiles({dosPath});
-    if (!found.Set || found.Set->SplitStamp.isEmpty() || found.Set->Files.empty()) {
-        return false;
-    }
-    const QString base = pieceName.chopped(PieceExtension.size()) + QLatin1Char('_');
-    return std::all_of(
-        found.Set->Files.begin(), found.Set->Files.end(), [&](const par2::InputFile& input) {
-            const QString described = QString::fromUtf8(input.Name);
-            const QString leaf = described.section(QLatin1Char('/'), -1);
-            return leaf == pieceName || (leaf.startsWith(base) && leaf.endsWith(PieceExtension));
-        });
-}
-
-// Whether `file` is "NAME.recovery-N.txt", the note a split leaves beside the recovery files of
-// pieces named `pieceName`.
-bool IsNoteName(const QString& file, const QString& pieceName) {
-    const QString prefix = pieceName.chopped(PieceExtension.size()) + QStringLiteral(".recovery-");
-    const QString suffix = QStringLiteral(".txt");
-    if (file.size() <= prefix.size() + suffix.size() ||
-        !file.startsWith(prefix, Qt::CaseInsensitive) ||
-        !file.endsWith(suffix, Qt::CaseInsensitive)) {
-        return false;
-    }
-    const QString number = file.mid(prefix.size(), file.size() - prefix.size() - suffix.size());
-    return IsDiskFolderName(number.toStdString());
-}
-
 // Whether the note at `host` is one this program wrote for recovery files of pieces named
-// `pieceName`: small, opening with the note's own first words and naming the set's index file.
-// Anything else at that name is the user's.
+// `pieceName`; anything else at that name is the user's.
 bool IsNoteOfPieces(const fs::path& host, const QString& pieceName) {
     QFile file(Shown(host));
     if (file.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    const QByteArray text = file.readAll();
-    return text.startsWith(QByteArrayLiteral("\xe3\x83\x9d\xe3\x83\xab\xe3\x82\xab\xe3\x83\x8e"
-                                             "\xe3\x81\xae\xe5\x9b\x9e\xe5\xbe\xa9")) &&
-           text.contains(par2::IndexFileName(pieceName).toUtf8());
+    return texts::IsRecoveryNoteOf(file.readAll(), pieceName);
 }
 
 }  // namespace
@@ -158,7 +125,7 @@ EarlierSet FindEarlierSet(const HostDrives& drives, const fs::path& dir, const Q
     // the way of a split that writes notes.
     for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
         const QString file = Shown(entry.path().filename());
-        if (!IsNoteName(file, pieceName) ||
+        if (!IsRecoveryNoteName(file, pieceName) ||
             !fs::is_regular_file(fs::symlink_status(entry.path(), ec))) {
             continue;
         }

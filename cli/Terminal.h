@@ -17,6 +17,10 @@ enum ExitCode : int {
     // verify: the set is not whole, but the recovery files given with it rebuild what is missing
     // or damaged
     ExitRepairable = 4,
+    // assemble -o -: the reader of standard output stopped reading (head, a closed pager). The
+    // status a shell reports for a program a closed pipe ended (128 + SIGPIPE), given after the
+    // run's endings have run.
+    ExitReaderGone = 141,
 };
 
 // Text as it is, UTF-8, on standard error / standard output.

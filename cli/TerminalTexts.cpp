@@ -498,8 +498,12 @@ QString IntegrityBlockNotChecked() {
     return QCoreApplication::translate("TerminalTexts", "（整合性ブロックは未確認）");
 }
 
-QString OtherFileHead() {
-    return QCoreApplication::translate("TerminalTexts", "その他  ");
+QString NotReadAsPieceHead() {
+    return QCoreApplication::translate("TerminalTexts", "分割ファイルとして読めません  ");
+}
+
+QString LeftOutOfSetHead() {
+    return QCoreApplication::translate("TerminalTexts", "この組に入れません  ");
 }
 
 QString DiskCount(qint16 count) {

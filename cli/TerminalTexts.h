@@ -132,7 +132,11 @@ QString DiskAbsent();
 QString DiskSound();
 QString WithoutIntegrityBlock();
 QString IntegrityBlockNotChecked();
-QString OtherFileHead();
+// The head of a line for a file given that is no disk of the set: one that could not be read as
+// a piece at all (missing, not a piece, a folder ...), or a piece left out (another split's, a
+// second copy of a disk).
+QString NotReadAsPieceHead();
+QString LeftOutOfSetHead();
 QString DiskCount(qint16 count);
 QString DiskCountUnknown();
 QString SetComplete(bool complete);

@@ -133,8 +133,9 @@ int VerifyCommand(const CommandLine& line) {
     // The files that are no disk of this set.
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (!IsDiskOfTheSet(report, int(i))) {
-            SayOutput(texts::OtherFileHead() + pieces[i].path.argument + QStringLiteral("  ") +
-                      reasonOf(int(i)));
+            const QString head =
+                pieces[i].header ? texts::LeftOutOfSetHead() : texts::NotReadAsPieceHead();
+            SayOutput(head + pieces[i].path.argument + QStringLiteral("  ") + reasonOf(int(i)));
         }
     }
     if (all) {

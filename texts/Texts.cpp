@@ -1,5 +1,6 @@
 #include "texts/Texts.h"
 
+#include "engine/par2/Par2Files.h"
 #include "engine/run/PieceCount.h"
 #include "platform/files/FileError.h"
 
@@ -140,6 +141,16 @@ RecoveryNote RecoveryNoteOf(const RecoveryNoteFacts& facts) {
     return {base + QStringLiteral(".recovery-%1.txt").arg(facts.Disk), crlf.toUtf8()};
 }
 
+bool IsRecoveryNoteOf(const QByteArray& text, const QString& pieceName) {
+    // A note is a few KB; a large file at its name is somebody's, and is not read through.
+    constexpr qsizetype kLargestNote = 64 * 1024;
+    return text.size() <= kLargestNote &&
+           // The note's first words, as written whatever the language.
+           text.startsWith(QByteArrayLiteral("\xe3\x83\x9d\xe3\x83\xab\xe3\x82\xab\xe3\x83\x8e"
+                                             "\xe3\x81\xae\xe5\x9b\x9e\xe5\xbe\xa9")) &&
+           text.contains(par2::IndexFileName(pieceName).toUtf8());
+}
+
 void RunTally::Stage(qint16 disk, DiskStage stage) {
     if (stage == DiskStage::Working || stage == DiskStage::Finished) {
         dataDisks_ = std::max(dataDisks_, disk);
@@ -243,6 +254,11 @@ QString RecoveryDiskRefusedReason(DiskRefusal why) {
             return QCoreApplication::translate("Texts", "このディスクは別の分割の回復ディスクです");
         case DiskRefusal::OtherDisk:
             return QCoreApplication::translate("Texts", "この回復ディスクはもう読込みました");
+        case DiskRefusal::NamesWithoutDisks:
+            return QCoreApplication::translate(
+                "Texts",
+                "このディスクの回復データは、分割ファイルの名前からディスクの番号がわからないため"
+                "使えません");
         default:
             break;
     }
@@ -322,6 +338,7 @@ QString DiskRefusedReason(DiskRefusal why) {
                                                "このディスクは前のディスクの続きではありません");
         case DiskRefusal::Damaged:
         case DiskRefusal::NotChanged:
+        case DiskRefusal::NamesWithoutDisks:
             break;
     }
     return {};

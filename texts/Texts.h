@@ -92,6 +92,10 @@ std::optional<QString> OutcomeText(OperationKind kind, const OperationResult& re
 // and how to use it with this program or with par2, in Japanese and in English whatever the
 // user's language (the disk may be read anywhere). "REPORT.recovery-1.txt".
 RecoveryNote RecoveryNoteOf(const RecoveryNoteFacts& facts);
+// Whether `text` is such a note for the recovery files of pieces named `pieceName`: small, opening
+// with the note's own first words and naming the set's index file. Anything else at a note's
+// name is somebody's own file.
+bool IsRecoveryNoteOf(const QByteArray& text, const QString& pieceName);
 
 // The same texts as the engine's failures, where a front end refuses before a run.
 QString Refusal(OperationReason reason);

@@ -165,6 +165,10 @@ Correct these lines of the drive settings file %1, then start Porukano again.
         <source>ファイルへのアクセスが許可されていません</source>
         <translation>Access to the file is not permitted</translation>
     </message>
+    <message>
+        <source>書込み先のパイプが閉じられました（読む側が読込みをやめました）</source>
+        <translation>The pipe being written to was closed (its reader stopped reading)</translation>
+    </message>
 </context>
 <context>
     <name>HelpViewer</name>
@@ -241,6 +245,7 @@ How to use it:
   2  拒否した、または失敗した（そろっていない・壊れた分割ファイル、読み書きのエラーなど）
   3  コマンドラインが正しくない
   4  verify: そろっていないか壊れているが、与えた回復ファイルで戻せる
+  141  assemble -o -: 標準出力を読む側が途中で読込みをやめた
 
 コマンドごとのくわしい説明は pkn help COMMAND で表示します。
 </source>
@@ -276,6 +281,7 @@ Exit status:
   2  refused or failed (an incomplete or damaged set of pieces, a read or write error ...)
   3  the command line is wrong
   4  verify: not complete or damaged, but the recovery files given restore it
+  141  assemble -o -: the program reading standard output stopped reading before the end
 
 Run pkn help COMMAND for the details of each command.
 </translation>
@@ -901,8 +907,12 @@ pkn writes nothing and ends with exit status 2.
         <translation> (integrity block not checked)</translation>
     </message>
     <message>
-        <source>その他  </source>
-        <translation>Other  </translation>
+        <source>分割ファイルとして読めません  </source>
+        <translation>Not read as a piece  </translation>
+    </message>
+    <message>
+        <source>この組に入れません  </source>
+        <translation>Left out of the set  </translation>
     </message>
     <message numerus="yes">
         <source>全部で %n 枚のディスクです</source>
@@ -1083,6 +1093,10 @@ Insert an empty disk as large as the data disks</translation>
     <message>
         <source>この回復ディスクはもう読込みました</source>
         <translation>This recovery disk has been read already</translation>
+    </message>
+    <message>
+        <source>このディスクの回復データは、分割ファイルの名前からディスクの番号がわからないため使えません</source>
+        <translation>The recovery data on this disk cannot be used: the names of the pieces they describe do not give the disk numbers</translation>
     </message>
     <message>
         <source>回復ディスク #%1 のデータが壊れています
@@ -1459,6 +1473,12 @@ Write over it?</translation>
         <source>%1 は分割ファイルではありません
 書き換えずに分割を中止します</source>
         <translation>%1 is not a piece file
+The split stops without writing over it</translation>
+    </message>
+    <message>
+        <source>%1 はこの分割ファイルの回復ファイルではありません
+書き換えずに分割を中止します</source>
+        <translation>%1 is not a recovery file of these piece files
 The split stops without writing over it</translation>
     </message>
     <message>

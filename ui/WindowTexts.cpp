@@ -208,6 +208,13 @@ QString NotAPieceAtTheName(const QString& file) {
         .arg(file);
 }
 
+QString NotOurRecoveryFileAtTheName(const QString& file) {
+    return QCoreApplication::translate(
+               "WindowTexts",
+               "%1 はこの分割ファイルの回復ファイルではありません\n書き換えずに分割を中止します")
+        .arg(file);
+}
+
 QString NoFileChosen() {
     return QCoreApplication::translate("WindowTexts", "ファイル名を指定してください");
 }

@@ -89,10 +89,13 @@ QString GoOnWithout(qint16 disk);
 
 // Start with no file chosen.
 QString NoFileChosen();
-// Before a split writes over the first piece's name: another file's piece is there (asked), or
+// Before a split writes over a name its pieces take: another file's piece is there (asked), or
 // a file that is no piece (the split does not start).
 QString PieceOfAnotherFile(const QString& file, const QString& fileName);
 QString NotAPieceAtTheName(const QString& file);
+// Before a split that writes recovery disks: a file at a name its recovery files or their notes
+// take that this program did not write for pieces of this name (the split does not start).
+QString NotOurRecoveryFileAtTheName(const QString& file);
 // A file given on the command line that cannot be opened: the name, then the platform's text of
 // why (not there, or a FIFO or device that is no file).
 QString GivenFileRefused(const QString& argument, int errorNumber);

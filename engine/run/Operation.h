@@ -186,6 +186,10 @@ enum class DiskRefusal {
     // Split: `disk` is the finished disk of this split, still in the drive where the next one
     // was asked for; its piece is not written over (the user is told).
     NotChanged,
+    // Recovery disk: its recovery data describe files whose names do not say which disk each is
+    // (another program's files over pieces under names of their own), so no piece's place in the
+    // file can be told from them.
+    NamesWithoutDisks,
 };
 
 class OperationFrontEnd : public MediumWaiter {

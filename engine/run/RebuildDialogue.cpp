@@ -129,8 +129,8 @@ std::optional<SliceInHand> RebuildDialogue::Take(qint16 disk) {
         return std::nullopt;
     }
     if (!Description) {
-        if (!Describe(*found.Set)) {
-            Disks.Refuse(disk, DiskRefusal::OtherSet);
+        if (const std::optional<DiskRefusal> refused = Describe(*found.Set)) {
+            Disks.Refuse(disk, *refused);
             return std::nullopt;
         }
     } else if (found.Set->SetId() != Description->SetId() ||
@@ -158,16 +158,20 @@ void RebuildDialogue::Damaged(qint16 disk) {
 }
 
 // Takes the set the recovery data describe, when the pieces in hand are its pieces: where every
-// piece lies in the file and which are missing. Throws when more are missing than the recovery
-// disks make up for: that is certain from here on.
-bool RebuildDialogue::Describe(const par2::Description& set) {
+// piece lies in the file and which are missing; otherwise says why the disk is refused. Throws
+// when more are missing than the recovery disks make up for: that is certain from here on.
+std::optional<DiskRefusal> RebuildDialogue::Describe(const par2::Description& set) {
     // The recovery files of another split of the same name say so before anything is read.
     if (!set.SplitStamp.isEmpty() && !Job.Stamp.isEmpty() && set.SplitStamp != Job.Stamp) {
-        return false;
+        return DiskRefusal::OtherSet;
+    }
+    // Whose they are cannot be told then: the same split's pieces renamed, or anybody's.
+    if (!NamesGiveDisks(set)) {
+        return DiskRefusal::NamesWithoutDisks;
     }
     const std::optional<SetLayout> layout = LayoutOf(set);
     if (!layout || (FileSize >= 0 && layout->FileSize != FileSize)) {
-        return false;
+        return DiskRefusal::OtherSet;
     }
     FileSize = layout->FileSize;
     const std::map<qint16, PiecePlace>& places = layout->Places;
@@ -177,7 +181,7 @@ bool RebuildDialogue::Describe(const par2::Description& set) {
             at->second.Bytes != DataBytes(kept.Header, FileSize) ||
             Kept.FirstPartMd5(disk, FileSize) !=
                 set.Files[std::size_t(at->second.Slice)].Md5Of16k) {
-            return false;
+            return DiskRefusal::OtherSet;
         }
     }
     Description = set;
@@ -189,7 +193,7 @@ bool RebuildDialogue::Describe(const par2::Description& set) {
     // Read for the count alone, before the data disks are over: the disks not asked for yet are
     // not missing.
     if (Counting) {
-        return true;
+        return std::nullopt;
     }
     for (const auto& [disk, place] : Layout) {
         if (!Job.Kept.count(disk)) {
@@ -207,7 +211,7 @@ bool RebuildDialogue::Describe(const par2::Description& set) {
         }
         throw MissingFailure{OperationReason::TooManyMissing, named.empty() ? Missing : named};
     }
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace porukano::rebuilding

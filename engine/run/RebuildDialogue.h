@@ -53,7 +53,7 @@ class RebuildDialogue {
     qint16 NextRecoveryDisk() const;
     std::optional<SliceInHand> Take(qint16 disk);
     void Damaged(qint16 disk);
-    bool Describe(const par2::Description& set);
+    std::optional<DiskRefusal> Describe(const par2::Description& set);
 
     const MissingDisksJob& Job;
     OperationFrontEnd& FrontEnd;

@@ -13,12 +13,24 @@ qint32 PiecePlace::Blocks() const {
     return qint32((Bytes + BlockSize - 1) / BlockSize);
 }
 
-std::optional<SetLayout> LayoutOf(const par2::Description& set) {
+namespace {
+
+std::optional<std::vector<qint16>> DisksOf(const par2::Description& set) {
     std::vector<QByteArray> names;
     for (const par2::InputFile& file : set.Files) {
         names.push_back(file.Name);
     }
-    const std::optional<std::vector<qint16>> disks = DisksOfPieceNames(names);
+    return DisksOfPieceNames(names);
+}
+
+}  // namespace
+
+bool NamesGiveDisks(const par2::Description& set) {
+    return DisksOf(set).has_value();
+}
+
+std::optional<SetLayout> LayoutOf(const par2::Description& set) {
+    const std::optional<std::vector<qint16>> disks = DisksOf(set);
     if (!disks) {
         return std::nullopt;
     }

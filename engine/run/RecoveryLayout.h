@@ -31,4 +31,7 @@ struct SetLayout {
 // blocks in order. Nothing when the description is not such a set.
 std::optional<SetLayout> LayoutOf(const par2::Description& set);
 
+// Whether the names of the files `set` describes give their disks (DisksOfPieceNames).
+bool NamesGiveDisks(const par2::Description& set);
+
 }  // namespace porukano

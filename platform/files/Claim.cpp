@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace porukano::platform {
 
@@ -66,28 +67,74 @@ std::filesystem::path FolderLockFile(const struct stat& st) {
                      std::to_string(std::uintmax_t(st.st_ino)) + ".lock");
 }
 
+// Whether `path` still names the file open at `fd`. A claim let go removes its lock file, so a
+// lock taken on a file that was removed meanwhile claims nothing.
+bool StillNamed(const Descriptor& fd, const std::filesystem::path& path) {
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd.get(), &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           SameFile(held, named);
+}
+
+// Removes the lock file at `path`, open and locked at `fd`: the lock is held all the while, so
+// that a run that opened the same file meanwhile, and takes the lock once it is let go, finds
+// the file gone from its name and opens a new one.
+void RemoveLockFile(const Descriptor& fd, const std::filesystem::path& path) {
+    if (StillNamed(fd, path)) {
+        ::unlink(path.c_str());
+    }
+}
+
 }  // namespace
 
 std::optional<Claim> Claim::OnFolder(const QString& dosPath) {
     const detail::Located at = detail::Locate(dosPath);
     const struct stat folder = FolderAt(at.host.path);
     const std::filesystem::path lockFile = FolderLockFile(folder);
-    int raw;
-    do {
-        // Never through a link another user put at the name.
-        raw = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    } while (raw < 0 && errno == EINTR);
-    Descriptor fd(raw);
-    if (!fd.isOpen()) {
-        detail::ThrowHostError(errno, "open", lockFile);
+    for (;;) {
+        int raw;
+        do {
+            // Never through a link another user put at the name.
+            raw = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (raw < 0 && errno == EINTR);
+        Descriptor fd(raw);
+        if (!fd.isOpen()) {
+            detail::ThrowHostError(errno, "open", lockFile);
+        }
+        if (!Lock(fd, lockFile)) {
+            return std::nullopt;
+        }
+        // The run before let go of the claim and removed the file between the open and the lock.
+        if (!StillNamed(fd, lockFile)) {
+            continue;
+        }
+        Claim claim(std::move(fd));
+        claim.lockFile_ = lockFile;
+        claim.folderDevice_ = folder.st_dev;
+        claim.folderInode_ = folder.st_ino;
+        return claim;
     }
-    if (!Lock(fd, lockFile)) {
-        return std::nullopt;
+}
+
+Claim::~Claim() {
+    release();
+}
+
+Claim::Claim(Claim&& other) noexcept
+    : fd_(std::move(other.fd_)),
+      lockFile_(std::exchange(other.lockFile_, {})),
+      folderDevice_(other.folderDevice_),
+      folderInode_(other.folderInode_) {}
+
+Claim& Claim::operator=(Claim&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = std::move(other.fd_);
+        lockFile_ = std::exchange(other.lockFile_, {});
+        folderDevice_ = other.folderDevice_;
+        folderInode_ = other.folderInode_;
     }
-    Claim claim(std::move(fd));
-    claim.folderDevice_ = folder.st_dev;
-    claim.folderInode_ = folder.st_ino;
-    return claim;
+    return *this;
 }
 
 bool Claim::isOnFolder(const QString& dosPath) const {
@@ -126,6 +173,10 @@ bool Claim::names(const QString& dosPath) const {
 }
 
 void Claim::release() noexcept {
+    if (fd_.isOpen() && !lockFile_.empty()) {
+        RemoveLockFile(fd_, lockFile_);
+    }
+    lockFile_.clear();
     Descriptor dropped(std::move(fd_));
 }
 

@@ -3,11 +3,16 @@
 // of this program takes before it writes there and respects when another holds it, in this
 // process or another. The system lets go of it when the holder ends, however it ends: a killed
 // run leaves nothing held, and what it left behind can be told from a live run's and removed.
+// A claim on a folder stands on a small lock file of its own, which goes with the claim; one
+// that a killed run left is nobody's and claims nothing, and goes with the next claim on the
+// same folder.
 
 #include "platform/files/Descriptor.h"
 #include "platform/files/File.h"
 
 #include <QString>
+
+#include <filesystem>
 
 #include <sys/types.h>
 
@@ -18,16 +23,20 @@ namespace porukano::platform {
 class Claim {
   public:
     Claim() = default;
-    Claim(Claim&&) noexcept = default;
-    Claim& operator=(Claim&&) noexcept = default;
+    ~Claim();
+    Claim(Claim&& other) noexcept;
+    Claim& operator=(Claim&& other) noexcept;
     Claim(const Claim&) = delete;
     Claim& operator=(const Claim&) = delete;
 
     // The claim on the folder at `dosPath` (which must be there); nothing when another run holds
     // it. Throws FileError when the folder cannot be opened. The lock stands on a file of the
-    // user's runtime folder named by the folder's device and inode, never on the folder itself:
-    // a split holds it while it asks for the next disk, and the disk in the drive must still be
-    // free to be unmounted.
+    // user's runtime folder ($XDG_RUNTIME_DIR, else /tmp) named by the folder's device and inode,
+    // never on the folder itself: a split holds it while it asks for the next disk, and the disk
+    // in the drive must still be free to be unmounted. The file is removed when the claim is let
+    // go. Lock files of other folders are never touched: a file no run holds may be one that
+    // another run has just made and is about to lock, which a lock taken on it to remove it
+    // would make that run think the folder claimed.
     static std::optional<Claim> OnFolder(const QString& dosPath);
     // Whether this is the claim OnFolder took on the folder now at `dosPath`.
     bool isOnFolder(const QString& dosPath) const;
@@ -43,6 +52,8 @@ class Claim {
   private:
     explicit Claim(Descriptor fd) : fd_(std::move(fd)) {}
     Descriptor fd_;
+    // The lock file a claim on a folder stands on, removed with the claim.
+    std::filesystem::path lockFile_;
     // The folder's identity, for a claim on a folder.
     dev_t folderDevice_ = 0;
     ino_t folderInode_ = 0;

@@ -47,6 +47,9 @@ QString ErrorText(int number) {
         case ErrNotRegularFile:
             return QCoreApplication::translate("FileError",
                                                "通常のファイルではないため読み書きできません");
+        case ErrReaderGone:
+            return QCoreApplication::translate(
+                "FileError", "書込み先のパイプが閉じられました（読む側が読込みをやめました）");
         default:
             return QCoreApplication::translate("FileError", "エラーが発生しました（エラー番号 %1）")
                 .arg(number);
@@ -89,6 +92,8 @@ int ErrorNumberFromErrno(int err, Missing pathKind) {
         case EMFILE:
         case ENFILE:
             return ErrTooManyFiles;
+        case EPIPE:
+            return ErrReaderGone;
         default:
             return ErrOther;
     }

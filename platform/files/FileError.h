@@ -29,6 +29,8 @@ enum ErrorNumber : int {
     // A FIFO, a device, a socket or a link where only a regular file will do: the program never
     // reads or writes through one.
     ErrNotRegularFile = 1001,
+    // The pipe being written to has no reader left (EPIPE): whatever reads it stopped reading.
+    ErrReaderGone = 1002,
 };
 
 // The standard Japanese text for an error number (a text of its own for every number above; a

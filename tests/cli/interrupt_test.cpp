@@ -4,6 +4,7 @@
 // nothing left either.
 
 #include "cli/ScratchFolder.h"
+#include "platform/files/FileError.h"
 #include "tests/cli/CliTest.h"
 #include "tests/cli/DiskRig.h"
 #include "tests/support/TestDrives.h"
@@ -216,8 +217,9 @@ INSTANTIATE_TEST_SUITE_P(Pkn, Interrupt, ::testing::Values(SIGINT, SIGTERM, SIGH
                                                             : "Hup";
                          });
 
-// -o - read by a program that stops reading (head): the run fails as after any failed write, with
-// its reason said, instead of being ended by the signal before its endings run.
+// -o - read by a program that stops reading (head): the run fails as after any failed write, says
+// that the pipe was closed, and ends with the status of a program a closed pipe ended, but only
+// after its endings ran (nothing is left of the pieces it rebuilt).
 TEST_F(CliTest, AReaderOfStandardOutputThatGoesAwayFailsTheRunWithNothingLeft) {
     Write(Dir() / "LARGE.BIN", {});
     fs::resize_file(Dir() / "LARGE.BIN", std::uintmax_t(kLarge));
@@ -239,9 +241,10 @@ TEST_F(CliTest, AReaderOfStandardOutputThatGoesAwayFailsTheRunWithNothingLeft) {
     }
     PknProcess pkn(arguments, options);
     const PknResult result = pkn.Finish();
-    // 141 would be pkn ended by SIGPIPE.
-    EXPECT_EQ(result.exitCode, 2) << Said(result);
-    EXPECT_TRUE(result.err.contains(QStringLiteral("pkn: "))) << Said(result);
+    EXPECT_EQ(result.exitCode, 141) << Said(result);
+    EXPECT_TRUE(result.err.endsWith(QStringLiteral("pkn: ") +
+                                    platform::ErrorText(platform::ErrReaderGone) + '\n'))
+        << Said(result);
     EXPECT_FALSE(result.err.contains(QStringLiteral("ファイルの組立てを終了しました")))
         << Said(result);
     EXPECT_TRUE(Listing(Dir() / "tmp").isEmpty()) << Listing(Dir() / "tmp").join(' ').toStdString();

@@ -1,6 +1,7 @@
 // pkn info and pkn verify on good, unfinished, foreign and damaged sets: listings on standard
 // output, nothing written, and verify's exit code 0 only for a complete sound set.
 
+#include "platform/files/FileError.h"
 #include "tests/cli/CliTest.h"
 #include "tests/support/TestDrives.h"
 
@@ -297,8 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    2,
                    {QStringLiteral("ディスク #2  ありません"),
-                    QStringLiteral("その他  set/2/REPORT.pkn  他の分割のディスクです（REPORT.DOC "
-                                   "の分割、スタンプ OTHER）"),
+                    QStringLiteral(
+                        "この組に入れません  set/2/REPORT.pkn  他の分割のディスクです（REPORT.DOC "
+                        "の分割、スタンプ OTHER）"),
                     QStringLiteral("そろっていません")}},
         VerifyCase{
             "DataCutShort",
@@ -310,20 +312,31 @@ INSTANTIATE_TEST_SUITE_P(
             {QStringLiteral(
                  "ディスク #1  set/1/REPORT.pkn  データが足りません（2560 byte のうち 488 byte）"),
              QStringLiteral("そろっていません")}},
-        VerifyCase{"NotAPiece",
-                   [](SetOfFour& t) {
-                       t.Write(t.Dir() / "NOTES.TXT", "hello");
-                       return AllOf(t) << QStringLiteral("NOTES.TXT");
-                   },
+        VerifyCase{
+            "NotAPiece",
+            [](SetOfFour& t) {
+                t.Write(t.Dir() / "NOTES.TXT", "hello");
+                return AllOf(t) << QStringLiteral("NOTES.TXT");
+            },
+            2,
+            {QStringLiteral(
+                 "分割ファイルとして読めません  NOTES.TXT  分割ファイルではありません（512 byte "
+                 "のヘッダーがありません）"),
+             QStringLiteral("そろっていません")}},
+        // A piece named that is not there (a typing slip, a disk not in): it cannot be read,
+        // and so is no disk at all.
+        VerifyCase{"APieceNamedThatIsNotThere",
+                   [](SetOfFour& t) { return AllOf(t) << QStringLiteral("set/1/GONE.pkn"); },
                    2,
-                   {QStringLiteral("その他  NOTES.TXT  分割ファイルではありません（512 byte "
-                                   "のヘッダーがありません）"),
+                   {QStringLiteral("分割ファイルとして読めません  set/1/GONE.pkn  ") +
+                        platform::ErrorText(platform::ErrFileNotFound),
                     QStringLiteral("そろっていません")}},
         VerifyCase{
             "Duplicate",
             [](SetOfFour& t) { return AllOf(t) << t.Piece(3); },
             2,
-            {QStringLiteral("その他  set/3/REPORT.pkn  set/3/REPORT.pkn と同じディスク #3 です"),
+            {QStringLiteral(
+                 "この組に入れません  set/3/REPORT.pkn  set/3/REPORT.pkn と同じディスク #3 です"),
              QStringLiteral("そろっていません")}},
         // A bit of a sealed header flipped (FileTime here) and a data byte changed: the header's
         // own check tells, where the data's check can no longer be believed.

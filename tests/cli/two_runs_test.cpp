@@ -2,7 +2,8 @@
 // run owns what it writes. A second assemble of the same file into the same folder never takes the
 // first one's partial file, and a second split into a folder the first is writing is refused
 // before it removes or writes anything; the first run then finishes whole. A partial file left by
-// a run that was killed is still cleaned up.
+// a run that was killed is still cleaned up, and so is the lock file of a split that was killed
+// while it held its claim on a folder.
 
 #include "tests/cli/CliTest.h"
 #include "tests/cli/DiskRig.h"
@@ -11,6 +12,7 @@
 #include <sys/mount.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -168,6 +170,41 @@ TEST_F(TwoRuns, ASecondSplitWhileTheFirstAsksForItsNextDiskIsRefused) {
     EXPECT_EQ(two.SplitStamp, one.SplitStamp);
     EXPECT_EQ(two.FirstBlock, one.LastBlock + 1);
     EXPECT_EQ(two.LastPiece, 1);
+}
+
+// The first split is killed while it asks for disk 2, its claim's lock file in the runtime
+// folder. The file stays, but claims nothing: the next split into that folder goes ahead, and
+// once it ends no lock file is left.
+TEST_F(TwoRuns, TheLockFileOfAKilledSplitNeitherBlocksTheNextNorStays) {
+    DiskRig rig(2, 64 * 1024);
+    if (!rig.Failure().isEmpty()) {
+        GTEST_SKIP() << rig.Failure().toStdString();
+    }
+    const fs::path runtime = rig.Work() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const PknOptions options{rig.Work(), false, {{"XDG_RUNTIME_DIR", runtime.string()}}};
+    Write(rig.Work() / "SMALL.BIN", TestDrives::pattern(100000, 8));
+    fs::create_directories(rig.Work() / "other");
+    const QByteArray other = TestDrives::pattern(3000, 9);
+    Write(rig.Work() / "other" / "SMALL.BIN", other);
+    rig.Insert(1);
+    PknProcess first({QStringLiteral("split"), QStringLiteral("SMALL.BIN"), Arg(rig.Drive())},
+                     options);
+    ASSERT_TRUE(first.WaitForError(QStringLiteral("ディスク #2 をセットしてください")))
+        << first.ErrorSoFar().toStdString();
+    ASSERT_EQ(Listing(runtime).size(), 1) << "no lock file while the claim is held";
+    first.Signal(SIGKILL);
+    first.Finish();
+    EXPECT_EQ(Listing(runtime).size(), 1) << "the killed run's lock file is taken as gone";
+
+    const PknResult second =
+        PknProcess::Run({QStringLiteral("split"), QStringLiteral("other/SMALL.BIN"),
+                         Arg(rig.Drive()), QStringLiteral("--force")},
+                        {}, options);
+    EXPECT_EQ(second.exitCode, 0) << Said(second);
+    EXPECT_TRUE(Listing(runtime).isEmpty()) << Listing(runtime).join(' ').toStdString();
+    EXPECT_EQ(HeaderOf(rig.Disk(1) / "SMALL.pkn").LastPiece, 1);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // A fault at each step of using a recovery disk, in the real window's run: disk 3 of three is
 // gone without and rebuilt from recovery disk 1 into the partial file on B:. The recovery disk is
 // one of another split, or cut short (both told and asked for again), or fails a read of its
-// slice; B: runs full or is write-protected while the piece is rebuilt; 中断 is pressed while the
+// slice, or holds recovery data whose names give no disk numbers (another program's, over the
+// pieces copied under names of the user's; told so, not as another split's, and asked for again);
+// B: runs full or is write-protected while the piece is rebuilt; 中断 is pressed while the
 // rebuilt file goes onto the medium; the window is closed during the rebuild. Whatever happens,
 // the older file of that name is kept unless the file came back byte for byte, and nothing
 // half-made is left beside it.
 
+#include "engine/par2/Par2Files.h"
+#include "engine/par2/Par2Packets.h"
+#include "engine/par2/Par2Stripes.h"
 #include "platform/files/DriveTable.h"
 #include "platform/files/FileError.h"
 #include "tests/support/OperationCall.h"
@@ -45,13 +50,14 @@ constexpr int kLost = 3;
 
 enum class Fault {
     None,
-    OtherSplit,       // recovery disk 1 of another split of a file of the same name given first
-    CutShort,         // its volume given with only its first half, then a whole copy
-    ReadError,        // a read of its slice fails on the device
-    TargetFull,       // B: runs full while the rebuilt piece is written
-    TargetProtected,  // B: refuses the rebuilt piece's writes
-    StopDuringSync,   // 中断 while the rebuilt file goes onto B:'s medium
-    WindowClosed,     // the main window closed during the rebuild
+    OtherSplit,         // recovery disk 1 of another split of a file of the same name given first
+    NamesWithoutDisks,  // a disk of recovery files over this set's pieces named PART1.pkn ...
+    CutShort,           // its volume given with only its first half, then a whole copy
+    ReadError,          // a read of its slice fails on the device
+    TargetFull,         // B: runs full while the rebuilt piece is written
+    TargetProtected,    // B: refuses the rebuilt piece's writes
+    StopDuringSync,     // 中断 while the rebuilt file goes onto B:'s medium
+    WindowClosed,       // the main window closed during the rebuild
 };
 
 enum class End { Finished, Interrupted, Failed, ProgramEnded };
@@ -153,6 +159,38 @@ class RecoveryRebuildFaults : public ::testing::TestWithParam<Row> {
 
     fs::path OutDir() const { return b->disk(0)->root() / "OUT"; }
 
+    // A new disk with REPORT.par2 and REPORT.vol00+01.par2 over the pieces of the set whose
+    // first disk is `set`, as a program that knows nothing of disks writes them for copies of
+    // the pieces named PART1.pkn, PART2.pkn ...: the files are the set's, their names are not.
+    int RecoveryUnderOtherNames(int set) {
+        std::vector<QByteArray> bytes;
+        std::vector<par2::InputName> inputs;
+        for (int piece = 0; piece < kPieces; ++piece) {
+            bytes.push_back(TestDrives::readHostFile(drives.diskRoot(set + piece) / "REPORT.pkn"));
+            inputs.push_back(
+                {"PART" + QByteArray::number(piece + 1) + ".pkn", quint64(bytes.back().size())});
+        }
+        QByteArray slice;
+        const par2::Description described = par2::Encode(
+            inputs, {0},
+            [&](int file, qint64 offset, char* into, qint64 n) {
+                const QByteArray& data = bytes[std::size_t(file)];
+                for (qint64 i = 0; i < n; ++i) {
+                    into[i] = offset + i < data.size() ? data[qsizetype(offset + i)] : '\0';
+                }
+            },
+            [&](int, qint64, const char* data, qint64 n) { slice.append(data, qsizetype(n)); });
+        par2::RecoveryPacketHash hash(described.SetId(), 0);
+        hash.Add(slice.constData(), slice.size());
+        const int disk = drives.a().addDisk(kDisk);
+        TestDrives::writeHostFile(drives.diskRoot(disk) / "REPORT.par2",
+                                  par2::IndexBytes(described));
+        TestDrives::writeHostFile(
+            drives.diskRoot(disk) / "REPORT.vol00+01.par2",
+            hash.RecoveryHead(described.SliceSize) + slice + par2::IndexBytes(described));
+        return disk;
+    }
+
     static void CountExit() { ++exits; }
     static inline int exits = 0;
 
@@ -173,7 +211,9 @@ TEST_P(RecoveryRebuildFaults, EndsOrAsksAgainAsItsRowSays) {
         good = CopyOf(recovery);
         fs::resize_file(VolumeOn(recovery), fs::file_size(VolumeOn(recovery)) / 2);
     }
-    const int firstGiven = row.fault == Fault::OtherSplit ? other + kPieces : recovery;
+    const int firstGiven = row.fault == Fault::OtherSplit          ? other + kPieces
+                           : row.fault == Fault::NamesWithoutDisks ? RecoveryUnderOtherNames(set)
+                                                                   : recovery;
 
     const QByteArray older("an older file of the same name");
     TestDrives::writeHostFile(OutDir() / "REPORT.DOC", older);
@@ -293,6 +333,9 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"Sound", Fault::None, End::Finished, 1},
         Row{"AnotherSplitsRecoveryDisk", Fault::OtherSplit, End::Finished, 2,
             QStringLiteral("このディスクは別の分割の回復ディスクです")},
+        Row{"RecoveryDataWhoseNamesGiveNoDisks", Fault::NamesWithoutDisks, End::Finished, 2,
+            QStringLiteral("このディスクの回復データは、分割ファイルの名前からディスクの番号が"
+                           "わからないため使えません")},
         Row{"CutShort", Fault::CutShort, End::Finished, 2,
             QStringLiteral("回復ディスク #1 のデータが壊れています")},
         Row{"ReadErrorOnTheSlice", Fault::ReadError, End::Failed, 1,

@@ -33,7 +33,10 @@ TEST(ErrorTexts, NamedNumbersHaveTheirOwnTextOthersNameTheNumber) {
     EXPECT_EQ(ErrorText(76), QStringLiteral("パスが見つかりません"));
     EXPECT_TRUE(ErrorText(4242).contains(QStringLiteral("4242")));
     EXPECT_EQ(FileError(61).text(), ErrorText(61));
-    const QList<int> named = {11, 52, 53, 57, 58, 61, 62, 64, 67, 68, 70, 71, 75, 76, 1000};
+    EXPECT_EQ(ErrorText(ErrReaderGone),
+              QStringLiteral("書込み先のパイプが閉じられました（読む側が読込みをやめました）"));
+    const QList<int> named = {11, 52, 53, 57, 58, 61,   62,   64,  67,
+                              68, 70, 71, 75, 76, 1000, 1001, 1002};
     for (int number : named) {
         EXPECT_FALSE(ErrorText(number).contains(QString::number(number))) << number;
     }
@@ -45,15 +48,25 @@ TEST(ErrorTexts, ErrnoMapsOntoTheProgramsNumbers) {
         Missing kind;
         int number;
     } table[] = {
-        {ENOSPC, Missing::File, 61},      {EDQUOT, Missing::File, 61},
-        {EFBIG, Missing::File, 61},       {EROFS, Missing::File, 70},
-        {EACCES, Missing::File, 70},      {EPERM, Missing::File, 70},
-        {EBUSY, Missing::File, 70},       {ETXTBSY, Missing::File, 70},
-        {ENOMEDIUM, Missing::File, 71},   {ENXIO, Missing::File, 71},
-        {ENODEV, Missing::File, 71},      {EIO, Missing::File, 57},
-        {ENOENT, Missing::File, 53},      {ENOENT, Missing::Path, 76},
-        {ENOTDIR, Missing::File, 76},     {ENAMETOOLONG, Missing::File, 64},
-        {EMFILE, Missing::File, 67},      {ENFILE, Missing::File, 67},
+        {ENOSPC, Missing::File, 61},
+        {EDQUOT, Missing::File, 61},
+        {EFBIG, Missing::File, 61},
+        {EROFS, Missing::File, 70},
+        {EACCES, Missing::File, 70},
+        {EPERM, Missing::File, 70},
+        {EBUSY, Missing::File, 70},
+        {ETXTBSY, Missing::File, 70},
+        {ENOMEDIUM, Missing::File, 71},
+        {ENXIO, Missing::File, 71},
+        {ENODEV, Missing::File, 71},
+        {EIO, Missing::File, 57},
+        {ENOENT, Missing::File, 53},
+        {ENOENT, Missing::Path, 76},
+        {ENOTDIR, Missing::File, 76},
+        {ENAMETOOLONG, Missing::File, 64},
+        {EMFILE, Missing::File, 67},
+        {ENFILE, Missing::File, 67},
+        {EPIPE, Missing::File, ErrReaderGone},
         {EXDEV, Missing::File, ErrOther},
     };
     for (const auto& row : table) {
