@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The window on the machine's own X server: a 3 MB file split onto 1.44 MB floppies (FAT12) in
 the floppy drive with one recovery disk, the disk changed at each prompt as the boxes ask; then
-assembled back through the window from the floppies with disk 2 left out (ディスクがない at its
-prompt), rebuilt from the recovery disk, byte for byte; every image clean to fsck.fat."""
+assembled back through the window from the floppies with one disk left out (ディスクがない at its
+prompt), rebuilt from the recovery disk, byte for byte: disk 2, then the last disk, after whose
+ディスクがない the recovery disk is asked for at once. Every image is clean to fsck.fat."""
 
 import os
 import re
@@ -14,7 +15,9 @@ import media
 from machine import Failure, log
 
 SIZE = 3_000_000
-MISSING = 2  # the disk the assemble goes without
+# The disk each assemble goes without: one in the middle, and the last (which only the recovery
+# disk's description of the set tells was the last).
+MISSING = [2, 3]
 PROMPT = r"(回復ディスク|ディスク) #(\d+) をセットしてください"
 
 
@@ -54,19 +57,20 @@ def split_in_window(vm, window, drive, images, recovery_image):
         window.answer("OK")
 
 
-def assemble_in_window(vm, window, drive, images, recovery_image, grabs):
-    """開始 pressed with disk 1 in; ディスクがない at the prompt for disk MISSING, the others put in
-    as asked, then the recovery disk. The closing box."""
+def assemble_in_window(vm, window, drive, images, recovery_image, missing, grab):
+    """開始 pressed with disk 1 in; ディスクがない at the prompt for disk `missing`, the others put
+    in as asked, then the recovery disk. The closing box."""
     window.do("press", "StartPush")
     while True:
         box = window.box()
         if box["text"] == "ファイルの組立てを終了しました":
             return box
         kind, number = prompted(box)
-        if kind == "ディスク" and number == MISSING:
+        if kind == "ディスク" and number == missing:
             if "ディスクがない" not in box["buttons"]:
                 raise Failure(f"the prompt for disk {number} has no ディスクがない: {box}")
-            window.grab(os.path.join(grabs, "window-floppy-disk-missing.png"))
+            if grab:
+                window.grab(grab)
             log(f"disk {number}: ディスクがない")
             window.answer("ディスクがない")
             continue
@@ -117,28 +121,36 @@ def scenario(build_dir):
             for image in used + [recovery_image]:
                 media.fsck_clean(image)
 
-            # Assemble: REPORT.pkn from disk 1 in A: into C:\OUT, without disk MISSING.
+            # Assemble: REPORT.pkn from disk 1 in A: into C:\OUTn, without disk n.
             window.do("press", "RestorePush")
             window.do("until", "BackupModeLabel", "組立")
-            drive.put_in(used[0], read_only=True)
-            window.do("drive", "SourceDrive", "a")
-            window.do("pick", "SourceFile", "REPORT.pkn")
-            window.do("until", "DiskNumberLabel", "DISK 1")
-            window.do("drive", "DistnateDrive", "c")
-            window.do("open", "DistnateDir", "C:\\")
-            window.do("open", "DistnateDir", "C:\\OUT")
-            closing = assemble_in_window(vm, window, drive, used, recovery_image, grabs)
-            log(f"assemble: {closing['text']} ({closing['detail']})")
-            expected = f"ディスク {len(used)} 枚、#{MISSING} は回復データから作り直しました"
-            if closing["detail"] != expected:
-                raise Failure(f"the closing message said {closing['detail']!r}, not {expected!r}")
-            window.grab(os.path.join(grabs, "window-floppy-assembled.png"))
-            window.answer("OK")
-            drive.take_out()
+            for missing in MISSING:
+                vm.run(f"mkdir -p /tmp/c/OUT{missing}")
+                drive.put_in(used[0], read_only=True)
+                window.do("drive", "SourceDrive", "a")
+                window.do("until", "SourceFile", "REPORT.pkn")
+                window.do("pick", "SourceFile", "REPORT.pkn")
+                window.do("until", "DiskNumberLabel", "DISK 1")
+                window.do("drive", "DistnateDrive", "c")
+                window.do("open", "DistnateDir", "C:\\")
+                window.do("open", "DistnateDir", f"C:\\OUT{missing}")
+                first = missing == MISSING[0]
+                closing = assemble_in_window(
+                    vm, window, drive, used, recovery_image, missing,
+                    os.path.join(grabs, "window-floppy-disk-missing.png") if first else None)
+                log(f"assemble: {closing['text']} ({closing['detail']})")
+                expected = f"ディスク {len(used)} 枚、#{missing} は回復データから作り直しました"
+                if closing["detail"] != expected:
+                    raise Failure(f"the closing message said {closing['detail']!r}, "
+                                  f"not {expected!r}")
+                if first:
+                    window.grab(os.path.join(grabs, "window-floppy-assembled.png"))
+                window.answer("OK")
+                drive.take_out()
+                vm.run(f"cmp /tmp/c/SRC/REPORT.DOC /tmp/c/OUT{missing}/REPORT.DOC")
+                log(vm.out(f"ls -l --time-style=full-iso /tmp/c/OUT{missing}").strip())
+                log(f"assembled back byte for byte without disk {missing}")
             window.close()
-            vm.run("cmp /tmp/c/SRC/REPORT.DOC /tmp/c/OUT/REPORT.DOC")
-            log(vm.out("ls -l --time-style=full-iso /tmp/c/OUT").strip())
-            log("assembled back byte for byte without disk 2")
         for image in used + [recovery_image]:
             media.fsck_clean(image)
 
