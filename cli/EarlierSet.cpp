@@ -123,10 +123,22 @@ EarlierSet FindEarlierSet(const HostDrives& drives, const fs::path& dir, const Q
     }
     // The notes beside them go with the earlier set; a file of the user's at a note's name is in
     // the way of a split that writes notes.
+    const QString volumeStart = par2::IndexFileName(pieceName).chopped(5) + QStringLiteral(".vol");
     for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
         const QString file = Shown(entry.path().filename());
-        if (!IsRecoveryNoteName(file, pieceName) ||
-            !fs::is_regular_file(fs::symlink_status(entry.path(), ec))) {
+        const bool note = IsRecoveryNoteName(file, pieceName);
+        const bool recovery =
+            file == par2::IndexFileName(pieceName) ||
+            (file.startsWith(volumeStart) && file.endsWith(QStringLiteral(".par2")));
+        // A FIFO, a link or a device at one of those names: the split would write every piece
+        // and then fail on it.
+        if ((note || recovery) && !fs::is_regular_file(fs::symlink_status(entry.path(), ec))) {
+            if (writesRecovery) {
+                set.others.push_back(entry.path());
+            }
+            continue;
+        }
+        if (!note) {
             continue;
         }
         if (IsNoteOfPieces(entry.path(), pieceName)) {

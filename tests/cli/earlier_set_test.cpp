@@ -4,6 +4,8 @@
 #include "tests/cli/CliTest.h"
 #include "tests/support/TestDrives.h"
 
+#include <sys/stat.h>
+
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -146,6 +148,19 @@ INSTANTIATE_TEST_SUITE_P(
             [](CliTest& t) { t.Write(t.Dir() / "set/REPORT.recovery-1.txt", "my own letter"); },
             kBySize + QStringList{QStringLiteral("--recovery"), QStringLiteral("1")},
             "分割ファイルではありません: ", "set/REPORT.recovery-1.txt"},
+        InTheWayRow{"AFifoAtANotesName",
+                    [](CliTest& t) {
+                        ASSERT_EQ(::mkfifo((t.Dir() / "set/REPORT.recovery-1.txt").c_str(), 0600),
+                                  0);
+                    },
+                    kBySize + QStringList{QStringLiteral("--recovery"), QStringLiteral("1")},
+                    "set/REPORT.recovery-1.txt", "set/1/REPORT.pkn"},
+        InTheWayRow{"ALinkAtTheIndexName",
+                    [](CliTest& t) {
+                        fs::create_symlink(t.Dir() / "REPORT.DOC", t.Dir() / "set/REPORT.par2");
+                    },
+                    kBySize + QStringList{QStringLiteral("--recovery"), QStringLiteral("1")},
+                    "set/REPORT.par2", "REPORT.DOC"},
         InTheWayRow{"PiecesOfAnotherFileOfTheSamePieceName",
                     [](CliTest& t) {
                         fs::remove_all(t.Dir() / "set");
