@@ -30,8 +30,10 @@ int DesktopUser::msgBox(const QString& text, int style) {
     return msgBoxWith(text, style, {});
 }
 
-int DesktopUser::msgBoxWith(const QString& text, int style, const BoxExtras& extras) {
-    QMessageBox box(QApplication::activeWindow());
+namespace {
+
+// The title, the text and its particulars of every box, modal to the application.
+void Compose(QMessageBox& box, const QString& text, const BoxExtras& extras) {
     box.setWindowTitle(ApplicationTitle());
     box.setText(text);
     // The particulars keep their own lines: a count cut between its number and its word
@@ -43,17 +45,46 @@ int DesktopUser::msgBoxWith(const QString& text, int style, const BoxExtras& ext
         }
     }
     box.setWindowModality(Qt::ApplicationModal);
+}
+
+// OK, with the caller's own button after it when `style` has one, and Cancel; `arrival`, when
+// it is armed, presses OK for the user.
+int AskOkOtherCancel(QMessageBox& box, int style, const BoxExtras& extras,
+                     const MediumArrival& arrival) {
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    QPushButton* other = style == MbOkOtherCancel
+                             ? box.addButton(extras.otherButton, QMessageBox::ActionRole)
+                             : nullptr;
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(cancel);
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (arrival.fd >= 0 && arrival.arrived) {
+        // The media mark a change as input (the disk service) or as an exception (the mount
+        // table).
+        notifier = std::make_unique<QSocketNotifier>(arrival.fd, (arrival.events & POLLPRI) != 0
+                                                                     ? QSocketNotifier::Exception
+                                                                     : QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, &box, [&] {
+            if (arrival.arrived()) {
+                ok->click();
+            }
+        });
+    }
+    box.exec();
+    if (box.clickedButton() == ok) {
+        return IdOk;
+    }
+    return other != nullptr && box.clickedButton() == other ? IdOther : IdCancel;
+}
+
+}  // namespace
+
+int DesktopUser::msgBoxWith(const QString& text, int style, const BoxExtras& extras) {
+    QMessageBox box(QApplication::activeWindow());
+    Compose(box, text, extras);
     if (style == MbOkOtherCancel) {
-        QPushButton* ok = box.addButton(QMessageBox::Ok);
-        QPushButton* other = box.addButton(extras.otherButton, QMessageBox::ActionRole);
-        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-        box.setDefaultButton(ok);
-        box.setEscapeButton(cancel);
-        box.exec();
-        if (box.clickedButton() == ok) {
-            return IdOk;
-        }
-        return box.clickedButton() == other ? IdOther : IdCancel;
+        return AskOkOtherCancel(box, style, extras, {});
     }
     if (style == MbExclamation) {
         box.setIcon(QMessageBox::Warning);
@@ -85,28 +116,11 @@ int DesktopUser::msgBoxWith(const QString& text, int style, const BoxExtras& ext
     return box.exec() == QMessageBox::Ok ? IdOk : IdCancel;
 }
 
-int DesktopUser::diskPrompt(const QString& text, const MediumArrival& arrival) {
+int DesktopUser::diskPrompt(const QString& text, int style, const BoxExtras& extras,
+                            const MediumArrival& arrival) {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(ApplicationTitle());
-    box.setText(text);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Cancel);
-    std::unique_ptr<QSocketNotifier> notifier;
-    if (arrival.fd >= 0 && arrival.arrived) {
-        // The media mark a change as input (the disk service) or as an exception (the mount
-        // table).
-        notifier = std::make_unique<QSocketNotifier>(arrival.fd, (arrival.events & POLLPRI) != 0
-                                                                     ? QSocketNotifier::Exception
-                                                                     : QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, &box, [&] {
-            if (arrival.arrived()) {
-                box.done(QMessageBox::Ok);
-            }
-        });
-    }
-    return box.exec() == QMessageBox::Ok ? IdOk : IdCancel;
+    Compose(box, text, extras);
+    return AskOkOtherCancel(box, style, extras, arrival);
 }
 
 // Qt's own item dialog, its list shown open: every choice is in sight at once, and a double

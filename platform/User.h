@@ -57,9 +57,11 @@ class User {
         (void)extras;
         return msgBox(text, style);
     }
-    // A disk prompt (OK and Cancel) that a medium put in answers as OK.
-    virtual int diskPrompt(const QString& text, const MediumArrival&) {
-        return msgBox(text, MbOkCancel);
+    // A disk prompt (OK and Cancel, or OK, a button of the caller's own and Cancel) that a
+    // medium put in answers as OK.
+    virtual int diskPrompt(const QString& text, int style, const BoxExtras& extras,
+                           const MediumArrival&) {
+        return msgBoxWith(text, style, extras);
     }
     // A box with a list of `items` under its text, OK and Cancel; `initial` is chosen to begin
     // with. The index chosen at OK, or nothing at Cancel. A user that does not look at lists
@@ -82,7 +84,8 @@ class DesktopUser : public User {
     explicit DesktopUser(const Clock& clock = CoarseClock()) : clock_(clock) {}
     int msgBox(const QString& text, int style) override;
     int msgBoxWith(const QString& text, int style, const BoxExtras& extras) override;
-    int diskPrompt(const QString& text, const MediumArrival& arrival) override;
+    int diskPrompt(const QString& text, int style, const BoxExtras& extras,
+                   const MediumArrival& arrival) override;
     std::optional<int> choice(const QString& text, const QStringList& items, int initial) override;
     void beep() override;
     void doEvents() override;
@@ -103,7 +106,11 @@ inline int MsgBox(const QString& text, int style, const BoxExtras& extras) {
     return CurrentUser().msgBoxWith(text, style, extras);
 }
 inline int DiskPromptBox(const QString& text, const MediumArrival& arrival) {
-    return CurrentUser().diskPrompt(text, arrival);
+    return CurrentUser().diskPrompt(text, MbOkCancel, {}, arrival);
+}
+inline int DiskPromptBox(const QString& text, int style, const BoxExtras& extras,
+                         const MediumArrival& arrival) {
+    return CurrentUser().diskPrompt(text, style, extras, arrival);
 }
 inline std::optional<int> ChoiceBox(const QString& text, const QStringList& items, int initial) {
     return CurrentUser().choice(text, items, initial);

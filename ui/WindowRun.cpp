@@ -191,9 +191,10 @@ Answer WindowFrontEnd::AskForDisk(qint16 disk) {
 }
 
 // OK, ディスクがない (the disk is left out, to be rebuilt) or Cancel.
-Answer WindowFrontEnd::AskWithMissing(const QString& text) {
-    switch (platform::MsgBox(text, platform::MbOkOtherCancel,
-                             {texts::MissingDiskHint(countCertain_), texts::MissingDiskAnswer()})) {
+Answer WindowFrontEnd::AskWithMissing(const QString& text, const platform::MediumArrival& arrival) {
+    switch (platform::DiskPromptBox(
+        text, platform::MbOkOtherCancel,
+        {texts::MissingDiskHint(countCertain_), texts::MissingDiskAnswer()}, arrival)) {
         case platform::IdOk:
             return Answer::Ok;
         case platform::IdOther:
@@ -275,10 +276,10 @@ Answer WindowFrontEnd::AskForDiskOn(QChar letter, texts::RunDisk disk, const QSt
             return table.follow(letter, done_.among(media.volumes()), since).newArrival;
         };
     }
-    // The prompt with its answer for a missing disk is a box of three buttons, which a medium
-    // put in does not answer: the user presses OK once the disk is in.
+    // The prompt with its answer for a missing disk is answered by a medium put in as OK would;
+    // ディスクがない stays the user's own answer.
     if (!disk.recovery && OffersMissing()) {
-        const Answer answer = AskWithMissing(text);
+        const Answer answer = AskWithMissing(text, arrival);
         if (answer != Answer::Ok) {
             return answer;
         }

@@ -52,7 +52,7 @@ class WindowFrontEnd : public OperationFrontEnd {
     Answer Ask(const QString& text);
     // In a set with recovery disks the disk prompt has a third answer: the disk is not at hand.
     bool OffersMissing() const;
-    Answer AskWithMissing(const QString& text);
+    Answer AskWithMissing(const QString& text, const platform::MediumArrival& arrival = {});
     // The drive the disks go in (the target of a split, the source of an assemble), when it
     // follows the medium the user puts in; a null QChar otherwise.
     QChar FollowedDrive() const;

@@ -109,9 +109,10 @@ int ScriptedUser::msgBoxWith(const QString& text, int style, const platform::Box
     return handler(text, style);
 }
 
-int ScriptedUser::diskPrompt(const QString& text, const platform::MediumArrival& arrival) {
+int ScriptedUser::diskPrompt(const QString& text, int style, const platform::BoxExtras& extras,
+                             const platform::MediumArrival& arrival) {
     armedPrompts_ += arrival.fd >= 0 && arrival.arrived ? 1 : 0;
-    const int answer = msgBox(text, platform::MbOkCancel);
+    const int answer = msgBoxWith(text, style, extras);
     if (answer != kAwaitMedium) {
         return answer;
     }

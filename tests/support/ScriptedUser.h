@@ -64,7 +64,8 @@ class ScriptedUser : public platform::User {
     int msgBoxWith(const QString& text, int style, const platform::BoxExtras& extras) override;
     // As msgBox; a handler that answers kAwaitMedium leaves the prompt to be answered by the
     // medium it puts in (a test failure and Cancel when none comes).
-    int diskPrompt(const QString& text, const platform::MediumArrival& arrival) override;
+    int diskPrompt(const QString& text, int style, const platform::BoxExtras& extras,
+                   const platform::MediumArrival& arrival) override;
     static constexpr int kAwaitMedium = -1;
     // Answered from the choices' queue (beyond it: a test failure and Cancel).
     std::optional<int> choice(const QString& text, const QStringList& items, int initial) override;

@@ -318,13 +318,11 @@ TEST_F(UDisksWindowSplit, ARecoveryStickPutInAtItsPromptAnswersItInTheSplitAndIn
     const int before = user.boxes();
     user.thenAnswer(platform::IdOk);
     user.thenAnswer(platform::IdOther);
-    // The prompt with an answer for a missing disk is answered by OK once the stick is in.
+    // The prompt with an answer for a missing disk is answered by the stick put in, as the
+    // two-button prompts are.
     user.then([this](const QString&, int) {
         standIn_->AddStick("sdd", "STICK_C", {}, Base() / "STICK_C");
-        EXPECT_TRUE(UDisksStandIn::WaitFor(platform::Media(), [](const auto& volumes) {
-            return volumes.size() == 1 && !volumes.front().mountPoint.empty();
-        }));
-        return int(platform::IdOk);
+        return ScriptedUser::kAwaitMedium;
     });
     user.then([this](const QString&, int) {
         standIn_->AddStick("sde", "RESCUE", {}, Base() / "RESCUE");
@@ -339,6 +337,8 @@ TEST_F(UDisksWindowSplit, ARecoveryStickPutInAtItsPromptAnswersItInTheSplitAndIn
                   QStringLiteral("ディスク #3 を取り出して、回復ディスク #1 をセットしてください"),
                   QStringLiteral("ファイルの組立てを終了しました")}))
         << user.transcript().join('\n').toStdString();
+    // Every prompt of the assemble was armed, the three-button ones too.
+    EXPECT_EQ(user.armedPrompts(), 8);
     EXPECT_TRUE(TestDrives::readHostFile(drives.cRoot() / "OUT" / "REPORT.DOC") == source_);
 }
 
