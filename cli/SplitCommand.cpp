@@ -10,6 +10,7 @@
 #include "cli/TerminalFrontEnd.h"
 #include "cli/TerminalTexts.h"
 #include "engine/header/PieceHeader.h"
+#include "engine/run/EarlierRecovery.h"
 #include "engine/run/PieceCount.h"
 #include "engine/run/PieceSet.h"
 #include "engine/run/SplitFile.h"
@@ -192,7 +193,12 @@ int SplitCommand(const CommandLine& line) {
             FindEarlierSet(drives, target->host, pieceName, capacity > 0, source->host,
                            request.SourceFileName, request.RecoveryDisks > 0);
         if (!earlier.others.empty()) {
-            Complain(texts::NotAPieceOfThatName(QFile::decodeName(earlier.others.front().c_str())));
+            const QString file = QFile::decodeName(earlier.others.front().c_str());
+            const QString name = QFile::decodeName(earlier.others.front().filename().c_str());
+            const bool recoveryName =
+                name.endsWith(QStringLiteral(".par2")) || IsRecoveryNoteName(name, pieceName);
+            Complain(recoveryName ? texts::NotOurRecoveryFileOfThatName(file)
+                                  : texts::NotAPieceOfThatName(file));
             return ExitRefused;
         }
         // Another file's pieces are that file's only copy, perhaps: --force does not reach them.

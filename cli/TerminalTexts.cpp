@@ -111,6 +111,13 @@ QString NotAFolder(const QString& argument) {
         .arg(argument);
 }
 
+QString NotOurRecoveryFileOfThatName(const QString& file) {
+    return QCoreApplication::translate("TerminalTexts",
+                                       "回復ファイルの名前のファイルがありますが、"
+                                       "この分割ファイルの回復ファイルではありません: %1")
+        .arg(file);
+}
+
 QString NotAPieceOfThatName(const QString& file) {
     return QCoreApplication::translate(
                "TerminalTexts",

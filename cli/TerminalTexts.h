@@ -40,6 +40,8 @@ QString TypeTheDisksPath();
 QString CannotSplitFolder(const QString& argument);
 QString NotAFolder(const QString& argument);
 QString NotAPieceOfThatName(const QString& file);
+// A file at a name a recovery file or its note takes that is not this split's own.
+QString NotOurRecoveryFileOfThatName(const QString& file);
 QString EarlierSetThere(const QString& file);
 // Pieces of another file of the same piece name at a name the split writes.
 QString PiecesOfAnotherFile(const QString& file, const QString& fileName);

@@ -418,8 +418,8 @@ For a set with recovery disks the question is [Enter: OK / s: missing / q: stop]
 for a disk you do not have goes on to the next disk. After the last disk, pkn asks at the same
 place for as many recovery disks as disks are missing, rebuilds the missing disks, checks the
 file and only then gives it its name.
-No disk past the set's end is asked for: when it is not known whether a next disk exists, pkn
-asks for a recovery disk right after s, to learn the set's count (when the disk missing was the
+No disk past the set&apos;s end is asked for: when it is not known whether a next disk exists, pkn
+asks for a recovery disk right after s, to learn the set&apos;s count (when the disk missing was the
 last, the rebuild goes on from it).
 A removable disk is the one put in, as for split. The first line says which disk pkn reads from.
 
@@ -640,6 +640,10 @@ pkn writes nothing and ends with exit status 2.
     <message>
         <source>ディレクトリではありません: %1</source>
         <translation>Not a directory: %1</translation>
+    </message>
+    <message>
+        <source>回復ファイルの名前のファイルがありますが、この分割ファイルの回復ファイルではありません: %1</source>
+        <translation>A file has a recovery file&apos;s name but is not a recovery file of these pieces: %1</translation>
     </message>
     <message>
         <source>分割ファイルの名前のファイルがありますが、分割ファイルではありません: %1</source>

@@ -137,17 +137,17 @@ INSTANTIATE_TEST_SUITE_P(
         InTheWayRow{"AUsersOwnIndexFile",
                     [](CliTest& t) { t.Write(t.Dir() / "set/REPORT.par2", "my own par2"); },
                     kBySize + QStringList{QStringLiteral("--recovery"), QStringLiteral("1")},
-                    "分割ファイルではありません: ", "set/REPORT.par2"},
+                    "この分割ファイルの回復ファイルではありません: ", "set/REPORT.par2"},
         InTheWayRow{
             "AUsersOwnVolume",
             [](CliTest& t) { t.Write(t.Dir() / "set/REPORT.vol00+01.par2", "my own volume"); },
             kBySize + QStringList{QStringLiteral("--recovery"), QStringLiteral("1")},
-            "分割ファイルではありません: ", "set/REPORT.vol00+01.par2"},
+            "この分割ファイルの回復ファイルではありません: ", "set/REPORT.vol00+01.par2"},
         InTheWayRow{
             "AUsersOwnLetterAtANotesName",
             [](CliTest& t) { t.Write(t.Dir() / "set/REPORT.recovery-1.txt", "my own letter"); },
             kBySize + QStringList{QStringLiteral("--recovery"), QStringLiteral("1")},
-            "分割ファイルではありません: ", "set/REPORT.recovery-1.txt"},
+            "この分割ファイルの回復ファイルではありません: ", "set/REPORT.recovery-1.txt"},
         InTheWayRow{"AFifoAtANotesName",
                     [](CliTest& t) {
                         ASSERT_EQ(::mkfifo((t.Dir() / "set/REPORT.recovery-1.txt").c_str(), 0600),
