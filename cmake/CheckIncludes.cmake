@@ -2,7 +2,8 @@
 # layers. engine/ and platform/files/ include neither ui/ nor app/ (nor the window parts of
 # platform/), and the engine no text of the front ends (texts/, cli/); nothing in the program
 # includes app/ but app/ itself. The runs' own headers (SplitRun.h and its parts SplitSource.h,
-# PieceWriter.h, SplitSyncs.h; AssembleRun.h) are the engine's: a front end calls SplitFile and
+# PieceWriter.h, SplitSyncs.h; AssembleRun.h and the rebuild's RebuildDialogue.h, RebuildReads.h;
+# the disk dialogue of both, DiskDialogue.h) are the engine's: a front end calls SplitFile and
 # AssembleFile.
 # Inside the engine the runs (engine/run/) stand on the header, the recovery data and the medium;
 # those three never include a run, and the header none of the other two: the recovery data are
@@ -14,9 +15,9 @@ set(rules
     "engine/medium|engine/run/|engine/par2/"
     "texts|ui/|app/|cli/|platform/controls/|platform/User|platform/WinHelp|platform/Help"
     "platform/files|ui/|app/|engine/|platform/controls/|platform/User|platform/WinHelp"
-    "cli|ui/|app/|platform/controls/|platform/User|platform/WinHelp|platform/Help|engine/run/SplitRun.h|engine/run/SplitSource.h|engine/run/PieceWriter.h|engine/run/SplitSyncs.h|engine/run/AssembleRun.h"
-    "ui|app/|engine/run/SplitRun.h|engine/run/SplitSource.h|engine/run/PieceWriter.h|engine/run/SplitSyncs.h|engine/run/AssembleRun.h"
-    "app|engine/run/SplitRun.h|engine/run/SplitSource.h|engine/run/PieceWriter.h|engine/run/SplitSyncs.h|engine/run/AssembleRun.h"
+    "cli|ui/|app/|platform/controls/|platform/User|platform/WinHelp|platform/Help|engine/run/SplitRun.h|engine/run/SplitSource.h|engine/run/PieceWriter.h|engine/run/SplitSyncs.h|engine/run/DiskDialogue.h|engine/run/RebuildDialogue.h|engine/run/RebuildReads.h|engine/run/AssembleRun.h"
+    "ui|app/|engine/run/SplitRun.h|engine/run/SplitSource.h|engine/run/PieceWriter.h|engine/run/SplitSyncs.h|engine/run/DiskDialogue.h|engine/run/RebuildDialogue.h|engine/run/RebuildReads.h|engine/run/AssembleRun.h"
+    "app|engine/run/SplitRun.h|engine/run/SplitSource.h|engine/run/PieceWriter.h|engine/run/SplitSyncs.h|engine/run/DiskDialogue.h|engine/run/RebuildDialogue.h|engine/run/RebuildReads.h|engine/run/AssembleRun.h"
     "platform|ui/|app/|engine/")
 set(failures "")
 foreach(rule IN LISTS rules)

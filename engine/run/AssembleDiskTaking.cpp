@@ -22,76 +22,37 @@ bool AssembleRun::DiskStep() {
         NeedDisk = false;
         return true;
     }
-    for (;;) {
-        FrontEnd.ShowStage(DiskNumber, DiskStage::Preparing);
-        HighestAsked = std::max(HighestAsked, DiskNumber);
-        const Answer answer = FrontEnd.AskForDisk(DiskNumber);
-        if (answer != Answer::Ok) {
+    HighestAsked = std::max(HighestAsked, DiskNumber);
+    bool goesWithout = false;
+    bool ended = false;
+    const DialogueEnd end = Disks.Until(
+        DiskNumber, [this, &ended] { return TakeDisk(ended); }, FirstAsk::Prompt,
+        [this, &goesWithout](Answer answer) {
             if (MayGoWithout() && (answer == Answer::Missing || answer == Answer::Cancel)) {
                 const WithoutAnswer without = answer == Answer::Missing
                                                   ? WithoutAnswer::GoOn
                                                   : FrontEnd.AskGoOnWithout(DiskNumber);
                 if (without == WithoutAnswer::AskAgain) {
-                    continue;
+                    return Verdict::AskAgain;
                 }
                 if (without == WithoutAnswer::GoOn) {
-                    GoWithout();
-                    return true;
+                    goesWithout = true;
+                    return Verdict::Taken;
                 }
             }
-            Unavailable = answer == Answer::Unavailable;
-            FrontEnd.Stop();
-            return true;
-        }
-        FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
-        PieceName = PieceNameOf(DiskNumber);
-        Phase = StepKind::InfoRead;
-        PieceFile = File::openRead(PieceName);
-        const HeaderBytes bytes = ReadHeaderBytes(PieceFile, Reader);
-        CurrentBytes = bytes;
-        CurrentHeader = DecodeHeader(bytes);
-        PieceIntegrity = ReadIntegrity(bytes);
-        // A header that claims its check and fails it says nothing one can trust, its numbers
-        // and its stamp included.
-        if (ClaimsIntegrity(bytes) && !PieceIntegrity) {
-            HeaderDamaged();
-            continue;
-        }
-        // A header that gives no size it can be believed in is a damaged disk, whichever it is.
-        if (!SplitFileSize(CurrentHeader, PieceIntegrity)) {
-            PieceFile.close();
-            FrontEnd.Beep();
-            FrontEnd.DiskRefused(DiskNumber, DiskRefusal::Damaged);
-            continue;
-        }
-        // A disk asked for again keeps the particulars of the disk already accepted. Disk 1 gives
-        // them, or the first disk taken when disk 1 was gone without: every header carries them.
-        if (!HaveParticulars && !Rejoin) {
-            if (!BelongsToTheChosenSet(CurrentHeader)) {
-                PieceFile.close();
-                FrontEnd.DiskRefused(DiskNumber, DiskRefusal::NotChosen);
-                continue;
-            }
-            if (!TakeParticulars()) {
-                return false;
-            }
-        }
-        std::optional<DiskRefusal> refusal = RefusalOf(CurrentHeader);
-        // Every piece of a split carries its check once disk 1 does: one of the set without it
-        // has lost it.
-        if (!refusal && DiskOneChecked && !PieceIntegrity) {
-            HeaderDamaged();
-            continue;
-        }
-        if (!refusal && Streaming() && !HoldsItsCheck()) {
-            refusal = DiskRefusal::Damaged;
-            FrontEnd.Beep();
-        }
-        if (!refusal) {
-            break;
-        }
-        PieceFile.close();
-        FrontEnd.DiskRefused(DiskNumber, *refusal);
+            return answer == Answer::Unavailable ? Verdict::Unavailable : Verdict::Declined;
+        });
+    if (goesWithout) {
+        GoWithout();
+        return true;
+    }
+    if (ended) {
+        return false;
+    }
+    if (end != DialogueEnd::Taken) {
+        Unavailable = end == DialogueEnd::Unavailable;
+        FrontEnd.Stop();
+        return true;
     }
     // The disk is accepted only once its piece is found again: a disk gone before that is asked
     // for once more.
@@ -103,6 +64,62 @@ bool AssembleRun::DiskStep() {
     TakeUpPiece();
     NeedDisk = false;
     return true;
+}
+
+// The disk given for DiskNumber: its piece opened and its header read, and taken when it
+// continues the set; otherwise refused with its reason, to be asked for again. `ended` is set
+// when the assemble ends here.
+Verdict AssembleRun::TakeDisk(bool& ended) {
+    Disks.Show(DiskNumber, DiskStage::Working);
+    PieceName = PieceNameOf(DiskNumber);
+    Phase = StepKind::InfoRead;
+    PieceFile = File::openRead(PieceName);
+    const HeaderBytes bytes = ReadHeaderBytes(PieceFile, Reader);
+    CurrentBytes = bytes;
+    CurrentHeader = DecodeHeader(bytes);
+    PieceIntegrity = ReadIntegrity(bytes);
+    // A header that claims its check and fails it says nothing one can trust, its numbers and
+    // its stamp included.
+    if (ClaimsIntegrity(bytes) && !PieceIntegrity) {
+        HeaderDamaged();
+        return Verdict::AskAgain;
+    }
+    // A header that gives no size it can be believed in is a damaged disk, whichever it is.
+    if (!SplitFileSize(CurrentHeader, PieceIntegrity)) {
+        PieceFile.close();
+        Disks.Refuse(DiskNumber, DiskRefusal::Damaged, true);
+        return Verdict::AskAgain;
+    }
+    // A disk asked for again keeps the particulars of the disk already accepted. Disk 1 gives
+    // them, or the first disk taken when disk 1 was gone without: every header carries them.
+    if (!HaveParticulars && !Rejoin) {
+        if (!BelongsToTheChosenSet(CurrentHeader)) {
+            PieceFile.close();
+            Disks.Refuse(DiskNumber, DiskRefusal::NotChosen);
+            return Verdict::AskAgain;
+        }
+        if (!TakeParticulars()) {
+            ended = true;
+            return Verdict::Stopped;
+        }
+    }
+    std::optional<DiskRefusal> refusal = RefusalOf(CurrentHeader);
+    // Every piece of a split carries its check once disk 1 does: one of the set without it has
+    // lost it.
+    if (!refusal && DiskOneChecked && !PieceIntegrity) {
+        HeaderDamaged();
+        return Verdict::AskAgain;
+    }
+    if (!refusal && Streaming() && !HoldsItsCheck()) {
+        refusal = DiskRefusal::Damaged;
+        FrontEnd.Beep();
+    }
+    if (!refusal) {
+        return Verdict::Taken;
+    }
+    PieceFile.close();
+    Disks.Refuse(DiskNumber, *refusal);
+    return Verdict::AskAgain;
 }
 
 // The piece in hand continues the set: after disks gone without, its blocks go where they lie

@@ -2,380 +2,54 @@
 
 #include "engine/header/Crc32.h"
 #include "engine/medium/MediumReader.h"
-#include "engine/par2/Par2Files.h"
-#include "engine/par2/Par2Folder.h"
 #include "engine/par2/Par2Stripes.h"
-#include "engine/run/MediumInput.h"
 #include "engine/run/OperationSteps.h"
 #include "engine/run/PieceSet.h"
+#include "engine/run/RebuildDialogue.h"
+#include "engine/run/RebuildReads.h"
 #include "engine/run/RecoveryLayout.h"
-#include "platform/files/FileSystem.h"
-
-#include <QCryptographicHash>
-#include <QStringList>
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
-#include <utility>
+#include <map>
+#include <vector>
+
+// The rebuild of the pieces a set lacks, in three parts: the talk that gathers the recovery
+// slices and learns the set (RebuildDialogue), the reads of the slices and of the pieces in hand,
+// slices copied to the host among them (RebuildReads), and here the rebuild itself and the run
+// that ties them together.
 
 namespace porukano {
 namespace {
 
 using platform::File;
 using platform::FileError;
+using rebuilding::DriveGone;
+using rebuilding::KeptReads;
+using rebuilding::RebuildDialogue;
+using rebuilding::SliceCopies;
+using rebuilding::SliceInHand;
 
-// The part of a file the second MD5 of its description covers.
-constexpr qint64 kFirstPart = 16384;
-
-// The recovery disk read during the rebuild went out of the drive.
-struct DriveGone {};
-
-// A recovery slice in hand: on the recovery disk in the drive, or copied to the host.
-struct SliceInHand {
-    quint32 Exponent = 0;
-    QString Path;
-    qint64 DataOffset = 0;
-    bool OnHost = false;
-};
-
-qint64 ReadFully(MediumReader& reader, File& file, qint64 offset, char* into, qint64 n) {
-    file.seek(offset);
-    return reader.ReadAll(file, into, n);
-}
-
-class MissingRun {
+// The missing pieces rebuilt into the partial file from the pieces in hand and the slices
+// gathered, a stripe at a time, each checked against its CRCs and the whole file against the
+// last piece's FileCrc. Throws MissingFailure when the result is not the original, DriveGone
+// when the slice read from the drive went with its disk.
+class PieceRebuild {
   public:
-    MissingRun(const MissingDisksJob& job, OperationFrontEnd& frontEnd)
-        : Job(job), FrontEnd(frontEnd), FileSize(job.FileSize), Medium(frontEnd) {}
+    PieceRebuild(const MissingDisksJob& job, OperationFrontEnd& frontEnd,
+                 const RebuildDialogue& gathered, SliceCopies& copies, KeptReads& kept)
+        : Job(job),
+          FrontEnd(frontEnd),
+          Copies(copies),
+          Kept(kept),
+          Set(gathered.Set()),
+          Places(gathered.Places()),
+          Lost(gathered.Lost()),
+          InHand(gathered.InHand()),
+          FileSize(gathered.SetFileSize()),
+          Stamp(gathered.Stamp()) {}
 
-    MissingResult Run() {
-        try {
-            return RunPasses();
-        } catch (const RunStopped&) {
-            // A stop while a recovery disk (or the partial file's disk) kept a read waiting.
-            return MissingResult{RecoveryOutcome::Stopped, {}};
-        }
-    }
-
-    SetCount Count() {
-        Counting = true;
-        try {
-            for (;;) {
-                const qint16 disk = NextRecoveryDisk();
-                FrontEnd.ShowRecoveryStage(disk, DiskStage::Preparing);
-                const Answer answer = FrontEnd.AskForRecoveryDisk(disk);
-                if (answer != Answer::Ok) {
-                    FrontEnd.Stop();
-                    return SetCount{answer == Answer::Unavailable ? RecoveryOutcome::Unavailable
-                                                                  : RecoveryOutcome::Stopped};
-                }
-                FrontEnd.ShowRecoveryStage(disk, DiskStage::Working);
-                if (Take(disk)) {
-                    return SetCount{RecoveryOutcome::Done, Places.rbegin()->first};
-                }
-            }
-        } catch (const RunStopped&) {
-            return SetCount{RecoveryOutcome::Stopped};
-        }
-    }
-
-  private:
-    MissingResult RunPasses() {
-        MissingResult result;
-        for (;;) {
-            if (!GatherSlices(result)) {
-                return result;
-            }
-            try {
-                Rebuild(result);
-                result.Outcome = RecoveryOutcome::Done;
-                return result;
-            } catch (const DriveGone&) {
-                // The slice read from the drive is asked for again; the rebuilt bytes are
-                // written over by the next pass.
-                FrontEnd.Beep();
-                InHand.pop_back();
-            } catch (const RunStopped&) {
-                result.Outcome = RecoveryOutcome::Stopped;
-                return result;
-            }
-        }
-    }
-
-    // Asks for recovery disks until as many slices are in hand as pieces are missing. False
-    // when the user stopped or had no disk to give (result says which).
-    bool GatherSlices(MissingResult& result) {
-        bool inDrive = Job.RecoveryDiskInDrive;
-        while (!Set || InHand.size() < Lost.size()) {
-            const qint16 disk = NextRecoveryDisk();
-            // The disk the set's count was read from is taken as it is, under way already; if
-            // it does not serve after all, it is asked for as any other.
-            if (!std::exchange(inDrive, false)) {
-                FrontEnd.ShowRecoveryStage(disk, DiskStage::Preparing);
-                const Answer answer = FrontEnd.AskForRecoveryDisk(disk);
-                if (answer != Answer::Ok) {
-                    result.Outcome = answer == Answer::Unavailable ? RecoveryOutcome::Unavailable
-                                                                   : RecoveryOutcome::Stopped;
-                    FrontEnd.Stop();
-                    return false;
-                }
-                FrontEnd.ShowRecoveryStage(disk, DiskStage::Working);
-            }
-            std::optional<SliceInHand> slice = Take(disk);
-            if (!slice) {
-                continue;
-            }
-            // Only the last slice is read where it lies: the others leave with their disks.
-            if (InHand.size() + 1 < Lost.size()) {
-                try {
-                    slice = KeepOnHost(*slice);
-                } catch (const DriveGone&) {
-                    FrontEnd.Beep();
-                    continue;
-                } catch (const RunStopped&) {
-                    result.Outcome = RecoveryOutcome::Stopped;
-                    return false;
-                }
-            }
-            InHand.push_back(*slice);
-        }
-        return true;
-    }
-
-    // The lowest recovery disk whose slice is not in hand yet: recovery disk e + 1 carries the
-    // slice of exponent e.
-    qint16 NextRecoveryDisk() const {
-        for (qint16 disk = 1;; ++disk) {
-            const bool held = std::any_of(InHand.begin(), InHand.end(), [disk](const auto& s) {
-                return s.Exponent == quint32(disk - 1);
-            });
-            if (!held) {
-                return disk;
-            }
-        }
-    }
-
-    // The slice of the disk in the drive, when it is a recovery disk of this set with one not in
-    // hand; otherwise the user is told why not, and nothing.
-    std::optional<SliceInHand> Take(qint16 disk) {
-        par2::FoundRecovery found;
-        try {
-            QStringList paths = par2::FolderRecoveryFiles(Job.RecoveryFolder, Job.PieceName);
-            if (paths.isEmpty()) {
-                for (const QString& name :
-                     platform::Files(Job.RecoveryFolder, QStringLiteral("*.par2"))) {
-                    paths << Job.RecoveryFolder + name;
-                }
-            }
-            if (paths.isEmpty()) {
-                FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::NoPiece);
-                return std::nullopt;
-            }
-            MediumInput input(Medium);
-            found = par2::ReadRecoveryFiles(paths, &input);
-        } catch (const FileError& error) {
-            if (error.number() == platform::ErrDiskNotReady) {
-                FrontEnd.Beep();
-                return std::nullopt;
-            }
-            if (error.number() == platform::ErrPathNotFound ||
-                error.number() == platform::ErrFileNotFound) {
-                FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::NoPiece);
-                return std::nullopt;
-            }
-            throw MissingFileError{error, false};
-        }
-        if (!found.Set) {
-            Damaged(disk);
-            return std::nullopt;
-        }
-        if (!Set) {
-            if (const std::optional<DiskRefusal> refused = Describe(*found.Set)) {
-                FrontEnd.RecoveryDiskRefused(disk, *refused);
-                return std::nullopt;
-            }
-        } else if (found.Set->SetId() != Set->SetId() || found.Set->SplitStamp != Set->SplitStamp) {
-            FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::OtherSet);
-            return std::nullopt;
-        }
-        for (const par2::FoundSlice& slice : found.Slices) {
-            const bool held = std::any_of(InHand.begin(), InHand.end(), [&](const auto& s) {
-                return s.Exponent == slice.Exponent;
-            });
-            if (!held) {
-                return SliceInHand{slice.Exponent, slice.Path, slice.DataOffset, false};
-            }
-        }
-        if (found.Slices.empty()) {
-            Damaged(disk);
-        } else {
-            FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::OtherDisk);
-        }
-        return std::nullopt;
-    }
-
-    void Damaged(qint16 disk) {
-        FrontEnd.Beep();
-        FrontEnd.RecoveryDiskRefused(disk, DiskRefusal::Damaged);
-    }
-
-    // Takes the set the recovery data describe, when the pieces in hand are its pieces: where
-    // every piece lies in the file and which are missing; otherwise says why the disk is refused.
-    // Throws when more are missing than the recovery disks make up for: that is certain from
-    // here on.
-    std::optional<DiskRefusal> Describe(const par2::Description& set) {
-        // The recovery files of another split of the same name say so before anything is read.
-        if (!set.SplitStamp.isEmpty() && !Job.Stamp.isEmpty() && set.SplitStamp != Job.Stamp) {
-            return DiskRefusal::OtherSet;
-        }
-        // Whose they are cannot be told then: the same split's pieces renamed, or anybody's.
-        if (!NamesGiveDisks(set)) {
-            return DiskRefusal::NamesWithoutDisks;
-        }
-        const std::optional<SetLayout> layout = LayoutOf(set);
-        if (!layout || (FileSize >= 0 && layout->FileSize != FileSize)) {
-            return DiskRefusal::OtherSet;
-        }
-        FileSize = layout->FileSize;
-        const std::map<qint16, PiecePlace>& places = layout->Places;
-        for (const auto& [disk, kept] : Job.Kept) {
-            const auto at = places.find(disk);
-            if (at == places.end() || at->second.FirstBlock != kept.Header.FirstBlock ||
-                at->second.Bytes != DataBytes(kept.Header, FileSize) ||
-                FirstPartMd5(disk, kept) != set.Files[std::size_t(at->second.Slice)].Md5Of16k) {
-                return DiskRefusal::OtherSet;
-            }
-        }
-        Set = set;
-        Places = places;
-        // With no piece in hand, the rebuilt ones must be of the split the recovery files name.
-        if (Job.Stamp.isEmpty()) {
-            Stamp = set.SplitStamp;
-        }
-        // Read for the count alone, before the data disks are over: the disks not asked for yet
-        // are not missing.
-        if (Counting) {
-            return std::nullopt;
-        }
-        for (const auto& [disk, place] : Places) {
-            if (!Job.Kept.count(disk)) {
-                Lost.push_back(disk);
-            }
-        }
-        if (Lost.size() > std::size_t(Job.RecoveryDisks)) {
-            // The disks the user was asked for; the last one asked for may not have been there
-            // to give.
-            std::vector<qint16> named;
-            for (qint16 disk : Lost) {
-                if (disk <= Job.HighestAsked) {
-                    named.push_back(disk);
-                }
-            }
-            throw MissingFailure{OperationReason::TooManyMissing, named.empty() ? Lost : named};
-        }
-        return std::nullopt;
-    }
-
-    QByteArray FirstPartMd5(qint16 disk, const KeptPiece& kept) {
-        const qint64 length = kHeaderSize + DataBytes(kept.Header, FileSize);
-        const qint64 n = std::min<qint64>(kFirstPart, length);
-        std::vector<char> bytes(std::size_t(n), 0);
-        ReadKept(disk, 0, bytes.data(), n);
-        return QCryptographicHash::hash(QByteArrayView(bytes.data(), n), QCryptographicHash::Md5);
-    }
-
-    // The slice of a recovery disk copied to the host, so that the next recovery disk can go into
-    // the drive.
-    SliceInHand KeepOnHost(const SliceInHand& slice) {
-        const QString name = Job.CopyName(int(Job.Copies.size()) + 1);
-        File copy;
-        try {
-            copy = File::create(name);
-        } catch (const FileError& error) {
-            throw MissingFileError{error, true};
-        }
-        Job.Copies.push_back(name);
-        std::vector<char> buffer(static_cast<std::size_t>(par2::kStripeSize));
-        File from = OpenOnDrive(slice.Path);
-        for (qint64 done = 0; done < qint64(Set->SliceSize);) {
-            const qint64 n = std::min<qint64>(par2::kStripeSize, qint64(Set->SliceSize) - done);
-            ReadOnDrive(from, slice.DataOffset + done, buffer.data(), n);
-            try {
-                copy.write(buffer.data(), n);
-            } catch (const FileError& error) {
-                throw MissingFileError{error, true};
-            }
-            done += n;
-            if (FrontEnd.Yield()) {
-                throw RunStopped{};
-            }
-        }
-        try {
-            copy.close();
-        } catch (const FileError& error) {
-            throw MissingFileError{error, true};
-        }
-        return SliceInHand{slice.Exponent, name, 0, true};
-    }
-
-    static File OpenOnDrive(const QString& path) {
-        try {
-            return File::openRead(path);
-        } catch (const FileError& error) {
-            if (error.number() == platform::ErrDiskNotReady ||
-                error.number() == platform::ErrFileNotFound ||
-                error.number() == platform::ErrPathNotFound) {
-                throw DriveGone{};
-            }
-            throw MissingFileError{error, false};
-        }
-    }
-
-    void ReadOnDrive(File& file, qint64 offset, char* into, qint64 n) {
-        try {
-            if (ReadFully(Medium, file, offset, into, n) != n) {
-                throw DriveGone{};
-            }
-        } catch (const FileError& error) {
-            if (error.number() == platform::ErrDiskNotReady) {
-                throw DriveGone{};
-            }
-            throw MissingFileError{error, false};
-        }
-    }
-
-    // The bytes of the kept piece of `disk` from `offset` of its piece file: its header, then its
-    // data where they lie in the partial file, then zeros.
-    void ReadKept(qint16 disk, qint64 offset, char* into, qint64 n) {
-        const KeptPiece& kept = Job.Kept.at(disk);
-        std::memset(into, 0, std::size_t(n));
-        if (offset < kHeaderSize) {
-            const qint64 part = std::min<qint64>(n, kHeaderSize - offset);
-            std::memcpy(into, kept.Bytes.data() + offset, std::size_t(part));
-            into += part;
-            offset += part;
-            n -= part;
-        }
-        const qint64 bytes = DataBytes(kept.Header, FileSize);
-        const qint64 wanted = std::clamp<qint64>(kHeaderSize + bytes - offset, 0, n);
-        if (wanted == 0) {
-            return;
-        }
-        try {
-            if (!Reader.isOpen()) {
-                Reader = File::openRead(Job.PartialName);
-            }
-            const qint64 at = qint64(kept.Header.FirstBlock - 1) * BlockSize + offset - kHeaderSize;
-            if (ReadFully(Medium, Reader, at, into, wanted) != wanted) {
-                throw FileError(platform::ErrInputPastEnd, Job.PartialName);
-            }
-        } catch (const FileError& error) {
-            throw MissingFileError{error, true};
-        }
-    }
-
-    void Rebuild(MissingResult& result) {
+    void Into(MissingResult& result) {
         std::vector<int> lostSlices;
         for (qint16 disk : Lost) {
             lostSlices.push_back(Places.at(disk).Slice);
@@ -387,24 +61,14 @@ class MissingRun {
         std::vector<File> sources;
         std::vector<par2::RecoveryInput> recovery;
         for (const SliceInHand& slice : InHand) {
-            sources.push_back(slice.OnHost ? OpenOnHost(slice.Path) : OpenOnDrive(slice.Path));
+            sources.push_back(Copies.Open(slice));
         }
         for (std::size_t r = 0; r < InHand.size(); ++r) {
             const SliceInHand slice = InHand[r];
             File* file = &sources[r];
             recovery.push_back(
                 {slice.Exponent, [this, slice, file](qint64 offset, char* into, qint64 n) {
-                     if (!slice.OnHost) {
-                         ReadOnDrive(*file, slice.DataOffset + offset, into, n);
-                         return;
-                     }
-                     try {
-                         if (ReadFully(Medium, *file, offset, into, n) != n) {
-                             throw FileError(platform::ErrInputPastEnd, slice.Path);
-                         }
-                     } catch (const FileError& error) {
-                         throw MissingFileError{error, false};
-                     }
+                     Copies.Read(slice, *file, offset, into, n);
                  }});
         }
 
@@ -419,7 +83,7 @@ class MissingRun {
         // rebuild's time), not only as the rebuilt bytes come out at the end of each stripe.
         const qint64 fileBlocks = porukano::FileBlocks(FileSize);
         const qint64 lostBlocks = fileBlocks - keptBlocks;
-        const qint64 toRead = qint64(Job.Kept.size()) * qint64(Set->SliceSize);
+        const qint64 toRead = qint64(Job.Kept.size()) * qint64(Set.SliceSize);
         qint64 keptRead = 0;
         qint64 shown = keptBlocks;
         const auto show = [&](qint64 blocks) {
@@ -427,9 +91,9 @@ class MissingRun {
             ShowProgress(FrontEnd, shown, FileSize);
         };
         const par2::RebuildOutcome outcome = par2::Rebuild(
-            *Set, lostSlices, recovery,
+            Set, lostSlices, recovery,
             [&](int slice, qint64 offset, char* into, qint64 n) {
-                ReadKept(diskOfSlice.at(slice), offset, into, n);
+                Kept.Read(diskOfSlice.at(slice), FileSize, offset, into, n);
                 keptRead += n;
                 if (toRead > 0) {
                     // Short of the end: the last blocks are shown once they are written.
@@ -476,14 +140,6 @@ class MissingRun {
         }
     }
 
-    static File OpenOnHost(const QString& path) {
-        try {
-            return File::openRead(path);
-        } catch (const FileError& error) {
-            throw MissingFileError{error, false};
-        }
-    }
-
     // A rebuilt piece is taken only as the piece of its disk its own checks say it is.
     KeptPiece CheckedPiece(qint16 disk, const HeaderBytes& bytes, quint32 dataCrc) {
         const std::optional<Integrity> check = ReadIntegrity(bytes);
@@ -520,18 +176,79 @@ class MissingRun {
         }
     }
 
+  private:
     const MissingDisksJob& Job;
     OperationFrontEnd& FrontEnd;
-    qint64 FileSize;
-    std::optional<par2::Description> Set;
-    std::map<qint16, PiecePlace> Places;
-    std::vector<qint16> Lost;  // in the order of their disks
-    std::vector<SliceInHand> InHand;
-    QString Stamp;          // of the rebuilt pieces, when the run had none
-    File Reader;            // the partial file, for the kept pieces' data
-    bool Counting = false;  // the description read for the set's count alone
+    SliceCopies& Copies;
+    KeptReads& Kept;
+    const par2::Description& Set;
+    const std::map<qint16, PiecePlace>& Places;
+    const std::vector<qint16>& Lost;  // in the order of their disks
+    const std::vector<SliceInHand>& InHand;
+    const qint64 FileSize;
+    QString Stamp;  // of the rebuilt pieces, when the run had none
+};
+
+// Gathers, rebuilds, and gathers again when the slice read from the drive went with its disk.
+class MissingRun {
+  public:
+    MissingRun(const MissingDisksJob& job, OperationFrontEnd& frontEnd)
+        : Job(job),
+          FrontEnd(frontEnd),
+          Medium(frontEnd),
+          Copies(frontEnd, Medium, job.CopyName, job.Copies),
+          Kept(job, Medium),
+          Dialogue(job, frontEnd, Medium, Copies, Kept) {}
+
+    MissingResult Run() {
+        try {
+            return RunPasses();
+        } catch (const RunStopped&) {
+            // A stop while a recovery disk (or the partial file's disk) kept a read waiting.
+            return MissingResult{RecoveryOutcome::Stopped, {}};
+        }
+    }
+
+    SetCount Count() {
+        try {
+            return Dialogue.Count();
+        } catch (const RunStopped&) {
+            return SetCount{RecoveryOutcome::Stopped};
+        }
+    }
+
+  private:
+    MissingResult RunPasses() {
+        MissingResult result;
+        for (;;) {
+            result.Outcome = Dialogue.Gather();
+            if (result.Outcome != RecoveryOutcome::Done) {
+                return result;
+            }
+            result.Outcome = RecoveryOutcome::Stopped;
+            try {
+                PieceRebuild(Job, FrontEnd, Dialogue, Copies, Kept).Into(result);
+                result.Outcome = RecoveryOutcome::Done;
+                return result;
+            } catch (const DriveGone&) {
+                // The slice read from the drive is asked for again; the rebuilt bytes are
+                // written over by the next pass.
+                FrontEnd.Beep();
+                Dialogue.ForgetLastSlice();
+            } catch (const RunStopped&) {
+                result.Outcome = RecoveryOutcome::Stopped;
+                return result;
+            }
+        }
+    }
+
+    const MissingDisksJob& Job;
+    OperationFrontEnd& FrontEnd;
     // Every read of the rebuild: a recovery disk gives a stripe in seconds when it is slow.
     MediumReader Medium;
+    SliceCopies Copies;
+    KeptReads Kept;
+    RebuildDialogue Dialogue;
 };
 
 }  // namespace

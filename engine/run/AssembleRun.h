@@ -8,6 +8,7 @@
 #include "engine/medium/MediumReader.h"
 #include "engine/medium/WriteBehind.h"
 #include "engine/run/AssembleRecovery.h"
+#include "engine/run/DiskDialogue.h"
 #include "engine/run/OperationRun.h"
 #include "platform/files/Claim.h"
 #include "platform/files/File.h"
@@ -44,7 +45,8 @@ class AssembleRun : public OperationRun {
         : OperationRun(request, frontEnd),
           TargetFileName(request.TargetFileName),
           Behind(frontEnd, request.WriteBehind),
-          Reader(frontEnd) {}
+          Reader(frontEnd),
+          Disks(frontEnd, DiskDialogue::Kind::Data) {}
 
   private:
     bool SetUp() override;
@@ -55,6 +57,7 @@ class AssembleRun : public OperationRun {
     void Abandon() override;
     QString WrittenName() const override;
     bool DiskStep();
+    Verdict TakeDisk(bool& ended);
     bool MayGoWithout() const;
     void GoWithout();
     void PastDiskGoneWithout();
@@ -166,6 +169,8 @@ class AssembleRun : public OperationRun {
     WriteBehind Behind;
     // Reads the pieces on a worker whenever their medium keeps a read waiting.
     MediumReader Reader;
+    // The prompts for the disks and their refusals, as the split's.
+    DiskDialogue Disks;
 };
 
 }  // namespace porukano::assembling

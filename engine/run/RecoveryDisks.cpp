@@ -4,6 +4,7 @@
 #include "engine/medium/WriteBehind.h"
 #include "engine/par2/Par2Files.h"
 #include "engine/par2/Par2Stripes.h"
+#include "engine/run/DiskDialogue.h"
 #include "engine/run/MediumInput.h"
 #include "engine/run/OperationSteps.h"
 #include "engine/run/RecoveryNames.h"
@@ -38,7 +39,8 @@ class RecoveryRun {
         : Job(job),
           FrontEnd(frontEnd),
           Behind(frontEnd, job.Request.WriteBehind),
-          Medium(frontEnd) {
+          Medium(frontEnd),
+          Disks(frontEnd, DiskDialogue::Kind::Recovery) {
         const std::vector<QByteArray> names = Names();
         for (std::size_t i = 0; i < Job.Pieces.size(); ++i) {
             Inputs.push_back(
@@ -79,50 +81,48 @@ class RecoveryRun {
         return names;
     }
 
+    // Where the pieces went without a prompt, their recovery files go too; after a failure
+    // the user is asked, as for a data disk.
     RecoveryOutcome OneDisk(qint16 disk) {
-        // Where the pieces went without a prompt, their recovery files go too; after a failure
-        // the user is asked, as for a data disk.
-        bool ask = !Job.InPlace;
-        for (;;) {
-            if (ask) {
-                FrontEnd.ShowRecoveryStage(disk, DiskStage::Preparing);
-                const Answer answer = FrontEnd.AskForRecoveryDisk(disk);
-                if (answer != Answer::Ok) {
-                    return answer == Answer::Unavailable ? RecoveryOutcome::Unavailable
-                                                         : RecoveryOutcome::Stopped;
-                }
-            }
-            ask = true;
-            FrontEnd.ShowRecoveryStage(disk, DiskStage::Working);
-            try {
-                Write(disk);
+        const DialogueEnd end = Disks.Until(
+            disk, [this, disk] { return Take(disk); },
+            Job.InPlace ? FirstAsk::Nothing : FirstAsk::Prompt);
+        switch (end) {
+            case DialogueEnd::Taken:
                 return RecoveryOutcome::Done;
-            } catch (const RunStopped&) {
-                Clear(disk);
-                return RecoveryOutcome::Stopped;
-            } catch (const FileError& error) {
-                Clear(disk);
-                switch (error.number()) {
-                    case platform::ErrDiskFull:
-                        FrontEnd.Beep();
-                        FrontEnd.RecoveryDiskTooSmall(disk);
-                        break;
-                    case platform::ErrPermissionDenied: {
-                        FrontEnd.Beep();
-                        const Answer answer = FrontEnd.AskRetryWrite();
-                        if (answer != Answer::Ok) {
-                            return answer == Answer::Unavailable ? RecoveryOutcome::Unavailable
-                                                                 : RecoveryOutcome::Stopped;
-                        }
-                        ask = false;
-                        break;
-                    }
-                    case platform::ErrDiskNotReady:
-                        FrontEnd.Beep();
-                        break;
-                    default:
-                        throw;
-                }
+            case DialogueEnd::Unavailable:
+                return RecoveryOutcome::Unavailable;
+            case DialogueEnd::Declined:
+            case DialogueEnd::Stopped:
+                break;
+        }
+        return RecoveryOutcome::Stopped;
+    }
+
+    // The disk in the drive takes the recovery files, or what was begun on it is cleared: one
+    // too small is told and asked for again, a write-protected one offers the retry, one pulled
+    // out is asked for again. Any other failure is thrown.
+    Verdict Take(qint16 disk) {
+        Disks.Show(disk, DiskStage::Working);
+        try {
+            Write(disk);
+            return Verdict::Taken;
+        } catch (const RunStopped&) {
+            Clear(disk);
+            return Verdict::Stopped;
+        } catch (const FileError& error) {
+            Clear(disk);
+            switch (error.number()) {
+                case platform::ErrDiskFull:
+                    Disks.TooSmall(disk);
+                    return Verdict::AskAgain;
+                case platform::ErrPermissionDenied:
+                    return Disks.RetryWrite();
+                case platform::ErrDiskNotReady:
+                    FrontEnd.Beep();
+                    return Verdict::AskAgain;
+                default:
+                    throw;
             }
         }
     }
@@ -349,6 +349,7 @@ class RecoveryRun {
     WriteBehind Behind;
     // The source's runs and the slice read back off the recovery disk, either of them slow.
     MediumReader Medium;
+    DiskDialogue Disks;
     std::vector<par2::InputName> Inputs;
     QString Stamp;  // the split's, named in the recovery files
     qint64 SliceSize = 0;

@@ -10,40 +10,43 @@ namespace porukano::splitting {
 
 using platform::File;
 
-// The prompt for disk DiskNumber; on OK the header is made ready for its piece.
+// The prompt for disk DiskNumber; on OK the header is made ready for its piece. The disk just
+// finished, still in the drive, is refused and the next one asked for again.
 bool SplitRun::AskForDisk() {
-    for (;;) {
-        Source.RequireTheSame();
-        FrontEnd.ShowStage(DiskNumber, DiskStage::Preparing);
-        const bool inPlace = Request.DiskOneInPlace && DiskNumber == 1 && !DiskOneAsked;
-        DiskOneAsked = true;
-        Prompted |= !inPlace;
-        // The claim stays held while the prompt is up: the disk just finished is still in the
-        // drive, and another split must not take it. It keeps nothing of the disk open.
-        const Answer answer = inPlace ? Answer::Ok : FrontEnd.AskForDisk(DiskNumber);
-        if (answer != Answer::Ok) {
-            Unavailable = answer == Answer::Unavailable;
-            return false;
-        }
-        Source.RequireTheSame();
-        const QString dir = PieceDirectoryOf(DiskNumber);
-        Writer.Place(dir, dir + Request.TargetFileName);
-        // OK with the disk just finished still in the drive would write this piece over it.
-        qint16 held = 0;
-        try {
-            held = FinishedPieceInTheDrive();
-        } catch (const RunStopped&) {
-            // The disk given kept its header waiting until the stop: nothing is on it yet.
-            return false;
-        }
-        if (held != 0) {
-            FrontEnd.Beep();
-            FrontEnd.DiskRefused(held, DiskRefusal::NotChanged);
-            continue;
-        }
-        break;
+    Source.RequireTheSame();
+    const bool inPlace = Request.DiskOneInPlace && DiskNumber == 1 && !DiskOneAsked;
+    DiskOneAsked = true;
+    Prompted |= !inPlace;
+    // The claim stays held while the prompt is up: the disk just finished is still in the
+    // drive, and another split must not take it. It keeps nothing of the disk open.
+    const DialogueEnd end = Disks.Until(
+        DiskNumber,
+        [this] {
+            Source.RequireTheSame();
+            const QString dir = PieceDirectoryOf(DiskNumber);
+            Writer.Place(dir, dir + Request.TargetFileName);
+            // OK with the disk just finished still in the drive would write this piece over it.
+            qint16 held = 0;
+            try {
+                held = FinishedPieceInTheDrive();
+            } catch (const RunStopped&) {
+                // The disk given kept its header waiting until the stop: nothing is on it yet.
+                return Verdict::Stopped;
+            }
+            if (held == 0) {
+                return Verdict::Taken;
+            }
+            Disks.Refuse(held, DiskRefusal::NotChanged, true);
+            Source.RequireTheSame();
+            Prompted = true;
+            return Verdict::AskAgain;
+        },
+        inPlace ? FirstAsk::StageOnly : FirstAsk::Prompt);
+    if (end != DialogueEnd::Taken) {
+        Unavailable = end == DialogueEnd::Unavailable;
+        return false;
     }
-    FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
+    Disks.Show(DiskNumber, DiskStage::Working);
     StartPiece();
     return true;
 }
@@ -220,7 +223,7 @@ Continuation SplitRun::NextPieceOnThisDisk() {
         Refuse(OperationReason::OntoItself);
         return Continuation::CommonEnd;
     }
-    FrontEnd.ShowStage(DiskNumber, DiskStage::Working);
+    Disks.Show(DiskNumber, DiskStage::Working);
     StartPiece();
     NeedDisk = false;
     return Continuation::NextPiece;

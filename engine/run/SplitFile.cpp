@@ -318,13 +318,12 @@ Continuation SplitRun::HandleError(const FileError& error) {
 // A write-protected disk: the user may free it and have the same step tried again, or end the
 // split there without a word.
 Continuation SplitRun::RetryWrite() {
-    FrontEnd.Beep();
-    const Answer answer = FrontEnd.AskRetryWrite();
-    if (answer == Answer::Ok) {
+    const Verdict verdict = Disks.RetryWrite();
+    if (verdict == Verdict::TryAgain) {
         return Continuation::RetryStep;
     }
     Source.Drop();
-    Unavailable = answer == Answer::Unavailable;
+    Unavailable = verdict == Verdict::Unavailable;
     Tell(FailedFor(StopReason()));
     return Continuation::CommonEnd;
 }

@@ -10,6 +10,7 @@
 #include "engine/header/PieceHeader.h"
 #include "engine/medium/MediumReader.h"
 #include "engine/medium/WriteBehind.h"
+#include "engine/run/DiskDialogue.h"
 #include "engine/run/OperationRun.h"
 #include "engine/run/PieceWriter.h"
 #include "engine/run/RecoveryDisks.h"
@@ -61,7 +62,8 @@ class SplitRun : public OperationRun {
           Reader(frontEnd),
           Source(Reader, frontEnd),
           Writer(frontEnd, Behind),
-          Syncs(Behind) {}
+          Syncs(Behind),
+          Disks(frontEnd, DiskDialogue::Kind::Data) {}
 
   private:
     bool SetUp() override;
@@ -132,6 +134,8 @@ class SplitRun : public OperationRun {
     SplitSource Source;
     PieceWriter Writer;
     SplitSyncs Syncs;
+    // The prompts for the disks, their refusals and the retry of a write-protected one.
+    DiskDialogue Disks;
     // The claim on TargetPath while the run writes there. It is let go while the user is asked
     // for another disk (an open folder would keep the disk from leaving the drive) and taken
     // again on the disk given.

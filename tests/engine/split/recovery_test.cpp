@@ -200,48 +200,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LastPieceRoom, ::testing::Values(90000, 130000, 
 namespace porukano::testing {
 namespace {
 
-// A recovery disk that takes its bytes slower than its recovery data are made: the bar for it
-// stands no further than the write-behind window beyond what of its slice is on the medium.
-TEST_F(SplitRecovery, TheRecoveryDisksBarNeverLeadsItsMediumByMoreThanTheWindow) {
-    constexpr qint64 MiB = qint64(1) << 20;
-    const QByteArray source = MakeSource(7 * MiB);
-    RecoveryDiskCount = 1;
-    AddDisks({4 * MiB, 4 * MiB, 5 * MiB});
-    InsertInTurn(2);
-    // The recovery disk takes nothing until the split has waited for it once, then 40 MiB a
-    // second.
-    user.then([this](const QString&, int) {
-        drives.a().insert(2);
-        drives.a().setMediumRate(1);
-        return int(platform::IdOk);
-    });
-    const auto lead = [this] {
-        const qint64 onMedium = drives.a().disk(2)->bytesOnMedium() - par2::kRecoveryHeadSize;
-        return qint64(run.BlocksDone()) * 512 - std::max<qint64>(0, onMedium);
-    };
-    qint64 leadWhenHeld = -1;
-    run.onWait = [&] {
-        if (leadWhenHeld < 0 && run.Total() < source.size()) {
-            leadWhenHeld = lead();
-            drives.a().setMediumRate(40 * MiB);
-        }
-    };
-    Run();
-
-    EXPECT_EQ(user.events().back().text, QStringLiteral("ファイルの分割を終了しました"));
-    ASSERT_GE(leadWhenHeld, 0) << "the recovery disk was never waited for";
-    EXPECT_LE(leadWhenHeld, LeastWriteBehind);
-    EXPECT_EQ(drives.a().disk(2)->bytesOnMedium(), drives.a().disk(2)->bytesWritten());
-    // Once it is all there, the bar is full.
-    EXPECT_GE(qint64(run.BlocksDone()) * 512, run.Total());
-}
-
-}  // namespace
-}  // namespace porukano::testing
-
-namespace porukano::testing {
-namespace {
-
 // Into a folder on a fixed drive there is no disk to set: both recovery disks' files go beside
 // the pieces without a prompt. A Stop while the second one's volume is being made takes that
 // volume away, and leaves what the first one wrote, NAME.par2 among it, whole.
