@@ -70,15 +70,13 @@ bool AssembleRun::NextDiskCertain() const {
     return HaveParticulars && !TakenLastPiece && HighestTaken + PiecesStillNeeded() >= next;
 }
 
-// The data disks stopped at a disk gone without whose successor may not exist: a recovery disk
-// of the set is read for their count, and the run goes on with the next disk or, when the one
-// gone without was the last, with the rebuild, from the recovery disk in the drive. False when
-// the assemble ends here.
-bool AssembleRun::ReadSetCountFirst() {
-    CountWanted = false;
-    SetCount count;
+// Runs `read`, a pass over the recovery disks. A set that cannot be rebuilt is refused (naming
+// its missing disks when there are too many) and a failure of the partial file is handled as
+// the run's own; then false, and the assemble ends.
+template <class Read>
+bool AssembleRun::ReadsRecoveryDisks(Read read) {
     try {
-        count = ReadSetCount(RecoveryJob(), FrontEnd);
+        read();
     } catch (const MissingFailure& failure) {
         if (failure.Reason == OperationReason::TooManyMissing) {
             RefuseMissing(failure.Disks);
@@ -89,6 +87,19 @@ bool AssembleRun::ReadSetCountFirst() {
     } catch (const MissingFileError& failure) {
         Phase = failure.Writing ? StepKind::DataWrite : StepKind::InfoRead;
         HandleFailure(failure.Error, false);
+        return false;
+    }
+    return true;
+}
+
+// The data disks stopped at a disk gone without whose successor may not exist: a recovery disk
+// of the set is read for their count, and the run goes on with the next disk or, when the one
+// gone without was the last, with the rebuild, from the recovery disk in the drive. False when
+// the assemble ends here.
+bool AssembleRun::ReadSetCountFirst() {
+    CountWanted = false;
+    SetCount count;
+    if (!ReadsRecoveryDisks([&] { count = ReadSetCount(RecoveryJob(), FrontEnd); })) {
         return false;
     }
     if (count.Outcome != RecoveryOutcome::Done) {
@@ -184,18 +195,7 @@ void AssembleRun::LearnRecoveryDisks(qint16 count) {
 bool AssembleRun::RebuildMissing() {
     const MissingDisksJob job = RecoveryJob();
     MissingResult result;
-    try {
-        result = RebuildMissingDisks(job, FrontEnd);
-    } catch (const MissingFailure& failure) {
-        if (failure.Reason == OperationReason::TooManyMissing) {
-            RefuseMissing(failure.Disks);
-        } else {
-            Refuse(failure.Reason);
-        }
-        return false;
-    } catch (const MissingFileError& failure) {
-        Phase = failure.Writing ? StepKind::DataWrite : StepKind::InfoRead;
-        HandleFailure(failure.Error, false);
+    if (!ReadsRecoveryDisks([&] { result = RebuildMissingDisks(job, FrontEnd); })) {
         return false;
     }
     ForgetCopies();

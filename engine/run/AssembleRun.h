@@ -64,6 +64,8 @@ class AssembleRun : public OperationRun {
     bool NextDiskCertain() const;
     bool ReadSetCountFirst();
     MissingDisksJob RecoveryJob();
+    template <class Read>
+    bool ReadsRecoveryDisks(Read read);
     void LearnSetPieces(qint16 pieces);
     std::vector<qint16> CertainlyMissing() const;
     qint64 PiecesStillNeeded() const;
