@@ -260,15 +260,7 @@ Next SplitRun::Attempt(Step step) {
 
 // The source changed under the split: the piece under way goes, the user is told.
 void SplitRun::EndSourceChanged() {
-    const bool underWay = Writer.IsOpen();
-    DropAll();
-    if (underWay) {
-        try {
-            platform::DeleteFile(Writer.Name());
-        } catch (const FileError&) {
-            // A disk that refuses the delete still gets the message.
-        }
-    }
+    DropAllWithThePieceUnderWay();
     Fail(FailedFor(OperationReason::SourceChanged));
 }
 
@@ -376,15 +368,7 @@ void SplitRun::Ending() {
 // The piece under way, if any, goes (the set can never be whole), and the user is told the piece
 // size that would have fitted.
 void SplitRun::RefuseTooManyPieces() {
-    const bool underWay = Writer.IsOpen();
-    DropAll();
-    if (underWay) {
-        try {
-            platform::DeleteFile(Writer.Name());
-        } catch (const FileError&) {
-            // A disk that refuses the delete still gets the message.
-        }
-    }
+    DropAllWithThePieceUnderWay();
     OperationResult result = FailedFor(OperationReason::TooManyPieces);
     result.LeastPieceSize = LeastPieceSize(Source.Size(), Request.RecoveryDisks,
                                            Request.TargetFileName, Request.DiskOneInPlace);
@@ -429,6 +413,20 @@ QString SplitRun::PieceDirectoryOf(qint16 disk) const {
 void SplitRun::DropAll() {
     Writer.Drop();
     Source.Drop();
+}
+
+// Before a refusal: the piece under way, if any, is deleted as well, since the set it began can
+// never be whole.
+void SplitRun::DropAllWithThePieceUnderWay() {
+    const bool underWay = Writer.IsOpen();
+    DropAll();
+    if (underWay) {
+        try {
+            platform::DeleteFile(Writer.Name());
+        } catch (const FileError&) {
+            // A disk that refuses the delete still gets the message.
+        }
+    }
 }
 
 }  // namespace porukano::splitting

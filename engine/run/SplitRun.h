@@ -107,6 +107,7 @@ class SplitRun : public OperationRun {
     using OperationRun::Fail;
     void Fail(const FileError& error);
     void DropAll();
+    void DropAllWithThePieceUnderWay();
     QString PieceDirectoryOf(qint16 disk) const;
     bool ClaimTarget();
 
